@@ -1,0 +1,1 @@
+// Loading of the signal engine library: to be filled.

@@ -1,0 +1,227 @@
+/*
+ * sstvengine.h - the C boundary of the SSTV signal engine.
+ *
+ * The station program never links this library: it resolves each entry by
+ * name at the moment of the call (see engine/EngineLibrary). Everything that
+ * crosses this boundary is a plain C type:
+ *   - integers are 64-bit signed, except GetSstvModeInfo's 32-bit index;
+ *   - reals are doubles; flags are 1 or 0;
+ *   - memory blocks belong to the caller, who keeps them only for the call
+ *     unless an entry says otherwise, so the engine copies what it keeps;
+ *   - paths are NUL-terminated native (UTF-8) strings.
+ * Records are little-endian with the layouts given below.
+ *
+ * All calls come from one thread (the program's main thread). The engine runs
+ * threads of its own between CreateSstvBackgroundThread and QuitSstvStuff;
+ * every entry is safe to call before, between and after those two.
+ */
+#ifndef SSTVENGINE_H
+#define SSTVENGINE_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define SSTV_API __declspec(dllexport)
+#else
+#define SSTV_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Sizes of the caller-owned blocks. */
+#define SSTV_STATUS_BLOCK_BYTES 2048
+#define SSTV_MODE_BLOCK_BYTES 2048
+#define SSTV_DEVICE_BLOCK_BYTES 1024
+#define SSTV_DEVICE_NAME_BYTES 1024
+#define SSTV_MP3_DESCRIPTOR_BYTES 10000
+#define SSTV_SPECTRUM_MAX_COLUMNS 4096 /* 32,768-byte buffer of doubles */
+#define SSTV_BITMAP_WIDTH 1024
+#define SSTV_BITMAP_HEIGHT 768
+#define SSTV_TX_SAMPLE_RATE 44100
+
+/* ---- Lifecycle ---------------------------------------------------------- */
+
+/* Starts the engine's worker threads (decoder, audio). A second call while
+ * they run does nothing. */
+SSTV_API void CreateSstvBackgroundThread(void);
+
+/* Stops every thread, sound stream and listener and forgets the bitmaps.
+ * Later calls are harmless: they act on a stopped engine. */
+SSTV_API void QuitSstvStuff(void);
+
+/* ---- Records ------------------------------------------------------------ */
+
+/* Fills a 2048-byte status block with one consistent snapshot taken under the
+ * engine's lock. Layout (little-endian; u32 unless noted):
+ *   0 numLinesReceived   4 visCode   8 sstvModeIndex   12 sstvDecodeState
+ *  16 requiredThreshold 20 minDetectedStdDev 24 minDisplayStd
+ *  32 skew (double)     40 offset ms (double) 48 usedFreqOffset Hz (double)
+ *  56 autoSkewOn        60 numVisModes       64 startNewImage
+ *  72 autoSkewValue (double)                 80 didIgnoreVisMode (VIS + 1)
+ *  84 decodeBlockLength 88 decodeBlockInPtr  92 soundOutputIndexSinceImageStart
+ *  96 soundOutputIsDone 100 autoOffsetOn     104 autoOffsetValue ms (double)
+ * 112 figureOfMerit (double). Other bytes are zero. NULL is ignored. */
+SSTV_API void GetSstvStatus(void *statusBlock);
+
+/* Fills a 2048-byte mode block for mode `index` (a position in the mode list):
+ *   0 visCode (u32)  4 numLines (u32)  8 lineTime ms (double)
+ *  16 pixelsPerLine (u32)  20 name, NUL-terminated.
+ * Returns 1, or 0 (block untouched) for an index out of range or NULL. */
+SSTV_API int64_t GetSstvModeInfo(int32_t index, void *modeBlock);
+
+/* Acknowledges a new image: clears startNewImage. */
+SSTV_API void ResetStartNewImage(void);
+
+/* ---- Level and spectrum ------------------------------------------------- */
+
+/* The current input level, 0 to 32767 (peak of the last ~100 ms). */
+SSTV_API int64_t GetCurrentInputVolume(void);
+
+/* Writes `columns` input levels in dB (doubles) into `out`, column 0 at
+ * lowHz and the columns evenly spread up to highHz, each clamped to
+ * [minDb, maxDb]. At most SSTV_SPECTRUM_MAX_COLUMNS are written; returns the
+ * number written (0 for NULL or columns <= 0). Writes only during the call. */
+SSTV_API int64_t GetSstvSpectrum(int64_t columns, int64_t lowHz, int64_t highHz, int64_t minDb,
+                                 int64_t maxDb, double *out);
+
+/* ---- Sound devices ------------------------------------------------------ */
+
+/* Enumerates the sound devices once per run (later calls return the same
+ * list, so a menu row keeps meaning the same device). Returns the count. */
+SSTV_API int64_t BuildSoundDeviceList(void);
+
+/* Fills a 1024-byte device block and a 1024-byte name block for device
+ * `index`: 0 id, 4 numInputChannels, 8 numOutputChannels, 12 inputID,
+ * 16 outputID, 20 variableGain (u32 each); the name NUL-terminated.
+ * Returns 1, or 0 for an index out of range or a NULL block. */
+SSTV_API int64_t GetSoundDeviceInfo(int64_t index, void *deviceBlock, void *nameBlock);
+
+/* Opens input device `inputRow` (a row among the devices with input
+ * channels) and feeds it to the decoder. A row naming no device is ignored. */
+SSTV_API void StartSoundInput(int64_t inputRow);
+SSTV_API void StopSoundInput(void);
+
+/* 0: decode from the sound input; above 0: decode the UDP audio stream
+ * (receiver + 1) arriving at `rate` Hz. */
+SSTV_API void SetAudioStreamingStatus(int64_t receiverPlusOne, int64_t rate);
+
+/* Input gain 0.0 to 1.0 for input row `inputRow`; other rows are ignored. */
+SSTV_API void SetInputGain(int64_t inputRow, double gain);
+
+/* Opens output device `outputRow` (a row among the devices with output
+ * channels) at `volume` 0.0 to 1.0. */
+SSTV_API void StartSoundOutput(int64_t outputRow, double volume);
+SSTV_API void StopSoundOutput(void);
+SSTV_API void setSoundOutputVolume(double volume);
+
+/* ---- Decode control ----------------------------------------------------- */
+
+/* Starts a picture at once in mode `mode` (manual start). */
+SSTV_API void StartSstvDecode(int64_t mode);
+/* Aborts the picture being received; the decoder waits for a VIS again. */
+SSTV_API void StopSstvDecode(void);
+/* Sets the current mode for receiving and transmitting. A picture being
+ * received is not restarted. Out-of-range modes are ignored. */
+SSTV_API void ChangeSstvMode(int64_t mode);
+/* The program only ever sets 2 (idle) after states 5 and 6; it takes effect
+ * within the call. */
+SSTV_API void SetSstvDecodeState(int64_t state);
+/* 1: the mode follows the VIS code heard; 0: pictures use the current mode. */
+SSTV_API void SstvAutoMode(int64_t on);
+/* 1: a VIS code starts a picture; 0: only a manual start does. */
+SSTV_API void SstvAutoReceive(int64_t on);
+/* 1: decoding runs; 0: paused (input is discarded). */
+SSTV_API void SstvDecodingMode(int64_t on);
+
+/* ---- Tuning ------------------------------------------------------------- */
+
+/* Sample-clock ratio of the input, near 1.0 (1.0 = no correction).
+ * Non-finite or non-positive values are refused. */
+SSTV_API void SetSstvSkew(double skew);
+/* Timing offset of the line start in milliseconds (clamped to one line). */
+SSTV_API void SetSstvOffset(double offsetMs);
+/* VIS detection threshold on the engine's scale 0..3000: a header is taken
+ * when its quality figure is at or above it (higher = stricter). */
+SSTV_API void SetSstvThreshold(int64_t threshold);
+SSTV_API void SetSstvAutoSkew(int64_t on);
+SSTV_API void SetSstvAutoOffset(int64_t on);
+
+/* ---- Noise and filtering ------------------------------------------------ */
+
+SSTV_API void SstvSetAdaptiveFiltering(int64_t on);
+SSTV_API void SetSstvGreyscale(int64_t on);
+/* Abort a picture whose noise figure stays above `noiseToAbort` over the
+ * last `percentToCheck` percent of lines (0 = off); `noiseThreshold` is the
+ * noise floor below which a line counts as clean. Defaults 1.0, 0.0, 64. */
+SSTV_API void SstvSetNoiseRejectionInfo(double noiseToAbort, double percentToCheck,
+                                        int64_t noiseThreshold);
+
+/* The VIS codes not to decode: `count` 32-bit codes, copied during the call.
+ * A heard code in the list is reported as didIgnoreVisMode = code + 1. */
+SSTV_API void SetSstvDontDecodeModes(int64_t count, const int32_t *visCodes);
+
+/* ---- Audio files -------------------------------------------------------- */
+
+/* Copies `count` 16-bit mono samples at `rate` Hz (8,000 to 96,000) and
+ * decodes them on the engine's thread as if received live, as fast as the
+ * CPU allows; progress in decodeBlockLength / decodeBlockInPtr. startKind 0:
+ * normal; 1: a picture starts at once in the current mode. Returns the number
+ * of samples taken, or -1 when refused (NULL, rate out of range). */
+SSTV_API int64_t SstvDecodeBlock(int64_t count, const int16_t *samples, int64_t startKind,
+                                 int64_t rate);
+
+/* Decodes an MP3 file into memory the engine owns, described by the
+ * caller's zeroed 10,000-byte descriptor (u32 at 8: sample rate, 12:
+ * channels, 16: frames). Returns 1 on success, 0 on failure. */
+SSTV_API int64_t LoadMp3ToBuffer(const char *path, void *descriptor);
+/* Writes the sound a descriptor describes as a 16-bit mono PCM WAV file with
+ * a canonical 44-byte header. Returns 1 on success, 0 on failure. */
+SSTV_API int64_t WriteSBFileToWaveFile(void *descriptor, const char *path);
+
+/* ---- Bitmaps ------------------------------------------------------------ */
+
+/* The receive bitmap: row 0's address, bytes per row, bytes per pixel (4:
+ * 0xAARRGGBB words). It must hold SSTV_BITMAP_HEIGHT rows. The engine writes
+ * received lines into it, under its lock, until it is given another (NULL
+ * detaches it). */
+SSTV_API void SetSstvBitmap(void *row0, int64_t bytesPerRow, int64_t bytesPerPixel);
+/* The transmit bitmap, same three values; the engine reads the picture to
+ * send from its top-left corner. */
+SSTV_API void SetSstvTransmitBitmap(const void *row0, int64_t bytesPerRow, int64_t bytesPerPixel);
+
+/* ---- Transmit ----------------------------------------------------------- */
+
+/* Sends the transmit bitmap in the current mode: 0.5 s lead-in, the 910 ms
+ * VIS header, the picture, then `pauseSeconds` of silence, then queued CW.
+ * With buffer == NULL it queues that on the sound output and returns 0 at
+ * once. With a buffer it renders synchronously, at most `capacity` 16-bit
+ * mono samples at 44,100 Hz, and returns the number written. */
+SSTV_API int64_t SstvStartTransmit(int16_t *buffer, int64_t capacity, double pauseSeconds);
+/* Stops all output at once. */
+SSTV_API void SstvStopTransmit(void);
+/* Queues `length` UTF-8 characters of `text` as Morse at `toneHz` and `wpm`
+ * after what is queued, starting output when idle. */
+SSTV_API void FillSoundOutputFromCW(int64_t toneHz, int64_t wpm, int64_t length, const char *text);
+/* A continuous tone at `hz` on the output until a call with 0. */
+SSTV_API void SstvOutputToneFrequency(double hz);
+/* Correction of the output sample clock in ppm (0 = none), for later output.
+ * Non-finite values or beyond +/-10,000 ppm are refused. */
+SSTV_API void SetTransmitPPM(double ppm);
+
+/* ---- SDR program link ---------------------------------------------------- */
+
+/* Listens for the SDR program's audio stream on UDP `port`; loopback 1 binds
+ * to 127.0.0.1 only. A second call replaces the listener. */
+SSTV_API void CreateUdpAudioListener(int64_t port, int64_t loopback);
+SSTV_API void CloseUdpAudioListener(void);
+/* Sends `length` bytes (the text with its NUL) as one datagram to the SDR
+ * program on `port` at 127.0.0.1. */
+SSTV_API void SendUdpCommand(const char *bytes, int64_t length, int64_t port);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* SSTVENGINE_H */

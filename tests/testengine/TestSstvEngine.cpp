@@ -1,0 +1,2 @@
+// Scriptable test engine: to be filled with the recording entries.
+#include "sstvengine.h"

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the station needs to build, run and test.
+# Only packages that are missing are installed, so a ready machine is left alone.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6opengl6-dev
+  libgl-dev
+  libcurl4-openssl-dev libpng-dev libjpeg-dev
+  portaudio19-dev libfftw3-dev libsamplerate0-dev libmpg123-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11-utils imagemagick
+  fonts-dejavu-core
+  vsftpd openssh-server openssl
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,12 +1,109 @@
-// The preferences file: read at start, written whole at quit.
+// The preferences file "Orvik SSTV Prefs": read at start, written whole at quit.
+//
+// Layout: 400 zero bytes, then every setting in a fixed order with nothing
+// between the fields and nothing after the last (no magic, version or
+// checksum). All numbers are little-endian. Booleans take one byte, integer
+// settings 32 bits (the low 32 bits of the value, read back sign-extended so
+// that negative values survive), reals 64 bits, texts a length byte and up to
+// 255 bytes of UTF-8, colours three 32-bit components (red, green, blue).
+//
+// Reading never trusts the file: every count and length is checked against
+// the bytes that remain. Whatever cannot be read keeps its default, the
+// repair rules run on what was read, and the program starts normally.
 #pragma once
 
 #include "app/core/AppSettings.h"
 
+#include <QByteArray>
 #include <QString>
+#include <stdexcept>
+#include <variant>
+#include <vector>
 
-// Reads the preferences file into settings (defaults when there is none).
-// Returns false when no file was found.
-bool ReadPrefs(AppSettings& settings);
-// Writes the settings; returns false (with the reason in *error) on failure.
-bool WritePrefs(const AppSettings& settings, QString* error = nullptr);
+namespace prefs {
+
+// A preferences file that exists but cannot be opened, or cannot be written.
+class PrefsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr char kPrefsFileName[] = "Orvik SSTV Prefs";
+inline constexpr int kReservedPrefixBytes = 400;
+
+// Where the file is looked for. A file under the bare name beside the program
+// is read and rewritten there; otherwise the copy in the user's configuration
+// folder is used, and writing creates it there.
+struct PrefsLocation {
+    QString besideProgram;
+    QString userConfig;
+
+    // Beside the running executable, and $XDG_CONFIG_HOME (or ~/.config)
+    // /velmora-sstv/ on Linux.
+    static PrefsLocation forThisProgram();
+};
+
+// The path that is read and written for this location.
+QString prefsFilePath(const PrefsLocation& location);
+
+// How each field is stored.
+enum class PrefsFieldKind {
+    ReservedPrefix, // 100 signed 32-bit zeros
+    ShortString,    // length byte + UTF-8
+    Boolean,        // one byte, 1 or 0
+    Integer,        // 32 bits
+    Threshold,      // 32 bits holding 3000 minus the threshold
+    Real,           // IEEE 754 double
+    IntegerList,    // 32-bit count, then the 32-bit values
+    ModeCounts,     // 32-bit count, then pairs of VIS code and count
+    SignedColour,   // three signed 32-bit components
+    UnsignedColour, // three unsigned 32-bit components
+    StringList,     // 32-bit count, then short strings
+};
+
+using PrefsMember =
+    std::variant<std::monostate, QString AppSettings::*, bool AppSettings::*, qint64 AppSettings::*,
+                 double AppSettings::*, QColor AppSettings::*, QList<qint64> AppSettings::*,
+                 QMap<qint64, qint64> AppSettings::*, QStringList AppSettings::*>;
+
+struct PrefsField {
+    const char* name;
+    PrefsFieldKind kind;
+    PrefsMember member;
+};
+
+// The 76 fields of the file in their order.
+const std::vector<PrefsField>& prefsLayout();
+
+// The whole file for these settings.
+QByteArray encodePrefs(const AppSettings& settings);
+
+// Reads fields from bytes into settings, in layout order, and stops at the
+// first field that does not fit in what remains; settings of the fields not
+// read are left as they were. Returns the number of fields read. A real that
+// is not a finite number counts as damaged and leaves the setting unchanged.
+int decodePrefs(const QByteArray& bytes, AppSettings& settings);
+
+// The repair rules applied after reading, for values only a damaged or very
+// old file holds (a JPEG quality of 0, a CW speed below 5 and the like).
+void repairPrefs(AppSettings& settings);
+
+struct PrefsReadResult {
+    enum class Outcome { NoFile, Complete, Damaged };
+    Outcome outcome = Outcome::NoFile;
+    QString path;
+    int fieldsRead = 0;
+};
+
+// Settings from the file at this location: the defaults when there is none;
+// the defaults for whatever a short or damaged file lacks; repairs applied.
+// Throws PrefsError when a file exists but cannot be opened.
+PrefsReadResult readPrefsFile(const PrefsLocation& location, AppSettings& settings);
+
+// Writes the whole file through a temporary file renamed into place, with
+// permissions 0600 (it holds the upload password). Creates the user's
+// configuration folder when needed, never the file under the bare name.
+// Throws PrefsError when it cannot.
+void writePrefsFile(const PrefsLocation& location, const AppSettings& settings);
+
+} // namespace prefs

@@ -1,0 +1,104 @@
+#include "app/core/LittleEndianStream.h"
+
+#include <QtEndian>
+#include <cstring>
+
+void LittleEndianWriter::writeBool(bool value) {
+    bytes_.append(value ? char(1) : char(0));
+}
+
+void LittleEndianWriter::writeInt32(int32_t value) {
+    writeUInt32(static_cast<uint32_t>(value));
+}
+
+void LittleEndianWriter::writeUInt32(uint32_t value) {
+    char raw[4];
+    qToLittleEndian(value, raw);
+    bytes_.append(raw, 4);
+}
+
+void LittleEndianWriter::writeDouble(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    char raw[8];
+    qToLittleEndian(bits, raw);
+    bytes_.append(raw, 8);
+}
+
+void LittleEndianWriter::writeShortString(const QString& text) {
+    const QByteArray utf8 = utf8PrefixWithin(text, 255);
+    bytes_.append(static_cast<char>(utf8.size()));
+    bytes_.append(utf8);
+}
+
+const char* LittleEndianReader::take(qsizetype count) {
+    if (failed_ || count < 0 || count > bytes_.size() - position_) {
+        failed_ = true;
+        return nullptr;
+    }
+    const char* at = bytes_.constData() + position_;
+    position_ += count;
+    return at;
+}
+
+bool LittleEndianReader::readBool(bool& value) {
+    const char* at = take(1);
+    if (!at)
+        return false;
+    value = *at != 0;
+    return true;
+}
+
+bool LittleEndianReader::readInt32(int32_t& value) {
+    uint32_t raw;
+    if (!readUInt32(raw))
+        return false;
+    value = static_cast<int32_t>(raw);
+    return true;
+}
+
+bool LittleEndianReader::readUInt32(uint32_t& value) {
+    const char* at = take(4);
+    if (!at)
+        return false;
+    value = qFromLittleEndian<uint32_t>(at);
+    return true;
+}
+
+bool LittleEndianReader::readDouble(double& value) {
+    const char* at = take(8);
+    if (!at)
+        return false;
+    const uint64_t bits = qFromLittleEndian<uint64_t>(at);
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+}
+
+bool LittleEndianReader::readShortString(QString& text) {
+    const char* lengthByte = take(1);
+    if (!lengthByte)
+        return false;
+    const qsizetype length = static_cast<unsigned char>(*lengthByte);
+    const char* at = take(length);
+    if (!at)
+        return false;
+    text = QString::fromUtf8(at, length);
+    return true;
+}
+
+bool LittleEndianReader::skip(qsizetype count) {
+    return take(count) != nullptr;
+}
+
+QByteArray utf8PrefixWithin(const QString& text, qsizetype maxBytes) {
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= maxBytes)
+        return utf8;
+    qsizetype cut = maxBytes;
+    // Step back over continuation bytes (10xxxxxx) to the start of the
+    // character that would be split.
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+        --cut;
+    utf8.truncate(cut);
+    return utf8;
+}

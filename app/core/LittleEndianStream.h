@@ -1,0 +1,55 @@
+// Little-endian byte streams for the program's binary files.
+//
+// The writer appends to a byte array. The reader works on a byte array it
+// does not own and never reads past its end: a read that would need more
+// bytes than remain fails, leaves the target untouched and makes every later
+// read fail too, so a caller reads field after field and asks once whether
+// all of them arrived.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+class LittleEndianWriter {
+public:
+    void writeBool(bool value);
+    void writeInt32(int32_t value);
+    void writeUInt32(uint32_t value);
+    void writeDouble(double value);
+    // One length byte, then the UTF-8 bytes. Texts longer than 255 bytes are
+    // cut at the last whole character that fits.
+    void writeShortString(const QString& text);
+
+    const QByteArray& bytes() const { return bytes_; }
+
+private:
+    QByteArray bytes_;
+};
+
+class LittleEndianReader {
+public:
+    explicit LittleEndianReader(const QByteArray& bytes) : bytes_(bytes) {}
+
+    bool readBool(bool& value);
+    bool readInt32(int32_t& value);
+    bool readUInt32(uint32_t& value);
+    bool readDouble(double& value);
+    bool readShortString(QString& text);
+    bool skip(qsizetype count);
+
+    qsizetype remaining() const { return failed_ ? 0 : bytes_.size() - position_; }
+    qsizetype position() const { return position_; }
+    bool failed() const { return failed_; }
+
+private:
+    const char* take(qsizetype count);
+
+    const QByteArray& bytes_;
+    qsizetype position_ = 0;
+    bool failed_ = false;
+};
+
+// The longest prefix of text whose UTF-8 form fits in maxBytes bytes without
+// splitting a character.
+QByteArray utf8PrefixWithin(const QString& text, qsizetype maxBytes);

@@ -1,0 +1,80 @@
+// The sound system seen by the engine: a fixed list of devices, one input
+// stream and one output stream at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sstv::audio {
+
+// Receives an input stream, 16-bit mono.
+class InputSink {
+public:
+    virtual ~InputSink() = default;
+    // Called on the control thread before the stream starts, with its rate.
+    virtual void prepare(double rate) = 0;
+    // Called on the stream's own thread: must not block, lock or allocate.
+    virtual void consumeInput(const std::int16_t* samples, std::size_t n) = 0;
+};
+
+// Produces the output stream, mono floats in [-1, 1].
+class OutputSource {
+public:
+    virtual ~OutputSource() = default;
+    // Called on the control thread before the stream starts, with the rate the
+    // device runs at.
+    virtual void prepare(double deviceRate) = 0;
+    // Called on the stream's own thread: must not block, lock or allocate.
+    virtual void render(float* out, std::size_t frames) = 0;
+};
+
+inline constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
+
+struct AudioDeviceInfo {
+    std::uint32_t id = 0; // position in the device list
+    std::string name;
+    std::uint32_t inputChannels = 0;  // 0: not an input
+    std::uint32_t outputChannels = 0; // 0: not an output
+    std::uint32_t inputRow = kNoRow;  // row among the inputs, or kNoRow
+    std::uint32_t outputRow = kNoRow; // row among the outputs, or kNoRow
+    bool variableGain = false;        // the input gain applies to it
+    double defaultRate = 0.0;
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+
+    // The devices, enumerated once when the backend was made and unchanged
+    // for its lifetime, so a row keeps naming the same device.
+    virtual const std::vector<AudioDeviceInfo>& devices() const = 0;
+
+    // Opens input row inputRow at the device's own rate, calls sink.prepare()
+    // with it and starts feeding sink (which must outlive the stream). Stops
+    // any input already running.
+    // Returns the rate, or 0 when the row names no device or it fails to open.
+    virtual double startInput(std::int64_t inputRow, InputSink& sink) = 0;
+    virtual void stopInput() = 0;
+
+    // Opens output row outputRow, calls source.prepare() with the device's
+    // rate and starts pulling from it. Stops any output already running.
+    // Returns false when the row names no device or it fails to open.
+    virtual bool startOutput(std::int64_t outputRow, OutputSource& source) = 0;
+    virtual void stopOutput() = 0;
+
+    // The device index for an input or output row, or -1 when none.
+    std::int64_t deviceForInputRow(std::int64_t row) const;
+    std::int64_t deviceForOutputRow(std::int64_t row) const;
+};
+
+// A PortAudio backend when a sound system answers with at least one device,
+// otherwise a null backend on a real-time clock.
+std::unique_ptr<AudioBackend> makeDefaultAudioBackend();
+
+// Fills in id, inputRow, outputRow and variableGain from the channel counts.
+void numberDeviceRows(std::vector<AudioDeviceInfo>& devices);
+
+} // namespace sstv::audio

@@ -1,0 +1,252 @@
+#include "audio/AudioEngine.h"
+
+#include "audio/CwSource.h"
+#include "audio/Mp3Decoder.h"
+#include "audio/UdpCommand.h"
+#include "audio/WavWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace sstv::audio {
+
+AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend)
+    : backend_(std::move(backend)), pipeline_(queue_) {
+    std::size_t inputs = 0;
+    for (const AudioDeviceInfo& device : backend_->devices()) {
+        inputs += device.inputRow != kNoRow ? 1 : 0;
+    }
+    inputGains_.assign(inputs, 1.0);
+    streamChain_.prepare(static_cast<double>(streamRate_));
+    ensureFallbackOutput();
+}
+
+AudioEngine::~AudioEngine() {
+    shutdown();
+}
+
+bool AudioEngine::hasOutputDevices() const {
+    return std::any_of(devices().begin(), devices().end(),
+                       [](const AudioDeviceInfo& device) { return device.outputRow != kNoRow; });
+}
+
+void AudioEngine::ensureFallbackOutput() {
+    // Without any output device (the null backend) a silent sink keeps the
+    // transmit clock running, so queued sound still finishes and the
+    // program's transmit and CW states come to their end.
+    if (!hasOutputDevices() && !fallbackOutput_) {
+        fallbackOutput_ = backend_->startOutput(0, pipeline_);
+    }
+}
+
+// ---- receiving ----
+
+bool AudioEngine::startSoundInput(std::int64_t inputRow) {
+    if (backend_->deviceForInputRow(inputRow) < 0) {
+        return false;
+    }
+    backend_->stopInput();
+    inputRow_ = -1;
+    soundChain_.setGain(inputGains_[static_cast<std::size_t>(inputRow)]);
+    flushSound_.store(true, std::memory_order_release);
+    if (backend_->startInput(inputRow, soundChain_) <= 0.0) {
+        return false;
+    }
+    inputRow_ = inputRow;
+    return true;
+}
+
+void AudioEngine::stopSoundInput() {
+    backend_->stopInput();
+    inputRow_ = -1;
+}
+
+void AudioEngine::setInputGain(std::int64_t inputRow, double gain) {
+    if (inputRow < 0 || inputRow >= static_cast<std::int64_t>(inputGains_.size()) || !std::isfinite(gain)) {
+        return;
+    }
+    inputGains_[static_cast<std::size_t>(inputRow)] = std::clamp(gain, 0.0, 1.0);
+    if (inputRow == inputRow_) {
+        soundChain_.setGain(gain);
+    }
+}
+
+void AudioEngine::setStreamingStatus(std::int64_t receiverPlusOne, std::int64_t rate) {
+    if (rate >= kMinStreamRate && rate <= kMaxStreamRate) {
+        streamRate_ = rate;
+    }
+    const bool on = receiverPlusOne > 0;
+    if (listener_) {
+        listener_->setEnabled(false); // no datagram is being delivered from here on
+    }
+    if (on && (!streaming() || streamChain_.rate() != static_cast<double>(streamRate_))) {
+        streamChain_.prepare(static_cast<double>(streamRate_));
+        flushStream_.store(true, std::memory_order_release);
+    }
+    streaming_.store(on, std::memory_order_release);
+    if (listener_) {
+        listener_->setEnabled(on);
+    }
+}
+
+int AudioEngine::currentInputVolume() const {
+    return streaming() ? streamChain_.level() : soundChain_.level();
+}
+
+std::size_t AudioEngine::spectrum(std::int64_t columns, double lowHz, double highHz, double minDb,
+                                  double maxDb, double* out) {
+    const InputChain& chain = streaming() ? streamChain_ : soundChain_;
+    return analyser_.compute(chain.history(), columns, lowHz, highHz, minDb, maxDb, out);
+}
+
+std::size_t AudioEngine::readInput(std::int16_t* out, std::size_t n, double& rate) {
+    const bool fromStream = streaming();
+    InputChain& active = fromStream ? streamChain_ : soundChain_;
+    InputChain& idle = fromStream ? soundChain_ : streamChain_;
+    // What the other source buffered is never decoded later as if current.
+    idle.discardBuffered();
+    std::atomic<bool>& flush = fromStream ? flushStream_ : flushSound_;
+    if (flush.exchange(false, std::memory_order_acq_rel)) {
+        active.discardBuffered();
+    }
+    rate = active.rate();
+    return active.read(out, n);
+}
+
+// ---- transmitting ----
+
+bool AudioEngine::startSoundOutput(std::int64_t outputRow, double volume) {
+    pipeline_.setVolume(volume);
+    if (!hasOutputDevices()) {
+        ensureFallbackOutput();
+        return false;
+    }
+    return backend_->startOutput(outputRow, pipeline_);
+}
+
+void AudioEngine::stopSoundOutput() {
+    if (hasOutputDevices()) {
+        backend_->stopOutput();
+    }
+}
+
+void AudioEngine::setOutputVolume(double volume) {
+    pipeline_.setVolume(volume);
+}
+
+void AudioEngine::startTransmit(std::unique_ptr<SampleSource> picture, double pauseSeconds) {
+    ensureFallbackOutput();
+    queue_.startTransmit(std::move(picture), pauseSeconds);
+}
+
+void AudioEngine::stopTransmit() {
+    queue_.stop();
+}
+
+void AudioEngine::queueCw(std::int64_t toneHz, std::int64_t wpm, std::int64_t length, const char* text) {
+    ensureFallbackOutput();
+    const std::string_view characters = utf8Prefix(text, length);
+    CwSettings settings;
+    settings.toneHz = static_cast<double>(toneHz);
+    settings.wordsPerMinute = static_cast<double>(wpm);
+    // An empty text still goes in the queue: it clears "done" until what is
+    // ahead of it has played, as any CW call does.
+    queue_.append(characters.empty() ? nullptr : std::make_unique<CwSource>(characters, settings));
+}
+
+bool AudioEngine::setToneFrequency(double hz) {
+    ensureFallbackOutput();
+    return queue_.setTone(hz);
+}
+
+bool AudioEngine::setTransmitPpm(double ppm) {
+    return pipeline_.setPpm(ppm);
+}
+
+std::uint32_t AudioEngine::soundOutputIndexSinceImageStart() const {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(queue_.indexSinceImageStart(), 0xFFFFFFFFu));
+}
+
+std::uint32_t AudioEngine::soundOutputIsDone() {
+    queue_.collectFinished(); // the status poll is a good moment to free played sources
+    return queue_.isDone() ? 1 : 0;
+}
+
+// ---- SDR link ----
+
+bool AudioEngine::createUdpAudioListener(std::int64_t port, std::int64_t loopback) {
+    listener_.reset(); // frees the port before binding it again
+    if (port < 0 || port > 65535) {
+        return false;
+    }
+    listener_ = UdpAudioListener::create(static_cast<int>(port), loopback != 0, streamChain_);
+    if (!listener_) {
+        std::fprintf(stderr, "UDP audio: cannot listen on port %lld\n", static_cast<long long>(port));
+        return false;
+    }
+    listener_->setEnabled(streaming());
+    return true;
+}
+
+void AudioEngine::closeUdpAudioListener() {
+    listener_.reset();
+}
+
+int AudioEngine::udpListenerPort() const {
+    return listener_ ? listener_->port() : 0;
+}
+
+bool AudioEngine::sendUdpCommand(const char* bytes, std::int64_t length, std::int64_t port) {
+    return audio::sendUdpCommand(bytes, length, port);
+}
+
+// ---- files ----
+
+bool AudioEngine::loadMp3(const char* path, void* descriptor) {
+    if (descriptor == nullptr) {
+        return false;
+    }
+    clearSoundDescriptor(descriptor);
+    if (path == nullptr) {
+        return false;
+    }
+    std::string error;
+    std::optional<DecodedSound> sound = decodeMp3File(path, &error);
+    if (!sound) {
+        std::fprintf(stderr, "MP3: %s\n", error.c_str());
+        return false;
+    }
+    sounds_.add(std::move(*sound), descriptor);
+    return true;
+}
+
+bool AudioEngine::writeWave(const void* descriptor, const char* path) {
+    if (path == nullptr) {
+        return false;
+    }
+    const std::shared_ptr<const DecodedSound> sound = sounds_.find(descriptor);
+    if (!sound) {
+        std::remove(path); // no stale file from an earlier call may pass for this one
+        return false;
+    }
+    std::string error;
+    if (!writeWaveFile(path, *sound, &error)) {
+        std::fprintf(stderr, "WAV: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void AudioEngine::shutdown() {
+    closeUdpAudioListener();
+    stopSoundInput();
+    queue_.stop();
+    backend_->stopOutput();
+    fallbackOutput_ = false;
+    queue_.reset(); // no thread renders any more
+    sounds_.clear();
+    streaming_.store(false);
+}
+
+} // namespace sstv::audio

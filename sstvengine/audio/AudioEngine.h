@@ -1,0 +1,126 @@
+// Everything the engine's entry points need from the sound side, behind one
+// object: devices, the two receive sources (sound input and UDP stream) with
+// gain, level and spectrum, the transmit queue with CW, tone and clock
+// correction, the UDP link and the MP3 / WAV files. The entry points map onto
+// these methods one to one.
+//
+// Threads: every method is for the control thread (the program's calls),
+// except readInput(), which belongs to the decoder's thread. Keep one
+// AudioEngine for the life of the process so the device list never changes;
+// shutdown() stops it and it may be used again afterwards.
+#pragma once
+
+#include "audio/AudioBackend.h"
+#include "audio/InputChain.h"
+#include "audio/OutputPipeline.h"
+#include "audio/OutputQueue.h"
+#include "audio/SoundStore.h"
+#include "audio/SpectrumAnalyser.h"
+#include "audio/UdpAudioListener.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace sstv::audio {
+
+class AudioEngine {
+public:
+    static constexpr std::int64_t kDefaultStreamRate = 48000;
+    static constexpr std::int64_t kMinStreamRate = 8000;
+    static constexpr std::int64_t kMaxStreamRate = 192000;
+
+    explicit AudioEngine(std::unique_ptr<AudioBackend> backend);
+    ~AudioEngine();
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
+
+    AudioBackend& backend() { return *backend_; }
+
+    // ---- devices (BuildSoundDeviceList, GetSoundDeviceInfo) ----
+    const std::vector<AudioDeviceInfo>& devices() const { return backend_->devices(); }
+
+    // ---- receiving ----
+    // StartSoundInput: false (and nothing running) when the row names no device.
+    bool startSoundInput(std::int64_t inputRow);
+    void stopSoundInput();
+    // SetInputGain: remembered per input row; rows naming no input are ignored.
+    void setInputGain(std::int64_t inputRow, double gain);
+    // SetAudioStreamingStatus: above 0 the decoder takes the UDP stream at
+    // rate (outside kMinStreamRate..kMaxStreamRate: the last good rate,
+    // first kDefaultStreamRate); 0 takes the sound input.
+    void setStreamingStatus(std::int64_t receiverPlusOne, std::int64_t rate);
+    bool streaming() const { return streaming_.load(std::memory_order_acquire); }
+    // GetCurrentInputVolume, of the source the decoder takes.
+    int currentInputVolume() const;
+    // GetSstvSpectrum (see SpectrumAnalyser::compute).
+    std::size_t spectrum(std::int64_t columns, double lowHz, double highHz, double minDb, double maxDb,
+                         double* out);
+    // Decoder's thread: up to n samples of the source the decoder takes,
+    // oldest first, and their rate. 0 when nothing is waiting.
+    std::size_t readInput(std::int16_t* out, std::size_t n, double& rate);
+
+    // ---- transmitting ----
+    // StartSoundOutput: false when the row names no device or it fails.
+    bool startSoundOutput(std::int64_t outputRow, double volume);
+    void stopSoundOutput();
+    void setOutputVolume(double volume);
+    // SstvStartTransmit without a buffer: picture is the modem's lead-in,
+    // VIS and picture as one source.
+    void startTransmit(std::unique_ptr<SampleSource> picture, double pauseSeconds);
+    void stopTransmit();
+    // FillSoundOutputFromCW: `length` characters of the NUL-terminated UTF-8
+    // text, at toneHz and wpm (see CwSource for the ranges and timing).
+    void queueCw(std::int64_t toneHz, std::int64_t wpm, std::int64_t length, const char* text);
+    // SstvOutputToneFrequency; false when refused.
+    bool setToneFrequency(double hz);
+    // SetTransmitPPM; false when refused.
+    bool setTransmitPpm(double ppm);
+    // The status record's two transmit fields.
+    std::uint32_t soundOutputIndexSinceImageStart() const;
+    std::uint32_t soundOutputIsDone();
+
+    // ---- SDR link ----
+    // CreateUdpAudioListener: replaces any listener; false when the port
+    // cannot be bound (port 0 takes a free port, see udpListenerPort()).
+    bool createUdpAudioListener(std::int64_t port, std::int64_t loopback);
+    void closeUdpAudioListener();
+    int udpListenerPort() const;
+    // SendUdpCommand.
+    bool sendUdpCommand(const char* bytes, std::int64_t length, std::int64_t port);
+
+    // ---- files ----
+    // LoadMp3ToBuffer: fills the descriptor (layout in SoundStore.h); on
+    // failure it is zeroed and false returned.
+    bool loadMp3(const char* path, void* descriptor);
+    // WriteSBFileToWaveFile: on failure false and no file at path.
+    bool writeWave(const void* descriptor, const char* path);
+
+    // QuitSstvStuff: streams, listener and transmit queue stopped, kept
+    // sounds forgotten.
+    void shutdown();
+
+private:
+    bool hasOutputDevices() const;
+    void ensureFallbackOutput();
+
+    std::unique_ptr<AudioBackend> backend_;
+    InputChain soundChain_;
+    InputChain streamChain_;
+    SpectrumAnalyser analyser_;
+    OutputQueue queue_;
+    OutputPipeline pipeline_;
+    SoundStore sounds_;
+    std::unique_ptr<UdpAudioListener> listener_;
+
+    std::vector<double> inputGains_;
+    std::int64_t inputRow_ = -1;
+    std::int64_t streamRate_ = kDefaultStreamRate;
+    bool fallbackOutput_ = false;
+    std::atomic<bool> streaming_{false};
+    std::atomic<bool> flushSound_{false};
+    std::atomic<bool> flushStream_{false};
+};
+
+} // namespace sstv::audio

@@ -1,0 +1,11 @@
+// FFTW's planner is not thread-safe: every plan made or destroyed in the
+// engine goes through this one lock. Executing a plan needs no lock.
+#pragma once
+
+#include <mutex>
+
+namespace sstv::audio {
+
+std::mutex& fftwPlannerMutex();
+
+} // namespace sstv::audio

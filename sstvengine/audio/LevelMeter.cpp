@@ -1,0 +1,58 @@
+#include "audio/LevelMeter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace sstv::audio {
+
+namespace {
+std::int64_t nowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+void LevelMeter::setRate(double rate) {
+    sliceLength_ = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(rate / 100.0)));
+    clear();
+}
+
+void LevelMeter::clear() {
+    slicePeaks_.fill(0);
+    sliceIndex_ = 0;
+    sliceFill_ = 0;
+    currentPeak_ = 0;
+    published_.store(0, std::memory_order_relaxed);
+    publishedAt_.store(0, std::memory_order_release);
+}
+
+void LevelMeter::process(const std::int16_t* samples, std::size_t n) {
+    if (n == 0) {
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const int magnitude = std::min(32767, std::abs(static_cast<int>(samples[i])));
+        currentPeak_ = std::max(currentPeak_, magnitude);
+        if (++sliceFill_ == sliceLength_) {
+            slicePeaks_[sliceIndex_] = currentPeak_;
+            sliceIndex_ = (sliceIndex_ + 1) % kSlices;
+            sliceFill_ = 0;
+            currentPeak_ = 0;
+        }
+    }
+    const int peak = std::max(currentPeak_, *std::max_element(slicePeaks_.begin(), slicePeaks_.end()));
+    published_.store(peak, std::memory_order_relaxed);
+    publishedAt_.store(nowNanoseconds(), std::memory_order_release);
+}
+
+int LevelMeter::level() const {
+    const std::int64_t at = publishedAt_.load(std::memory_order_acquire);
+    if (at == 0 || nowNanoseconds() - at > kStaleNanoseconds) {
+        return 0;
+    }
+    return published_.load(std::memory_order_relaxed);
+}
+
+} // namespace sstv::audio

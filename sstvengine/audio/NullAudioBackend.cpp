@@ -1,0 +1,121 @@
+#include "audio/NullAudioBackend.h"
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace sstv::audio {
+
+NullAudioBackend::NullAudioBackend(Clock clock, double outputRate, double inputRate)
+    : clock_(clock), outputRate_(outputRate), inputRate_(inputRate) {}
+
+NullAudioBackend::~NullAudioBackend() {
+    stopOutput();
+    stopInput();
+}
+
+double NullAudioBackend::startInput(std::int64_t inputRow, InputSink& sink) {
+    stopInput();
+    if (inputRow < 0) {
+        return 0.0;
+    }
+    sink.prepare(inputRate_);
+    std::lock_guard lock(mutex_);
+    input_ = &sink;
+    return inputRate_;
+}
+
+void NullAudioBackend::stopInput() {
+    std::lock_guard lock(mutex_);
+    input_ = nullptr;
+}
+
+bool NullAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source) {
+    stopOutput();
+    if (outputRow < 0) {
+        return false;
+    }
+    source.prepare(outputRate_);
+    {
+        std::lock_guard lock(mutex_);
+        output_ = &source;
+    }
+    if (clock_ == Clock::RealTime) {
+        clockRunning_.store(true);
+        clockThread_ = std::thread([this] { runClock(); });
+    }
+    return true;
+}
+
+void NullAudioBackend::stopOutput() {
+    clockRunning_.store(false);
+    if (clockThread_.joinable()) {
+        clockThread_.join();
+    }
+    std::lock_guard lock(mutex_);
+    output_ = nullptr;
+}
+
+std::size_t NullAudioBackend::advanceOutput(std::size_t frames, float* capture) {
+    OutputSource* output = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        output = output_;
+    }
+    if (output == nullptr) {
+        return 0;
+    }
+    std::vector<float> scratch;
+    if (capture == nullptr) {
+        scratch.resize(frames);
+        capture = scratch.data();
+    }
+    output->render(capture, frames);
+    return frames;
+}
+
+bool NullAudioBackend::injectInput(const std::int16_t* samples, std::size_t n) {
+    InputSink* input = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        input = input_;
+    }
+    if (input == nullptr) {
+        return false;
+    }
+    input->consumeInput(samples, n);
+    return true;
+}
+
+bool NullAudioBackend::inputRunning() const {
+    std::lock_guard lock(mutex_);
+    return input_ != nullptr;
+}
+
+bool NullAudioBackend::outputRunning() const {
+    std::lock_guard lock(mutex_);
+    return output_ != nullptr;
+}
+
+void NullAudioBackend::runClock() {
+    // Renders in 10 ms blocks against the steady clock, catching up after a
+    // late wake-up, so that the pace over minutes matches the nominal rate.
+    using namespace std::chrono;
+    const std::size_t block = static_cast<std::size_t>(std::lround(outputRate_ / 100.0));
+    std::vector<float> scratch(block);
+    OutputSource* output = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        output = output_;
+    }
+    const auto start = steady_clock::now();
+    std::uint64_t blocks = 0;
+    while (clockRunning_.load()) {
+        const auto due = start + milliseconds(10 * (blocks + 1));
+        std::this_thread::sleep_until(due);
+        output->render(scratch.data(), block);
+        ++blocks;
+    }
+}
+
+} // namespace sstv::audio

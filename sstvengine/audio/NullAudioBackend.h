@@ -1,0 +1,54 @@
+// The backend used when no sound system is present: it lists no devices and
+// has one silent sink and one silent source that any row opens. Its clock
+// either runs in real time on a thread of its own (so queued transmit sound
+// still plays out and finishes) or is driven by hand (tests).
+#pragma once
+
+#include "audio/AudioBackend.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace sstv::audio {
+
+class NullAudioBackend final : public AudioBackend {
+public:
+    enum class Clock { Manual, RealTime };
+
+    explicit NullAudioBackend(Clock clock, double outputRate = 44100.0, double inputRate = 44100.0);
+    ~NullAudioBackend() override;
+    NullAudioBackend(const NullAudioBackend&) = delete;
+    NullAudioBackend& operator=(const NullAudioBackend&) = delete;
+
+    const std::vector<AudioDeviceInfo>& devices() const override { return devices_; }
+    double startInput(std::int64_t inputRow, InputSink& sink) override;
+    void stopInput() override;
+    bool startOutput(std::int64_t outputRow, OutputSource& source) override;
+    void stopOutput() override;
+
+    // Manual clock: pulls `frames` from the running output (into capture when
+    // given, which must hold that many) and returns the count pulled, 0 when
+    // no output runs.
+    std::size_t advanceOutput(std::size_t frames, float* capture = nullptr);
+    // Manual clock: hands samples to the running input; false when none runs.
+    bool injectInput(const std::int16_t* samples, std::size_t n);
+
+    bool inputRunning() const;
+    bool outputRunning() const;
+
+private:
+    void runClock();
+
+    const Clock clock_;
+    const double outputRate_;
+    const double inputRate_;
+    std::vector<AudioDeviceInfo> devices_;
+    mutable std::mutex mutex_; // guards the two pointers, never held by a sink or source call
+    InputSink* input_ = nullptr;
+    OutputSource* output_ = nullptr;
+    std::atomic<bool> clockRunning_{false};
+    std::thread clockThread_;
+};
+
+} // namespace sstv::audio

@@ -1,0 +1,216 @@
+#include "audio/PortAudioBackend.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <portaudio.h>
+
+namespace sstv::audio {
+
+namespace {
+
+constexpr unsigned long kFramesPerBuffer = 1024;
+constexpr int kMaxChannels = 2;
+
+// Mono when the device takes it, otherwise two channels.
+int channelsFor(const PaStreamParameters& base, bool input, double rate) {
+    PaStreamParameters parameters = base;
+    parameters.channelCount = 1;
+    const PaError mono = input ? Pa_IsFormatSupported(&parameters, nullptr, rate)
+                               : Pa_IsFormatSupported(nullptr, &parameters, rate);
+    return mono == paFormatIsSupported ? 1 : kMaxChannels;
+}
+
+} // namespace
+
+struct PortAudioBackend::InputStream {
+    PaStream* stream = nullptr;
+    InputSink* sink = nullptr;
+    int channels = 1;
+    std::int16_t mono[kFramesPerBuffer] = {};
+
+    static int callback(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                        PaStreamCallbackFlags, void* self) {
+        auto* me = static_cast<InputStream*>(self);
+        const auto* samples = static_cast<const std::int16_t*>(input);
+        if (samples == nullptr) {
+            return paContinue;
+        }
+        while (frames > 0) {
+            const unsigned long chunk = std::min(frames, kFramesPerBuffer);
+            if (me->channels == 1) {
+                me->sink->consumeInput(samples, chunk);
+            } else {
+                // Both channels averaged: an interface that wires the radio
+                // to either side is heard either way.
+                for (unsigned long i = 0; i < chunk; ++i) {
+                    me->mono[i] = static_cast<std::int16_t>(
+                        (static_cast<int>(samples[2 * i]) + static_cast<int>(samples[2 * i + 1])) / 2);
+                }
+                me->sink->consumeInput(me->mono, chunk);
+            }
+            samples += chunk * me->channels;
+            frames -= chunk;
+        }
+        return paContinue;
+    }
+};
+
+struct PortAudioBackend::OutputStream {
+    PaStream* stream = nullptr;
+    OutputSource* source = nullptr;
+    int channels = 1;
+    float mono[kFramesPerBuffer] = {};
+
+    static int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                        PaStreamCallbackFlags, void* self) {
+        auto* me = static_cast<OutputStream*>(self);
+        auto* out = static_cast<float*>(output);
+        while (frames > 0) {
+            const unsigned long chunk = std::min(frames, kFramesPerBuffer);
+            if (me->channels == 1) {
+                me->source->render(out, chunk);
+            } else {
+                me->source->render(me->mono, chunk);
+                for (unsigned long i = 0; i < chunk; ++i) {
+                    out[2 * i] = me->mono[i];
+                    out[2 * i + 1] = me->mono[i];
+                }
+            }
+            out += chunk * me->channels;
+            frames -= chunk;
+        }
+        return paContinue;
+    }
+};
+
+PortAudioBackend::PortAudioBackend() = default;
+
+std::unique_ptr<PortAudioBackend> PortAudioBackend::create() {
+    if (Pa_Initialize() != paNoError) {
+        return nullptr;
+    }
+    std::unique_ptr<PortAudioBackend> backend(new PortAudioBackend());
+    const int count = std::max(0, static_cast<int>(Pa_GetDeviceCount()));
+    for (int index = 0; index < count; ++index) {
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
+        if (info == nullptr) {
+            continue;
+        }
+        AudioDeviceInfo device;
+        device.name = info->name != nullptr ? info->name : "";
+        device.inputChannels = static_cast<std::uint32_t>(std::max(0, info->maxInputChannels));
+        device.outputChannels = static_cast<std::uint32_t>(std::max(0, info->maxOutputChannels));
+        device.defaultRate = info->defaultSampleRate;
+        backend->devices_.push_back(device);
+        backend->paIndexes_.push_back(index);
+    }
+    numberDeviceRows(backend->devices_);
+    return backend;
+}
+
+PortAudioBackend::~PortAudioBackend() {
+    stopInput();
+    stopOutput();
+    Pa_Terminate();
+}
+
+double PortAudioBackend::startInput(std::int64_t inputRow, InputSink& sink) {
+    stopInput();
+    const std::int64_t device = deviceForInputRow(inputRow);
+    if (device < 0) {
+        return 0.0;
+    }
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(paIndexes_[device]);
+    if (info == nullptr) {
+        return 0.0;
+    }
+    const double rate = info->defaultSampleRate;
+    PaStreamParameters parameters{};
+    parameters.device = paIndexes_[device];
+    parameters.sampleFormat = paInt16;
+    parameters.suggestedLatency = info->defaultHighInputLatency;
+    parameters.channelCount = channelsFor(parameters, true, rate);
+
+    auto stream = std::make_unique<InputStream>();
+    stream->sink = &sink;
+    stream->channels = parameters.channelCount;
+    PaError error = Pa_OpenStream(&stream->stream, &parameters, nullptr, rate, kFramesPerBuffer, paClipOff,
+                                  &InputStream::callback, stream.get());
+    if (error == paNoError) {
+        sink.prepare(rate);
+        error = Pa_StartStream(stream->stream);
+        if (error != paNoError) {
+            Pa_CloseStream(stream->stream);
+        }
+    }
+    if (error != paNoError) {
+        std::fprintf(stderr, "sound input %s: %s\n", info->name, Pa_GetErrorText(error));
+        return 0.0;
+    }
+    input_ = std::move(stream);
+    return rate;
+}
+
+void PortAudioBackend::stopInput() {
+    if (input_) {
+        Pa_AbortStream(input_->stream);
+        Pa_CloseStream(input_->stream);
+        input_.reset();
+    }
+}
+
+bool PortAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source) {
+    stopOutput();
+    const std::int64_t device = deviceForOutputRow(outputRow);
+    if (device < 0) {
+        return false;
+    }
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(paIndexes_[device]);
+    if (info == nullptr) {
+        return false;
+    }
+    PaStreamParameters parameters{};
+    parameters.device = paIndexes_[device];
+    parameters.sampleFormat = paFloat32;
+    parameters.suggestedLatency = info->defaultHighOutputLatency;
+    parameters.channelCount = 1;
+    // The transmit rate when the device takes it, so no resampling is
+    // needed; otherwise the device's own rate.
+    double rate = 44100.0;
+    parameters.channelCount = channelsFor(parameters, false, rate);
+    if (Pa_IsFormatSupported(nullptr, &parameters, rate) != paFormatIsSupported) {
+        rate = info->defaultSampleRate;
+        parameters.channelCount = channelsFor(parameters, false, rate);
+    }
+
+    auto stream = std::make_unique<OutputStream>();
+    stream->source = &source;
+    stream->channels = parameters.channelCount;
+    source.prepare(rate);
+    PaError error = Pa_OpenStream(&stream->stream, nullptr, &parameters, rate, kFramesPerBuffer, paClipOff,
+                                  &OutputStream::callback, stream.get());
+    if (error == paNoError) {
+        error = Pa_StartStream(stream->stream);
+        if (error != paNoError) {
+            Pa_CloseStream(stream->stream);
+        }
+    }
+    if (error != paNoError) {
+        std::fprintf(stderr, "sound output %s: %s\n", info->name, Pa_GetErrorText(error));
+        return false;
+    }
+    output_ = std::move(stream);
+    outputRate_ = rate;
+    return true;
+}
+
+void PortAudioBackend::stopOutput() {
+    if (output_) {
+        Pa_AbortStream(output_->stream);
+        Pa_CloseStream(output_->stream);
+        output_.reset();
+        outputRate_ = 0.0;
+    }
+}
+
+} // namespace sstv::audio

@@ -1,0 +1,42 @@
+// The sound devices through PortAudio. The device list is read once, when
+// the backend is made, and kept for its lifetime (PortAudio's own list only
+// changes when it is initialised again), so a row keeps naming one device.
+#pragma once
+
+#include "audio/AudioBackend.h"
+
+#include <memory>
+#include <vector>
+
+namespace sstv::audio {
+
+class PortAudioBackend final : public AudioBackend {
+public:
+    // Null when PortAudio cannot be initialised.
+    static std::unique_ptr<PortAudioBackend> create();
+    ~PortAudioBackend() override;
+    PortAudioBackend(const PortAudioBackend&) = delete;
+    PortAudioBackend& operator=(const PortAudioBackend&) = delete;
+
+    const std::vector<AudioDeviceInfo>& devices() const override { return devices_; }
+    double startInput(std::int64_t inputRow, InputSink& sink) override;
+    void stopInput() override;
+    bool startOutput(std::int64_t outputRow, OutputSource& source) override;
+    void stopOutput() override;
+
+    double outputRate() const { return outputRate_; }
+
+private:
+    struct InputStream;
+    struct OutputStream;
+
+    PortAudioBackend();
+
+    std::vector<AudioDeviceInfo> devices_;
+    std::vector<int> paIndexes_; // PortAudio's index of each device
+    std::unique_ptr<InputStream> input_;
+    std::unique_ptr<OutputStream> output_;
+    double outputRate_ = 0.0;
+};
+
+} // namespace sstv::audio

@@ -1,0 +1,55 @@
+// Decoded sounds the engine keeps for the caller, named by descriptors.
+//
+// The 10,000-byte descriptor the caller owns, little-endian u32 fields:
+//    0  magic "SBD1" (0x31444253)
+//    4  layout version, 1
+//    8  sample rate in Hz
+//   12  channels (1 or 2)
+//   16  frames (samples per channel)
+//   20  sound ID: a key into the engine's own table, never an address
+// Every other byte is zero. A descriptor is honoured only while its ID is
+// in the table and every field above still matches the sound, so a forged
+// or stale descriptor is refused, never followed. The table keeps the
+// kKeptSounds most recent sounds; older IDs lapse.
+#pragma once
+
+#include "audio/DecodedSound.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace sstv::audio {
+
+inline constexpr std::size_t kSoundDescriptorBytes = 10000;
+
+class SoundStore {
+public:
+    static constexpr std::size_t kKeptSounds = 4;
+    static constexpr std::uint32_t kMagic = 0x31444253;
+    static constexpr std::uint32_t kLayout = 1;
+
+    // Keeps sound and fills the descriptor (all kSoundDescriptorBytes of it).
+    // Returns the sound's ID.
+    std::uint32_t add(DecodedSound sound, void* descriptor);
+    // The sound a descriptor names, or null when it names none.
+    std::shared_ptr<const DecodedSound> find(const void* descriptor) const;
+    void clear();
+
+private:
+    struct Kept {
+        std::uint32_t id;
+        std::shared_ptr<const DecodedSound> sound;
+    };
+    mutable std::mutex mutex_;
+    std::deque<Kept> kept_;
+    std::uint32_t nextId_ = 1;
+};
+
+// A zeroed descriptor: the state the caller hands over, and what a failed
+// load leaves.
+void clearSoundDescriptor(void* descriptor);
+
+} // namespace sstv::audio

@@ -1,0 +1,130 @@
+#include "audio/UdpAudioListener.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace sstv::audio {
+
+namespace {
+
+void closeQuietly(int fd) {
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<UdpAudioListener> UdpAudioListener::create(int port, bool loopbackOnly, InputSink& sink) {
+    if (port < 0 || port > 65535) {
+        return nullptr;
+    }
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) {
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    // Room for a few seconds of stream in the kernel while the thread is
+    // descheduled; the system may grant less.
+    const int receiveBuffer = 1 << 20;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        closeQuietly(fd);
+        return nullptr;
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+
+    int wake[2];
+    if (::pipe(wake) != 0) {
+        closeQuietly(fd);
+        return nullptr;
+    }
+    ::fcntl(wake[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(wake[1], F_SETFD, FD_CLOEXEC);
+    std::unique_ptr<UdpAudioListener> listener(
+        new UdpAudioListener(fd, wake[0], wake[1], ntohs(address.sin_port), sink));
+    listener->thread_ = std::thread([raw = listener.get()] { raw->run(); });
+    return listener;
+}
+
+UdpAudioListener::UdpAudioListener(int socket, int wakeRead, int wakeWrite, int port, InputSink& sink)
+    : socket_(socket), wakeRead_(wakeRead), wakeWrite_(wakeWrite), port_(port), sink_(sink) {}
+
+UdpAudioListener::~UdpAudioListener() {
+    const char stop = 1;
+    while (::write(wakeWrite_, &stop, 1) < 0 && errno == EINTR) {
+    }
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    closeQuietly(socket_);
+    closeQuietly(wakeRead_);
+    closeQuietly(wakeWrite_);
+}
+
+void UdpAudioListener::setEnabled(bool enabled) {
+    std::lock_guard lock(deliveryMutex_);
+    enabled_.store(enabled, std::memory_order_release);
+}
+
+void UdpAudioListener::run() {
+    // One byte more than the largest datagram taken, so that a longer one is
+    // seen as truncated and dropped.
+    std::vector<unsigned char> datagram(kMaxDatagramBytes + 1);
+    std::vector<std::int16_t> samples(kMaxDatagramBytes / 2);
+    pollfd watched[2] = {{socket_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    for (;;) {
+        if (::poll(watched, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (watched[1].revents != 0) {
+            return;
+        }
+        if ((watched[0].revents & POLLIN) == 0) {
+            continue;
+        }
+        iovec part{datagram.data(), datagram.size()};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        const ssize_t received = ::recvmsg(socket_, &message, MSG_DONTWAIT);
+        if (received < 0) {
+            continue; // EAGAIN, EINTR, or an ICMP error reported on the socket
+        }
+        const auto bytes = static_cast<std::size_t>(received);
+        if (bytes == 0 || bytes % 2 != 0 || bytes > kMaxDatagramBytes ||
+            (message.msg_flags & MSG_TRUNC) != 0) {
+            rejected_.fetch_add(1, std::memory_order_relaxed);
+            continue;
+        }
+        std::lock_guard lock(deliveryMutex_);
+        if (!enabled_.load(std::memory_order_acquire)) {
+            continue;
+        }
+        const std::size_t count = bytes / 2;
+        for (std::size_t i = 0; i < count; ++i) {
+            samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(datagram[2 * i]) |
+                                                   (static_cast<std::uint16_t>(datagram[2 * i + 1]) << 8));
+        }
+        sink_.consumeInput(samples.data(), count);
+        accepted_.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+} // namespace sstv::audio

@@ -131,8 +131,7 @@ CwSource::CwSource(std::string_view text, CwSettings settings) {
         char32_t character = 0;
         pos += decodeUtf8(bytes, pos, text.size(), character);
         if (character == U' ' || character == U'\t' || character == U'\n' || character == U'\r') {
-            // A word gap is 7 units in all; 3 of them already follow a character.
-            addGap(afterCharacter ? 4 : 7);
+            addGap(7); // in place of the 3-unit gap that would follow a character
             afterCharacter = false;
             continue;
         }

@@ -49,7 +49,6 @@ bool AudioEngine::startSoundInput(std::int64_t inputRow) {
     backend_->stopInput();
     inputRow_ = -1;
     soundChain_.setGain(inputGains_[static_cast<std::size_t>(inputRow)]);
-    flushSound_.store(true, std::memory_order_release);
     if (backend_->startInput(inputRow, soundChain_) <= 0.0) {
         return false;
     }
@@ -82,7 +81,6 @@ void AudioEngine::setStreamingStatus(std::int64_t receiverPlusOne, std::int64_t 
     }
     if (on && (!streaming() || streamChain_.rate() != static_cast<double>(streamRate_))) {
         streamChain_.prepare(static_cast<double>(streamRate_));
-        flushStream_.store(true, std::memory_order_release);
     }
     streaming_.store(on, std::memory_order_release);
     if (listener_) {
@@ -106,10 +104,6 @@ std::size_t AudioEngine::readInput(std::int16_t* out, std::size_t n, double& rat
     InputChain& idle = fromStream ? soundChain_ : streamChain_;
     // What the other source buffered is never decoded later as if current.
     idle.discardBuffered();
-    std::atomic<bool>& flush = fromStream ? flushStream_ : flushSound_;
-    if (flush.exchange(false, std::memory_order_acq_rel)) {
-        active.discardBuffered();
-    }
     rate = active.rate();
     return active.read(out, n);
 }

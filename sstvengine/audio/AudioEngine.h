@@ -119,8 +119,6 @@ private:
     std::int64_t streamRate_ = kDefaultStreamRate;
     bool fallbackOutput_ = false;
     std::atomic<bool> streaming_{false};
-    std::atomic<bool> flushSound_{false};
-    std::atomic<bool> flushStream_{false};
 };
 
 } // namespace sstv::audio

@@ -9,6 +9,7 @@ InputChain::InputChain(double ringSeconds, double maxRate)
     : ring_(static_cast<std::size_t>(ringSeconds * maxRate)) {}
 
 void InputChain::prepare(double rate) {
+    startMark_.store(ring_.writePosition(), std::memory_order_release);
     rate_.store(rate, std::memory_order_release);
     meter_.setRate(rate);
     history_.clear();

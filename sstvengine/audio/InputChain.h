@@ -19,7 +19,8 @@ public:
     explicit InputChain(double ringSeconds = 20.0, double maxRate = 96000.0);
 
     // While no producer runs: the rate of what will arrive, and a clean slate
-    // for the meter and the spectrum (the ring is the consumer's to clear).
+    // for the meter and the spectrum. What the ring still holds from before
+    // is skipped by the next read, never decoded at the new rate.
     void prepare(double rate) override;
     double rate() const { return rate_.load(std::memory_order_acquire); }
 
@@ -32,7 +33,10 @@ public:
     void consumeInput(const std::int16_t* samples, std::size_t n) override;
 
     // Consumer (the decoder's thread).
-    std::size_t read(std::int16_t* out, std::size_t n) { return ring_.read(out, n); }
+    std::size_t read(std::int16_t* out, std::size_t n) {
+        ring_.skipTo(startMark_.load(std::memory_order_acquire));
+        return ring_.read(out, n);
+    }
     std::size_t available() const { return ring_.available(); }
     void discardBuffered() { ring_.clear(); }
 
@@ -49,6 +53,7 @@ private:
     SampleHistory history_;
     SpscRing<std::int16_t> ring_;
     std::atomic<std::uint64_t> dropped_{0};
+    std::atomic<std::size_t> startMark_{0}; // ring position where the current stream began
     std::int16_t scratch_[kBlock] = {};
 };
 

@@ -59,6 +59,18 @@ public:
         return head_.load(std::memory_order_acquire) - tail_.load(std::memory_order_relaxed);
     }
 
+    // The count of values ever written; a mark for skipTo().
+    std::size_t writePosition() const { return head_.load(std::memory_order_acquire); }
+
+    // Consumer: throws away what was written before the mark, if still unread.
+    void skipTo(std::size_t mark) {
+        const std::size_t tail = tail_.load(std::memory_order_relaxed);
+        const std::size_t head = head_.load(std::memory_order_acquire);
+        if (mark - tail <= head - tail) {
+            tail_.store(mark, std::memory_order_release);
+        }
+    }
+
     // Consumer: throws away everything written so far.
     void clear() { tail_.store(head_.load(std::memory_order_acquire), std::memory_order_release); }
 

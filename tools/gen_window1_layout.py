@@ -1,0 +1,323 @@
+#!/usr/bin/env python3
+"""Writes the main window's layout files from its control table.
+
+Input:  tests/data/window1_controls.tsv (one row per control, in creation order)
+Output: ui/layout/Window1.ui          the Qt Designer form, compiled by uic
+        ui/layout/Window1Events.cpp   the controls in creation order, and the wiring of every
+                                      handled event to its handler method
+
+Run from anywhere:  python3 tools/gen_window1_layout.py
+The outputs are committed; run this again after editing the table.
+"""
+import csv
+import pathlib
+import sys
+from xml.sax.saxutils import escape
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+TABLE = ROOT / "tests/data/window1_controls.tsv"
+UI_OUT = ROOT / "ui/layout/Window1.ui"
+EVENTS_OUT = ROOT / "ui/layout/Window1Events.cpp"
+
+PAGE_NAMES = ["ReceivePage", "TransmitPage", "EditorPage", "SetupPage", "RxGalleryPage", "TXGalleryPage"]
+
+# Qt class of each kind. Timers and the socket are not widgets; the window makes them itself.
+QT_CLASS = {
+    "Label": "QLabel",
+    "TextField": "QLineEdit",
+    "CheckBox": "QCheckBox",
+    "BevelButton": "QToolButton",
+    "PushButton": "QPushButton",
+    "PopupMenu": "QComboBox",
+    "Slider": "QSlider",
+    "Listbox": "QListWidget",
+    "ProgressBar": "QProgressBar",
+    "GroupBox": "QGroupBox",
+    "Rectangle": "QFrame",
+    "Line": "QFrame",
+    "Canvas": "Canvas",
+    "TabPanel": "TabPanel",
+    "DragCanvas": "DragCanvas",
+    "TransmitStatusCanvasClass": "TransmitStatusCanvasClass",
+    "RxGalleryContainerControl": "RxGalleryContainerControl",
+    "TXGalleryContainerControl": "TXGalleryContainerControl",
+}
+
+# The program's own widget classes, promoted in the form.
+CUSTOM_WIDGETS = [
+    ("TabPanel", "QTabWidget", "ui/widgets/TabPanel.h", True),
+    ("Canvas", "QWidget", "ui/widgets/Canvas.h", False),
+    ("DragCanvas", "QWidget", "ui/widgets/DragCanvas.h", False),
+    ("TransmitStatusCanvasClass", "QWidget", "ui/widgets/TransmitStatusCanvasClass.h", False),
+    ("RxGalleryContainerControl", "QWidget", "ui/widgets/RxGalleryContainerControl.h", False),
+    ("TXGalleryContainerControl", "QWidget", "ui/widgets/TXGalleryContainerControl.h", False),
+]
+
+# Kinds that take part in the focus (Tab) order.
+FOCUS_KINDS = {"TextField", "CheckBox", "BevelButton", "PushButton", "PopupMenu", "Slider", "Listbox", "TabPanel"}
+
+# Subsystem number -> (handler class, accessor on Window1).
+OWNERS = {
+    "2": ("ReceiveHandlers", "receiveHandlers"),
+    "3": ("FrameHandlers", "frameHandlers"),
+    "4": ("ImageHandlers", "imageHandlers"),
+    "5": ("TransmitHandlers", "transmitHandlers"),
+    "6": ("EditorHandlers", "editorHandlers"),
+    "7": ("NetHandlers", "netHandlers"),
+}
+
+WIRE_METHOD = {
+    "Action": "action",
+    "Change": "change",
+    "TextChange": "textChange",
+    "ValueChanged": "valueChanged",
+    "MouseEnter": "mouseEnter",
+    "MouseExit": "mouseExit",
+    "MouseDown": "mouseDown",
+    "MouseWheel": "mouseWheel",
+    "KeyDown": "keyDown",
+    "Open": "open",
+    "Paint": "paint",
+    "DropObject": "dropObject",
+    "ConstructContextualMenu": "constructContextualMenu",
+    "ContextualMenuAction": "contextualMenuAction",
+    "SendComplete": "sendComplete",
+}
+
+
+def read_table():
+    lines = [l for l in TABLE.read_text(encoding="utf-8").splitlines() if l and not l.startswith("#")]
+    rows = list(csv.DictReader(lines, delimiter="\t", quoting=csv.QUOTE_NONE))
+    for r in rows:
+        r["settings"] = dict(kv.split("=", 1) for kv in r["settings"].split(";") if kv)
+    return rows
+
+
+def string(text):
+    return '<string notr="true">%s</string>' % escape(text)
+
+
+def prop(name, value_xml, dynamic=False):
+    stdset = ' stdset="0"' if dynamic else ""
+    return '<property name="%s"%s>%s</property>' % (name, stdset, value_xml)
+
+
+def rect(x, y, w, h):
+    return "<rect><x>%d</x><y>%d</y><width>%d</width><height>%d</height></rect>" % (x, y, w, h)
+
+
+def color_xml(rgb):
+    r, g, b = (int(c) for c in rgb.split(","))
+    return '<color alpha="255"><red>%d</red><green>%d</green><blue>%d</blue></color>' % (r, g, b)
+
+
+def palette(roles):
+    """roles: list of (role, "r,g,b") set alike in the active, inactive and disabled groups."""
+    group = "".join(
+        '<colorrole role="%s"><brush brushstyle="SolidPattern">%s</brush></colorrole>' % (role, color_xml(rgb))
+        for role, rgb in roles
+    )
+    return "<palette><active>%s</active><inactive>%s</inactive><disabled>%s</disabled></palette>" % (
+        group, group, group)
+
+
+def window_rect(r):
+    """The control's rectangle in window coordinates; a line becomes a 1-point-thick rectangle."""
+    x, y, a, b = (int(r[k]) for k in ("left", "top", "width", "height"))
+    if r["kind"] == "Line":
+        x1, y1, x2, y2 = x, y, a, b
+        return min(x1, x2), min(y1, y2), abs(x2 - x1) + 1, abs(y2 - y1) + 1
+    return x, y, a, b
+
+
+def properties(r, parent_origin):
+    kind, s = r["kind"], r["settings"]
+    x, y, w, h = window_rect(r)
+    px, py = parent_origin
+    out = [prop("geometry", rect(x - px, y - py, w, h))]
+    if r["enabled"] == "0":
+        out.append(prop("enabled", "<bool>false</bool>"))
+    if kind == "Label":
+        out.append(prop("text", string(r["text"])))
+        if s.get("multiline") == "1":
+            out.append(prop("wordWrap", "<bool>true</bool>"))
+            out.append(prop("alignment", "<set>Qt::AlignLeading|Qt::AlignLeft|Qt::AlignTop</set>"))
+        elif s.get("align") == "right":
+            out.append(prop("alignment", "<set>Qt::AlignRight|Qt::AlignTrailing|Qt::AlignVCenter</set>"))
+        if "textcolor" in s:
+            out.append(prop("palette", palette([("WindowText", s["textcolor"])])))
+        if s.get("opaque") == "1":
+            out.append(prop("autoFillBackground", "<bool>true</bool>"))
+    elif kind == "TextField":
+        out.append(prop("text", string(r["text"])))
+        if s.get("password") == "1":
+            out.append(prop("echoMode", "<enum>QLineEdit::Password</enum>"))
+    elif kind in ("CheckBox", "PushButton"):
+        out.append(prop("text", string(r["text"])))
+    elif kind == "BevelButton":
+        out.append(prop("text", string(r["text"])))
+        if s.get("toggle") == "1":
+            out.append(prop("checkable", "<bool>true</bool>"))
+        if s.get("focus") == "0":
+            out.append(prop("focusPolicy", "<enum>Qt::NoFocus</enum>"))
+    elif kind == "PopupMenu":
+        if r["items"]:
+            out.append(prop("currentIndex", "<number>%s</number>" % r["selected"]))
+    elif kind == "Slider":
+        out.append(prop("minimum", "<number>%s</number>" % s["min"]))
+        out.append(prop("maximum", "<number>%s</number>" % s["max"]))
+        out.append(prop("singleStep", "<number>%s</number>" % s["linestep"]))
+        out.append(prop("pageStep", "<number>%s</number>" % s["pagestep"]))
+        out.append(prop("value", "<number>%s</number>" % s["value"]))
+        out.append(prop("orientation", "<enum>Qt::Horizontal</enum>"))
+    elif kind == "ProgressBar":
+        out.append(prop("maximum", "<number>%s</number>" % s["max"]))
+        out.append(prop("value", "<number>%s</number>" % s["value"]))
+        out.append(prop("textVisible", "<bool>false</bool>"))
+    elif kind == "GroupBox":
+        out.append(prop("title", string(r["text"])))
+    elif kind == "Rectangle":
+        out.append(prop("autoFillBackground", "<bool>true</bool>"))
+        out.append(prop("palette", palette([("WindowText", "0,0,0"), ("Window", "255,255,255")])))
+        out.append(prop("frameShape", "<enum>QFrame::Box</enum>"))
+        out.append(prop("frameShadow", "<enum>QFrame::Plain</enum>"))
+        out.append(prop("lineWidth", "<number>1</number>"))
+    elif kind == "Line":
+        x1, y1, x2, y2 = (int(r[k]) for k in ("left", "top", "width", "height"))
+        shape = "QFrame::VLine" if x1 == x2 else "QFrame::HLine"
+        out.append(prop("palette", palette([("WindowText", "0,0,0")])))
+        out.append(prop("frameShape", "<enum>%s</enum>" % shape))
+        out.append(prop("frameShadow", "<enum>QFrame::Plain</enum>"))
+        out.append(prop("lineWidth", "<number>1</number>"))
+    elif kind == "Listbox":
+        out.append(prop("horizontalScrollBarPolicy", "<enum>Qt::ScrollBarAlwaysOff</enum>"))
+    elif kind in ("DragCanvas", "TransmitStatusCanvasClass", "RxGalleryContainerControl",
+                  "TXGalleryContainerControl"):
+        for key, value in s.items():
+            if key == "backgroundColor":
+                out.append(prop(key, color_xml(value), dynamic=True))
+            elif key == "theTitle":
+                out.append(prop(key, string(value), dynamic=True))
+            elif key in ("bringToFrontOnClick", "isTransmitting"):
+                out.append(prop(key, "<bool>%s</bool>" % ("true" if value == "1" else "false"), dynamic=True))
+            else:
+                out.append(prop(key, "<number>%s</number>" % value, dynamic=True))
+    if r["visible"] == "0":
+        out.append(prop("visible", "<bool>false</bool>"))
+    if r["tooltip"]:
+        out.append(prop("toolTipText", string(r["tooltip"]), dynamic=True))
+    return out
+
+
+def write_widget(out, r, children, depth, parent_origin):
+    ind = " " * depth
+    out.append('%s<widget class="%s" name="%s">' % (ind, QT_CLASS[r["kind"]], r["name"]))
+    for p in properties(r, parent_origin):
+        out.append("%s %s" % (ind, p))
+    if r["kind"] == "PopupMenu":
+        for item in r["items"].split("|") if r["items"] else []:
+            out.append('%s <item>%s</item>' % (ind, prop("text", string(item))))
+    x, y, _, _ = window_rect(r)
+    for c in children.get(r["name"], []):
+        write_widget(out, c, children, depth + 1, (x, y))
+    out.append("%s</widget>" % ind)
+
+
+def make_ui(rows):
+    pages = [[] for _ in PAGE_NAMES]
+    children = {}
+    tab = next(r for r in rows if r["kind"] == "TabPanel")
+    for r in rows:
+        if r["page"] == "-":
+            continue
+        if r["parent"] == "-":
+            pages[int(r["page"])].append(r)
+        else:
+            children.setdefault(r["parent"], []).append(r)
+    captions = tab["items"].split("|")
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           "<!-- Generated by tools/gen_window1_layout.py from tests/data/window1_controls.tsv; edit the table,"
+           " not this file. -->",
+           '<ui version="4.0">',
+           " <class>Window1</class>",
+           ' <widget class="QMainWindow" name="Window1">',
+           "  " + prop("geometry", rect(0, 0, 1000, 712)),
+           "  " + prop("windowTitle", string("Velmora SSTV")),
+           '  <widget class="QWidget" name="content">',
+           "   " + prop("minimumSize", "<size><width>1000</width><height>712</height></size>"),
+           "   " + prop("maximumSize", "<size><width>1000</width><height>712</height></size>"),
+           '   <widget class="TabPanel" name="%s">' % tab["name"],
+           "    " + prop("geometry", rect(*window_rect(tab))),
+           "    " + prop("currentIndex", "<number>%s</number>" % tab["selected"])]
+    for i, name in enumerate(PAGE_NAMES):
+        out.append('    <widget class="QWidget" name="%s">' % name)
+        out.append('     <attribute name="title">%s</attribute>' % string(captions[i]))
+        for r in pages[i]:
+            write_widget(out, r, children, 5, (0, 0))
+        out.append("    </widget>")
+    out += ["   </widget>", "  </widget>", " </widget>", " <customwidgets>"]
+    for cls, base, header, container in CUSTOM_WIDGETS:
+        out.append("  <customwidget>")
+        out.append("   <class>%s</class>" % cls)
+        out.append("   <extends>%s</extends>" % base)
+        out.append("   <header>%s</header>" % header)
+        if container:
+            out.append("   <container>1</container>")
+        out.append("  </customwidget>")
+    out.append(" </customwidgets>")
+    out.append(" <tabstops>")
+    for r in rows:
+        if r["kind"] in FOCUS_KINDS and r["settings"].get("focus") != "0":
+            out.append("  <tabstop>%s</tabstop>" % r["name"])
+    out.append(" </tabstops>")
+    out += [" <resources/>", " <connections/>", "</ui>", ""]
+    return "\n".join(out)
+
+
+def make_events(rows):
+    used = sorted({r["owner"] for r in rows if r["events"]})
+    out = ["// Generated by tools/gen_window1_layout.py from tests/data/window1_controls.tsv; edit the table,",
+           "// not this file.",
+           "//",
+           "// The main window's controls in creation order, and every event the window handles, wired to",
+           "// the handler method of the subsystem object that owns its behaviour.",
+           '#include "Window1Events.h"',
+           "",
+           "#include <QTimer>",
+           "#include <QUdpSocket>",
+           "",
+           '#include "ui/EventWiring.h"',
+           '#include "ui/Window1.h"']
+    out += ['#include "ui/handlers/%s.h"' % OWNERS[o][0] for o in sorted(used, key=lambda o: OWNERS[o][0])]
+    out += ["",
+           "QList<QObject*> window1Controls(Window1& w) {",
+           "    return {"]
+    out += ["        w.%s," % r["name"] for r in rows]
+    out += ["    };", "}", "", "void wireWindow1Events(Window1& w) {"]
+    for o in used:
+        cls, accessor = OWNERS[o]
+        out.append("    %s& %s = w.%s();" % (cls, accessor.replace("Handlers", ""), accessor))
+    for r in rows:
+        if not r["events"]:
+            continue
+        cls, accessor = OWNERS[r["owner"]]
+        obj = accessor.replace("Handlers", "")
+        calls = "".join('\n        .%s(%s, &%s::%s_%s)' % (WIRE_METHOD[e], obj, cls, r["name"], e)
+                        for e in r["events"].split(","))
+        out.append("    wire(w.%s)%s;" % (r["name"], calls))
+    out.append("}")
+    out.append("")
+    return "\n".join(out)
+
+
+def main():
+    rows = read_table()
+    if len(rows) != 202:
+        sys.exit("expected 202 controls, found %d" % len(rows))
+    UI_OUT.write_text(make_ui(rows), encoding="utf-8")
+    EVENTS_OUT.write_text(make_events(rows), encoding="utf-8")
+    print("wrote", UI_OUT.relative_to(ROOT), "and", EVENTS_OUT.relative_to(ROOT))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,116 @@
+// The events the main window handles for its controls, and the bridge that raises them.
+//
+// Each wired control carries one ControlEvents object (its child, and the filter of its Qt
+// events). It holds the handler wired to each of the control's events and turns Qt's signals
+// and events into those handler calls: clicks, toggles, row, text and value changes through the
+// control's signals; the mouse, the wheel, keys, painting, drops and contextual menus through an
+// event filter.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <map>
+
+class QAction;
+class QMenu;
+class QMimeData;
+class QPainter;
+class QRegion;
+
+enum class ControlEvent {
+    Action,
+    Change,
+    TextChange,
+    ValueChanged,
+    MouseEnter,
+    MouseExit,
+    MouseDown,
+    MouseWheel,
+    KeyDown,
+    Open,
+    Paint,
+    DropObject,
+    ConstructContextualMenu,
+    ContextualMenuAction,
+    SendComplete,
+};
+
+// The event's name as handler names use it ("Action", "MouseEnter", ...).
+QString controlEventName(ControlEvent event);
+
+class ControlEvents : public QObject {
+    Q_OBJECT
+public:
+    using Plain = std::function<void()>;
+    using MouseDownHandler = std::function<bool(int x, int y)>;
+    // Wheel steps: one per notch; deltaY is positive when the wheel turns towards the user.
+    using MouseWheelHandler = std::function<bool(int x, int y, int deltaX, int deltaY)>;
+    using KeyDownHandler = std::function<bool(const QString& key)>;
+    using PaintHandler = std::function<void(QPainter& g, const QRegion& areas)>;
+    using DropObjectHandler = std::function<void(const QMimeData& item, int action)>;
+    // Items appended to the base menu carry their index in QAction::data().
+    using ConstructMenuHandler = std::function<bool(QMenu& base, int x, int y)>;
+    using MenuActionHandler = std::function<bool(QAction& item)>;
+    using SendCompleteHandler = std::function<void(bool userAborted)>;
+
+    // The events object of a control, attached on first use.
+    static ControlEvents& of(QObject* control);
+    // The events object of a control, or nullptr when nothing was ever wired to it.
+    static ControlEvents* find(const QObject* control);
+
+    QObject* control() const { return control_; }
+
+    // The wired events in the order they were wired.
+    const QList<ControlEvent>& wired() const { return wired_; }
+    bool isWired(ControlEvent event) const { return wired_.contains(event); }
+
+    // Wiring. Each event takes one handler; the control must be of a kind that raises the event
+    // (a mismatch or a second handler for the same event throws std::logic_error).
+    void setAction(Plain handler);
+    void setChange(Plain handler);
+    void setTextChange(Plain handler);
+    void setValueChanged(Plain handler);
+    void setMouseEnter(Plain handler);
+    void setMouseExit(Plain handler);
+    void setOpen(Plain handler);
+    void setMouseDown(MouseDownHandler handler);
+    void setMouseWheel(MouseWheelHandler handler);
+    void setKeyDown(KeyDownHandler handler);
+    void setPaint(PaintHandler handler);
+    void setDropObject(DropObjectHandler handler);
+    void setConstructContextualMenu(ConstructMenuHandler handler);
+    void setContextualMenuAction(MenuActionHandler handler);
+    void setSendComplete(SendCompleteHandler handler);
+
+    // Runs the handler of an event without arguments (Action, Change, TextChange, ValueChanged,
+    // MouseEnter, MouseExit, Open); nothing when that event is not wired.
+    void raise(ControlEvent event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit ControlEvents(QObject* control);
+
+    void markWired(ControlEvent event);
+    QWidget* requireWidget(ControlEvent event) const;
+    void setPlain(ControlEvent event, Plain handler);
+    bool handleWheel(QEvent* event);
+    bool handleContextMenu(QEvent* event);
+
+    QObject* control_;
+    QList<ControlEvent> wired_;
+    std::map<ControlEvent, Plain> plain_;
+    MouseDownHandler mouseDown_;
+    MouseWheelHandler mouseWheel_;
+    KeyDownHandler keyDown_;
+    PaintHandler paint_;
+    DropObjectHandler dropObject_;
+    ConstructMenuHandler constructMenu_;
+    MenuActionHandler menuAction_;
+    SendCompleteHandler sendComplete_;
+    QPoint wheelRemainder_;
+};

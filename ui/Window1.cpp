@@ -1,0 +1,64 @@
+#include "Window1.h"
+
+#include "ControlEvents.h"
+#include "handlers/EditorHandlers.h"
+#include "handlers/FrameHandlers.h"
+#include "handlers/ImageHandlers.h"
+#include "handlers/NetHandlers.h"
+#include "handlers/ReceiveHandlers.h"
+#include "handlers/TransmitHandlers.h"
+#include "layout/Window1Events.h"
+
+#include <QLayout>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace {
+constexpr int kPollMilliseconds = 250;
+constexpr int kUploadCollectMilliseconds = 100;
+} // namespace
+
+Window1::Window1(QWidget* parent)
+    : QMainWindow(parent), receive_(std::make_unique<ReceiveHandlers>(*this)),
+      transmit_(std::make_unique<TransmitHandlers>(*this)), images_(std::make_unique<ImageHandlers>(*this)),
+      editor_(std::make_unique<EditorHandlers>(*this)), net_(std::make_unique<NetHandlers>(*this)),
+      frame_(std::make_unique<FrameHandlers>(*this)) {
+    // The controls in creation order: the poll timer, the form's controls, then the status socket
+    // and the upload collector.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kPollMilliseconds);
+    setupUi(this);
+    UDPSocket1 = new QUdpSocket(this);
+    UDPSocket1->setObjectName(QStringLiteral("UDPSocket1"));
+    TimerFtp = new QTimer(this);
+    TimerFtp->setObjectName(QStringLiteral("TimerFtp"));
+    TimerFtp->setInterval(kUploadCollectMilliseconds);
+
+    // The content keeps its 1000 x 712 points: the window follows it and cannot be resized.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    wireWindow1Events(*this);
+
+    // The controls' own Open handlers run once every control exists, in creation order.
+    for (QObject* control : window1Controls(*this)) {
+        if (ControlEvents* events = ControlEvents::find(control)) {
+            events->raise(ControlEvent::Open);
+        }
+    }
+
+    Timer1->start();
+    TimerFtp->start();
+}
+
+Window1::~Window1() {
+    releaseWiring();
+}
+
+void Window1::releaseWiring() {
+    // The handler objects die before the controls (which the QWidget base destroys last): drop
+    // every control's wiring first so that no late signal or event reaches a handler.
+    Timer1->stop();
+    TimerFtp->stop();
+    qDeleteAll(findChildren<ControlEvents*>());
+}

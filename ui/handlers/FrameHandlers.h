@@ -1,0 +1,30 @@
+// Handlers of the window frame's own settings on the Setup page: the wheel direction, the tooltip switch and
+// the debug label.
+//
+// Each method is the handler of one control event, named after the control and the event. The
+// tooltip handlers are complete; the others are wired and do nothing until the main window frame work
+// fills them in (this class stays in ui/).
+#pragma once
+
+#include "WindowHandlers.h"
+
+#include <QString>
+
+class FrameHandlers : public WindowHandlers {
+public:
+    using WindowHandlers::WindowHandlers;
+
+    // InvertScrollWheelPolarityCheckBox
+    void InvertScrollWheelPolarityCheckBox_Action();
+    void InvertScrollWheelPolarityCheckBox_MouseEnter();
+    void InvertScrollWheelPolarityCheckBox_MouseExit();
+
+    // HideTooltipsCheckBox
+    void HideTooltipsCheckBox_Open();
+    void HideTooltipsCheckBox_Action();
+    void HideTooltipsCheckBox_MouseEnter();
+    void HideTooltipsCheckBox_MouseExit();
+
+    // LabelDebugInfo
+    void LabelDebugInfo_Open();
+};

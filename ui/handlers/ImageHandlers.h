@@ -1,0 +1,64 @@
+// Handlers of received images and galleries: saving, copying, clearing and painting the received image, the
+// save settings and the received gallery.
+//
+// Each method is the handler of one control event, named after the control and the event. The
+// tooltip handlers are complete; the others are wired and do nothing until the received images and galleries
+// work fills them in (and moves this class into images/).
+#pragma once
+
+#include "WindowHandlers.h"
+
+#include <QString>
+
+class QPainter;
+class QRegion;
+
+class ImageHandlers : public WindowHandlers {
+public:
+    using WindowHandlers::WindowHandlers;
+
+    // AutoSaveCheckBox
+    void AutoSaveCheckBox_Action();
+    void AutoSaveCheckBox_MouseEnter();
+    void AutoSaveCheckBox_MouseExit();
+
+    // SaveImagePushButton
+    void SaveImagePushButton_Action();
+    void SaveImagePushButton_MouseEnter();
+    void SaveImagePushButton_MouseExit();
+
+    // SstvImageCanvas
+    void SstvImageCanvas_Paint(QPainter& g, const QRegion& areas);
+    void SstvImageCanvas_MouseEnter();
+    void SstvImageCanvas_MouseExit();
+    bool SstvImageCanvas_MouseDown(int x, int y);
+
+    // AddTimestampedInfoSavedImagesCheckBox
+    void AddTimestampedInfoSavedImagesCheckBox_Open();
+    void AddTimestampedInfoSavedImagesCheckBox_Action();
+    void AddTimestampedInfoSavedImagesCheckBox_MouseEnter();
+    void AddTimestampedInfoSavedImagesCheckBox_MouseExit();
+
+    // RxGalleryContainerControl1
+    void RxGalleryContainerControl1_Open();
+
+    // PushButtonCopyImage
+    void PushButtonCopyImage_Action();
+    void PushButtonCopyImage_MouseExit();
+    void PushButtonCopyImage_MouseEnter();
+
+    // JpegQualityTextField
+    void JpegQualityTextField_TextChange();
+    void JpegQualityTextField_MouseEnter();
+    void JpegQualityTextField_MouseExit();
+
+    // SaveFormatPopupMenu
+    void SaveFormatPopupMenu_Change();
+    void SaveFormatPopupMenu_MouseEnter();
+    void SaveFormatPopupMenu_MouseExit();
+
+    // PushButtonClear
+    void PushButtonClear_MouseExit();
+    void PushButtonClear_MouseEnter();
+    void PushButtonClear_Action();
+};

@@ -1,0 +1,19 @@
+#include "NetHandlers.h"
+
+#include "ui/Window1.h"
+
+void NetHandlers::CheckBoxLatestVersionCheck_Open() {}
+void NetHandlers::CheckBoxLatestVersionCheck_Action() {}
+void NetHandlers::CheckBoxLatestVersionCheck_MouseEnter() {
+    showToolTipOf(window.CheckBoxLatestVersionCheck);
+}
+void NetHandlers::CheckBoxLatestVersionCheck_MouseExit() {
+    hideToolTip();
+}
+void NetHandlers::PopupMenuFtpUpload_Change() {}
+void NetHandlers::TextFieldFtpUploadN_TextChange() {}
+void NetHandlers::TextFieldFtpUsername_TextChange() {}
+void NetHandlers::TextFieldFtpPassword_TextChange() {}
+void NetHandlers::TextFieldFtpUrl_TextChange() {}
+void NetHandlers::CheckBoxSFTP_Action() {}
+void NetHandlers::TimerFtp_Action() {}

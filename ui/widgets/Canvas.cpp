@@ -1,0 +1,5 @@
+#include "Canvas.h"
+
+Canvas::Canvas(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}

@@ -1,0 +1,5 @@
+#include "DragCanvas.h"
+
+DragCanvas::DragCanvas(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}

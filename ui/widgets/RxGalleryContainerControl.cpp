@@ -1,0 +1,5 @@
+#include "RxGalleryContainerControl.h"
+
+RxGalleryContainerControl::RxGalleryContainerControl(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}

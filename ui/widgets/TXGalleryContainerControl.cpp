@@ -1,0 +1,5 @@
+#include "TXGalleryContainerControl.h"
+
+TXGalleryContainerControl::TXGalleryContainerControl(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}

@@ -87,6 +87,7 @@ public:
     bool createUdpAudioListener(std::int64_t port, std::int64_t loopback);
     void closeUdpAudioListener();
     int udpListenerPort() const;
+    const UdpAudioListener* udpListener() const { return listener_.get(); }
     // SendUdpCommand.
     bool sendUdpCommand(const char* bytes, std::int64_t length, std::int64_t port);
 

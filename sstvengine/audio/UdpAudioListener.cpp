@@ -115,6 +115,7 @@ void UdpAudioListener::run() {
         }
         std::lock_guard lock(deliveryMutex_);
         if (!enabled_.load(std::memory_order_acquire)) {
+            ignored_.fetch_add(1, std::memory_order_relaxed);
             continue;
         }
         const std::size_t count = bytes / 2;

@@ -39,6 +39,7 @@ public:
 
     std::uint64_t acceptedDatagrams() const { return accepted_.load(); }
     std::uint64_t rejectedDatagrams() const { return rejected_.load(); }
+    std::uint64_t ignoredDatagrams() const { return ignored_.load(); } // good, but arrived while disabled
 
 private:
     UdpAudioListener(int socket, int wakeRead, int wakeWrite, int port, InputSink& sink);
@@ -53,6 +54,7 @@ private:
     std::atomic<bool> enabled_{false};
     std::atomic<std::uint64_t> accepted_{0};
     std::atomic<std::uint64_t> rejected_{0};
+    std::atomic<std::uint64_t> ignored_{0};
     std::thread thread_;
 };
 

@@ -1,0 +1,48 @@
+#include "dsp/FirDesign.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sstv::dsp {
+namespace {
+
+double besselI0(double x) {
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 50; ++k) {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+        if (term < 1e-12 * sum)
+            break;
+    }
+    return sum;
+}
+
+} // namespace
+
+std::vector<float> designLowPass(double rate, double passHz, double stopHz, double attenuationDb) {
+    const double width = std::max(stopHz - passHz, rate * 1e-3);
+    const double a = std::max(attenuationDb, 21.0);
+    const double beta =
+        a > 50.0 ? 0.1102 * (a - 8.7) : 0.5842 * std::pow(a - 21.0, 0.4) + 0.07886 * (a - 21.0);
+    int n = static_cast<int>(std::ceil((a - 8.0) / (2.285 * 2.0 * M_PI * width / rate))) + 1;
+    n |= 1;
+    const double cutoff = (passHz + stopHz) / 2.0 / rate; // cycles per sample
+    const double mid = (n - 1) / 2.0;
+    std::vector<double> h(static_cast<size_t>(n));
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double t = i - mid;
+        const double sinc = t == 0.0 ? 2.0 * cutoff : std::sin(2.0 * M_PI * cutoff * t) / (M_PI * t);
+        const double r = t / mid;
+        const double w =
+            n > 1 ? besselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(beta) : 1.0;
+        h[i] = sinc * w;
+        sum += h[i];
+    }
+    std::vector<float> taps(h.size());
+    for (size_t i = 0; i < h.size(); ++i)
+        taps[i] = static_cast<float>(h[i] / sum);
+    return taps;
+}
+
+} // namespace sstv::dsp

@@ -1,0 +1,95 @@
+// The streaming SSTV decoder: every input (audio file blocks, sound card,
+// UDP stream) feeds it blocks of 16-bit samples. It demodulates them, listens
+// for VIS headers, receives pictures into the receive bitmap and keeps the
+// decode state the program polls.
+//
+// Decode states (DecodeStatus.h): 2 at creation; 0 while listening for a
+// header; 4 when a picture starts (a taken VIS header, a manual start);
+// 1 from its first complete line; 5 when it is complete (the bitmap holds
+// the final picture). 5 and 6 hold until setState(kIdle); from idle the
+// decoder returns to 0 with the next input while it listens. stop() during a
+// picture gives 3, which returns to 0 / 2 after a second more of input.
+//
+// Results depend only on the samples, never on how they are split into
+// blocks: all decisions are taken per demodulated sample.
+//
+// Not thread-safe: the engine calls it under its lock. No call allocates per
+// sample; a picture reserves its frequency track once when it starts.
+#pragma once
+
+#include "modem/BitmapView.h"
+#include "modem/DecodeStatus.h"
+#include "modem/FmDemodulator.h"
+#include "modem/FrequencyTrack.h"
+#include "modem/PictureReceiver.h"
+#include "modem/VisDetector.h"
+
+#include <optional>
+#include <vector>
+
+namespace sstv {
+
+class DecoderStateMachine {
+public:
+    DecoderStateMachine();
+
+    // Starts a new stream of samples at `rate` Hz (8,000 to 96,000): the
+    // filters forget the old stream, and a picture in progress ends as at
+    // the end of the input.
+    void newStream(int rate, const BitmapView& bitmap);
+    int inputRate() const { return demod_.inputRate(); }
+
+    void process(const int16_t* samples, size_t count, const BitmapView& bitmap);
+    // The input has ended: a picture in progress is finished with the lines
+    // that arrived (state 5), or dropped when none did.
+    void endOfInput(const BitmapView& bitmap);
+
+    // Controls (the engine's entries).
+    void startManual(int modeIndex);
+    void stop();
+    void changeMode(int modeIndex);
+    void setState(int state);
+    void setAutoMode(bool on) { autoMode_ = on; }
+    void setAutoReceive(bool on);
+    void setDecoding(bool on);
+    void setSkew(double skew);
+    void setOffsetMs(double ms);
+    void setThreshold(int threshold);
+    void setAutoSkew(bool on);
+    void setAutoOffset(bool on) { status_.autoOffsetOn = on ? 1 : 0; }
+    void setGreyscale(bool on) { greyscale_ = on; }
+    void setDontDecode(std::vector<int> codes) { dontDecode_ = std::move(codes); }
+    void acknowledgeNewImage() { status_.startNewImage = 0; }
+
+    const DecodeStatus& status() const;
+    bool receiving() const { return picture_.has_value(); }
+
+private:
+    void onSample(int64_t j, float hz, const BitmapView& bitmap);
+    void onHeader(const VisHeader& h);
+    void startPicture(int modeIndex, double anchor, bool anchorKnown, double freqOffset);
+    void finishPicture(const BitmapView& bitmap);
+    void abandonPicture(uint32_t nextState);
+    bool listening() const { return decoding_ && autoReceive_; }
+    uint32_t restingState() const { return listening() ? kWaitingForVis : kIdle; }
+
+    FmDemodulator demod_;
+    VisDetector vis_;
+    FrequencyTrack track_;
+    std::vector<float> freq_;
+    int64_t next_ = 0;        // track index of the next demodulated sample
+    int64_t streamStart_ = 0; // track index of the stream's first output
+    int64_t inputCount_ = 0;  // input samples of this stream so far
+    std::optional<PictureReceiver> picture_;
+
+    bool autoMode_ = true;
+    bool autoReceive_ = true;
+    bool decoding_ = true;
+    bool greyscale_ = false;
+    int currentMode_ = 0;
+    int64_t holdUntil_ = -1;
+    std::vector<int> dontDecode_;
+    mutable DecodeStatus status_;
+};
+
+} // namespace sstv

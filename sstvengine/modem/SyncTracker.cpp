@@ -1,0 +1,180 @@
+#include "modem/SyncTracker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sstv {
+namespace {
+
+// Sync-ness of one sample: +1 at the sync tone, -1 at black or above.
+inline double syncness(float hz, double offsetHz) {
+    return std::clamp((1350.0 + offsetHz - hz) / 150.0, -1.0, 1.0);
+}
+
+struct Score {
+    std::vector<double> prefix; // prefix[i] = sum of syncness of samples first+0 .. first+i-1
+    int64_t first = 0;
+    double at(int64_t edge, int64_t before, int64_t after) const {
+        // Samples edge+1 .. edge+after count +1; edge-before+1 .. edge count -1.
+        auto s = [&](int64_t j) { return prefix[static_cast<size_t>(j - first)]; };
+        const double sync = s(edge + after + 1) - s(edge + 1);
+        const double pre = s(edge + 1) - s(edge - before + 1);
+        return (sync - pre) / static_cast<double>(before + after);
+    }
+};
+
+Score buildScore(const FrequencyTrack& track, int64_t from, int64_t to, double offsetHz) {
+    Score sc;
+    sc.first = from;
+    sc.prefix.resize(static_cast<size_t>(to - from + 1));
+    double acc = 0.0;
+    sc.prefix[0] = 0.0;
+    for (int64_t j = from; j < to; ++j) {
+        acc += syncness(track.at(j), offsetHz);
+        sc.prefix[static_cast<size_t>(j - from + 1)] = acc;
+    }
+    return sc;
+}
+
+// The edge to a fraction of a sample: where the frequency crosses midway
+// between the level just before the edge and the sync tone.
+double refineEdge(const FrequencyTrack& track, int64_t coarse, double rate, double offsetHz) {
+    const double before = track.mean(coarse - 0.6e-3 * rate, coarse - 0.25e-3 * rate);
+    const double level = std::max(before, 1500.0 + offsetHz);
+    const double threshold = (level + 1200.0 + offsetHz) / 2.0;
+    double best = static_cast<double>(coarse);
+    double bestDist = 1e300;
+    for (int64_t j = coarse - 3; j <= coarse + 4; ++j) {
+        const double a = track.at(j - 1), b = track.at(j);
+        if (a > threshold && b <= threshold) {
+            const double pos = (static_cast<double>(j) - 1.5) + (a - threshold) / (a - b);
+            if (std::fabs(pos - coarse) < bestDist) {
+                bestDist = std::fabs(pos - coarse);
+                best = pos;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+SyncEdge findSyncEdge(const FrequencyTrack& track, double expected, double halfWindow, double syncLen,
+                      double rate, double offsetHz) {
+    const int64_t before = std::max<int64_t>(2, std::llround(1.0e-3 * rate));
+    const int64_t after = std::max<int64_t>(2, std::llround(0.8 * syncLen));
+    const int64_t lo = static_cast<int64_t>(std::floor(expected - halfWindow));
+    const int64_t hi = static_cast<int64_t>(std::ceil(expected + halfWindow));
+    const Score sc = buildScore(track, lo - before, hi + after + 2, offsetHz);
+    SyncEdge e;
+    e.score = -2.0;
+    int64_t bestEdge = lo;
+    for (int64_t edge = lo; edge <= hi; ++edge) {
+        const double s = sc.at(edge, before, after);
+        // Ties go to the edge nearest the expectation.
+        if (s > e.score + 1e-9 ||
+            (std::fabs(s - e.score) <= 1e-9 && std::fabs(edge - expected) < std::fabs(bestEdge - expected))) {
+            e.score = s;
+            bestEdge = edge;
+        }
+    }
+    e.found = e.score >= 0.5;
+    e.position = e.found ? refineEdge(track, bestEdge, rate, offsetHz) : expected;
+    return e;
+}
+
+SyncEdge acquireSyncPhase(const FrequencyTrack& track, double from, double period, int periods,
+                          double syncLen, double rate, double offsetHz) {
+    const int64_t before = std::max<int64_t>(2, std::llround(1.0e-3 * rate));
+    const int64_t after = std::max<int64_t>(2, std::llround(0.8 * syncLen));
+    const int64_t lo = static_cast<int64_t>(std::floor(from));
+    const int64_t span = static_cast<int64_t>(std::ceil(period));
+    const Score sc =
+        buildScore(track, lo - before,
+                   lo + span + static_cast<int64_t>(std::ceil(period * (periods - 1))) + after + 2, offsetHz);
+    SyncEdge e;
+    e.score = -2.0;
+    int64_t bestEdge = lo;
+    for (int64_t k = 0; k < span; ++k) {
+        double s = 0.0;
+        for (int p = 0; p < periods; ++p)
+            s += sc.at(lo + k + static_cast<int64_t>(std::llround(p * period)), before, after);
+        s /= periods;
+        if (s > e.score) {
+            e.score = s;
+            bestEdge = lo + k;
+        }
+    }
+    e.found = e.score >= 0.3;
+    e.position = refineEdge(track, bestEdge, rate, offsetHz);
+    return e;
+}
+
+void SyncTracker::start(double anchor, double period, double syncOffset, bool fitSlope) {
+    anchor_ = anchor;
+    period_ = period;
+    syncOffset_ = syncOffset;
+    fitSlope_ = fitSlope;
+    correction_ = slope_ = 0.0;
+    units_.clear();
+    positions_.clear();
+}
+
+void SyncTracker::setPeriod(double period, double syncOffset) {
+    period_ = period;
+    syncOffset_ = syncOffset;
+    refit();
+}
+
+void SyncTracker::addEdge(int unit, double position) {
+    units_.push_back(unit);
+    positions_.push_back(position);
+    refit();
+}
+
+void SyncTracker::refit() {
+    const size_t n = units_.size();
+    slope_ = 0.0;
+    correction_ = 0.0;
+    if (n == 0)
+        return;
+    std::vector<double> dev(n);
+    for (size_t i = 0; i < n; ++i)
+        dev[i] = positions_[i] - (anchor_ + syncOffset_ + units_[i] * period_);
+    std::vector<double> sorted = dev;
+    std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
+    correction_ = sorted[n / 2];
+    if (!fitSlope_ || n < 8)
+        return;
+    // Least squares through the deviations, then again without the points
+    // that lie far off the first line.
+    std::vector<char> use(n, 1);
+    for (int pass = 0; pass < 3; ++pass) {
+        double sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (!use[i])
+                continue;
+            const double x = units_[i], y = dev[i];
+            sw += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
+        }
+        const double det = sw * sxx - sx * sx;
+        if (sw < 8 || det <= 0.0)
+            return;
+        const double s = (sw * sxy - sx * sy) / det;
+        const double c = (sy - s * sx) / sw;
+        std::vector<double> res;
+        for (size_t i = 0; i < n; ++i)
+            res.push_back(std::fabs(dev[i] - (c + s * units_[i])));
+        std::vector<double> r2 = res;
+        std::nth_element(r2.begin(), r2.begin() + n / 2, r2.end());
+        const double limit = std::max(3.0 * r2[n / 2], 0.5);
+        for (size_t i = 0; i < n; ++i)
+            use[i] = res[i] <= limit;
+        slope_ = s;
+        correction_ = c;
+    }
+    // Keep the slope within 2 % of the nominal period.
+    slope_ = std::clamp(slope_, -0.02 * period_, 0.02 * period_);
+}
+
+} // namespace sstv

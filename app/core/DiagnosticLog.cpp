@@ -1,0 +1,7 @@
+#include "app/core/DiagnosticLog.h"
+
+Q_LOGGING_CATEGORY(lcDiagnostic, "velmora.diagnostic")
+
+void WriteToSyslogWindow(const QString& line) {
+    qCDebug(lcDiagnostic).noquote() << line;
+}

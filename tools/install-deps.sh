@@ -9,6 +9,7 @@ packages=(
   libgl-dev
   libcurl4-openssl-dev libpng-dev libjpeg-dev
   portaudio19-dev libfftw3-dev libsamplerate0-dev libmpg123-dev
+  lame pulseaudio libasound2-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core

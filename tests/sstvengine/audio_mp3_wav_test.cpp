@@ -1,0 +1,237 @@
+// MP3 files in, WAV files out, and damaged or forged input refused cleanly.
+#include "audio/AudioEngine.h"
+#include "audio/Mp3Decoder.h"
+#include "audio/NullAudioBackend.h"
+#include "audio/WavWriter.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace sstv::audio {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "audio_mp3_wav_XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::size_t entries() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(path_), {}));
+    }
+
+private:
+    fs::path path_;
+};
+
+bool haveLame() {
+    return std::system("command -v lame > /dev/null 2>&1") == 0;
+}
+
+void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<unsigned char> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::uint32_t u32(const unsigned char* at) {
+    return at[0] | at[1] << 8 | at[2] << 16 | std::uint32_t{at[3]} << 24;
+}
+std::uint16_t u16(const unsigned char* at) {
+    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
+}
+
+// A 1000 Hz tone in the left channel (and silence in the right, when stereo)
+// encoded at the given rate by the system's MP3 encoder.
+std::string makeMp3(const TempDir& dir, const std::string& name, int rate, int channels, std::size_t frames) {
+    std::vector<unsigned char> raw;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const auto left = static_cast<std::int16_t>(
+            std::lround(16000.0 * std::sin(2.0 * std::acos(-1.0) * 1000.0 * i / rate)));
+        for (int c = 0; c < channels; ++c) {
+            const auto value = static_cast<std::uint16_t>(c == 0 ? left : 0);
+            raw.push_back(static_cast<unsigned char>(value & 0xFF));
+            raw.push_back(static_cast<unsigned char>(value >> 8));
+        }
+    }
+    const std::string rawPath = dir.file(name + ".raw");
+    const std::string mp3Path = dir.file(name + ".mp3");
+    writeBytes(rawPath, raw);
+    const std::string khz = std::to_string(rate / 1000.0);
+    const std::string command = "lame --quiet -r -s " + khz + " --resample " + khz +
+                                " --bitwidth 16 --signed --little-endian -m " + (channels == 1 ? "m" : "s") +
+                                " -b 128 '" + rawPath + "' '" + mp3Path + "' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return mp3Path;
+}
+
+int zeroCrossings(const unsigned char* samples, std::size_t count) {
+    int crossings = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        const auto a = static_cast<std::int16_t>(u16(samples + 2 * (i - 1)));
+        const auto b = static_cast<std::int16_t>(u16(samples + 2 * i));
+        crossings += (a < 0) != (b < 0) ? 1 : 0;
+    }
+    return crossings;
+}
+
+TEST(Mp3ToWave, DecodesRateChannelsAndLengthAndWritesACanonicalMonoWave) {
+    if (!haveLame()) {
+        GTEST_SKIP() << "no MP3 encoder: lame is not installed (tools/install-deps.sh installs it)";
+    }
+    struct Case {
+        int rate;
+        int channels;
+        std::size_t frames;
+        int peak; // of the mono WAV: stereo is the mean of a 16000 tone and silence
+    };
+    TempDir dir;
+    AudioEngine engine(std::make_unique<NullAudioBackend>(NullAudioBackend::Clock::Manual));
+    for (const Case& c :
+         {Case{22050, 1, 33075, 16000}, Case{44100, 2, 44100, 8000}, Case{8000, 1, 16000, 16000}}) {
+        const std::string name = std::to_string(c.rate) + "_" + std::to_string(c.channels);
+        const std::string mp3 = makeMp3(dir, name, c.rate, c.channels, c.frames);
+
+        std::vector<unsigned char> descriptor(10000, 0);
+        ASSERT_TRUE(engine.loadMp3(mp3.c_str(), descriptor.data())) << name;
+        EXPECT_EQ(u32(&descriptor[8]), static_cast<std::uint32_t>(c.rate));
+        EXPECT_EQ(u32(&descriptor[12]), static_cast<std::uint32_t>(c.channels));
+        const std::uint32_t frames = u32(&descriptor[16]);
+        // The encoder's delay and padding are removed by gapless decoding.
+        EXPECT_NEAR(static_cast<double>(frames), static_cast<double>(c.frames), 1152.0) << name;
+
+        const std::string wav = dir.file(name + ".wav");
+        ASSERT_TRUE(engine.writeWave(descriptor.data(), wav.c_str())) << name;
+        const std::vector<unsigned char> bytes = readBytes(wav);
+        ASSERT_EQ(bytes.size(), 44u + 2u * frames);
+        EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0);
+        EXPECT_EQ(u32(&bytes[4]), 36u + 2u * frames);
+        EXPECT_EQ(std::memcmp(&bytes[8], "WAVEfmt ", 8), 0);
+        EXPECT_EQ(u32(&bytes[16]), 16u);
+        EXPECT_EQ(u16(&bytes[20]), 1u) << "PCM";
+        EXPECT_EQ(u16(&bytes[22]), 1u) << "mono";
+        EXPECT_EQ(u32(&bytes[24]), static_cast<std::uint32_t>(c.rate));
+        EXPECT_EQ(u32(&bytes[28]), static_cast<std::uint32_t>(c.rate * 2));
+        EXPECT_EQ(u16(&bytes[32]), 2u);
+        EXPECT_EQ(u16(&bytes[34]), 16u);
+        EXPECT_EQ(std::memcmp(&bytes[36], "data", 4), 0);
+        EXPECT_EQ(u32(&bytes[40]), 2u * frames);
+
+        // The sound survived: a 1000 Hz tone at the expected level.
+        const double seconds = static_cast<double>(frames) / c.rate;
+        EXPECT_NEAR(zeroCrossings(&bytes[44], frames) / seconds, 2000.0, 40.0) << name;
+        int peak = 0;
+        for (std::size_t i = 0; i < frames; ++i) {
+            peak = std::max(peak,
+                            std::abs(static_cast<int>(static_cast<std::int16_t>(u16(&bytes[44 + 2 * i])))));
+        }
+        EXPECT_NEAR(peak, c.peak, c.peak * 0.1) << name;
+    }
+}
+
+TEST(Mp3ToWave, AMissingOrDamagedFileFailsAndLeavesNoWaveBehind) {
+    TempDir dir;
+    const std::string text = dir.file("notes.mp3");
+    writeBytes(text, std::vector<unsigned char>(5000, 'x'));
+    const std::string zeros = dir.file("zeros.mp3");
+    writeBytes(zeros, std::vector<unsigned char>(5000, 0));
+    const std::string empty = dir.file("empty.mp3");
+    writeBytes(empty, {});
+    fs::create_directory(dir.file("folder.mp3"));
+
+    AudioEngine engine(std::make_unique<NullAudioBackend>(NullAudioBackend::Clock::Manual));
+    for (const std::string& path : {dir.file("missing.mp3"), text, zeros, empty, dir.file("folder.mp3")}) {
+        std::vector<unsigned char> descriptor(10000, 0xAB);
+        EXPECT_FALSE(engine.loadMp3(path.c_str(), descriptor.data())) << path;
+        EXPECT_TRUE(std::all_of(descriptor.begin(), descriptor.end(), [](unsigned char b) { return b == 0; }))
+            << "a failed load leaves a zeroed descriptor: " << path;
+
+        // The WAV of an earlier conversion must not pass for this one.
+        const std::string wav = dir.file("SSTV.WAV");
+        writeBytes(wav, std::vector<unsigned char>(2000, 1));
+        EXPECT_FALSE(engine.writeWave(descriptor.data(), wav.c_str()));
+        EXPECT_FALSE(fs::exists(wav)) << "stale file left after " << path;
+    }
+    std::vector<unsigned char> descriptor(10000, 0);
+    EXPECT_FALSE(engine.loadMp3(nullptr, descriptor.data()));
+    EXPECT_FALSE(engine.loadMp3(text.c_str(), nullptr));
+    EXPECT_FALSE(engine.writeWave(descriptor.data(), nullptr));
+}
+
+TEST(Mp3ToWave, ForgedOrLapsedDescriptorsAreRefused) {
+    if (!haveLame()) {
+        GTEST_SKIP() << "no MP3 encoder: lame is not installed (tools/install-deps.sh installs it)";
+    }
+    TempDir dir;
+    const std::string mp3 = makeMp3(dir, "tone", 8000, 1, 8000);
+    AudioEngine engine(std::make_unique<NullAudioBackend>(NullAudioBackend::Clock::Manual));
+    std::vector<unsigned char> good(10000, 0);
+    ASSERT_TRUE(engine.loadMp3(mp3.c_str(), good.data()));
+    const std::string wav = dir.file("out.wav");
+    ASSERT_TRUE(engine.writeWave(good.data(), wav.c_str()));
+
+    struct Forgery {
+        std::size_t offset;
+        unsigned char value;
+    };
+    for (const Forgery& f : {Forgery{0, 0}, Forgery{4, 2}, Forgery{8, 0x41}, Forgery{12, 2},
+                             Forgery{16, 0x99}, Forgery{20, 0x77}, Forgery{23, 0x10}}) {
+        std::vector<unsigned char> forged = good;
+        forged[f.offset] = f.value;
+        EXPECT_FALSE(engine.writeWave(forged.data(), wav.c_str())) << "byte " << f.offset;
+        EXPECT_FALSE(fs::exists(wav));
+    }
+    EXPECT_FALSE(engine.writeWave(nullptr, wav.c_str()));
+
+    // The engine keeps the latest few sounds; an older descriptor lapses.
+    for (std::size_t i = 0; i < SoundStore::kKeptSounds; ++i) {
+        std::vector<unsigned char> later(10000, 0);
+        ASSERT_TRUE(engine.loadMp3(mp3.c_str(), later.data()));
+        EXPECT_TRUE(engine.writeWave(later.data(), wav.c_str()));
+    }
+    EXPECT_FALSE(engine.writeWave(good.data(), wav.c_str()));
+}
+
+TEST(WavWriter, ReplacesAFileWholeOrLeavesNothing) {
+    TempDir dir;
+    DecodedSound sound;
+    sound.rate = 11025;
+    sound.channels = 2;
+    sound.samples = {100, 300, -100, -300, 32767, 32767, -32768, -32768};
+    const std::string wav = dir.file("out.wav");
+    writeBytes(wav, std::vector<unsigned char>(5000, 7));
+    ASSERT_TRUE(writeWaveFile(wav, sound));
+    const std::vector<unsigned char> bytes = readBytes(wav);
+    ASSERT_EQ(bytes.size(), 44u + 8u);
+    const std::int16_t mono[] = {200, -200, 32767, -32768};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(static_cast<std::int16_t>(u16(&bytes[44 + 2 * i])), mono[i]) << "mean of both channels";
+    }
+    EXPECT_EQ(dir.entries(), 1u) << "no temporary file left beside it";
+
+    std::string error;
+    EXPECT_FALSE(writeWaveFile(dir.file("no/such/folder/out.wav"), sound, &error));
+    EXPECT_FALSE(error.empty());
+    DecodedSound broken;
+    EXPECT_FALSE(writeWaveFile(wav, broken));
+    EXPECT_FALSE(fs::exists(wav));
+    EXPECT_EQ(dir.entries(), 0u);
+}
+
+} // namespace
+} // namespace sstv::audio

@@ -1,0 +1,275 @@
+// The PortAudio backend against a real sound server: a PulseAudio daemon of
+// the test's own with a null sink. The engine plays through PortAudio into
+// the sink and records the sink's monitor as its sound input, so the sound
+// goes all the way through a sound system without any sound card.
+//
+// Skips, saying why, when PulseAudio or its ALSA plugin is not installed or
+// the daemon cannot start; tools/install-deps.sh installs both.
+#include "audio/AudioEngine.h"
+#include "audio/PortAudioBackend.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// ALSA loads its plugins (and through them codec and sound-server client
+// libraries) while PortAudio lists the devices, and unloads them again.
+// Some allocate in their initialisers and never free it. The leak check of
+// a sanitizer build should not count that against the engine: the plugins
+// are pinned, so those allocations keep a named stack that the suppression
+// below recognises.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dl_init\n";
+}
+
+namespace {
+void pinAlsaPlugins() {
+    for (const char* folder : {"/usr/lib/x86_64-linux-gnu/alsa-lib", "/usr/lib/aarch64-linux-gnu/alsa-lib",
+                               "/usr/lib64/alsa-lib", "/usr/lib/alsa-lib"}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            if (entry.path().extension() == ".so") {
+                ::dlopen(entry.path().c_str(), RTLD_NOW | RTLD_NODELETE);
+            }
+        }
+    }
+}
+} // namespace
+
+namespace sstv::audio {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A PulseAudio daemon with one null sink, private to the test: its own
+// runtime, state and home folders and its own socket, ended by the test.
+class PulseDaemon {
+public:
+    PulseDaemon() {
+        std::string pattern = (fs::temp_directory_path() / "audio_pulse_XXXXXX").string();
+        dir_ = ::mkdtemp(pattern.data());
+        socket_ = (dir_ / "native").string();
+    }
+    ~PulseDaemon() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (::waitpid(pid_, &status, WNOHANG) == 0) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+            }
+        }
+        ::unsetenv("PULSE_SERVER");
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    // Starts the daemon and waits for its socket; on failure, why.
+    std::string start() {
+        if (std::system("command -v pulseaudio > /dev/null 2>&1") != 0) {
+            return "pulseaudio is not installed";
+        }
+        fs::create_directories(dir_ / "runtime");
+        fs::create_directories(dir_ / "state");
+        const std::string log = (dir_ / "daemon.log").string();
+        std::vector<std::string> arguments = {"pulseaudio",
+                                              "-n",
+                                              "--daemonize=no",
+                                              "--exit-idle-time=-1",
+                                              "--use-pid-file=no",
+                                              "--disable-shm=yes",
+                                              "--system=false",
+                                              "--log-target=file:" + log,
+                                              "--load=module-native-protocol-unix socket=" + socket_ +
+                                                  " auth-anonymous=1",
+                                              "--load=module-null-sink sink_name=sstv_loop"};
+        std::vector<std::string> environment = {
+            "HOME=" + dir_.string(), "PULSE_RUNTIME_PATH=" + (dir_ / "runtime").string(),
+            "PULSE_STATE_PATH=" + (dir_ / "state").string(), "PATH=/usr/bin:/bin"};
+        std::vector<char*> argv;
+        for (std::string& a : arguments) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& e : environment) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        if (::posix_spawnp(&pid_, "pulseaudio", nullptr, nullptr, argv.data(), envp.data()) != 0) {
+            pid_ = 0;
+            return "pulseaudio could not be started";
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                return "pulseaudio exited at start: " + logTail(log);
+            }
+            if (connectable()) {
+                ::setenv("PULSE_SERVER", ("unix:" + socket_).c_str(), 1);
+                return {};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return "pulseaudio did not open its socket within 10 s: " + logTail(log);
+    }
+
+private:
+    bool connectable() const {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_.c_str());
+        const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return ok;
+    }
+    static std::string logTail(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string all = text.str();
+        return all.size() > 600 ? all.substr(all.size() - 600) : all;
+    }
+
+    fs::path dir_;
+    std::string socket_;
+    pid_t pid_ = 0;
+};
+
+// Two tones one after the other: 0.8 s at 1200 Hz, then 0.8 s at 2300 Hz.
+class TwoTones final : public SampleSource {
+public:
+    static constexpr std::size_t kEach = 35280;
+    std::size_t read(std::int16_t* out, std::size_t n) override {
+        const std::size_t count = std::min(n, 2 * kEach - position_);
+        for (std::size_t i = 0; i < count; ++i, ++position_) {
+            const double hz = position_ < kEach ? 1200.0 : 2300.0;
+            phase_ += 2.0 * std::acos(-1.0) * hz / 44100.0;
+            out[i] = static_cast<std::int16_t>(std::lround(16000.0 * std::sin(phase_)));
+        }
+        return count;
+    }
+
+private:
+    std::size_t position_ = 0;
+    double phase_ = 0.0;
+};
+
+TEST(PulseAudioLoop, SoundPlayedThroughPortAudioComesBackFromTheSinkMonitor) {
+    PulseDaemon daemon;
+    if (const std::string why = daemon.start(); !why.empty()) {
+        GTEST_SKIP() << "no PulseAudio sound server for the loop: " << why;
+    }
+    pinAlsaPlugins();
+    std::unique_ptr<PortAudioBackend> backend = PortAudioBackend::create();
+    ASSERT_NE(backend, nullptr) << "PortAudio failed to initialise";
+    std::int64_t inputRow = -1;
+    std::int64_t outputRow = -1;
+    for (const AudioDeviceInfo& device : backend->devices()) {
+        if (device.name == "pulse" && device.inputRow != kNoRow && device.outputRow != kNoRow) {
+            inputRow = device.inputRow;
+            outputRow = device.outputRow;
+        }
+    }
+    if (inputRow < 0) {
+        GTEST_SKIP()
+            << "PortAudio lists no \"pulse\" device: the ALSA PulseAudio plugin (libasound2-plugins) "
+               "is missing";
+    }
+
+    AudioEngine engine(std::move(backend));
+    ASSERT_TRUE(engine.startSoundInput(inputRow));
+    ASSERT_TRUE(engine.startSoundOutput(outputRow, 1.0));
+
+    // This thread plays the decoder: it takes the received sound as it comes.
+    // The recording has to be running before anything is sent, or the start
+    // of the first tone is lost to the input's own start-up.
+    std::vector<std::int16_t> received;
+    double rate = 0.0;
+    std::vector<std::int16_t> block(4096);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < deadline && (rate == 0.0 || received.size() < rate / 4)) {
+        const std::size_t got = engine.readInput(block.data(), block.size(), rate);
+        received.insert(received.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(received.size(), 0u) << "no sound arrived from the sink's monitor";
+    engine.startTransmit(std::make_unique<TwoTones>(), 0.2);
+    bool sawLevel = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::size_t got = engine.readInput(block.data(), block.size(), rate);
+        received.insert(received.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+        sawLevel = sawLevel || engine.currentInputVolume() > 8000;
+        if (engine.soundOutputIsDone() != 0 && received.size() > 3 * rate) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    engine.stopSoundOutput();
+    engine.stopSoundInput();
+    ASSERT_EQ(engine.soundOutputIsDone(), 1u) << "the transmission never finished";
+    EXPECT_EQ(engine.soundOutputIndexSinceImageStart(), 2 * TwoTones::kEach + 8820);
+    EXPECT_TRUE(sawLevel) << "the level meter never saw the loud part";
+    ASSERT_GT(rate, 0.0);
+
+    // Measure the frequency in 50 ms windows: the 1200 Hz stretch must come
+    // first, then the 2300 Hz one, each about 0.8 s long.
+    const auto window = static_cast<std::size_t>(rate / 20.0);
+    std::vector<double> frequencies;
+    for (std::size_t start = 0; start + window <= received.size(); start += window) {
+        int crossings = 0;
+        int peak = 0;
+        for (std::size_t i = start + 1; i < start + window; ++i) {
+            crossings += (received[i - 1] < 0) != (received[i] < 0) ? 1 : 0;
+            peak = std::max(peak, std::abs(static_cast<int>(received[i])));
+        }
+        frequencies.push_back(peak > 2000 ? crossings / 2.0 * 20.0 : 0.0);
+    }
+    std::size_t low = 0;
+    std::size_t high = 0;
+    std::size_t firstHigh = frequencies.size();
+    std::size_t lastLow = 0;
+    for (std::size_t w = 0; w < frequencies.size(); ++w) {
+        if (std::abs(frequencies[w] - 1200.0) < 40.0) {
+            ++low;
+            lastLow = w;
+        } else if (std::abs(frequencies[w] - 2300.0) < 40.0) {
+            ++high;
+            firstHigh = std::min(firstHigh, w);
+        }
+    }
+    std::string trace;
+    for (double f : frequencies) {
+        trace += std::to_string(static_cast<int>(f)) + " ";
+    }
+    SCOPED_TRACE(trace);
+    // 0.8 s is 16 windows; the two at each tone's edges may straddle.
+    EXPECT_GE(low, 14u);
+    EXPECT_LE(low, 16u);
+    EXPECT_GE(high, 14u);
+    EXPECT_LE(high, 16u);
+    EXPECT_LT(lastLow, firstHigh) << "the tones came back in their order";
+}
+
+} // namespace
+} // namespace sstv::audio

@@ -41,15 +41,13 @@ inline void PrintTo(const QColor& c, std::ostream* os) {
 
 namespace layout_test {
 
+// The application object, made for the whole test run by layout_application.cpp.
 inline QApplication& app() {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return *existing;
+    auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (existing == nullptr) {
+        throw std::logic_error("the widget tests run without their application object");
     }
-    static int argc = 1;
-    static char name[] = "tests_ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    return *existing;
 }
 
 // One row of the control table.

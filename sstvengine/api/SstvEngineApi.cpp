@@ -1,33 +1,75 @@
 // The exported C entry points of the signal engine.
 //
-// This build carries no modem yet: every entry exists and answers honestly
-// (no modes, no devices, nothing decoded), so the program can load it and
-// run. It never pretends to decode.
+// Each entry forwards to the one Engine object and never lets an exception
+// cross the C boundary: a failure inside (memory exhausted) leaves the call
+// without effect. The sound devices, live output, CW, tone, spectrum, UDP and
+// MP3 entries answer honestly that there is nothing there (no devices, no
+// level, no listener) until the audio components are joined in.
+#include "api/Engine.h"
 #include "sstvengine.h"
 
 #include <cstring>
 
-extern "C" {
+namespace {
 
-void CreateSstvBackgroundThread(void) {}
-void QuitSstvStuff(void) {}
+sstv::api::Engine& engine() {
+    static sstv::api::Engine instance;
+    return instance;
+}
 
-void GetSstvStatus(void* statusBlock) {
-    if (statusBlock) {
-        std::memset(statusBlock, 0, SSTV_STATUS_BLOCK_BYTES);
-        // Idle, nothing received.
-        const unsigned char idle[4] = {2, 0, 0, 0};
-        std::memcpy(static_cast<unsigned char*>(statusBlock) + 12, idle, 4);
+template <typename F> auto guarded(F&& f, decltype(f()) onFailure) noexcept {
+    try {
+        return f();
+    } catch (...) {
+        return onFailure;
     }
 }
-int64_t GetSstvModeInfo(int32_t, void*) { return 0; }
-void ResetStartNewImage(void) {}
 
-int64_t GetCurrentInputVolume(void) { return 0; }
-int64_t GetSstvSpectrum(int64_t, int64_t, int64_t, int64_t, int64_t, double*) { return 0; }
+template <typename F> void guardedVoid(F&& f) noexcept {
+    try {
+        f();
+    } catch (...) {
+    }
+}
 
-int64_t BuildSoundDeviceList(void) { return 0; }
-int64_t GetSoundDeviceInfo(int64_t, void*, void*) { return 0; }
+} // namespace
+
+extern "C" {
+
+void CreateSstvBackgroundThread(void) {
+    guardedVoid([] { engine().startThreads(); });
+}
+void QuitSstvStuff(void) {
+    guardedVoid([] { engine().quit(); });
+}
+
+void GetSstvStatus(void* statusBlock) {
+    if (statusBlock != nullptr)
+        guardedVoid([&] { engine().fillStatus(static_cast<uint8_t*>(statusBlock)); });
+}
+int64_t GetSstvModeInfo(int32_t index, void* modeBlock) {
+    if (modeBlock == nullptr)
+        return 0;
+    return guarded(
+        [&]() -> int64_t { return engine().fillModeInfo(index, static_cast<uint8_t*>(modeBlock)); }, 0);
+}
+void ResetStartNewImage(void) {
+    guardedVoid([] { engine().acknowledgeNewImage(); });
+}
+
+int64_t GetCurrentInputVolume(void) {
+    return 0;
+}
+int64_t GetSstvSpectrum(int64_t, int64_t, int64_t, int64_t, int64_t, double*) {
+    return 0;
+}
+
+int64_t BuildSoundDeviceList(void) {
+    return 0;
+}
+int64_t GetSoundDeviceInfo(int64_t, void*, void*) {
+    return 0;
+}
 void StartSoundInput(int64_t) {}
 void StopSoundInput(void) {}
 void SetAudioStreamingStatus(int64_t, int64_t) {}
@@ -36,34 +78,76 @@ void StartSoundOutput(int64_t, double) {}
 void StopSoundOutput(void) {}
 void setSoundOutputVolume(double) {}
 
-void StartSstvDecode(int64_t) {}
-void StopSstvDecode(void) {}
-void ChangeSstvMode(int64_t) {}
-void SetSstvDecodeState(int64_t) {}
-void SstvAutoMode(int64_t) {}
-void SstvAutoReceive(int64_t) {}
-void SstvDecodingMode(int64_t) {}
+void StartSstvDecode(int64_t mode) {
+    guardedVoid([&] { engine().startDecode(mode); });
+}
+void StopSstvDecode(void) {
+    guardedVoid([] { engine().stopDecode(); });
+}
+void ChangeSstvMode(int64_t mode) {
+    guardedVoid([&] { engine().changeMode(mode); });
+}
+void SetSstvDecodeState(int64_t state) {
+    guardedVoid([&] { engine().setDecodeState(state); });
+}
+void SstvAutoMode(int64_t on) {
+    guardedVoid([&] { engine().setAutoMode(on != 0); });
+}
+void SstvAutoReceive(int64_t on) {
+    guardedVoid([&] { engine().setAutoReceive(on != 0); });
+}
+void SstvDecodingMode(int64_t on) {
+    guardedVoid([&] { engine().setDecoding(on != 0); });
+}
 
-void SetSstvSkew(double) {}
-void SetSstvOffset(double) {}
-void SetSstvThreshold(int64_t) {}
-void SetSstvAutoSkew(int64_t) {}
-void SetSstvAutoOffset(int64_t) {}
+void SetSstvSkew(double skew) {
+    guardedVoid([&] { engine().setSkew(skew); });
+}
+void SetSstvOffset(double offsetMs) {
+    guardedVoid([&] { engine().setOffset(offsetMs); });
+}
+void SetSstvThreshold(int64_t threshold) {
+    guardedVoid([&] { engine().setThreshold(threshold); });
+}
+void SetSstvAutoSkew(int64_t on) {
+    guardedVoid([&] { engine().setAutoSkew(on != 0); });
+}
+void SetSstvAutoOffset(int64_t on) {
+    guardedVoid([&] { engine().setAutoOffset(on != 0); });
+}
 
 void SstvSetAdaptiveFiltering(int64_t) {}
-void SetSstvGreyscale(int64_t) {}
+void SetSstvGreyscale(int64_t on) {
+    guardedVoid([&] { engine().setGreyscale(on != 0); });
+}
 void SstvSetNoiseRejectionInfo(double, double, int64_t) {}
-void SetSstvDontDecodeModes(int64_t, const int32_t*) {}
+void SetSstvDontDecodeModes(int64_t count, const int32_t* visCodes) {
+    guardedVoid([&] { engine().setDontDecode(count, visCodes); });
+}
 
-int64_t SstvDecodeBlock(int64_t, const int16_t*, int64_t, int64_t) { return -1; }
-int64_t LoadMp3ToBuffer(const char*, void*) { return 0; }
-int64_t WriteSBFileToWaveFile(void*, const char*) { return 0; }
+int64_t SstvDecodeBlock(int64_t count, const int16_t* samples, int64_t startKind, int64_t rate) {
+    return guarded([&] { return engine().decodeBlock(count, samples, startKind, rate); }, int64_t{-1});
+}
+int64_t LoadMp3ToBuffer(const char*, void*) {
+    return 0;
+}
+int64_t WriteSBFileToWaveFile(void*, const char*) {
+    return 0;
+}
 
-void SetSstvBitmap(void*, int64_t, int64_t) {}
-void SetSstvTransmitBitmap(const void*, int64_t, int64_t) {}
+void SetSstvBitmap(void* row0, int64_t bytesPerRow, int64_t bytesPerPixel) {
+    guardedVoid([&] { engine().setReceiveBitmap(row0, bytesPerRow, bytesPerPixel); });
+}
+void SetSstvTransmitBitmap(const void* row0, int64_t bytesPerRow, int64_t bytesPerPixel) {
+    guardedVoid([&] { engine().setTransmitBitmap(row0, bytesPerRow, bytesPerPixel); });
+}
 
-int64_t SstvStartTransmit(int16_t*, int64_t, double) { return 0; }
-void SstvStopTransmit(void) {}
+int64_t SstvStartTransmit(int16_t* buffer, int64_t capacity, double pauseSeconds) {
+    return guarded([&] { return engine().transmit(buffer, capacity, pauseSeconds); }, int64_t{0});
+}
+void SstvStopTransmit(void) {
+    guardedVoid([] { engine().stopTransmit(); });
+}
 void FillSoundOutputFromCW(int64_t, int64_t, int64_t, const char*) {}
 void SstvOutputToneFrequency(double) {}
 void SetTransmitPPM(double) {}

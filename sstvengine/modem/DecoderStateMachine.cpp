@@ -133,6 +133,8 @@ void DecoderStateMachine::abandonPicture(uint32_t nextState) {
 void DecoderStateMachine::endOfInput(const BitmapView& bitmap) {
     if (!picture_)
         return;
+    while (picture_->step(track_, bitmap, greyscale_, true))
+        status_.numLinesReceived = static_cast<uint32_t>(picture_->rowsDone());
     if (picture_->unitsDone() > 0)
         finishPicture(bitmap);
     else

@@ -28,17 +28,18 @@ int PictureReceiver::rowsDone() const {
 }
 
 double PictureReceiver::window() const {
-    return std::clamp(0.03 * period(), 1.5 * samplesPerMs(), 8.0 * samplesPerMs());
+    return std::clamp(0.05 * period(), 3.0 * samplesPerMs(), 10.0 * samplesPerMs());
 }
 
-bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale) {
+bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale,
+                           bool force) {
     if (complete())
         return false;
     const double syncLen = mode_->syncMs() * samplesPerMs();
     if (!acquired_) {
         // No header: find the line phase over two periods from the start.
         const double need = anchor_ + 2.0 * period() + syncLen + 8.0;
-        if (static_cast<double>(track.end()) < need)
+        if (static_cast<double>(track.end()) < need && !force)
             return false;
         const SyncEdge e =
             acquireSyncPhase(track, anchor_, period(), 2, syncLen, timing_.rate, timing_.freqOffsetHz);
@@ -54,8 +55,11 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
     const double need = std::max(tracker_.unitStart(next_) + period() + std::max(offset, 0.0),
                                  expected + window() + syncLen) +
                         8.0;
-    if (static_cast<double>(track.end()) < need)
-        return false;
+    if (static_cast<double>(track.end()) < need) {
+        // Cut short: only a unit that has begun is worth drawing.
+        if (!force || tracker_.unitStart(next_) >= static_cast<double>(track.end()))
+            return false;
+    }
 
     const SyncEdge e = findSyncEdge(track, expected, window(), syncLen, timing_.rate, timing_.freqOffsetHz);
     if (e.found) {

@@ -34,7 +34,9 @@ public:
     void setAutoSkew(bool on) { timing_.autoSkew = on, tracker_.setFitSlope(on); }
 
     // Decodes the next unit when the track holds all of it; true if it did.
-    bool step(const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale);
+    // With `force` (the input has ended) it decodes a unit whose data is
+    // cut short as far as the track reaches.
+    bool step(const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale, bool force = false);
     // Draws all units received so far again with the current time base.
     void redraw(const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale);
 

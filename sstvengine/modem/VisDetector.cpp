@@ -171,7 +171,7 @@ double VisDetector::edgeNear(double x, double offset) const {
     const int64_t centre = static_cast<int64_t>(std::llround(x));
     double best = x;
     double bestDist = 1e300;
-    const int64_t span = ms(3);
+    const int64_t span = ms(8);
     for (int64_t j = centre - span; j <= centre + span; ++j) {
         const double a = raw_[(j - 1) & mask_], b = raw_[j & mask_];
         if (a > threshold && b <= threshold) {

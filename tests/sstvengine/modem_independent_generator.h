@@ -1,0 +1,38 @@
+// A second SSTV signal generator, written independently of the modulator so
+// the decoder is tested against other habits than its own: it works from
+// its own description of the modes (the published timing facts), steps the
+// frequency at whole output samples instead of integrating across them,
+// starts at another phase, sends at another amplitude and rate, jitters
+// every line start a little (keeping the average line time exact), and puts
+// silence and faint noise around the transmission.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace sstv::test {
+
+struct GeneratorOptions {
+    int rate = 48000;
+    double amplitude = 0.3;         // of full scale
+    double startPhase = 1.234;      // radians
+    double lineJitterMs = 0.02;     // uniform +/- per line start
+    double silenceBefore = 1.5;     // seconds
+    double noiseAfter = 1.0;        // seconds
+    double noiseLevel = 0.01;       // of full scale, rms, in the silence around
+    double signalNoise = 0.0;       // of full scale, rms, on the transmission
+    bool bwSyncWithoutPorch = true; // B/W and Robot 24: an 8 ms sync
+    uint32_t seed = 7;
+};
+
+// The samples of a whole transmission of the top-left part of `argb`
+// (1024-pixel rows of 0xAARRGGBB) in the mode with VIS code `vis`.
+// visParityFlip sends the parity bit inverted.
+std::vector<int16_t> generateIndependently(int vis, const std::vector<uint32_t>& argb,
+                                           const GeneratorOptions& options, bool visParityFlip = false);
+
+// Only the VIS header (with the options' silence and noise around it).
+std::vector<int16_t> generateVisOnly(int vis, bool parityBit, const GeneratorOptions& options,
+                                     double toneNoiseHz = 0.0);
+
+} // namespace sstv::test

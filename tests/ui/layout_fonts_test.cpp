@@ -1,0 +1,90 @@
+// Captions fit their controls in the station's font: every label, check box, button and group
+// title of the main window shows its whole caption within its own rectangle.
+#include "layout_support.h"
+#include "ui/SystemFont.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Restores the application's font after a test that changes it.
+class FontGuard {
+public:
+    FontGuard() : saved_(QApplication::font()) {}
+    ~FontGuard() { QApplication::setFont(saved_); }
+
+private:
+    QFont saved_;
+};
+
+// The width a caption needs inside its control, or -1 when the control shows no caption.
+int neededWidth(QWidget* control) {
+    const QFontMetrics metrics = control->fontMetrics();
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        return label->wordWrap() ? -1 : metrics.horizontalAdvance(label->text()) + 2 * label->margin();
+    }
+    if (qobject_cast<QCheckBox*>(control)) {
+        return control->sizeHint().width(); // box, spacing and text
+    }
+    if (auto* bevel = qobject_cast<QToolButton*>(control)) {
+        // The caption is drawn inside the button's frame; the small bevel buttons ("x20", "±Line")
+        // have no room for the style's extra padding, nor need it.
+        return metrics.horizontalAdvance(bevel->text()) +
+               2 * bevel->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    }
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        // The style's margins around the text (its sizeHint would add a minimum width of its own).
+        QStyle* style = button->style();
+        return metrics.horizontalAdvance(button->text()) + 2 * style->pixelMetric(QStyle::PM_ButtonMargin) +
+               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(control)) {
+        return metrics.horizontalAdvance(group->title());
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(LayoutFonts, StationFontKeepsTheSystemFamilyAtTwelvePixels) {
+    const FontGuard guard;
+    const QFont system = QApplication::font();
+    applyStationSystemFont();
+    EXPECT_EQ(QApplication::font().family(), system.family());
+    EXPECT_EQ(QApplication::font().pixelSize(), 12);
+    EXPECT_FALSE(QApplication::font().bold());
+}
+
+TEST(LayoutFonts, EveryCaptionFitsItsControl) {
+    const FontGuard guard;
+    applyStationSystemFont();
+    const auto window = layout_test::shownWindow();
+    int checked = 0;
+    for (const layout_test::ControlRow& row : layout_test::controlTable()) {
+        auto* control = window->findChild<QWidget*>(row.name);
+        if (control == nullptr) {
+            continue; // timers and the socket
+        }
+        SCOPED_TRACE(row.name.toStdString());
+        if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && label->wordWrap()) {
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "the note's lines fit";
+            ++checked;
+            continue;
+        }
+        const int needed = neededWidth(control);
+        if (needed < 0) {
+            continue;
+        }
+        ++checked;
+        EXPECT_LE(needed, control->width());
+    }
+    EXPECT_GT(checked, 100);
+}

@@ -1,1 +1,254 @@
-// The application object: to be filled.
+#include "app/App.h"
+
+#include "app/CrashReportDialog.h"
+#include "app/IdleInhibitor.h"
+#include "app/core/OsInfo.h"
+#include "app/core/ProductInfo.h"
+#include "app/core/UtcOffset.h"
+#include "ui/Window1.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QMetaEnum>
+#include <QPalette>
+#include <QUrl>
+#include <QWidget>
+#include <QtDebug>
+
+namespace {
+
+// The text the desktop shows for the idle inhibit.
+constexpr char kKeepAwakeReason[] = "Sync running";
+
+QString eventName(const QEvent* event) {
+    const char* key = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+    return key ? QString::fromLatin1(key) : QString::number(int(event->type()));
+}
+
+} // namespace
+
+App::Paths App::Paths::forThisProgram() {
+    Paths paths;
+    paths.engineLibrary = engine::SstvEngineApi::defaultLibraryPath();
+    paths.prefs = prefs::PrefsLocation::forThisProgram();
+    paths.resourcesFolder = HelpDocument::resourcesFolderOf(QCoreApplication::applicationDirPath());
+    return paths;
+}
+
+App::App(int& argc, char** argv) : App(argc, argv, Paths{}) {}
+
+App::App(int& argc, char** argv, Paths paths)
+    : QApplication(argc, argv),
+      paths_(paths.engineLibrary.isEmpty() ? Paths::forThisProgram() : std::move(paths)),
+      help_(paths_.resourcesFolder) {
+    setApplicationName(QString::fromUtf8(product::kName));
+    setApplicationVersion(shortVersion());
+}
+
+App::~App() {
+    delete mainWindow_.data();
+    // A run that never reached the quit step still stops the engine before
+    // its bitmaps go away.
+    if (engine_ && !engineStopped_) {
+        try {
+            engine_->QuitSstvStuff();
+        } catch (const std::exception& e) {
+            qWarning("The engine could not be stopped: %s", e.what());
+        }
+    }
+}
+
+QString App::shortVersion() {
+    return QString::fromUtf8(product::kShortVersion);
+}
+QString App::longVersion() {
+    return QString::fromUtf8(product::kLongVersion);
+}
+
+int App::run() {
+    guarded([this] { Event_Open(); }, QStringLiteral("while starting"));
+
+    int exitCode = 0;
+    if (quitRequested_) {
+        exitCode = 0;
+    } else if (!anyWindowVisible()) {
+        // A start-up that failed before any window opened leaves nothing to go
+        // on with: waiting for a last window to close would wait for ever.
+        qCritical("Velmora SSTV could not start.");
+        exitCode = 1;
+    } else {
+        guarded([&] { exitCode = exec(); }, QStringLiteral("in the event loop"));
+        if (quitRequested_)
+            exitCode = 0;
+    }
+    Event_CancelClose();
+    return exitCode;
+}
+
+void App::Event_Open() {
+    // 1. The appearance, read once.
+    isDarkMode = IsDarkModeCheck();
+    // 2. Closing the last window quits.
+    setQuitOnLastWindowClosed(true);
+    // 3. The engine's worker; from here the engine runs until the quit step.
+    engine().CreateSstvBackgroundThread();
+    // 4. The received-mode statistics start empty.
+    receivedModesDict.clear();
+    // 5. The settings, which also fill the statistics and the modes not to detect.
+    ReadPrefs();
+    // 6.
+    SetUTCOffset();
+    // 7. The main window, whose opening applies the settings and hands the
+    // bitmaps to the engine.
+    showMainWindow();
+    // 8. Keep the computer awake for the rest of the run.
+    SleepDisableHandle = IdleInhibitor::begin(QString::fromUtf8(kKeepAwakeReason));
+    // 9.
+    if (!noUpdateCheck)
+        CheckForTheLatestVersion();
+}
+
+bool App::Event_CancelClose() {
+    if (quitStepDone_)
+        return false;
+    quitStepDone_ = true;
+
+    // A failing engine stop must not cost the user the settings: write them
+    // first, then report the failure.
+    std::exception_ptr engineFailure;
+    if (engine_) {
+        try {
+            engine_->QuitSstvStuff();
+            engineStopped_ = true;
+        } catch (...) {
+            engineFailure = std::current_exception();
+        }
+    }
+    guarded([this] { WritePrefs(); }, QStringLiteral("while writing the preferences"));
+    if (engineFailure)
+        reportUnhandled(engineFailure, QStringLiteral("while stopping the engine"));
+    return false;
+}
+
+bool App::Event_UnhandledException(const crash::Failure& failure) {
+    const QString report = crash::reportText(shortVersion(), GetOSInfo(), failure);
+    switch (askAboutCrash()) {
+    case CrashChoice::SendReport: {
+        const QString link = crash::mailLink(QString::fromUtf8(product::kSupportAddress),
+                                             QString::fromUtf8(crash::kMailSubject), report);
+        if (!QDesktopServices::openUrl(QUrl::fromEncoded(link.toLatin1(), QUrl::StrictMode)))
+            qWarning("No mail program took the crash report.");
+        return true;
+    }
+    case CrashChoice::Continue:
+        return true;
+    case CrashChoice::Quit:
+        quitFromCrashReport();
+        return false;
+    }
+    return true;
+}
+
+bool App::IsDarkModeCheck() const {
+    // A dark appearance draws light text on a dark window.
+    const QPalette colours = palette();
+    return colours.color(QPalette::Window).lightness() < colours.color(QPalette::WindowText).lightness();
+}
+
+void App::SetUTCOffset() {
+    utcOffset = wholeHoursFromUtc(QDateTime::currentDateTime());
+}
+
+void App::ReadPrefs() {
+    AppSettings read;
+    const prefs::PrefsReadResult result = prefs::readPrefsFile(paths_.prefs, read);
+    static_cast<AppSettings&>(*this) = read;
+    prefsRead_ = true;
+    if (result.outcome == prefs::PrefsReadResult::Outcome::Damaged)
+        qWarning(
+            "The preferences file %s is damaged: %d of %d settings fields were read, the rest keep their "
+            "defaults.",
+            qUtf8Printable(result.path), result.fieldsRead, int(prefs::prefsLayout().size()));
+}
+
+void App::WritePrefs() {
+    // Settings that never came from the file (the start-up failed before
+    // reading it) would overwrite the user's file with defaults.
+    if (!prefsRead_)
+        return;
+    prefs::writePrefsFile(paths_.prefs, *this);
+}
+
+void App::CheckForTheLatestVersion() {}
+
+QString App::GetOSInfo() const {
+    return describeOperatingSystem();
+}
+
+void App::showMainWindow() {
+    if (!mainWindow_) {
+        auto* window = new Window1;
+        // Closing the main window ends it; the Windows menu makes a new one.
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        mainWindow_ = window;
+    }
+    mainWindow_->show();
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+}
+
+Window1* App::mainWindow() const {
+    return mainWindow_.data();
+}
+
+engine::SstvEngineApi& App::engine() {
+    if (!engine_)
+        engine_ = std::make_unique<engine::SstvEngineApi>(paths_.engineLibrary);
+    return *engine_;
+}
+
+bool App::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        reportUnhandled(std::current_exception(), "while handling a " + eventName(event) + " event");
+        return false;
+    }
+}
+
+bool App::guarded(const std::function<void()>& step, const QString& where) {
+    try {
+        step();
+        return true;
+    } catch (...) {
+        reportUnhandled(std::current_exception(), where);
+        return false;
+    }
+}
+
+void App::reportUnhandled(std::exception_ptr error, const QString& where) {
+    QStringList stack{where};
+    stack += crash::currentStack(1);
+    const crash::Failure failure = crash::describe(error, stack);
+    qCritical("Unhandled exception %s: %s", qUtf8Printable(where), qUtf8Printable(failure.message));
+    // A failure while the report is open (a timer that fails on every tick)
+    // must not stack report upon report.
+    if (reportShowing_)
+        return;
+    reportShowing_ = true;
+    Event_UnhandledException(failure);
+    reportShowing_ = false;
+}
+
+void App::quitFromCrashReport() {
+    quitRequested_ = true;
+    // Ends every running event loop; run() then passes through the quit step.
+    QCoreApplication::exit(0);
+}
+
+bool App::anyWindowVisible() const {
+    for (const QWidget* window : topLevelWidgets())
+        if (window->isVisible())
+            return true;
+    return false;
+}

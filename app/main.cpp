@@ -1,11 +1,7 @@
 // Entry point of the station program.
-#include <QApplication>
-#include <QLabel>
+#include "app/App.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QLabel w("Velmora SSTV");
-    w.resize(1000, 712);
-    w.show();
-    return app.exec();
+    App app(argc, argv);
+    return app.run();
 }

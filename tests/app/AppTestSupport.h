@@ -1,0 +1,101 @@
+// Shared fixtures of the application-object tests: a private set of paths
+// for the engine, the preferences file and the resources, and a helper that
+// answers the message boxes the application shows.
+#pragma once
+
+#include "app/App.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+
+namespace app_test {
+
+inline int& argc() {
+    static int count = 1;
+    return count;
+}
+
+inline char** argv() {
+    static char name[] = "tests_app";
+    static char* args[] = {name, nullptr};
+    return args;
+}
+
+// Paths inside a fresh temporary folder, with the given engine library.
+struct TestPaths {
+    explicit TestPaths(const QString& engineLibrary) {
+        QDir(root.path()).mkpath("bin");
+        QDir(root.path()).mkpath("Resources");
+        paths.engineLibrary = engineLibrary;
+        paths.prefs.besideProgram = root.filePath("bin/Orvik SSTV Prefs");
+        paths.prefs.userConfig = root.filePath("config/velmora-sstv/Orvik SSTV Prefs");
+        paths.resourcesFolder = root.filePath("Resources");
+    }
+
+    QTemporaryDir root;
+    App::Paths paths;
+};
+
+// Answers every message box that opens while it lives by pressing the
+// button with the given caption, after recording what the box showed and
+// running whileOpen.
+class DialogAnswerer : public QObject {
+public:
+    explicit DialogAnswerer(QString buttonCaption, std::function<void()> whileOpen = {})
+        : caption_(std::move(buttonCaption)), whileOpen_(std::move(whileOpen)) {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] { answer(); });
+        timer_.start();
+    }
+
+    int shown = 0;
+    QString title;
+    QString text;
+    QStringList buttons;
+    QString defaultButton;
+    QString escapeButton;
+    int mostOpenAtOnce = 0; // message boxes open at the same time
+
+private:
+    void answer() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        ++shown;
+        int open = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(window) && window->isVisible())
+                ++open;
+        mostOpenAtOnce = std::max(mostOpenAtOnce, open);
+        title = box->windowTitle();
+        text = box->text();
+        buttons.clear();
+        QAbstractButton* wanted = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            buttons << button->text();
+            if (button->text() == caption_)
+                wanted = button;
+        }
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
+        if (whileOpen_)
+            whileOpen_();
+        if (wanted)
+            wanted->click();
+        else
+            box->reject();
+    }
+
+    QString caption_;
+    std::function<void()> whileOpen_;
+    QTimer timer_;
+};
+
+} // namespace app_test

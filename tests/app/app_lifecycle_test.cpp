@@ -1,0 +1,199 @@
+// Start-up and quit of the application object against the test engine: the
+// order of the steps, what a failure in a step leaves, and the quit step.
+#include "AppTestSupport.h"
+#include "PrefsTestSupport.h"
+#include "testengine/TestEngineControl.h"
+#include "ui/Window1.h"
+
+#include <QFileInfo>
+#include <QWidget>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace app_test;
+using prefs_test::readAll;
+using prefs_test::writeAll;
+using ::testing::ElementsAre;
+
+namespace {
+
+AppSettings storedSettings() {
+    AppSettings s;
+    s.prefsCallSign = "DL1ABC";
+    s.noUpdateCheck = true;
+    s.receivedModesDict = {{44, 3}};
+    s.sstvModesToNotDetect = {96};
+    return s;
+}
+
+void storeUserPrefs(const TestPaths& t, const AppSettings& s) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(t.paths.prefs.userConfig).absolutePath()));
+    ASSERT_TRUE(writeAll(t.paths.prefs.userConfig, prefs::encodePrefs(s)));
+}
+
+} // namespace
+
+TEST(AppLifecycle, StartUpAndQuitRunInTheirOrder) {
+    testengine::TestEngineControl engine;
+    TestPaths t(QString::fromStdString(engine.path()));
+    storeUserPrefs(t, storedSettings());
+    const QByteArray before = readAll(t.paths.prefs.userConfig);
+
+    App app(argc(), argv(), t.paths);
+    EXPECT_TRUE(app.sstvModesToNotDetect.isEmpty()) << "the lists exist, empty, from the start";
+    EXPECT_EQ(engine.callCount(), 0u) << "nothing reaches the engine before the start-up";
+
+    app.Event_Open();
+
+    // Step 3 started the engine first; steps 5 and 7 read the settings and
+    // showed the main window; nothing was written.
+    ASSERT_FALSE(engine.callNames().empty());
+    EXPECT_EQ(engine.callNames().front(), "CreateSstvBackgroundThread");
+    EXPECT_EQ(engine.callsTo("CreateSstvBackgroundThread").size(), 1u);
+    EXPECT_TRUE(engine.callsTo("QuitSstvStuff").empty());
+    EXPECT_EQ(app.prefsCallSign, "DL1ABC");
+    EXPECT_EQ(app.receivedModesDict, (QMap<qint64, qint64>{{44, 3}}));
+    EXPECT_EQ(app.sstvModesToNotDetect, (QList<qint64>{96}));
+    ASSERT_NE(app.mainWindow(), nullptr);
+    EXPECT_TRUE(app.mainWindow()->isVisible());
+    EXPECT_TRUE(app.quitOnLastWindowClosed());
+    EXPECT_EQ(readAll(t.paths.prefs.userConfig), before);
+
+    app.prefsCallSign = "DL2XYZ";
+    engine.clearCalls();
+    EXPECT_FALSE(app.Event_CancelClose());
+
+    // The quit step stops the engine; the settings reach the file.
+    EXPECT_THAT(engine.callNames(), ElementsAre("QuitSstvStuff"));
+    AppSettings written;
+    prefs::decodePrefs(readAll(t.paths.prefs.userConfig), written);
+    EXPECT_EQ(written.prefsCallSign, "DL2XYZ");
+    EXPECT_EQ(written.receivedModesDict, (QMap<qint64, qint64>{{44, 3}}));
+}
+
+TEST(AppLifecycle, AFirstStartRunsWithTheDefaultsAndWritesThemAtQuit) {
+    testengine::TestEngineControl engine;
+    TestPaths t(QString::fromStdString(engine.path()));
+    App app(argc(), argv(), t.paths);
+    app.Event_Open();
+    EXPECT_EQ(static_cast<const AppSettings&>(app), AppSettings{});
+    EXPECT_TRUE(app.receivedModesDict.isEmpty());
+    app.Event_CancelClose();
+    EXPECT_EQ(readAll(t.paths.prefs.userConfig), prefs::encodePrefs(AppSettings{}));
+    EXPECT_FALSE(QFileInfo::exists(t.paths.prefs.besideProgram));
+}
+
+TEST(AppLifecycle, AFailingEngineStopStillWritesThePreferencesAndIsReported) {
+    testengine::TestEngineControl engine(testengine::kTestEngineWithoutQuitPath);
+    TestPaths t(QString::fromStdString(engine.path()));
+    App app(argc(), argv(), t.paths);
+    app.Event_Open();
+    app.prefsCallSign = "KEPT";
+
+    bool writtenWhenReported = false;
+    DialogAnswerer answer("Continue", [&] {
+        AppSettings onDisk;
+        prefs::decodePrefs(readAll(t.paths.prefs.userConfig), onDisk);
+        writtenWhenReported = onDisk.prefsCallSign == "KEPT";
+    });
+    EXPECT_FALSE(app.Event_CancelClose());
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(answer.title, "Velmora SSTV has encountered a problem");
+    EXPECT_TRUE(writtenWhenReported);
+}
+
+TEST(AppLifecycle, AMissingEngineEndsTheStartUpAtStep3WithExitCode1) {
+    TestPaths t(QStringLiteral("/nonexistent/Frameworks/libSstvEngine.so"));
+    storeUserPrefs(t, storedSettings());
+    const QByteArray before = readAll(t.paths.prefs.userConfig);
+
+    App app(argc(), argv(), t.paths);
+    DialogAnswerer answer("Continue");
+    EXPECT_EQ(app.run(), 1);
+
+    EXPECT_EQ(answer.shown, 1) << "the failure reaches the crash report";
+    EXPECT_TRUE(app.prefsCallSign.isEmpty()) << "the preferences (step 5) come after the engine (step 3)";
+    EXPECT_EQ(app.mainWindow(), nullptr);
+    EXPECT_EQ(readAll(t.paths.prefs.userConfig), before) << "settings never read are never written";
+}
+
+TEST(AppLifecycle, AnUnreadablePreferencesFileEndsTheStartUpBeforeTheMainWindow) {
+    testengine::TestEngineControl engine;
+    TestPaths t(QString::fromStdString(engine.path()));
+    ASSERT_TRUE(QDir().mkpath(t.paths.prefs.userConfig)); // a folder where the file belongs
+
+    App app(argc(), argv(), t.paths);
+    DialogAnswerer answer("Continue");
+    EXPECT_EQ(app.run(), 1);
+
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(engine.callNames().front(), "CreateSstvBackgroundThread");
+    EXPECT_EQ(app.mainWindow(), nullptr) << "the main window (step 7) comes after the preferences (step 5)";
+    EXPECT_EQ(engine.callNames().back(), "QuitSstvStuff") << "the engine is stopped at quit all the same";
+    EXPECT_TRUE(QFileInfo(t.paths.prefs.userConfig).isDir());
+}
+
+TEST(AppLifecycle, ClosingTheLastWindowQuitsThroughTheQuitStep) {
+    testengine::TestEngineControl engine;
+    TestPaths t(QString::fromStdString(engine.path()));
+    App app(argc(), argv(), t.paths);
+    QTimer::singleShot(0, &app, [&] {
+        app.prefsCallSign = "CLOSED";
+        app.mainWindow()->close();
+    });
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(engine.callNames().back(), "QuitSstvStuff");
+    AppSettings written;
+    prefs::decodePrefs(readAll(t.paths.prefs.userConfig), written);
+    EXPECT_EQ(written.prefsCallSign, "CLOSED");
+}
+
+TEST(AppLifecycle, AnotherWindowKeepsTheProgramRunningWhenTheMainWindowCloses) {
+    testengine::TestEngineControl engine;
+    TestPaths t(QString::fromStdString(engine.path()));
+    App app(argc(), argv(), t.paths);
+    QWidget gallery;
+    bool stillRunning = false;
+    QTimer::singleShot(0, &app, [&] {
+        gallery.show();
+        app.mainWindow()->close();
+        QTimer::singleShot(50, &app, [&] {
+            stillRunning = engine.callsTo("QuitSstvStuff").empty();
+            gallery.close();
+        });
+    });
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_TRUE(stillRunning);
+    EXPECT_EQ(engine.callNames().back(), "QuitSstvStuff");
+}
+
+TEST(AppLifecycle, TheBitmapsOutliveTheMainWindow) {
+    testengine::TestEngineControl engine;
+    TestPaths t(QString::fromStdString(engine.path()));
+    App app(argc(), argv(), t.paths);
+    app.Event_Open();
+    uchar* const receiveRow0 = app.receiveBitmap().row0();
+    uchar* const transmitRow0 = app.transmitBitmap().row0();
+    EXPECT_EQ(app.receiveBitmap().image().size(), QSize(1024, 768));
+    EXPECT_EQ(app.receiveBitmap().image().format(), QImage::Format_ARGB32);
+
+    app.mainWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app.mainWindow(), nullptr);
+    app.showMainWindow();
+    EXPECT_NE(app.mainWindow(), nullptr);
+    EXPECT_EQ(app.receiveBitmap().row0(), receiveRow0);
+    EXPECT_EQ(app.transmitBitmap().row0(), transmitRow0);
+    app.Event_CancelClose();
+}
+
+TEST(AppLifecycle, TheVersionDataIsAttached) {
+    testengine::TestEngineControl engine;
+    TestPaths t(QString::fromStdString(engine.path()));
+    App app(argc(), argv(), t.paths);
+    EXPECT_EQ(App::shortVersion(), "2.5.1");
+    EXPECT_EQ(App::longVersion(), "Velmora SSTV 2.5.1");
+    EXPECT_EQ((App::MajorVersion * 100 + App::MinorVersion * 10 + App::BugVersion), 251);
+    EXPECT_EQ(app.applicationVersion(), "2.5.1");
+}

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -246,6 +247,17 @@ TEST(LayoutTable, WindowIsFixedAtItsContentSizeWithItsTitle) {
     window->showMaximized();
     QApplication::processEvents();
     EXPECT_EQ(window->centralWidget()->size(), QSize(1000, 712));
+
+    // A menu bar sits above the content, inside the window; the content keeps its size.
+    auto* menus = new QMenuBar; // owned by the window once set
+    menus->addMenu(QStringLiteral("File"));
+    window->setMenuBar(menus);
+    window->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(window->centralWidget()->size(), QSize(1000, 712));
+    EXPECT_GT(menus->height(), 0);
+    EXPECT_EQ(window->centralWidget()->y(), menus->height());
+    EXPECT_EQ(window->size(), QSize(1000, 712 + menus->height()));
 }
 
 TEST(LayoutTable, PagesCoverThePanelWhatEverTheTabBarsHeight) {

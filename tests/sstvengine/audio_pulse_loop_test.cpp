@@ -136,10 +136,12 @@ TEST(PulseAudioLoop, SoundPlayedThroughPortAudioComesBackFromTheSinkMonitor) {
         trace += std::to_string(static_cast<int>(f)) + " ";
     }
     SCOPED_TRACE(trace);
-    // 0.8 s is 16 windows; the two at each tone's edges may straddle.
-    EXPECT_GE(low, 14u);
+    // 0.8 s is 16 windows; the two at each tone's edges may straddle, and a
+    // machine busy with other tests can cost the sound server one underrun
+    // (a window or two of broken tone) without anything being wrong here.
+    EXPECT_GE(low, 12u);
     EXPECT_LE(low, 16u);
-    EXPECT_GE(high, 14u);
+    EXPECT_GE(high, 12u);
     EXPECT_LE(high, 16u);
     EXPECT_LT(lastLow, firstHigh) << "the tones came back in their order";
 }

@@ -1,0 +1,237 @@
+// sstv-bench: the engine's measuring harness.
+//
+//   sstv-bench decode IN.wav OUT.png     decode a recording (automatic mode
+//                                        and skew); prints MODE and NOISE
+//   sstv-bench render MODE IN.png OUT.wav
+//                                        render a picture (MODE: name or VIS)
+//   sstv-bench speed                     real-time factor (CPU seconds per
+//                                        second of audio) of render and
+//                                        decode, every mode
+#include "EngineHandle.h"
+#include "PngFile.h"
+#include "WavFile.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+using bench::EngineHandle;
+
+namespace {
+
+using DecodeBlockFn = int64_t (*)(int64_t, const int16_t*, int64_t, int64_t);
+using ModeInfoFn = int64_t (*)(int32_t, void*);
+
+struct ModeRow {
+    int index;
+    uint32_t vis, lines, width;
+    double lineMs;
+    std::string name;
+};
+
+std::vector<ModeRow> modeList(const EngineHandle& e) {
+    std::vector<ModeRow> rows;
+    const uint32_t n = e.statusU32(60);
+    unsigned char block[2048];
+    for (uint32_t i = 0; i < n; ++i) {
+        if (e.fn<ModeInfoFn>("GetSstvModeInfo")(static_cast<int32_t>(i), block) != 1)
+            continue;
+        ModeRow r;
+        r.index = static_cast<int>(i);
+        std::memcpy(&r.vis, block, 4);
+        std::memcpy(&r.lines, block + 4, 4);
+        std::memcpy(&r.lineMs, block + 8, 8);
+        std::memcpy(&r.width, block + 16, 4);
+        r.name = reinterpret_cast<const char*>(block + 20);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+double cpuSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+// Hands the samples to the engine and answers its finished pictures as the
+// program does, until the whole block is decoded. Returns the last finished
+// picture's VIS code (or -1).
+int decodeAll(const EngineHandle& e, const std::vector<int16_t>& samples, int rate, bool& finished) {
+    finished = false;
+    int vis = -1;
+    if (e.fn<DecodeBlockFn>("SstvDecodeBlock")(static_cast<int64_t>(samples.size()), samples.data(), 0,
+                                               rate) < 0)
+        return -1;
+    unsigned char block[2048];
+    auto u32 = [&](size_t off) {
+        uint32_t v;
+        std::memcpy(&v, block + off, 4);
+        return v;
+    };
+    for (;;) {
+        e.fn<void (*)(void*)>("GetSstvStatus")(block);
+        const uint32_t state = u32(12);
+        if (state == 5 || state == 6) {
+            finished = finished || state == 5;
+            vis = static_cast<int>(u32(4));
+            e.fn<void (*)(int64_t)>("SetSstvDecodeState")(2);
+            continue;
+        }
+        if (u32(84) == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return vis;
+}
+
+int cmdDecode(EngineHandle& e, const char* in, const char* out) {
+    bench::WavData wav;
+    std::string error;
+    if (!bench::readWav(in, wav, error)) {
+        std::fprintf(stderr, "%s: %s\n", in, error.c_str());
+        return 1;
+    }
+    std::vector<uint32_t> rx(1024 * 768, 0xFF000000u);
+    e.fn<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(rx.data(), 4096, 4);
+    e.fn<void (*)(int64_t)>("SstvAutoMode")(1);
+    e.fn<void (*)(int64_t)>("SstvAutoReceive")(1);
+    e.fn<void (*)(int64_t)>("SetSstvAutoSkew")(1);
+    bool finished = false;
+    const int vis = decodeAll(e, wav.mono, wav.rate, finished);
+    e.fn<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(nullptr, 0, 0);
+    if (vis < 0) {
+        std::printf("MODE: none\n");
+        return 2;
+    }
+    const auto modes = modeList(e);
+    const ModeRow* mode = nullptr;
+    for (const auto& m : modes)
+        if (static_cast<int>(m.vis) == vis)
+            mode = &m;
+    std::printf("MODE: %s\n", mode ? mode->name.c_str() : "unknown");
+    std::printf("NOISE: %.4f\n", e.statusF64(112));
+    std::printf("SKEW: %.6f\n", e.statusF64(72));
+    std::printf("FREQOFFSET: %.1f Hz\n", e.statusF64(48));
+    if (mode && !bench::writePng(out, rx, static_cast<int>(mode->width), static_cast<int>(mode->lines))) {
+        std::fprintf(stderr, "cannot write %s\n", out);
+        return 1;
+    }
+    return 0;
+}
+
+const ModeRow* findMode(const std::vector<ModeRow>& modes, const std::string& key) {
+    for (const auto& m : modes)
+        if (m.name == key || std::to_string(m.vis) == key)
+            return &m;
+    return nullptr;
+}
+
+int cmdRender(EngineHandle& e, const char* modeKey, const char* in, const char* out) {
+    const auto modes = modeList(e);
+    const ModeRow* mode = findMode(modes, modeKey);
+    if (!mode) {
+        std::fprintf(stderr, "unknown mode %s\n", modeKey);
+        return 1;
+    }
+    std::vector<uint32_t> tx;
+    int w = 0, h = 0;
+    if (!bench::readPng(in, tx, w, h)) {
+        std::fprintf(stderr, "cannot read %s\n", in);
+        return 1;
+    }
+    e.fn<void (*)(int64_t)>("ChangeSstvMode")(mode->index);
+    e.fn<void (*)(const void*, int64_t, int64_t)>("SetSstvTransmitBitmap")(tx.data(), 4096, 4);
+    std::vector<int16_t> audio(50000000);
+    const int64_t n = e.fn<int64_t (*)(int16_t*, int64_t, double)>("SstvStartTransmit")(
+        audio.data(), static_cast<int64_t>(audio.size()), 1.0);
+    audio.resize(static_cast<size_t>(std::max<int64_t>(n, 0)));
+    e.fn<void (*)(const void*, int64_t, int64_t)>("SetSstvTransmitBitmap")(nullptr, 0, 0);
+    if (!bench::writeWav(out, audio, 44100)) {
+        std::fprintf(stderr, "cannot write %s\n", out);
+        return 1;
+    }
+    std::printf("MODE: %s\nSAMPLES: %lld\n", mode->name.c_str(), static_cast<long long>(n));
+    return 0;
+}
+
+int cmdSpeed(EngineHandle& e) {
+    const auto modes = modeList(e);
+    std::vector<uint32_t> chart(1024 * 768);
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+            chart[static_cast<size_t>(y) * 1024 + x] = 0xFF000000u | (uint32_t((x * 255) / 1023) << 16) |
+                                                       (uint32_t((y * 255) / 767) << 8) |
+                                                       uint32_t(128 + 100 * std::sin(x * 0.05 + y * 0.03));
+    e.fn<void (*)(const void*, int64_t, int64_t)>("SetSstvTransmitBitmap")(chart.data(), 4096, 4);
+    std::vector<uint32_t> rx(1024 * 768);
+    e.fn<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(rx.data(), 4096, 4);
+    e.fn<void (*)(int64_t)>("SstvAutoMode")(1);
+    e.fn<void (*)(int64_t)>("SstvAutoReceive")(1);
+    std::printf("%-16s %12s %12s %10s\n", "mode", "render RTF", "decode RTF", "audio s");
+    double worstRender = 0, worstDecode = 0;
+    for (const auto& m : modes) {
+        e.fn<void (*)(int64_t)>("ChangeSstvMode")(m.index);
+        std::vector<int16_t> audio(50000000);
+        double t0 = cpuSeconds();
+        const int64_t n = e.fn<int64_t (*)(int16_t*, int64_t, double)>("SstvStartTransmit")(
+            audio.data(), static_cast<int64_t>(audio.size()), 1.0);
+        const double renderCpu = cpuSeconds() - t0;
+        audio.resize(static_cast<size_t>(n));
+        const double seconds = static_cast<double>(n) / 44100.0;
+        bool finished = false;
+        t0 = cpuSeconds();
+        decodeAll(e, audio, 44100, finished);
+        const double decodeCpu = cpuSeconds() - t0;
+        const double rr = renderCpu / seconds, dr = decodeCpu / seconds;
+        worstRender = std::max(worstRender, rr), worstDecode = std::max(worstDecode, dr);
+        std::printf("%-16s %12.6f %12.6f %10.1f%s\n", m.name.c_str(), rr, dr, seconds,
+                    finished ? "" : "  (no picture)");
+    }
+    std::printf("%-16s %12.6f %12.6f\n", "worst", worstRender, worstDecode);
+    e.fn<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(nullptr, 0, 0);
+    e.fn<void (*)(const void*, int64_t, int64_t)>("SetSstvTransmitBitmap")(nullptr, 0, 0);
+    return 0;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: sstv-bench decode IN.wav OUT.png\n"
+                         "       sstv-bench render MODE IN.png OUT.wav\n"
+                         "       sstv-bench speed\n");
+    return 64;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return usage();
+    EngineHandle engine(bench::defaultEnginePath());
+    if (!engine.ok()) {
+        std::fprintf(stderr, "cannot load the engine: %s\n", engine.error().c_str());
+        return 1;
+    }
+    try {
+        engine.fn<void (*)()>("CreateSstvBackgroundThread")();
+        int rc;
+        const std::string cmd = argv[1];
+        if (cmd == "decode" && argc == 4)
+            rc = cmdDecode(engine, argv[2], argv[3]);
+        else if (cmd == "render" && argc == 5)
+            rc = cmdRender(engine, argv[2], argv[3], argv[4]);
+        else if (cmd == "speed" && argc == 2)
+            rc = cmdSpeed(engine);
+        else
+            rc = usage();
+        engine.fn<void (*)()>("QuitSstvStuff")();
+        return rc;
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "%s\n", ex.what());
+        return 1;
+    }
+}

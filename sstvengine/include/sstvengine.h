@@ -62,7 +62,20 @@ SSTV_API void QuitSstvStuff(void);
  *  72 autoSkewValue (double)                 80 didIgnoreVisMode (VIS + 1)
  *  84 decodeBlockLength 88 decodeBlockInPtr  92 soundOutputIndexSinceImageStart
  *  96 soundOutputIsDone 100 autoOffsetOn     104 autoOffsetValue ms (double)
- * 112 figureOfMerit (double). Other bytes are zero. NULL is ignored. */
+ * 112 figureOfMerit (double). Other bytes are zero. NULL is ignored.
+ *
+ * Decode states: 2 idle (at start, while paused or with automatic start
+ * off, and right after SetSstvDecodeState(2)); 0 listening for a VIS header;
+ * 4 a picture has started (header or manual start); 1 lines arriving; 5 the
+ * picture is complete; 6 abandoned for noise; 3 stopped by StopSstvDecode
+ * (back to 0 or 2 after a second of input). 5 and 6 hold until
+ * SetSstvDecodeState(2); while they hold, a new header starts nothing and an
+ * audio file's decoding waits (at most a second) for the program.
+ * requiredThreshold, minDetectedStdDev (the last header taken) and
+ * minDisplayStd (the best header-shaped signal of the last second; 9999 when
+ * none) are on the threshold scale of SetSstvThreshold.
+ * figureOfMerit: 0 for a clean signal, rising towards 1 with noise (from the
+ * frequency spread inside the sync pulses). */
 SSTV_API void GetSstvStatus(void *statusBlock);
 
 /* Fills a 2048-byte mode block for mode `index` (a position in the mode list):
@@ -137,13 +150,21 @@ SSTV_API void SstvDecodingMode(int64_t on);
 
 /* ---- Tuning ------------------------------------------------------------- */
 
-/* Sample-clock ratio of the input, near 1.0 (1.0 = no correction).
- * Non-finite or non-positive values are refused. */
+/* Sample-clock ratio of the input, near 1.0 (1.0 = no correction): the
+ * decoder takes a nominal second to last rate x skew samples. Values outside
+ * 0.9 to 1.1 and non-finite ones are refused. A picture being received
+ * takes the new value for its remaining lines. */
 SSTV_API void SetSstvSkew(double skew);
-/* Timing offset of the line start in milliseconds (clamped to one line). */
+/* Timing offset of the pixels in milliseconds: positive samples each line
+ * later (the picture moves left). Lines stay aligned to their sync pulses;
+ * the offset shifts the picture against them. Non-finite values are refused,
+ * others clamped to +/-1,000,000 ms. */
 SSTV_API void SetSstvOffset(double offsetMs);
-/* VIS detection threshold on the engine's scale 0..3000: a header is taken
- * when its quality figure is at or above it (higher = stricter). */
+/* VIS detection threshold on the engine's scale 0..3000 (clamped): a header
+ * is taken when its quality is at or above it, so a higher threshold is
+ * stricter. Quality = 3000 - min(3000, 2 x rms), rms being the deviation in
+ * Hz of the header's frequency from its nominal tones: a clean header scores
+ * near 3000. The program sends 3000 minus the user's value. */
 SSTV_API void SetSstvThreshold(int64_t threshold);
 SSTV_API void SetSstvAutoSkew(int64_t on);
 SSTV_API void SetSstvAutoOffset(int64_t on);
@@ -167,8 +188,12 @@ SSTV_API void SetSstvDontDecodeModes(int64_t count, const int32_t *visCodes);
 /* Copies `count` 16-bit mono samples at `rate` Hz (8,000 to 96,000) and
  * decodes them on the engine's thread as if received live, as fast as the
  * CPU allows; progress in decodeBlockLength / decodeBlockInPtr. startKind 0:
- * normal; 1: a picture starts at once in the current mode. Returns the number
- * of samples taken, or -1 when refused (NULL, rate out of range). */
+ * normal; 1: a picture starts at once in the current mode (its line phase
+ * found from the sync pulses). A new block replaces one still being decoded.
+ * At the end of the block a picture in progress is finished with the lines
+ * that arrived. Returns the number of samples taken, or -1 when refused
+ * (NULL with count > 0, negative count, rate out of range, engine threads
+ * not running). */
 SSTV_API int64_t SstvDecodeBlock(int64_t count, const int16_t *samples, int64_t startKind,
                                  int64_t rate);
 
@@ -196,8 +221,11 @@ SSTV_API void SetSstvTransmitBitmap(const void *row0, int64_t bytesPerRow, int64
 /* Sends the transmit bitmap in the current mode: 0.5 s lead-in, the 910 ms
  * VIS header, the picture, then `pauseSeconds` of silence, then queued CW.
  * With buffer == NULL it queues that on the sound output and returns 0 at
- * once. With a buffer it renders synchronously, at most `capacity` 16-bit
- * mono samples at 44,100 Hz, and returns the number written. */
+ * once (with no sound output joined in yet, the output is done at once).
+ * With a buffer it renders synchronously, at most `capacity` 16-bit mono
+ * samples at 44,100 Hz, and returns the number written; the lead-in is
+ * silence, the header starts at sample 22,050 and the picture at 62,181.
+ * The pause is 0 to 60 s (not a number counts as 0). */
 SSTV_API int64_t SstvStartTransmit(int16_t *buffer, int64_t capacity, double pauseSeconds);
 /* Stops all output at once. */
 SSTV_API void SstvStopTransmit(void);

@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QMetaEnum>
 #include <QPalette>
+#include <QThread>
 #include <QUrl>
 #include <QWidget>
 #include <QtDebug>
@@ -231,6 +232,17 @@ void App::reportUnhandled(std::exception_ptr error, const QString& where) {
     stack += crash::currentStack(1);
     const crash::Failure failure = crash::describe(error, stack);
     qCritical("Unhandled exception %s: %s", qUtf8Printable(where), qUtf8Printable(failure.message));
+    // A dialog can only be shown from the main thread: a failure in a worker
+    // thread's event handler is reported there.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, failure] { showReport(failure); }, Qt::QueuedConnection);
+        return;
+    }
+    showReport(failure);
+}
+
+void App::showReport(const crash::Failure& failure) {
     // A failure while the report is open (a timer that fails on every tick)
     // must not stack report upon report.
     if (reportShowing_)

@@ -115,6 +115,7 @@ private:
     // Runs step and sends any exception to the crash report; false when one came.
     bool guarded(const std::function<void()>& step, const QString& where);
     void reportUnhandled(std::exception_ptr error, const QString& where);
+    void showReport(const crash::Failure& failure);
     void quitFromCrashReport();
     bool anyWindowVisible() const;
 

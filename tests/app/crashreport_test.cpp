@@ -9,6 +9,7 @@
 
 #include <QDesktopServices>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -175,6 +176,21 @@ TEST_F(CrashReportApp, AnExceptionInAnEventHandlerIsReportedAndContinueGoesOn) {
     EXPECT_EQ(answer.shown, 1);
     EXPECT_EQ(ticksAfterFailure, 1) << "the program went on after Continue";
     EXPECT_TRUE(mail.urls.isEmpty());
+}
+
+TEST_F(CrashReportApp, AnExceptionInAWorkerThreadIsReportedOnTheMainThread) {
+    App app(argc(), argv(), t.paths);
+    DialogAnswerer answer("Continue");
+    QThread worker;
+    QObject inWorker;
+    inWorker.moveToThread(&worker);
+    worker.start();
+    QTimer::singleShot(0, &inWorker, [] { throw std::runtime_error("failure in a worker"); });
+    QTimer::singleShot(200, &app, [&] { app.mainWindow()->close(); });
+    EXPECT_EQ(app.run(), 0);
+    worker.quit();
+    worker.wait();
+    EXPECT_EQ(answer.shown, 1);
 }
 
 TEST_F(CrashReportApp, QuitEndsTheProgramWithExitCode0ThroughTheQuitStep) {

@@ -9,8 +9,14 @@
 #include "ToolTips.h"
 #include "ui_Window1.h"
 
+#include "engine/SoundDeviceClass.h"
+#include "engine/SstvStatusClass.h"
+
 #include <QMainWindow>
+#include <QString>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class QTimer;
 class QUdpSocket;
@@ -44,6 +50,21 @@ public:
     // it is off.
     ToolTips& toolTips() { return toolTips_; }
     bool hideTooltips = false;
+
+    // Engine-facing state, made by the window's opening and shared by the subsystems' handlers.
+    std::unique_ptr<engine::SstvStatusClass> sstvStatus; // the status snapshot and the mode list
+    std::vector<double> spectrumDbBuf;                    // 4,096 levels the engine fills each tick
+    std::vector<engine::SoundDeviceClass> soundDevices;   // every engine device, in engine order
+    std::vector<std::int64_t> soundInputDeviceIDs;        // positions in soundDevices with inputs
+    std::vector<std::int64_t> soundOutputDeviceIDs;       // positions in soundDevices with outputs
+    std::int64_t maxFreq = 0;                             // strongest spectrum column, Hz
+    double imageStartTimestamp = 0.0;                     // UTC start of the image, seconds; 0 none
+    std::int64_t audioNumChannels = 0;                    // header of the audio file last read
+    std::int64_t audioSampleRate = 0;
+    std::int64_t audioBitSize = 0;
+    std::int64_t autoSwitchGalleryReceiveTimer = 0;       // ticks until "Rx Gallery" comes forward
+    QString vrxChString;                                  // the SDR receiver prefix, "" or "00".."99"
+    std::int64_t audioStreamRate = 0;                     // the SDR program's stream rate, Hz
 
 private:
     void releaseWiring();

@@ -293,3 +293,18 @@ void ReceiveHandlers::CheckBoxAppendNoiseToSavedFilename_MouseEnter() {
 void ReceiveHandlers::CheckBoxAppendNoiseToSavedFilename_MouseExit() {
     hideToolTip();
 }
+
+// Filled by the receive-control work; until then the opening's calls arrive and do nothing.
+void ReceiveHandlers::ForceStartSoundInput() {}
+void ReceiveHandlers::BuildSstvModesList() {}
+void ReceiveHandlers::SetSstvMode(std::int64_t) {}
+void ReceiveHandlers::SetAutoSkew(bool) {}
+void ReceiveHandlers::SetAutoOffset(bool) {}
+void ReceiveHandlers::SetThreshold(double) {}
+void ReceiveHandlers::SetThresholdSlider(double) {}
+void ReceiveHandlers::SetSkew(double) {}
+void ReceiveHandlers::SetSkewSlider(double) {}
+void ReceiveHandlers::SetOffset(double) {}
+void ReceiveHandlers::SetOffsetSlider(double) {}
+void ReceiveHandlers::SetDontDecodeModes() {}
+void ReceiveHandlers::UpdateStatus() {}

@@ -9,6 +9,7 @@
 #include "WindowHandlers.h"
 
 #include <QString>
+#include <cstdint>
 
 class QAction;
 class QMenu;
@@ -18,6 +19,22 @@ class QRegion;
 class ReceiveHandlers : public WindowHandlers {
 public:
     using WindowHandlers::WindowHandlers;
+
+    // Methods the main window's opening and the other subsystems call: sound input, the mode
+    // list, the tuning values and the modes not to detect reach the engine through these.
+    void ForceStartSoundInput();
+    void BuildSstvModesList();
+    void SetSstvMode(std::int64_t row);
+    void SetAutoSkew(bool on);
+    void SetAutoOffset(bool on);
+    void SetThreshold(double value);
+    void SetThresholdSlider(double value);
+    void SetSkew(double value);
+    void SetSkewSlider(double value);
+    void SetOffset(double value);
+    void SetOffsetSlider(double value);
+    void SetDontDecodeModes();
+    void UpdateStatus();
 
     // Timer1
     void Timer1_Action();

@@ -1,0 +1,22 @@
+#include "receive/SoundInputRows.h"
+
+#include "app/core/NumberFormat.h"
+
+namespace receive {
+
+bool isStreamingRow(const QString& text) {
+    return text.left(9) == QLatin1String(kStreamingRow);
+}
+
+std::optional<std::int64_t> streamingReceiver(const QString& text) {
+    if (!isStreamingRow(text) || text.size() < 10 || text[9] != u' ') {
+        return std::nullopt;
+    }
+    return TextToInteger(QStringView(text).mid(10));
+}
+
+QString receiverPrefix(std::int64_t receiver) {
+    return FormatNumber(double(receiver), u"00");
+}
+
+} // namespace receive

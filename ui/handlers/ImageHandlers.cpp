@@ -63,3 +63,11 @@ void ImageHandlers::PushButtonClear_MouseEnter() {
     showToolTipOf(window.PushButtonClear);
 }
 void ImageHandlers::PushButtonClear_Action() {}
+
+// Until the received images and galleries work fills these in, nothing is saved, the pages do not
+// switch by themselves and the gallery has no current picture.
+void ImageHandlers::SaveCurrentSstvImageWithTimestampFilename() {}
+void ImageHandlers::AutoSwitchGalleryReceive(std::int64_t) {}
+std::optional<QFileInfo> ImageHandlers::RxGalleryImageFileToDisplay() const {
+    return std::nullopt;
+}

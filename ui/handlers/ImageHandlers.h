@@ -8,7 +8,10 @@
 
 #include "WindowHandlers.h"
 
+#include <QFileInfo>
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 class QPainter;
 class QRegion;
@@ -61,4 +64,17 @@ public:
     void PushButtonClear_MouseExit();
     void PushButtonClear_MouseEnter();
     void PushButtonClear_Action();
+
+    // ---- Services the receive control calls; the received images and galleries work fills them in.
+    // Saves the received picture under its start time and sets the window's imageStartTimestamp
+    // back to 0.
+    void SaveCurrentSstvImageWithTimestampFilename();
+    // Kind 1 brings the "Receive" page forward while autoSwitchGalleryReceiveFlag is set and clears
+    // the flag; kind 2 sets the window's autoSwitchGalleryReceiveTimer to 12.
+    void AutoSwitchGalleryReceive(std::int64_t kind);
+    // Set by the receive status display while the engine waits for a VIS code.
+    bool autoSwitchGalleryReceiveFlag = false;
+    // The received gallery's current picture (RxGalleryContainerControl1's imageFileToDisplay), when
+    // it has one.
+    std::optional<QFileInfo> RxGalleryImageFileToDisplay() const;
 };

@@ -161,3 +161,9 @@ void TransmitHandlers::CheckBoxLoopback_MouseExit() {
 void TransmitHandlers::TextFieldToneFreq_TextChange() {}
 void TransmitHandlers::TextFieldToneFreq_Open() {}
 void TransmitHandlers::UDPSocket1_SendComplete(bool) {}
+
+// Until the transmit and radio links work fills these in, status messages and SDR commands are not
+// sent and there is no PTT line.
+void TransmitHandlers::SendUdpStatusMessage(const QString&) {}
+void TransmitHandlers::SendSdrDxMessage(const QString&) {}
+void TransmitHandlers::SetPtt(bool) {}

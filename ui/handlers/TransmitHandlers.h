@@ -158,4 +158,18 @@ public:
 
     // UDPSocket1
     void UDPSocket1_SendComplete(bool userAborted);
+
+    // ---- Services the receive control calls; the transmit and radio links work fills them in.
+    // Broadcasts a status message ("RXSTART ", "RXSTOP", "TXSTOP", ...) on the status port.
+    void SendUdpStatusMessage(const QString& text);
+    // Sends a command ("staud:1", "03staud:0", ...) to the SDR program.
+    void SendSdrDxMessage(const QString& text);
+    // Raises or drops PTT on the serial port.
+    void SetPtt(bool on);
+    // A transmission runs: set by the transmit start, cleared when the receive status display sees
+    // the engine's output done, or by an abort.
+    bool inTransmitMode = false;
+    // A CW text or CW identification started by the user is being sent; cleared when the receive
+    // status display sees the engine's output done.
+    bool didSendCw = false;
 };

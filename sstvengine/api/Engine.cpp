@@ -1,13 +1,17 @@
 #include "api/Engine.h"
 
 #include "api/RecordWriter.h"
+#include "audio/UdpCommand.h"
 #include "modem/ModeTable.h"
 #include "modem/Modulator.h"
+#include "modem/TransmissionRenderer.h"
 #include "sstvengine.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace sstv::api {
 namespace {
@@ -16,10 +20,36 @@ namespace {
 // every 250 ms) before an audio file's decoding goes on without it.
 constexpr auto kHoldForProgram = std::chrono::seconds(1);
 
+// With no live sound waiting, the decoding thread looks again after this
+// long; sound arrives in blocks of a few to a few tens of milliseconds.
+constexpr auto kLiveIdleWait = std::chrono::milliseconds(10);
+
 BitmapView makeView(const void* row0, int64_t bytesPerRow, int64_t bytesPerPixel) {
     BitmapView v{static_cast<uint8_t*>(const_cast<void*>(row0)), bytesPerRow, bytesPerPixel,
                  SSTV_BITMAP_HEIGHT};
     return v.valid() ? v : BitmapView{};
+}
+
+// The lead-in, VIS header and picture for the transmit queue, rendered as
+// the sound output asks for it.
+class PictureSource final : public audio::SampleSource {
+public:
+    PictureSource(const ModeSpec& mode, const BitmapView& picture) : renderer_(mode, picture) {}
+    size_t read(int16_t* out, size_t n) override { return renderer_.render(out, n); }
+
+private:
+    TransmissionRenderer renderer_;
+};
+
+// The length of the longest prefix of `text` of at most `max` bytes that
+// ends on a character boundary of UTF-8.
+size_t utf8Cut(std::string_view text, size_t max) {
+    if (text.size() <= max)
+        return text.size();
+    size_t n = max;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    return n;
 }
 
 } // namespace
@@ -44,22 +74,34 @@ void Engine::startThreads() {
 }
 
 void Engine::quit() {
+    std::thread worker;
     {
         auto lock = controlLock();
-        if (!worker_.joinable())
-            return;
         quitting_ = true;
+        worker = std::move(worker_);
     }
+    const bool wasRunning = worker.joinable();
     wake_.notify_all();
-    worker_.join();
-    auto lock = controlLock();
-    worker_ = std::thread();
-    job_ = {};
-    jobActive_ = false;
-    decodeBlockLength_ = 0;
-    decoder_.stop();
-    receive_ = {};
-    transmit_ = {};
+    if (wasRunning)
+        worker.join();
+    std::unique_ptr<audio::AudioEngine> sound;
+    {
+        auto lock = controlLock();
+        if (wasRunning) {
+            job_ = {};
+            jobActive_ = false;
+            decodeBlockLength_ = 0;
+            decoder_.stop();
+            receive_ = {};
+            transmit_ = {};
+        }
+        sound = std::move(audio_);
+        liveRate_ = 0;
+        liveRestart_ = false;
+    }
+    // Streams, listener and queue stop outside the lock: their threads never
+    // take it, but joining them may take a while.
+    sound.reset();
 }
 
 bool Engine::holdingForProgram(std::unique_lock<std::mutex>& lock) {
@@ -82,29 +124,29 @@ bool Engine::holdingForProgram(std::unique_lock<std::mutex>& lock) {
 void Engine::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!quitting_) {
-        if (!jobActive_) {
-            wake_.wait(lock);
+        if (jobActive_) {
+            // The file has the decoder to itself.
+            discardLiveInput();
+            if (jobFresh_) {
+                jobFresh_ = false;
+                holding_ = false;
+                decoder_.newStream(jobRate_, receive_);
+                if (jobStartKind_ == 1)
+                    decoder_.startManual(static_cast<int>(decoder_.status().modeIndex));
+                liveRestart_ = true; // live sound resumes afterwards as a stream of its own
+            }
+            // A picture that just finished is the program's to take first.
+            if (holdingForProgram(lock))
+                continue;
+            decodeJobChunk();
+        } else if (!decodeLiveInput()) {
+            // Nothing waiting. A new job, a control call or the sound side
+            // coming up wakes the thread at once.
+            if (audio_)
+                wake_.wait_for(lock, kLiveIdleWait);
+            else
+                wake_.wait(lock);
             continue;
-        }
-        if (jobFresh_) {
-            jobFresh_ = false;
-            holding_ = false;
-            decoder_.newStream(jobRate_, receive_);
-            if (jobStartKind_ == 1)
-                decoder_.startManual(static_cast<int>(decoder_.status().modeIndex));
-        }
-        // A picture that just finished is the program's to take first.
-        if (holdingForProgram(lock))
-            continue;
-        const size_t n = std::min(kChunk, job_.size() - jobPos_);
-        decoder_.process(job_.data() + jobPos_, n, receive_);
-        jobPos_ += n;
-        decodeBlockInPtr_ = static_cast<uint32_t>(std::min<size_t>(jobPos_, UINT32_MAX));
-        if (jobPos_ >= job_.size()) {
-            decoder_.endOfInput(receive_);
-            job_ = {};
-            jobActive_ = false;
-            decodeBlockLength_ = 0;
         }
         if (waiting_.load(std::memory_order_acquire) > 0) {
             lock.unlock();
@@ -114,7 +156,61 @@ void Engine::run() {
     }
 }
 
+void Engine::decodeJobChunk() {
+    const size_t n = std::min(kChunk, job_.size() - jobPos_);
+    decoder_.process(job_.data() + jobPos_, n, receive_);
+    jobPos_ += n;
+    decodeBlockInPtr_ = static_cast<uint32_t>(std::min<size_t>(jobPos_, UINT32_MAX));
+    if (jobPos_ >= job_.size()) {
+        decoder_.endOfInput(receive_);
+        job_ = {};
+        jobActive_ = false;
+        decodeBlockLength_ = 0;
+    }
+}
+
+bool Engine::decodeLiveInput() {
+    if (!audio_)
+        return false;
+    double rate = 0.0;
+    const size_t n = audio_->readInput(live_.data(), live_.size(), rate);
+    if (n == 0)
+        return false;
+    if (!(rate >= FmDemodulator::kMinRate && rate <= FmDemodulator::kMaxRate)) {
+        // A rate the decoder cannot take: the sound is dropped, said once.
+        if (rate != refusedRate_)
+            std::fprintf(stderr, "live sound at %.0f Hz cannot be decoded (8000 to 96000 Hz)\n", rate);
+        refusedRate_ = rate;
+        return true;
+    }
+    refusedRate_ = 0.0;
+    const int r = static_cast<int>(std::lround(rate));
+    if (liveRestart_ || r != liveRate_) {
+        decoder_.newStream(r, receive_);
+        liveRate_ = r;
+        liveRestart_ = false;
+    }
+    decoder_.process(live_.data(), n, receive_);
+    return true;
+}
+
+void Engine::discardLiveInput() {
+    if (!audio_)
+        return;
+    double rate = 0.0;
+    while (audio_->readInput(live_.data(), live_.size(), rate) == live_.size()) {
+    }
+}
+
 void Engine::fillStatus(uint8_t* b) {
+    // Done first: once it reads 1 the index no longer moves, so the two
+    // agree. The poll is also when played transmit sound is freed.
+    uint32_t outputDone = 0;
+    uint32_t outputIndex = 0;
+    if (audio_) {
+        outputDone = audio_->soundOutputIsDone();
+        outputIndex = audio_->soundOutputIndexSinceImageStart();
+    }
     auto lock = controlLock();
     const DecodeStatus& s = decoder_.status();
     std::memset(b, 0, SSTV_STATUS_BLOCK_BYTES);
@@ -135,8 +231,8 @@ void Engine::fillStatus(uint8_t* b) {
     putU32(b, 80, s.didIgnoreVisMode);
     putU32(b, 84, decodeBlockLength_);
     putU32(b, 88, decodeBlockInPtr_);
-    putU32(b, 92, soundOutputIndex_);
-    putU32(b, 96, soundOutputIsDone_);
+    putU32(b, 92, outputIndex);
+    putU32(b, 96, outputDone);
     putU32(b, 100, s.autoOffsetOn);
     putF64(b, 104, s.autoOffsetValue);
     putF64(b, 112, s.figureOfMerit);
@@ -297,24 +393,154 @@ int64_t Engine::transmit(int16_t* buffer, int64_t capacity, double pauseSeconds)
         auto lock = controlLock();
         picture = transmit_;
         modeIndex = static_cast<int>(decoder_.status().modeIndex);
-        if (buffer == nullptr) {
-            // Live output needs a sound output; without one there is
-            // nothing to play and the output is done at once.
-            soundOutputIndex_ = 0;
-            soundOutputIsDone_ = 1;
-            return 0;
-        }
+    }
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndex)];
+    // The caller is blocked in this call, so its transmit bitmap is stable
+    // while it is rendered or copied.
+    if (buffer == nullptr) {
+        audio::AudioEngine& sound = audio();
+        sound.startTransmit(std::make_unique<PictureSource>(mode, picture), pauseSeconds);
+        return 0;
     }
     if (capacity <= 0)
         return 0;
-    // The caller is blocked in this call, so its transmit bitmap is stable.
-    return Modulator::render(modeTable()[static_cast<size_t>(modeIndex)], picture, pauseSeconds, buffer,
-                             capacity);
+    return Modulator::render(mode, picture, pauseSeconds, buffer, capacity);
 }
 
 void Engine::stopTransmit() {
+    if (audio_)
+        audio_->stopTransmit();
+}
+
+void Engine::queueCw(int64_t toneHz, int64_t wpm, int64_t length, const char* text) {
+    audio().queueCw(toneHz, wpm, length, text);
+}
+
+void Engine::setToneFrequency(double hz) {
+    audio().setToneFrequency(hz);
+}
+
+void Engine::setTransmitPpm(double ppm) {
+    audio().setTransmitPpm(ppm);
+}
+
+// ---- sound side ----
+
+audio::AudioEngine& Engine::audio() {
+    if (!audio_) {
+        // Listing the devices may take a moment: done before the lock.
+        auto made = std::make_unique<audio::AudioEngine>(audio::makeDefaultAudioBackend());
+        {
+            auto lock = controlLock();
+            audio_ = std::move(made);
+            liveRestart_ = true;
+        }
+        wake_.notify_all();
+    }
+    return *audio_;
+}
+
+int64_t Engine::deviceCount() {
+    return static_cast<int64_t>(audio().devices().size());
+}
+
+bool Engine::fillDeviceInfo(int64_t index, uint8_t* deviceBlock, uint8_t* nameBlock) {
+    if (deviceBlock == nullptr || nameBlock == nullptr)
+        return false;
+    const std::vector<audio::AudioDeviceInfo>& devices = audio().devices();
+    if (index < 0 || index >= static_cast<int64_t>(devices.size()))
+        return false;
+    const audio::AudioDeviceInfo& device = devices[static_cast<size_t>(index)];
+    std::memset(deviceBlock, 0, SSTV_DEVICE_BLOCK_BYTES);
+    putU32(deviceBlock, 0, device.id);
+    putU32(deviceBlock, 4, device.inputChannels);
+    putU32(deviceBlock, 8, device.outputChannels);
+    putU32(deviceBlock, 12, device.inputRow);
+    putU32(deviceBlock, 16, device.outputRow);
+    putU32(deviceBlock, 20, device.variableGain ? 1 : 0);
+    std::memset(nameBlock, 0, SSTV_DEVICE_NAME_BYTES);
+    std::memcpy(nameBlock, device.name.data(), utf8Cut(device.name, SSTV_DEVICE_NAME_BYTES - 1));
+    return true;
+}
+
+void Engine::startSoundInput(int64_t inputRow) {
+    audio::AudioEngine& sound = audio();
+    // Under the lock: the decoding thread never reads a source mid-change.
     auto lock = controlLock();
-    soundOutputIsDone_ = 1;
+    sound.startSoundInput(inputRow);
+    liveRestart_ = true;
+}
+
+void Engine::stopSoundInput() {
+    if (!audio_)
+        return;
+    auto lock = controlLock();
+    audio_->stopSoundInput();
+    liveRestart_ = true;
+}
+
+void Engine::setStreamingStatus(int64_t receiverPlusOne, int64_t rate) {
+    audio::AudioEngine& sound = audio();
+    auto lock = controlLock();
+    sound.setStreamingStatus(receiverPlusOne, rate);
+    liveRestart_ = true;
+}
+
+void Engine::setInputGain(int64_t inputRow, double gain) {
+    audio().setInputGain(inputRow, gain);
+}
+
+int64_t Engine::inputVolume() {
+    return audio().currentInputVolume();
+}
+
+int64_t Engine::spectrum(int64_t columns, int64_t lowHz, int64_t highHz, int64_t minDb, int64_t maxDb,
+                         double* out) {
+    if (out == nullptr || columns <= 0)
+        return 0;
+    return static_cast<int64_t>(audio().spectrum(columns, static_cast<double>(lowHz),
+                                                 static_cast<double>(highHz), static_cast<double>(minDb),
+                                                 static_cast<double>(maxDb), out));
+}
+
+void Engine::startSoundOutput(int64_t outputRow, double volume) {
+    audio().startSoundOutput(outputRow, volume);
+}
+
+void Engine::stopSoundOutput() {
+    if (audio_)
+        audio_->stopSoundOutput();
+}
+
+void Engine::setOutputVolume(double volume) {
+    audio().setOutputVolume(volume);
+}
+
+void Engine::createUdpAudioListener(int64_t port, int64_t loopback) {
+    audio().createUdpAudioListener(port, loopback);
+}
+
+void Engine::closeUdpAudioListener() {
+    if (audio_)
+        audio_->closeUdpAudioListener();
+}
+
+void Engine::sendUdpCommand(const char* bytes, int64_t length, int64_t port) {
+    if (bytes == nullptr || length <= 0)
+        return;
+    // The command text with its NUL: never read past that NUL, whatever
+    // length says.
+    const size_t text = strnlen(bytes, static_cast<size_t>(length));
+    const auto count = static_cast<int64_t>(text < static_cast<size_t>(length) ? text + 1 : text);
+    audio::sendUdpCommand(bytes, count, port);
+}
+
+bool Engine::loadMp3(const char* path, void* descriptor) {
+    return audio().loadMp3(path, descriptor);
+}
+
+bool Engine::writeWave(const void* descriptor, const char* path) {
+    return audio().writeWave(descriptor, path);
 }
 
 } // namespace sstv::api

@@ -1,13 +1,27 @@
 // The signal engine behind the exported entry points: the streaming decoder
-// on a thread of its own, the audio-file jobs that feed it, the bitmaps, and
-// the synchronous render.
+// on a thread of its own, fed by the audio-file jobs and by live sound (the
+// sound input or the SDR program's UDP stream), the bitmaps, the transmit
+// renders and the sound side (devices, transmit queue, CW, tone, spectrum,
+// UDP, MP3 / WAV).
 //
 // One mutex guards everything the decoder touches: the decoder itself, the
-// status it keeps and the receive bitmap. The decoding thread holds it for
-// one chunk of at most kChunk samples at a time, so a control call waits at
-// most about a millisecond and always sees (and leaves) a consistent state.
+// status it keeps, the receive bitmap and which live source feeds it. The
+// decoding thread holds it for one chunk of at most kChunk samples at a
+// time, so a control call waits at most about a millisecond and always sees
+// (and leaves) a consistent state.
+//
+// One decoder, two kinds of input. While an audio-file block is being
+// decoded it has the decoder to itself: live sound arriving meanwhile is
+// discarded, so a file and the radio never mix into one picture. Starting a
+// block ends a live picture in progress (it keeps the lines it has); after
+// the block, live decoding resumes as a new stream.
+//
+// The sound side (AudioEngine) is made at the first call that needs it and
+// released by quit(): its device list is read once and stays the same until
+// then, so a menu row keeps naming the same device for the whole run.
 #pragma once
 
+#include "audio/AudioEngine.h"
 #include "modem/BitmapView.h"
 #include "modem/DecoderStateMachine.h"
 
@@ -15,6 +29,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -59,12 +74,41 @@ public:
 
     int64_t transmit(int16_t* buffer, int64_t capacity, double pauseSeconds);
     void stopTransmit();
+    void queueCw(int64_t toneHz, int64_t wpm, int64_t length, const char* text);
+    void setToneFrequency(double hz);
+    void setTransmitPpm(double ppm);
+
+    // Sound devices, levels and streams (the program's thread).
+    int64_t deviceCount();
+    bool fillDeviceInfo(int64_t index, uint8_t* deviceBlock, uint8_t* nameBlock);
+    void startSoundInput(int64_t inputRow);
+    void stopSoundInput();
+    void setStreamingStatus(int64_t receiverPlusOne, int64_t rate);
+    void setInputGain(int64_t inputRow, double gain);
+    int64_t inputVolume();
+    int64_t spectrum(int64_t columns, int64_t lowHz, int64_t highHz, int64_t minDb, int64_t maxDb,
+                     double* out);
+    void startSoundOutput(int64_t outputRow, double volume);
+    void stopSoundOutput();
+    void setOutputVolume(double volume);
+
+    // The SDR program's link and the sound files.
+    void createUdpAudioListener(int64_t port, int64_t loopback);
+    void closeUdpAudioListener();
+    void sendUdpCommand(const char* bytes, int64_t length, int64_t port);
+    bool loadMp3(const char* path, void* descriptor);
+    bool writeWave(const void* descriptor, const char* path);
 
 private:
     // A lock that lets waiting control calls in ahead of the decoding thread.
     std::unique_lock<std::mutex> controlLock();
     void run();
     bool holdingForProgram(std::unique_lock<std::mutex>& lock);
+    void decodeJobChunk();
+    bool decodeLiveInput();
+    void discardLiveInput();
+    // The sound side, made on first use (the program's thread only).
+    audio::AudioEngine& audio();
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -88,8 +132,13 @@ private:
     uint32_t decodeBlockLength_ = 0;
     uint32_t decodeBlockInPtr_ = 0;
 
-    uint32_t soundOutputIndex_ = 0;
-    uint32_t soundOutputIsDone_ = 1;
+    // Live sound. Set and cleared under the mutex; the decoding thread reads
+    // audio_ only while it holds it.
+    std::unique_ptr<audio::AudioEngine> audio_;
+    std::vector<int16_t> live_ = std::vector<int16_t>(kChunk);
+    int liveRate_ = 0;         // the rate the decoder's live stream runs at; 0: none yet
+    bool liveRestart_ = false; // the source changed: the next live sound starts a new stream
+    double refusedRate_ = 0.0; // the live rate last dropped as undecodable, to say so once
 };
 
 } // namespace sstv::api

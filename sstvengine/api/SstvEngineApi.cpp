@@ -1,10 +1,8 @@
 // The exported C entry points of the signal engine.
 //
 // Each entry forwards to the one Engine object and never lets an exception
-// cross the C boundary: a failure inside (memory exhausted) leaves the call
-// without effect. The sound devices, live output, CW, tone, spectrum, UDP and
-// MP3 entries answer honestly that there is nothing there (no devices, no
-// level, no listener) until the audio components are joined in.
+// cross the C boundary: a failure inside (memory exhausted, a sound system
+// that cannot be set up) leaves the call without effect.
 #include "api/Engine.h"
 #include "sstvengine.h"
 
@@ -58,25 +56,45 @@ void ResetStartNewImage(void) {
 }
 
 int64_t GetCurrentInputVolume(void) {
-    return 0;
+    return guarded([] { return engine().inputVolume(); }, int64_t{0});
 }
-int64_t GetSstvSpectrum(int64_t, int64_t, int64_t, int64_t, int64_t, double*) {
-    return 0;
+int64_t GetSstvSpectrum(int64_t columns, int64_t lowHz, int64_t highHz, int64_t minDb, int64_t maxDb,
+                        double* out) {
+    return guarded([&] { return engine().spectrum(columns, lowHz, highHz, minDb, maxDb, out); }, int64_t{0});
 }
 
 int64_t BuildSoundDeviceList(void) {
-    return 0;
+    return guarded([] { return engine().deviceCount(); }, int64_t{0});
 }
-int64_t GetSoundDeviceInfo(int64_t, void*, void*) {
-    return 0;
+int64_t GetSoundDeviceInfo(int64_t index, void* deviceBlock, void* nameBlock) {
+    return guarded(
+        [&]() -> int64_t {
+            return engine().fillDeviceInfo(index, static_cast<uint8_t*>(deviceBlock),
+                                           static_cast<uint8_t*>(nameBlock));
+        },
+        int64_t{0});
 }
-void StartSoundInput(int64_t) {}
-void StopSoundInput(void) {}
-void SetAudioStreamingStatus(int64_t, int64_t) {}
-void SetInputGain(int64_t, double) {}
-void StartSoundOutput(int64_t, double) {}
-void StopSoundOutput(void) {}
-void setSoundOutputVolume(double) {}
+void StartSoundInput(int64_t inputRow) {
+    guardedVoid([&] { engine().startSoundInput(inputRow); });
+}
+void StopSoundInput(void) {
+    guardedVoid([] { engine().stopSoundInput(); });
+}
+void SetAudioStreamingStatus(int64_t receiverPlusOne, int64_t rate) {
+    guardedVoid([&] { engine().setStreamingStatus(receiverPlusOne, rate); });
+}
+void SetInputGain(int64_t inputRow, double gain) {
+    guardedVoid([&] { engine().setInputGain(inputRow, gain); });
+}
+void StartSoundOutput(int64_t outputRow, double volume) {
+    guardedVoid([&] { engine().startSoundOutput(outputRow, volume); });
+}
+void StopSoundOutput(void) {
+    guardedVoid([] { engine().stopSoundOutput(); });
+}
+void setSoundOutputVolume(double volume) {
+    guardedVoid([&] { engine().setOutputVolume(volume); });
+}
 
 void StartSstvDecode(int64_t mode) {
     guardedVoid([&] { engine().startDecode(mode); });
@@ -128,11 +146,11 @@ void SetSstvDontDecodeModes(int64_t count, const int32_t* visCodes) {
 int64_t SstvDecodeBlock(int64_t count, const int16_t* samples, int64_t startKind, int64_t rate) {
     return guarded([&] { return engine().decodeBlock(count, samples, startKind, rate); }, int64_t{-1});
 }
-int64_t LoadMp3ToBuffer(const char*, void*) {
-    return 0;
+int64_t LoadMp3ToBuffer(const char* path, void* descriptor) {
+    return guarded([&]() -> int64_t { return engine().loadMp3(path, descriptor) ? 1 : 0; }, int64_t{0});
 }
-int64_t WriteSBFileToWaveFile(void*, const char*) {
-    return 0;
+int64_t WriteSBFileToWaveFile(void* descriptor, const char* path) {
+    return guarded([&]() -> int64_t { return engine().writeWave(descriptor, path) ? 1 : 0; }, int64_t{0});
 }
 
 void SetSstvBitmap(void* row0, int64_t bytesPerRow, int64_t bytesPerPixel) {
@@ -148,12 +166,24 @@ int64_t SstvStartTransmit(int16_t* buffer, int64_t capacity, double pauseSeconds
 void SstvStopTransmit(void) {
     guardedVoid([] { engine().stopTransmit(); });
 }
-void FillSoundOutputFromCW(int64_t, int64_t, int64_t, const char*) {}
-void SstvOutputToneFrequency(double) {}
-void SetTransmitPPM(double) {}
+void FillSoundOutputFromCW(int64_t toneHz, int64_t wpm, int64_t length, const char* text) {
+    guardedVoid([&] { engine().queueCw(toneHz, wpm, length, text); });
+}
+void SstvOutputToneFrequency(double hz) {
+    guardedVoid([&] { engine().setToneFrequency(hz); });
+}
+void SetTransmitPPM(double ppm) {
+    guardedVoid([&] { engine().setTransmitPpm(ppm); });
+}
 
-void CreateUdpAudioListener(int64_t, int64_t) {}
-void CloseUdpAudioListener(void) {}
-void SendUdpCommand(const char*, int64_t, int64_t) {}
+void CreateUdpAudioListener(int64_t port, int64_t loopback) {
+    guardedVoid([&] { engine().createUdpAudioListener(port, loopback); });
+}
+void CloseUdpAudioListener(void) {
+    guardedVoid([] { engine().closeUdpAudioListener(); });
+}
+void SendUdpCommand(const char* bytes, int64_t length, int64_t port) {
+    guardedVoid([&] { engine().sendUdpCommand(bytes, length, port); });
+}
 
 } // extern "C"

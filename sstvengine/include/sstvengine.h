@@ -44,11 +44,14 @@ extern "C" {
 /* ---- Lifecycle ---------------------------------------------------------- */
 
 /* Starts the engine's worker threads (decoder, audio). A second call while
- * they run does nothing. */
+ * they run does nothing. The sound side (devices, streams, transmit queue)
+ * comes up at the first call that needs it. */
 SSTV_API void CreateSstvBackgroundThread(void);
 
-/* Stops every thread, sound stream and listener and forgets the bitmaps.
- * Later calls are harmless: they act on a stopped engine. */
+/* Stops every thread, sound stream and listener, drops queued transmit
+ * sound and the sounds kept for MP3 descriptors, and forgets the bitmaps.
+ * Later calls are harmless: they act on a stopped engine (a sound call
+ * brings the sound side up afresh, with the device list read again). */
 SSTV_API void QuitSstvStuff(void);
 
 /* ---- Records ------------------------------------------------------------ */
@@ -75,7 +78,15 @@ SSTV_API void QuitSstvStuff(void);
  * minDisplayStd (the best header-shaped signal of the last second; 9999 when
  * none) are on the threshold scale of SetSstvThreshold.
  * figureOfMerit: 0 for a clean signal, rising towards 1 with noise (from the
- * frequency spread inside the sync pulses). */
+ * frequency spread inside the sync pulses).
+ * soundOutputIndexSinceImageStart: samples (at 44,100 per second) played
+ * from the queue since the last SstvStartTransmit without a buffer, counted
+ * from the first sample of its lead-in; 0 right after that call; idle
+ * silence is not counted. soundOutputIsDone: 1 once everything queued by
+ * the last start or CW call has played (or SstvStopTransmit), 0 while
+ * anything is still to play and before anything was ever queued; a start
+ * or a CW call sets it to 0 before it returns. Each poll also frees the
+ * transmit sound that has played. */
 SSTV_API void GetSstvStatus(void *statusBlock);
 
 /* Fills a 2048-byte mode block for mode `index` (a position in the mode list):
@@ -89,42 +100,64 @@ SSTV_API void ResetStartNewImage(void);
 
 /* ---- Level and spectrum ------------------------------------------------- */
 
-/* The current input level, 0 to 32767 (peak of the last ~100 ms). */
+/* The current input level, 0 to 32767 (peak of the last ~100 ms), of the
+ * source the decoder takes (the sound input, or the UDP stream while
+ * streaming); 0 when nothing has arrived for a quarter of a second. */
 SSTV_API int64_t GetCurrentInputVolume(void);
 
 /* Writes `columns` input levels in dB (doubles) into `out`, column 0 at
  * lowHz and the columns evenly spread up to highHz, each clamped to
- * [minDb, maxDb]. At most SSTV_SPECTRUM_MAX_COLUMNS are written; returns the
- * number written (0 for NULL or columns <= 0). Writes only during the call. */
+ * [minDb, maxDb]. A level is the strongest FFT bin of the column's band in
+ * the newest 4,096 samples of the source the decoder takes, in dB relative
+ * to a full-scale sine. At most SSTV_SPECTRUM_MAX_COLUMNS are written;
+ * returns the number written (0, writing nothing, for NULL, columns <= 0,
+ * lowHz < 0 or highHz <= lowHz). Writes only during the call. */
 SSTV_API int64_t GetSstvSpectrum(int64_t columns, int64_t lowHz, int64_t highHz, int64_t minDb,
                                  int64_t maxDb, double *out);
 
 /* ---- Sound devices ------------------------------------------------------ */
 
 /* Enumerates the sound devices once per run (later calls return the same
- * list, so a menu row keeps meaning the same device). Returns the count. */
+ * list, so a menu row keeps meaning the same device). Returns the count: 0
+ * when no sound system answers, in which case the engine runs a silent
+ * output on a real-time clock so that transmissions still come to their
+ * end. */
 SSTV_API int64_t BuildSoundDeviceList(void);
 
 /* Fills a 1024-byte device block and a 1024-byte name block for device
- * `index`: 0 id, 4 numInputChannels, 8 numOutputChannels, 12 inputID,
- * 16 outputID, 20 variableGain (u32 each); the name NUL-terminated.
- * Returns 1, or 0 for an index out of range or a NULL block. */
+ * `index`: 0 id (= index), 4 numInputChannels, 8 numOutputChannels,
+ * 12 inputID (the device's row among the input devices, 0xFFFFFFFF when it
+ * has no input), 16 outputID (likewise among the outputs), 20 variableGain
+ * (1 for inputs: SetInputGain applies), u32 each, other bytes zero; the name
+ * NUL-terminated, cut to at most 1,023 bytes at a UTF-8 character boundary.
+ * Returns 1, or 0 (blocks untouched) for an index out of range or a NULL
+ * block. */
 SSTV_API int64_t GetSoundDeviceInfo(int64_t index, void *deviceBlock, void *nameBlock);
 
 /* Opens input device `inputRow` (a row among the devices with input
- * channels) and feeds it to the decoder. A row naming no device is ignored. */
+ * channels) at the device's own rate and feeds it to the decoder, which
+ * starts a new stream (a picture in progress ends with the lines it has).
+ * A row naming no device, or a device that fails to open, leaves the sound
+ * input stopped. While an audio-file block is being decoded (SstvDecodeBlock)
+ * the live sound that arrives is discarded, so the two never mix into one
+ * picture; live decoding resumes after the block as a new stream. */
 SSTV_API void StartSoundInput(int64_t inputRow);
 SSTV_API void StopSoundInput(void);
 
 /* 0: decode from the sound input; above 0: decode the UDP audio stream
- * (receiver + 1) arriving at `rate` Hz. */
+ * (receiver + 1) arriving at `rate` Hz (8,000 to 96,000 is decoded; a rate
+ * outside 8,000 to 192,000 keeps the last good one, at first 48,000). What
+ * either source buffered before the switch is not decoded. */
 SSTV_API void SetAudioStreamingStatus(int64_t receiverPlusOne, int64_t rate);
 
-/* Input gain 0.0 to 1.0 for input row `inputRow`; other rows are ignored. */
+/* Input gain 0.0 to 1.0 (clamped; not a number is ignored) for input row
+ * `inputRow`, kept per row (1.0 until set); other rows are ignored. */
 SSTV_API void SetInputGain(int64_t inputRow, double gain);
 
 /* Opens output device `outputRow` (a row among the devices with output
- * channels) at `volume` 0.0 to 1.0. */
+ * channels) at `volume` 0.0 to 1.0, at 44,100 Hz when the device takes it,
+ * else at its own rate (resampled). Volumes are clamped; not a number is
+ * ignored. */
 SSTV_API void StartSoundOutput(int64_t outputRow, double volume);
 SSTV_API void StopSoundOutput(void);
 SSTV_API void setSoundOutputVolume(double volume);
@@ -191,18 +224,28 @@ SSTV_API void SetSstvDontDecodeModes(int64_t count, const int32_t *visCodes);
  * normal; 1: a picture starts at once in the current mode (its line phase
  * found from the sync pulses). A new block replaces one still being decoded.
  * At the end of the block a picture in progress is finished with the lines
- * that arrived. Returns the number of samples taken, or -1 when refused
- * (NULL with count > 0, negative count, rate out of range, engine threads
- * not running). */
+ * that arrived. The block has the decoder to itself: a live picture in
+ * progress ends with the lines it has, and live sound arriving while the
+ * block is decoded is discarded. Returns the number of samples taken, or
+ * -1 when refused (NULL with count > 0, negative count, rate out of range,
+ * engine threads not running). */
 SSTV_API int64_t SstvDecodeBlock(int64_t count, const int16_t *samples, int64_t startKind,
                                  int64_t rate);
 
 /* Decodes an MP3 file into memory the engine owns, described by the
- * caller's zeroed 10,000-byte descriptor (u32 at 8: sample rate, 12:
- * channels, 16: frames). Returns 1 on success, 0 on failure. */
+ * caller's 10,000-byte descriptor. Layout (little-endian u32):
+ *    0 magic "SBD1"   4 layout version, 1   8 sample rate in Hz
+ *   12 channels (1 or 2)   16 frames (samples per channel)
+ *   20 sound ID (a key into the engine's own table, never an address)
+ * and every other byte zero. The engine keeps the four most recent sounds
+ * (until QuitSstvStuff); an older, forged or altered descriptor is refused.
+ * Returns 1 on success; 0 on failure (missing or damaged file), with the
+ * descriptor zeroed. */
 SSTV_API int64_t LoadMp3ToBuffer(const char *path, void *descriptor);
 /* Writes the sound a descriptor describes as a 16-bit mono PCM WAV file with
- * a canonical 44-byte header. Returns 1 on success, 0 on failure. */
+ * a canonical 44-byte header (stereo is mixed to mono), replacing the file
+ * whole. Returns 1 on success; 0 on failure, leaving no file at `path`
+ * (not even an earlier one), so a stale file never passes for this sound. */
 SSTV_API int64_t WriteSBFileToWaveFile(void *descriptor, const char *path);
 
 /* ---- Bitmaps ------------------------------------------------------------ */
@@ -220,32 +263,60 @@ SSTV_API void SetSstvTransmitBitmap(const void *row0, int64_t bytesPerRow, int64
 
 /* Sends the transmit bitmap in the current mode: 0.5 s lead-in, the 910 ms
  * VIS header, the picture, then `pauseSeconds` of silence, then queued CW.
- * With buffer == NULL it queues that on the sound output and returns 0 at
- * once (with no sound output joined in yet, the output is done at once).
+ * With buffer == NULL it replaces whatever is queued on the sound output
+ * (CW queued before is dropped) and returns 0 at once; the picture is
+ * copied during the call, so the bitmap may change afterwards, and is
+ * rendered while it plays (see the status record for its two counters).
  * With a buffer it renders synchronously, at most `capacity` 16-bit mono
  * samples at 44,100 Hz, and returns the number written; the lead-in is
  * silence, the header starts at sample 22,050 and the picture at 62,181.
  * The pause is 0 to 60 s (not a number counts as 0). */
 SSTV_API int64_t SstvStartTransmit(int16_t *buffer, int64_t capacity, double pauseSeconds);
-/* Stops all output at once. */
+/* Stops all output at once: the queue (picture, pause, CW) is dropped and
+ * the tone stops; soundOutputIsDone reads 1 from the call on. */
 SSTV_API void SstvStopTransmit(void);
-/* Queues `length` UTF-8 characters of `text` as Morse at `toneHz` and `wpm`
- * after what is queued, starting output when idle. */
+/* Queues the first `length` characters of the UTF-8 `text` (never read past
+ * its NUL; a malformed byte counts as one character) as Morse after what is
+ * queued, starting output when idle. The tone is `toneHz` Hz when within
+ * 100 to 4,000, else 800. Speed: `wpm` words per minute, below 1 taken as
+ * 20, above 100 as 100. Timing is PARIS: a dot lasts 1.2 / wpm s, a dash 3
+ * dots; gaps are 1 dot inside a character, 3 between characters and 7
+ * between words (a space, tab or line break). Each element is keyed with
+ * 5 ms raised-cosine edges (a quarter dot at most) so it does not click.
+ * Letters, digits and . , ? ' ! / ( ) & : ; = + - _ " $ @ are sent; other
+ * characters are skipped without a gap. The sound ends with the last
+ * element. An empty text still clears soundOutputIsDone until what is
+ * queued ahead has played. */
 SSTV_API void FillSoundOutputFromCW(int64_t toneHz, int64_t wpm, int64_t length, const char *text);
-/* A continuous tone at `hz` on the output until a call with 0. */
+/* A continuous tone at `hz` on the output (at about -3 dB of full scale,
+ * faded in and out over 5 ms) until a call with 0; while it sounds, the
+ * queue waits. Not a number, negative values and 20,000 Hz or more are
+ * refused. */
 SSTV_API void SstvOutputToneFrequency(double hz);
 /* Correction of the output sample clock in ppm (0 = none), for later output.
- * Non-finite values or beyond +/-10,000 ppm are refused. */
+ * Positive values mean the sound card's clock runs fast by that much, so
+ * the engine makes that many more samples per second of sound and the
+ * receiving station sees the nominal timing. Non-finite values or beyond
+ * +/-10,000 ppm are refused (the correction stays as it was). */
 SSTV_API void SetTransmitPPM(double ppm);
 
 /* ---- SDR program link ---------------------------------------------------- */
 
 /* Listens for the SDR program's audio stream on UDP `port`; loopback 1 binds
- * to 127.0.0.1 only. A second call replaces the listener. */
+ * to 127.0.0.1 only, 0 to every interface. A second call replaces the
+ * listener; a port out of range or already taken leaves none.
+ * Wire format: each datagram carries 16-bit signed little-endian mono PCM
+ * samples and nothing else, at the rate given by SetAudioStreamingStatus.
+ * Empty, odd-length and longer than 32,768-byte datagrams are dropped whole;
+ * datagrams arriving while the input is not the stream are dropped. Bursts
+ * are buffered (20 s at 96 kHz) until the decoder takes them. */
 SSTV_API void CreateUdpAudioListener(int64_t port, int64_t loopback);
+/* Stops listening; nothing happens when no listener is open. */
 SSTV_API void CloseUdpAudioListener(void);
-/* Sends `length` bytes (the text with its NUL) as one datagram to the SDR
- * program on `port` at 127.0.0.1. */
+/* Sends the command text with its NUL as one datagram to the SDR program on
+ * `port` at 127.0.0.1: `length` bytes, or fewer when a NUL comes first (the
+ * datagram then ends with that NUL). Nothing is sent for NULL, a length
+ * below 1 or a port outside 1 to 65,535. */
 SSTV_API void SendUdpCommand(const char *bytes, int64_t length, int64_t port);
 
 #ifdef __cplusplus

@@ -3,13 +3,17 @@
 #include "modem/Modulator.h"
 #include "modem_test_support.h"
 #include "sstvengine.h"
+#include "sstvengine/audio_pulse_daemon.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <dlfcn.h>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 #include <thread>
 
 namespace sstv::test {
@@ -181,6 +185,123 @@ TEST_F(EngineLibrary, HostileArgumentsNeitherCrashNorWriteOutsideTheirBlocks) {
     EXPECT_EQ(one[1], 5);
     EXPECT_EQ(transmit(one, 0, 1.0), 0);
     EXPECT_EQ(transmit(one, -9, 1.0), 0);
+}
+
+TEST_F(EngineLibrary, SoundEntriesTakeHostileArgumentsWithoutHarm) {
+    audio::test_support::pinAlsaPlugins(); // the sound side lists devices through ALSA
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+
+    // The spectrum writes exactly what it reports, never past 4,096 values.
+    auto spectrum =
+        entry<int64_t (*)(int64_t, int64_t, int64_t, int64_t, int64_t, double*)>("GetSstvSpectrum");
+    struct SpectrumCase {
+        int64_t columns, lowHz, highHz, minDb, maxDb, written;
+    };
+    const SpectrumCase spectrumCases[] = {
+        {246, 800, 2600, -120, 0, 246}, {kMax, 800, 2600, -120, 0, SSTV_SPECTRUM_MAX_COLUMNS},
+        {0, 800, 2600, -120, 0, 0},     {-5, 800, 2600, -120, 0, 0},
+        {100, 2600, 800, -120, 0, 0},   {100, -50, 800, -120, 0, 0},
+        {100, 800, 2600, 0, -120, 100}, {kMax, kMin, kMax, kMin, kMax, 0},
+        {3, 0, kMax, kMin, kMax, 3},
+    };
+    std::vector<double> levels(SSTV_SPECTRUM_MAX_COLUMNS + 16);
+    for (const SpectrumCase& c : spectrumCases) {
+        SCOPED_TRACE(c.columns);
+        std::fill(levels.begin(), levels.end(), 7.5);
+        EXPECT_EQ(spectrum(c.columns, c.lowHz, c.highHz, c.minDb, c.maxDb, levels.data()), c.written);
+        for (size_t i = static_cast<size_t>(c.written); i < levels.size(); ++i)
+            ASSERT_EQ(levels[i], 7.5) << "written beyond the count, at " << i;
+    }
+    EXPECT_EQ(spectrum(246, 800, 2600, -120, 0, nullptr), 0);
+
+    // Device records: out-of-range indexes and missing blocks leave the
+    // blocks as they were.
+    auto deviceInfo = entry<int64_t (*)(int64_t, void*, void*)>("GetSoundDeviceInfo");
+    const int64_t devices = entry<int64_t (*)()>("BuildSoundDeviceList")();
+    EXPECT_GE(devices, 0);
+    std::vector<uint8_t> block(SSTV_DEVICE_BLOCK_BYTES, 0xAB), name(SSTV_DEVICE_NAME_BYTES, 0xAB);
+    for (int64_t index : {int64_t{-1}, devices, kMax, kMin})
+        EXPECT_EQ(deviceInfo(index, block.data(), name.data()), 0) << index;
+    EXPECT_EQ(deviceInfo(0, nullptr, name.data()), 0);
+    EXPECT_EQ(deviceInfo(0, block.data(), nullptr), 0);
+    EXPECT_EQ(block[0], 0xAB);
+    EXPECT_EQ(name[0], 0xAB);
+
+    // Rows naming no device, gains, volumes, rates, tones, corrections and
+    // ports out of every range; CW with a length beyond its text, no text or
+    // malformed UTF-8.
+    const std::function<void()> calls[] = {
+        [&] { entry<void (*)(int64_t)>("StartSoundInput")(-1); },
+        [&] { entry<void (*)(int64_t)>("StartSoundInput")(kMax); },
+        [&] { entry<void (*)(int64_t)>("StartSoundInput")(kMin); },
+        [&] { entry<void (*)(int64_t, double)>("SetInputGain")(-1, 0.5); },
+        [&] { entry<void (*)(int64_t, double)>("SetInputGain")(0, nan); },
+        [&] { entry<void (*)(int64_t, double)>("SetInputGain")(0, -inf); },
+        [&] { entry<void (*)(int64_t, double)>("SetInputGain")(kMax, 1e300); },
+        [&] { entry<void (*)(int64_t, double)>("StartSoundOutput")(-7, nan); },
+        [&] { entry<void (*)(int64_t, double)>("StartSoundOutput")(kMax, inf); },
+        [&] { entry<void (*)(double)>("setSoundOutputVolume")(nan); },
+        [&] { entry<void (*)(double)>("setSoundOutputVolume")(-inf); },
+        [&] { entry<void (*)(int64_t, int64_t)>("SetAudioStreamingStatus")(-5, -1); },
+        [&] { entry<void (*)(int64_t, int64_t)>("SetAudioStreamingStatus")(kMax, kMax); },
+        [&] { entry<void (*)(int64_t, int64_t)>("SetAudioStreamingStatus")(0, 0); },
+        [&] { entry<void (*)(double)>("SetTransmitPPM")(nan); },
+        [&] { entry<void (*)(double)>("SetTransmitPPM")(-inf); },
+        [&] { entry<void (*)(double)>("SetTransmitPPM")(1e9); },
+        [&] { entry<void (*)(double)>("SstvOutputToneFrequency")(nan); },
+        [&] { entry<void (*)(double)>("SstvOutputToneFrequency")(-1.0); },
+        [&] { entry<void (*)(double)>("SstvOutputToneFrequency")(inf); },
+        [&] { entry<void (*)(double)>("SstvOutputToneFrequency")(1e12); },
+        [&] {
+            entry<void (*)(int64_t, int64_t, int64_t, const char*)>("FillSoundOutputFromCW")(kMin, kMax, kMax,
+                                                                                             "E");
+        },
+        [&] {
+            entry<void (*)(int64_t, int64_t, int64_t, const char*)>("FillSoundOutputFromCW")(800, 20, 5,
+                                                                                             nullptr);
+        },
+        [&] {
+            entry<void (*)(int64_t, int64_t, int64_t, const char*)>("FillSoundOutputFromCW")(800, -20, -5,
+                                                                                             "x");
+        },
+        [&] {
+            entry<void (*)(int64_t, int64_t, int64_t, const char*)>("FillSoundOutputFromCW")(800, 0, 9,
+                                                                                             "\xff\xe2\x82");
+        },
+        [&] { entry<void (*)(int64_t, int64_t)>("CreateUdpAudioListener")(-1, 1); },
+        [&] { entry<void (*)(int64_t, int64_t)>("CreateUdpAudioListener")(70000, 1); },
+        [&] { entry<void (*)(int64_t, int64_t)>("CreateUdpAudioListener")(kMin, 7); },
+        [&] { entry<void (*)()>("CloseUdpAudioListener")(); },
+        [&] { entry<void (*)()>("CloseUdpAudioListener")(); },
+        [&] { entry<void (*)(const char*, int64_t, int64_t)>("SendUdpCommand")(nullptr, kMax, 58284); },
+        [&] { entry<void (*)(const char*, int64_t, int64_t)>("SendUdpCommand")("x", 2, kMin); },
+    };
+    for (const auto& call : calls)
+        call();
+    const int64_t level = entry<int64_t (*)()>("GetCurrentInputVolume")();
+    EXPECT_GE(level, 0);
+    EXPECT_LE(level, 32767);
+    entry<void (*)()>("SstvStopTransmit")();
+    EXPECT_EQ(status().u32(96), 1u) << "the CW queued above is dropped by the stop";
+
+    // MP3 and WAV: missing paths, files and descriptors fail cleanly; a
+    // failed load zeroes the descriptor, a failed write leaves no file.
+    auto load = entry<int64_t (*)(const char*, void*)>("LoadMp3ToBuffer");
+    auto write = entry<int64_t (*)(void*, const char*)>("WriteSBFileToWaveFile");
+    std::vector<uint8_t> descriptor(SSTV_MP3_DESCRIPTOR_BYTES, 0x5A);
+    EXPECT_EQ(load(nullptr, descriptor.data()), 0);
+    EXPECT_EQ(load("/nonexistent/sound.mp3", nullptr), 0);
+    EXPECT_EQ(load("/nonexistent/sound.mp3", descriptor.data()), 0);
+    EXPECT_TRUE(std::all_of(descriptor.begin(), descriptor.end(), [](uint8_t b) { return b == 0; }));
+    const std::string wave = testing::TempDir() + "hostile_descriptor.wav";
+    { std::ofstream(wave) << "an earlier conversion"; }
+    EXPECT_EQ(write(descriptor.data(), wave.c_str()), 0);
+    EXPECT_FALSE(std::ifstream(wave).good()) << "no stale file passes for this sound";
+    EXPECT_EQ(write(nullptr, wave.c_str()), 0);
+    EXPECT_EQ(write(descriptor.data(), nullptr), 0);
 }
 
 TEST_F(EngineLibrary, CallsAfterQuitAreHarmless) {

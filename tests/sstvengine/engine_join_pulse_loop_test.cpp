@@ -1,0 +1,107 @@
+// A picture through a real sound server and back, entirely through the
+// exported entries: the engine transmits to the null sink of a private
+// PulseAudio daemon, takes the sink's monitor as its sound input, and
+// decodes what comes back.
+//
+// Skips, saying why, when PulseAudio or its ALSA plugin is not installed or
+// the daemon cannot start; tools/install-deps.sh installs both.
+#include "engine_join_library.h"
+#include "modem/Modulator.h"
+#include "sstvengine/audio_pulse_daemon.h"
+
+#include <memory>
+#include <string>
+
+namespace sstv::test {
+namespace {
+
+using audio::test_support::PulseDaemon;
+
+struct Device {
+    uint32_t id, inputs, outputs, inputRow, outputRow, variableGain;
+    std::string name;
+};
+
+class PulseJoin : public JoinedEngine {
+protected:
+    static Device device(int64_t index) {
+        uint8_t block[SSTV_DEVICE_BLOCK_BYTES];
+        char name[SSTV_DEVICE_NAME_BYTES];
+        EXPECT_EQ(entry<int64_t (*)(int64_t, void*, void*)>("GetSoundDeviceInfo")(index, block, name), 1);
+        auto u32 = [&](size_t offset) {
+            uint32_t v;
+            std::memcpy(&v, block + offset, 4);
+            return v;
+        };
+        return Device{u32(0), u32(4), u32(8), u32(12), u32(16), u32(20), name};
+    }
+
+    // Ended after the engine (TearDown) has closed its streams to it.
+    std::unique_ptr<PulseDaemon> daemon = std::make_unique<PulseDaemon>();
+};
+
+TEST_F(PulseJoin, PictureSentToTheSinkComesBackFromItsMonitorAndDecodes) {
+    if (const std::string why = daemon->start(); !why.empty())
+        GTEST_SKIP() << "no PulseAudio sound server for the loop: " << why;
+
+    // The engine reads its device list at its first sound call: now, with
+    // the daemon up. The list and its rows stay as they are.
+    const auto count = entry<int64_t (*)()>("BuildSoundDeviceList");
+    const int64_t devices = count();
+    ASSERT_EQ(count(), devices);
+    int64_t inputRow = -1;
+    int64_t outputRow = -1;
+    uint32_t inputs = 0;
+    uint32_t outputs = 0;
+    for (int64_t i = 0; i < devices; ++i) {
+        const Device d = device(i);
+        EXPECT_EQ(d.id, static_cast<uint32_t>(i));
+        EXPECT_EQ(d.inputRow, d.inputs > 0 ? inputs++ : 0xFFFFFFFFu) << d.name;
+        EXPECT_EQ(d.outputRow, d.outputs > 0 ? outputs++ : 0xFFFFFFFFu) << d.name;
+        EXPECT_EQ(d.variableGain, d.inputs > 0 ? 1u : 0u);
+        if (d.name == "pulse" && d.inputs > 0 && d.outputs > 0) {
+            inputRow = d.inputRow;
+            outputRow = d.outputRow;
+        }
+    }
+    if (inputRow < 0) {
+        GTEST_SKIP() << "the engine lists no \"pulse\" device: the ALSA PulseAudio plugin "
+                        "(libasound2-plugins) is missing";
+    }
+
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(2))]; // B/W 8
+    Picture sent = makeTestChart(mode.width, mode.height);
+    entry<void (*)(const void*, int64_t, int64_t)>("SetSstvTransmitBitmap")(sent.pixels.data(),
+                                                                            kBitmapWidth * 4, 4);
+    entry<void (*)(int64_t)>("ChangeSstvMode")(modeIndexForVis(2));
+    listen();
+    entry<void (*)(int64_t)>("StartSoundInput")(inputRow);
+    entry<void (*)(int64_t, double)>("SetInputGain")(inputRow, 1.0);
+    entry<void (*)(int64_t, double)>("StartSoundOutput")(outputRow, 1.0);
+    // The recording has to be running before the header is sent.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(entry<int64_t (*)(int16_t*, int64_t, double)>("SstvStartTransmit")(nullptr, 0, 0.3), 0);
+
+    int64_t loudest = 0;
+    const bool finished = waitUntil(
+        [&] {
+            loudest = std::max(loudest, entry<int64_t (*)()>("GetCurrentInputVolume")());
+            return state() == kFinished && outputDone() == 1;
+        },
+        std::chrono::seconds(25));
+    ASSERT_TRUE(finished) << "state " << state() << ", lines " << status().u32(0) << ", output done "
+                          << outputDone();
+    EXPECT_EQ(status().u32(4), 2u) << "VIS code";
+    EXPECT_EQ(outputIndex(), static_cast<uint32_t>(Modulator::pictureEndSample(mode) + 13230));
+    // The modulator sends at 80 % of full scale.
+    EXPECT_GT(loudest, 20000);
+
+    // A busy machine may cost the sound server an underrun (a line or two
+    // broken) without anything being wrong here.
+    const double db = psnr(modeView(mode, sent), received, mode.width, mode.height);
+    std::printf("through PulseAudio and back, B/W 8: %.2f dB\n", db);
+    EXPECT_GE(db, 30.0);
+}
+
+} // namespace
+} // namespace sstv::test

@@ -7,13 +7,19 @@
 //   sstv-bench speed                     real-time factor (CPU seconds per
 //                                        second of audio) of render and
 //                                        decode, every mode
+//   sstv-bench listen PORT RATE OUT.png  decode the UDP audio stream (16-bit
+//                                        LE mono PCM at RATE Hz) arriving on
+//                                        127.0.0.1:PORT until one picture is
+//                                        complete (at most 10 minutes)
 #include "EngineHandle.h"
 #include "PngFile.h"
 #include "WavFile.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -199,10 +205,74 @@ int cmdSpeed(EngineHandle& e) {
     return 0;
 }
 
+// A whole decimal number within [low, high], or -1.
+long parseBounded(const char* text, long low, long high) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < low || value > high)
+        return -1;
+    return value;
+}
+
+int cmdListen(EngineHandle& e, const char* portText, const char* rateText, const char* out) {
+    const long port = parseBounded(portText, 1, 65535);
+    const long rate = parseBounded(rateText, 8000, 96000);
+    if (port < 0 || rate < 0) {
+        std::fprintf(stderr, "PORT is 1 to 65535, RATE 8000 to 96000 Hz\n");
+        return 64;
+    }
+    std::vector<uint32_t> rx(1024 * 768, 0xFF000000u);
+    e.fn<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(rx.data(), 4096, 4);
+    e.fn<void (*)(int64_t)>("SstvAutoMode")(1);
+    e.fn<void (*)(int64_t)>("SstvAutoReceive")(1);
+    e.fn<void (*)(int64_t)>("SetSstvAutoSkew")(1);
+    e.fn<void (*)(int64_t)>("SetSstvDecodeState")(2);
+    e.fn<void (*)(int64_t, int64_t)>("CreateUdpAudioListener")(port, 1);
+    e.fn<void (*)(int64_t, int64_t)>("SetAudioStreamingStatus")(1, rate);
+    std::printf("LISTENING: 127.0.0.1:%ld at %ld Hz\n", port, rate);
+    std::fflush(stdout);
+
+    // Polled as the program polls; a picture abandoned for noise is let go
+    // and the next one awaited.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    bool finished = false;
+    while (!finished && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const uint32_t state = e.statusU32(12);
+        if (state == 5)
+            finished = true;
+        else if (state == 6)
+            e.fn<void (*)(int64_t)>("SetSstvDecodeState")(2);
+    }
+    e.fn<void (*)(int64_t, int64_t)>("SetAudioStreamingStatus")(0, rate);
+    e.fn<void (*)()>("CloseUdpAudioListener")();
+    e.fn<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(nullptr, 0, 0);
+    if (!finished) {
+        std::printf("MODE: none\n");
+        return 2;
+    }
+    const uint32_t vis = e.statusU32(4);
+    const auto modes = modeList(e);
+    const ModeRow* mode = nullptr;
+    for (const auto& m : modes)
+        if (m.vis == vis)
+            mode = &m;
+    std::printf("MODE: %s\n", mode ? mode->name.c_str() : "unknown");
+    std::printf("NOISE: %.4f\n", e.statusF64(112));
+    std::printf("SKEW: %.6f\n", e.statusF64(72));
+    if (mode && !bench::writePng(out, rx, static_cast<int>(mode->width), static_cast<int>(mode->lines))) {
+        std::fprintf(stderr, "cannot write %s\n", out);
+        return 1;
+    }
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: sstv-bench decode IN.wav OUT.png\n"
                          "       sstv-bench render MODE IN.png OUT.wav\n"
-                         "       sstv-bench speed\n");
+                         "       sstv-bench speed\n"
+                         "       sstv-bench listen PORT RATE OUT.png\n");
     return 64;
 }
 
@@ -226,6 +296,8 @@ int main(int argc, char** argv) {
             rc = cmdRender(engine, argv[2], argv[3], argv[4]);
         else if (cmd == "speed" && argc == 2)
             rc = cmdSpeed(engine);
+        else if (cmd == "listen" && argc == 5)
+            rc = cmdListen(engine, argv[2], argv[3], argv[4]);
         else
             rc = usage();
         engine.fn<void (*)()>("QuitSstvStuff")();

@@ -1,30 +1,49 @@
 #include "ReceiveHandlers.h"
 
+#include "app/App.h"
+#include "receive/ReceivedModes.h"
+#include "receive/controls/SliderWheel.h"
 #include "ui/Window1.h"
 
-void ReceiveHandlers::Timer1_Action() {}
-void ReceiveHandlers::PauseDecodingCheckBox_Action() {}
+ReceiveHandlers::ReceiveHandlers(Window1& window)
+    : WindowHandlers(window), context_(window), tuning_(context_), decode_(context_), sound_(context_),
+      status_(context_, tuning_, decode_), spectrum_(context_), poll_(context_, status_) {}
+
+ReceiveHandlers::~ReceiveHandlers() = default;
+
+void ReceiveHandlers::Timer1_Action() {
+    poll_.tick();
+}
+void ReceiveHandlers::PauseDecodingCheckBox_Action() {
+    decode_.pauseBoxChanged();
+}
 void ReceiveHandlers::PauseDecodingCheckBox_MouseEnter() {
     showToolTipOf(window.PauseDecodingCheckBox);
 }
 void ReceiveHandlers::PauseDecodingCheckBox_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::AutoReceiveCheckBox_Action() {}
+void ReceiveHandlers::AutoReceiveCheckBox_Action() {
+    decode_.autoReceiveBoxChanged();
+}
 void ReceiveHandlers::AutoReceiveCheckBox_MouseEnter() {
     showToolTipOf(window.AutoReceiveCheckBox);
 }
 void ReceiveHandlers::AutoReceiveCheckBox_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::AutoModeCheckBox_Action() {}
+void ReceiveHandlers::AutoModeCheckBox_Action() {
+    decode_.autoModeBoxChanged();
+}
 void ReceiveHandlers::AutoModeCheckBox_MouseEnter() {
     showToolTipOf(window.AutoModeCheckBox);
 }
 void ReceiveHandlers::AutoModeCheckBox_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::SstvModePopupMenu_Change() {}
+void ReceiveHandlers::SstvModePopupMenu_Change() {
+    decode_.modeMenuChanged();
+}
 void ReceiveHandlers::SstvModePopupMenu_MouseEnter() {
     showToolTipOf(window.SstvModePopupMenu);
 }
@@ -37,41 +56,51 @@ void ReceiveHandlers::SstvStatusLabel_MouseEnter() {
 void ReceiveHandlers::SstvStatusLabel_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::SpectrumCanvas_Paint(QPainter&, const QRegion&) {}
+void ReceiveHandlers::SpectrumCanvas_Paint(QPainter& g, const QRegion&) {
+    spectrum_.paint(g);
+}
 void ReceiveHandlers::SpectrumCanvas_MouseEnter() {
     showToolTipOf(window.SpectrumCanvas);
 }
 void ReceiveHandlers::SpectrumCanvas_MouseExit() {
     hideToolTip();
 }
-bool ReceiveHandlers::SpectrumCanvas_ContextualMenuAction(QAction&) {
-    return false;
+bool ReceiveHandlers::SpectrumCanvas_ContextualMenuAction(QAction& item) {
+    return spectrum_.colourChosen(item);
 }
-bool ReceiveHandlers::SpectrumCanvas_ConstructContextualMenu(QMenu&, int, int) {
-    return false;
+bool ReceiveHandlers::SpectrumCanvas_ConstructContextualMenu(QMenu& base, int, int) {
+    return spectrum_.constructColourMenu(base);
 }
-void ReceiveHandlers::StartDecodePushButton_Action() {}
+void ReceiveHandlers::StartDecodePushButton_Action() {
+    decode_.startPressed();
+}
 void ReceiveHandlers::StartDecodePushButton_MouseEnter() {
     showToolTipOf(window.StartDecodePushButton);
 }
 void ReceiveHandlers::StartDecodePushButton_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::StopDecodePushButton_Action() {}
+void ReceiveHandlers::StopDecodePushButton_Action() {
+    decode_.stopPressed();
+}
 void ReceiveHandlers::StopDecodePushButton_MouseEnter() {
     showToolTipOf(window.StopDecodePushButton);
 }
 void ReceiveHandlers::StopDecodePushButton_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::SoundInputPopupMenu_Change() {}
+void ReceiveHandlers::SoundInputPopupMenu_Change() {
+    sound_.SetSoundInputDevice();
+}
 void ReceiveHandlers::SoundInputPopupMenu_MouseEnter() {
     showToolTipOf(window.SoundInputPopupMenu);
 }
 void ReceiveHandlers::SoundInputPopupMenu_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::SoundOutputPopupMenu_Change() {}
+void ReceiveHandlers::SoundOutputPopupMenu_Change() {
+    sound_.SetSoundOutputDevice();
+}
 void ReceiveHandlers::SoundOutputPopupMenu_MouseEnter() {
     showToolTipOf(window.SoundOutputPopupMenu);
 }
@@ -98,9 +127,11 @@ void ReceiveHandlers::VolumeProgressBar_MouseEnter() {
 void ReceiveHandlers::VolumeProgressBar_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::InputGainSlider_ValueChanged() {}
-bool ReceiveHandlers::InputGainSlider_MouseWheel(int, int, int, int) {
-    return false;
+void ReceiveHandlers::InputGainSlider_ValueChanged() {
+    sound_.inputGainChanged();
+}
+bool ReceiveHandlers::InputGainSlider_MouseWheel(int, int, int, int deltaY) {
+    return receive::turnSliderWheel(context_, window.InputGainSlider, deltaY);
 }
 void ReceiveHandlers::InputGainSlider_MouseEnter() {
     showToolTipOf(window.InputGainSlider);
@@ -108,9 +139,11 @@ void ReceiveHandlers::InputGainSlider_MouseEnter() {
 void ReceiveHandlers::InputGainSlider_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::ThresholdSlider_ValueChanged() {}
-bool ReceiveHandlers::ThresholdSlider_MouseWheel(int, int, int, int) {
-    return false;
+void ReceiveHandlers::ThresholdSlider_ValueChanged() {
+    tuning_.thresholdChanged();
+}
+bool ReceiveHandlers::ThresholdSlider_MouseWheel(int, int, int, int deltaY) {
+    return receive::turnSliderWheel(context_, window.ThresholdSlider, deltaY);
 }
 void ReceiveHandlers::ThresholdSlider_MouseEnter() {
     showToolTipOf(window.ThresholdSlider);
@@ -119,14 +152,18 @@ void ReceiveHandlers::ThresholdSlider_MouseExit() {
     hideToolTip();
 }
 bool ReceiveHandlers::Label2_MouseDown(int, int) {
+    tuning_.labelClicked(window.ThresholdSlider);
     return false;
 }
 bool ReceiveHandlers::Label3_MouseDown(int, int) {
+    tuning_.labelClicked(window.SkewSlider);
     return false;
 }
-void ReceiveHandlers::SkewSlider_ValueChanged() {}
-bool ReceiveHandlers::SkewSlider_MouseWheel(int, int, int, int) {
-    return false;
+void ReceiveHandlers::SkewSlider_ValueChanged() {
+    tuning_.skewChanged();
+}
+bool ReceiveHandlers::SkewSlider_MouseWheel(int, int, int, int deltaY) {
+    return receive::turnSliderWheel(context_, window.SkewSlider, deltaY);
 }
 void ReceiveHandlers::SkewSlider_MouseEnter() {
     showToolTipOf(window.SkewSlider);
@@ -135,11 +172,14 @@ void ReceiveHandlers::SkewSlider_MouseExit() {
     hideToolTip();
 }
 bool ReceiveHandlers::Label4_MouseDown(int, int) {
+    tuning_.labelClicked(window.OffsetSlider);
     return false;
 }
-void ReceiveHandlers::OffsetSlider_ValueChanged() {}
-bool ReceiveHandlers::OffsetSlider_MouseWheel(int, int, int, int) {
-    return false;
+void ReceiveHandlers::OffsetSlider_ValueChanged() {
+    tuning_.offsetChanged();
+}
+bool ReceiveHandlers::OffsetSlider_MouseWheel(int, int, int, int deltaY) {
+    return receive::turnSliderWheel(context_, window.OffsetSlider, deltaY);
 }
 void ReceiveHandlers::OffsetSlider_MouseEnter() {
     showToolTipOf(window.OffsetSlider);
@@ -147,61 +187,78 @@ void ReceiveHandlers::OffsetSlider_MouseEnter() {
 void ReceiveHandlers::OffsetSlider_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::x20SkewBevelButton_Action() {}
+void ReceiveHandlers::x20SkewBevelButton_Action() {
+    tuning_.x20Toggled();
+}
 void ReceiveHandlers::x20SkewBevelButton_MouseEnter() {
     showToolTipOf(window.x20SkewBevelButton);
 }
 void ReceiveHandlers::x20SkewBevelButton_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::ResetThresholdPushButton_Action() {}
-bool ReceiveHandlers::ResetThresholdPushButton_ConstructContextualMenu(QMenu&, int, int) {
-    return false;
+void ReceiveHandlers::ResetThresholdPushButton_Action() {
+    tuning_.resetThreshold();
 }
-bool ReceiveHandlers::ResetThresholdPushButton_ContextualMenuAction(QAction&) {
+bool ReceiveHandlers::ResetThresholdPushButton_ConstructContextualMenu(QMenu& base, int, int) {
+    return tuning_.constructThresholdMenu(base);
+}
+bool ReceiveHandlers::ResetThresholdPushButton_ContextualMenuAction(QAction& item) {
+    tuning_.thresholdMenuChosen(item);
     return false;
 }
 void ReceiveHandlers::ResetThresholdPushButton_MouseEnter() {
     showToolTipOf(window.ResetThresholdPushButton);
 }
-void ReceiveHandlers::ResetSkewPushButton_Action() {}
+void ReceiveHandlers::ResetSkewPushButton_Action() {
+    tuning_.resetSkew();
+}
 void ReceiveHandlers::ResetSkewPushButton_MouseEnter() {
     showToolTipOf(window.ResetSkewPushButton);
 }
 void ReceiveHandlers::ResetSkewPushButton_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::ResetOffsetPushButton_Action() {}
+void ReceiveHandlers::ResetOffsetPushButton_Action() {
+    tuning_.resetOffset();
+}
 void ReceiveHandlers::ResetOffsetPushButton_MouseEnter() {
     showToolTipOf(window.ResetOffsetPushButton);
 }
 void ReceiveHandlers::ResetOffsetPushButton_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::AutoOffsetCheckBox_Action() {}
+void ReceiveHandlers::AutoOffsetCheckBox_Action() {
+    tuning_.autoOffsetBoxChanged();
+}
 void ReceiveHandlers::AutoOffsetCheckBox_MouseEnter() {
     showToolTipOf(window.AutoOffsetCheckBox);
 }
 void ReceiveHandlers::AutoOffsetCheckBox_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::HalfOffsetBevelButton_Action() {}
+void ReceiveHandlers::HalfOffsetBevelButton_Action() {
+    tuning_.halfOffsetPressed();
+}
 void ReceiveHandlers::HalfOffsetBevelButton_MouseExit() {
     hideToolTip();
 }
 void ReceiveHandlers::HalfOffsetBevelButton_MouseEnter() {
     showToolTipOf(window.HalfOffsetBevelButton);
 }
-void ReceiveHandlers::AutoSkewCheckBox_Action() {}
+void ReceiveHandlers::AutoSkewCheckBox_Action() {
+    tuning_.autoSkewBoxChanged();
+}
 void ReceiveHandlers::AutoSkewCheckBox_MouseEnter() {
     showToolTipOf(window.AutoSkewCheckBox);
 }
 void ReceiveHandlers::AutoSkewCheckBox_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::OutputVolumeSlider_ValueChanged() {}
-bool ReceiveHandlers::OutputVolumeSlider_MouseWheel(int, int, int, int) {
-    return false;
+void ReceiveHandlers::OutputVolumeSlider_ValueChanged() {
+    sound_.outputVolumeChanged();
+}
+bool ReceiveHandlers::OutputVolumeSlider_MouseWheel(int, int, int, int deltaY) {
+    return receive::turnSliderWheel(context_, window.OutputVolumeSlider, deltaY);
 }
 void ReceiveHandlers::OutputVolumeSlider_MouseEnter() {
     showToolTipOf(window.OutputVolumeSlider);
@@ -245,11 +302,14 @@ void ReceiveHandlers::CheckBoxResetSkewNewImage_MouseExit() {
     hideToolTip();
 }
 bool ReceiveHandlers::Label19_MouseDown(int, int) {
+    tuning_.labelClicked(window.OffsetMajorSlider);
     return false;
 }
-void ReceiveHandlers::OffsetMajorSlider_ValueChanged() {}
-bool ReceiveHandlers::OffsetMajorSlider_MouseWheel(int, int, int, int) {
-    return false;
+void ReceiveHandlers::OffsetMajorSlider_ValueChanged() {
+    tuning_.offsetChanged();
+}
+bool ReceiveHandlers::OffsetMajorSlider_MouseWheel(int, int, int, int deltaY) {
+    return receive::turnSliderWheel(context_, window.OffsetMajorSlider, deltaY);
 }
 void ReceiveHandlers::OffsetMajorSlider_MouseEnter() {
     showToolTipOf(window.OffsetMajorSlider);
@@ -294,17 +354,80 @@ void ReceiveHandlers::CheckBoxAppendNoiseToSavedFilename_MouseExit() {
     hideToolTip();
 }
 
-// Filled by the receive-control work; until then the opening's calls arrive and do nothing.
-void ReceiveHandlers::ForceStartSoundInput() {}
-void ReceiveHandlers::BuildSstvModesList() {}
-void ReceiveHandlers::SetSstvMode(std::int64_t) {}
-void ReceiveHandlers::SetAutoSkew(bool) {}
-void ReceiveHandlers::SetAutoOffset(bool) {}
-void ReceiveHandlers::SetThreshold(double) {}
-void ReceiveHandlers::SetThresholdSlider(double) {}
-void ReceiveHandlers::SetSkew(double) {}
-void ReceiveHandlers::SetSkewSlider(double) {}
-void ReceiveHandlers::SetOffset(double) {}
-void ReceiveHandlers::SetOffsetSlider(double) {}
+void ReceiveHandlers::ForceStartSoundInput() {
+    sound_.ForceStartSoundInput();
+}
+void ReceiveHandlers::BuildSstvModesList() {
+    decode_.BuildSstvModesList();
+}
+void ReceiveHandlers::SetSstvMode(std::int64_t row) {
+    decode_.SetSstvMode(row);
+}
+void ReceiveHandlers::SetAutoSkew(bool on) {
+    tuning_.SetAutoSkew(on);
+}
+void ReceiveHandlers::SetAutoOffset(bool on) {
+    tuning_.SetAutoOffset(on);
+}
+void ReceiveHandlers::SetThreshold(double value) {
+    tuning_.SetThreshold(value);
+}
+void ReceiveHandlers::SetThresholdSlider(double value) {
+    tuning_.SetThresholdSlider(value);
+}
+void ReceiveHandlers::SetSkew(double value) {
+    tuning_.SetSkew(value);
+}
+void ReceiveHandlers::SetSkewSlider(double value) {
+    tuning_.SetSkewSlider(value);
+}
+void ReceiveHandlers::SetOffset(double value) {
+    tuning_.SetOffset(value);
+}
+void ReceiveHandlers::SetOffsetSlider(double value) {
+    tuning_.SetOffsetSlider(value);
+}
+// The modes not to detect reach the engine with the receive work on the modes to detect.
 void ReceiveHandlers::SetDontDecodeModes() {}
-void ReceiveHandlers::UpdateStatus() {}
+void ReceiveHandlers::UpdateStatus() {
+    status_.UpdateStatus();
+}
+void ReceiveHandlers::SetSoundInputDevice() {
+    sound_.SetSoundInputDevice();
+}
+void ReceiveHandlers::SetSoundOutputDevice() {
+    sound_.SetSoundOutputDevice();
+}
+void ReceiveHandlers::SetInputGainLevel(double gain) {
+    sound_.SetInputGainLevel(gain);
+}
+void ReceiveHandlers::SetOutputVolume(double volume) {
+    sound_.SetOutputVolume(volume);
+}
+void ReceiveHandlers::StartDecode() {
+    decode_.StartDecode();
+}
+void ReceiveHandlers::StopDecode() {
+    decode_.StopDecode();
+}
+void ReceiveHandlers::SetSstvState(std::int64_t state) {
+    decode_.SetSstvState(state);
+}
+void ReceiveHandlers::SetAutoMode(bool on) {
+    decode_.SetAutoMode(on);
+}
+void ReceiveHandlers::SetAutoReceive(bool on) {
+    decode_.SetAutoReceive(on);
+}
+void ReceiveHandlers::SetDecodingOnOff(bool on) {
+    decode_.SetDecodingOnOff(on);
+}
+void ReceiveHandlers::UpdateReceivedModesStatistics(std::int64_t visCode) {
+    receive::countReceivedImage(context_.app().receivedModesDict, visCode);
+}
+bool ReceiveHandlers::_EditStartImageReceive_Action() {
+    return decode_.editStartImageReceive();
+}
+bool ReceiveHandlers::_EditAbortImageReceive_Action() {
+    return decode_.editAbortImageReceive();
+}

@@ -1,15 +1,25 @@
 // Handlers of the receive controls: sound input, level, gain and spectrum, the receive mode, decoding,
 // threshold, skew and offset, noise rejection, the statistics, and the status poll Timer1.
 //
-// Each method is the handler of one control event, named after the control and the event. The
-// tooltip handlers are complete; the others are wired and do nothing until the engine link and receive
-// control work fills them in (and moves this class into receive/).
+// Each method is the handler of one control event, named after the control and the event, or a
+// method of the main window that the opening and the other subsystems call. The behaviour lives in
+// receive/: the status display, the poll, the spectrum, the sound devices, decode control and tuning.
+// The noise, limit and statistics handlers are wired and do nothing until the receive work on them
+// fills them in.
 #pragma once
 
 #include "WindowHandlers.h"
+#include "receive/controls/DecodeControl.h"
+#include "receive/controls/PollTimer.h"
+#include "receive/controls/ReceiveContext.h"
+#include "receive/controls/SoundDeviceControl.h"
+#include "receive/controls/SpectrumControl.h"
+#include "receive/controls/StatusDisplay.h"
+#include "receive/controls/TuningControl.h"
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -18,12 +28,15 @@ class QRegion;
 
 class ReceiveHandlers : public WindowHandlers {
 public:
-    using WindowHandlers::WindowHandlers;
+    explicit ReceiveHandlers(Window1& window);
+    ~ReceiveHandlers();
 
     // Methods the main window's opening and the other subsystems call: sound input, the mode
     // list, the tuning values and the modes not to detect reach the engine through these.
     void ForceStartSoundInput();
     void BuildSstvModesList();
+    // Makes the receive menu's row `row` the engine's mode (the transmit paths select the transmit
+    // mode's row in the receive menu and call this with it); nothing for a row below 0.
     void SetSstvMode(std::int64_t row);
     void SetAutoSkew(bool on);
     void SetAutoOffset(bool on);
@@ -35,6 +48,27 @@ public:
     void SetOffsetSlider(double value);
     void SetDontDecodeModes();
     void UpdateStatus();
+
+    void SetSoundInputDevice();
+    void SetSoundOutputDevice();
+    void SetInputGainLevel(double gain);
+    void SetOutputVolume(double volume);
+    void StartDecode();
+    void StopDecode();
+    void SetSstvState(std::int64_t state);
+    void SetAutoMode(bool on);
+    void SetAutoReceive(bool on);
+    void SetDecodingOnOff(bool on);
+    // One more picture received in the mode of this VIS code.
+    void UpdateReceivedModesStatistics(std::int64_t visCode);
+
+    // Edit menu "Start Image Receive" (Command-E) and "Abort Image Receive" (Command-Escape): press
+    // Start and Stop; always handled.
+    bool _EditStartImageReceive_Action();
+    bool _EditAbortImageReceive_Action();
+
+    // The other subsystems' services as the receive control reaches them; tests replace them.
+    receive::ReceiveContext& context() { return context_; }
 
     // Timer1
     void Timer1_Action();
@@ -240,4 +274,13 @@ public:
     void CheckBoxAppendNoiseToSavedFilename_Action();
     void CheckBoxAppendNoiseToSavedFilename_MouseEnter();
     void CheckBoxAppendNoiseToSavedFilename_MouseExit();
+
+private:
+    receive::ReceiveContext context_;
+    receive::TuningControl tuning_;
+    receive::DecodeControl decode_;
+    receive::SoundDeviceControl sound_;
+    receive::StatusDisplay status_;
+    receive::SpectrumControl spectrum_;
+    receive::PollTimer poll_;
 };

@@ -1,0 +1,19 @@
+#include "receive/controls/SliderWheel.h"
+
+#include "app/App.h"
+#include "receive/TuningScale.h"
+#include "receive/controls/ReceiveContext.h"
+#include "ui/ControlValue.h"
+
+#include <QAbstractSlider>
+
+namespace receive {
+
+bool turnSliderWheel(const ReceiveContext& context, QAbstractSlider* slider, int deltaY) {
+    // The setting is read at each turn, so a change on the Setup page applies at once.
+    const bool invert = context.app().prefsInvertScrollWheelPolarity;
+    ControlValue::setValue(slider, wheelTarget(slider->value(), deltaY, invert));
+    return false;
+}
+
+} // namespace receive

@@ -1,0 +1,34 @@
+// Where the engine takes its audio from and plays it to: the sound input menu (devices, then the SDR
+// program's streams), the input gain, the sound output menu and the output volume.
+#pragma once
+
+#include <QString>
+namespace receive {
+
+class ReceiveContext;
+
+class SoundDeviceControl {
+public:
+    explicit SoundDeviceControl(ReceiveContext& context) : context_(context) {}
+
+    // ---- Methods of the main window
+    // Starts the first input device; the opening calls it before it reads the device list.
+    void ForceStartSoundInput();
+    // Applies the input menu's selected row: a device, or the SDR program's stream (which tells the
+    // program to start streaming, and the receiver streamed so far to stop).
+    void SetSoundInputDevice();
+    void SetSoundOutputDevice();
+    void SetInputGainLevel(double gain);
+    void SetOutputVolume(double volume);
+
+    // ---- Handlers
+    void inputGainChanged();
+    void outputVolumeChanged();
+
+private:
+    void sendSdr(const QString& command);
+
+    ReceiveContext& context_;
+};
+
+} // namespace receive

@@ -1,0 +1,263 @@
+// Shared ground of the receive tests: the station's application object on a chosen engine, a main
+// window opened on it as the program opens it, and a recorder in place of the other subsystems, so
+// that what the receive control sends to them (status messages, SDR commands, PTT, saves) is seen
+// and nothing leaves the machine.
+#pragma once
+
+#include "QtPrinters.h"
+#include "app/App.h"
+#include "engine/SstvStatusClass.h"
+#include "receive/ReceiveNeighbours.h"
+#include "testengine/TestEngineControl.h"
+#include "ui/ControlValue.h"
+#include "ui/Window1.h"
+#include "ui/handlers/ReceiveHandlers.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace receive_test {
+
+inline int& argc() {
+    static int count = 1;
+    return count;
+}
+
+inline char** argv() {
+    static char name[] = "tests_receive";
+    static char* args[] = {name, nullptr};
+    return args;
+}
+
+// Stands in for the transmit and received-images subsystems and records every request.
+class RecordingNeighbours : public receive::ReceiveNeighbours {
+public:
+    QStringList udp; // status messages, in order
+    QStringList sdr; // SDR program commands, in order
+    QList<bool> ptt; // PTT changes
+    int saves = 0;
+    QList<std::int64_t> gallerySwitches;
+    bool autoSwitchFlag = false;
+    bool transmitting = false;
+    bool sendingCw = false;
+    std::optional<QString> galleryFile;
+    // Run at each save and gallery switch request, as the real services do their work (the save
+    // clears the window's start time; a switch request of kind 2 arms the window's countdown).
+    std::function<void()> onSave;
+    std::function<void(std::int64_t)> onGallerySwitch;
+
+    void SendUdpStatusMessage(const QString& text) override { udp << text; }
+    void SendSdrDxMessage(const QString& text) override { sdr << text; }
+    void SetPtt(bool on) override { ptt << on; }
+    bool inTransmitMode() const override { return transmitting; }
+    void setInTransmitMode(bool on) override { transmitting = on; }
+    bool didSendCw() const override { return sendingCw; }
+    void setDidSendCw(bool on) override { sendingCw = on; }
+    void SaveCurrentSstvImageWithTimestampFilename() override {
+        ++saves;
+        if (onSave) {
+            onSave();
+        }
+    }
+    void AutoSwitchGalleryReceive(std::int64_t kind) override {
+        gallerySwitches << kind;
+        if (onGallerySwitch) {
+            onGallerySwitch(kind);
+        }
+    }
+    void setAutoSwitchGalleryReceiveFlag(bool on) override { autoSwitchFlag = on; }
+    std::optional<QString> galleryFileName() const override { return galleryFile; }
+
+    void clear() {
+        udp.clear();
+        sdr.clear();
+        ptt.clear();
+        saves = 0;
+        gallerySwitches.clear();
+    }
+};
+
+// What the main window's opening does with the engine and the receive controls, for a window that
+// has not done it itself: the status snapshot and spectrum buffer, sound input, the mode menus, the
+// device menus, the bitmaps and the stored settings, in the opening's order.
+inline void openLikeTheProgram(Window1& w, App& app) {
+    if (w.sstvStatus) {
+        return; // the window's own opening has run
+    }
+    ReceiveHandlers& r = w.receiveHandlers();
+    w.imageStartTimestamp = 0;
+    w.sstvStatus = std::make_unique<engine::SstvStatusClass>(app.engine());
+    w.spectrumDbBuf.assign(4096, 0.0);
+    r.ForceStartSoundInput();
+    const std::int64_t count = app.engine().BuildSoundDeviceList();
+    r.BuildSstvModesList();
+    std::vector<std::uint8_t> deviceBlock(1024), nameBlock(1024);
+    for (std::int64_t i = 0; i < count; ++i) {
+        app.engine().GetSoundDeviceInfo(i, deviceBlock.data(), nameBlock.data());
+        w.soundDevices.push_back(engine::SoundDeviceClass::fromRecords(deviceBlock, nameBlock));
+        const auto position = std::int64_t(w.soundDevices.size() - 1);
+        if (w.soundDevices.back().numInputChannels >= 1) {
+            w.soundInputDeviceIDs.push_back(position);
+        }
+        if (w.soundDevices.back().numOutputChannels >= 1) {
+            w.soundOutputDeviceIDs.push_back(position);
+        }
+    }
+    const auto selectStored = [](QComboBox* menu, const QString& stored, int searched) {
+        int row = 0;
+        for (int i = 0; i < searched; ++i) {
+            if (menu->itemText(i) == stored) {
+                row = i;
+            }
+        }
+        ControlValue::setRow(menu, row);
+    };
+    ControlValue::removeAllRows(w.SoundInputPopupMenu);
+    for (std::int64_t id : w.soundInputDeviceIDs) {
+        ControlValue::addRow(w.SoundInputPopupMenu, w.soundDevices[id].name);
+    }
+    ControlValue::addRow(w.SoundInputPopupMenu, QStringLiteral("Streaming"));
+    selectStored(w.SoundInputPopupMenu, app.defaultSoundInputDevice, int(w.soundInputDeviceIDs.size()));
+    for (std::int64_t id : w.soundOutputDeviceIDs) {
+        ControlValue::addRow(w.SoundOutputPopupMenu, w.soundDevices[id].name);
+    }
+    selectStored(w.SoundOutputPopupMenu, app.defaultSoundOutputDevice, w.SoundOutputPopupMenu->count());
+    app.engine().SetSstvBitmap(app.receiveBitmap().row0(), app.receiveBitmap().bytesPerRow(),
+                               app.receiveBitmap().bytesPerPixel());
+    app.engine().SetSstvTransmitBitmap(app.transmitBitmap().row0(), app.transmitBitmap().bytesPerRow(),
+                                       app.transmitBitmap().bytesPerPixel());
+    ControlValue::setChecked(w.CheckBoxResetSkewNewImage, app.prefsResetSkewNewImage);
+    ControlValue::setChecked(w.AutoSkewCheckBox, app.prefsAutoSkew);
+    r.SetAutoSkew(app.prefsAutoSkew);
+    ControlValue::setChecked(w.AutoOffsetCheckBox, app.prefsAutoOffset);
+    r.SetAutoOffset(app.prefsAutoOffset);
+    ControlValue::setChecked(w.AutoSaveCheckBox, app.prefsAutoSave);
+    r.SetThreshold(double(app.prefsDefaultThreshold));
+    r.SetThresholdSlider(double(app.prefsDefaultThreshold));
+    r.SetSkew(app.prefsDefaultSkew);
+    r.SetSkewSlider(app.prefsDefaultSkew);
+    r.SetOffset(app.prefsDefaultOffset);
+    r.SetOffsetSlider(app.prefsDefaultOffset);
+    ControlValue::setRow(w.SstvModePopupMenu, int(app.prefsLastSstvMode));
+    ControlValue::setRow(w.SstvModeTransmitPopupMenu, int(app.prefsLastSstvTransmitMode));
+    ControlValue::setChecked(w.AutoModeCheckBox, app.prefsAutoMode);
+    ControlValue::setChecked(w.AutoReceiveCheckBox, app.prefsAutoReceive);
+    r.SetDontDecodeModes();
+    ControlValue::setValue(w.OutputVolumeSlider, int(app.prefsOutputVolume * 1000));
+}
+
+// The station on an engine library: the application object and a main window opened on it, with the
+// other subsystems recorded. Its poll timer is stopped; tests tick by hand.
+class Station {
+public:
+    // setUp runs on the settings before the window opens.
+    explicit Station(const std::string& engineLibrary, const std::function<void(App&)>& setUp = {})
+        : app_(argc(), argv(), paths(engineLibrary)) {
+        app_.prefsSaveDirectory = folder_.path(); // an existing folder: the opening need not warn
+        if (setUp) {
+            setUp(app_);
+        }
+        openWindow();
+    }
+
+    App& app() { return app_; }
+    Window1& window() { return *window_; }
+    ReceiveHandlers& receive() { return window_->receiveHandlers(); }
+    engine::SstvStatusClass& status() { return *window_->sstvStatus; }
+    RecordingNeighbours& neighbours() { return *neighbours_; }
+
+    // Closes the main window and opens a new one, as the Windows menu does; the settings stay.
+    void reopenWindow() {
+        window_.reset();
+        openWindow();
+    }
+
+private:
+    App::Paths paths(const std::string& engineLibrary) {
+        App::Paths p;
+        p.engineLibrary = QString::fromStdString(engineLibrary);
+        p.prefs.besideProgram = QDir(folder_.path()).filePath(QStringLiteral("bin/Orvik SSTV Prefs"));
+        p.prefs.userConfig = QDir(folder_.path()).filePath(QStringLiteral("config/Orvik SSTV Prefs"));
+        p.resourcesFolder = QDir(folder_.path()).filePath(QStringLiteral("Resources"));
+        return p;
+    }
+
+    void openWindow() {
+        window_ = std::make_unique<Window1>();
+        window_->Timer1->stop();
+        openLikeTheProgram(*window_, app_);
+        auto neighbours = std::make_unique<RecordingNeighbours>();
+        neighbours_ = neighbours.get();
+        window_->receiveHandlers().context().useNeighbours(std::move(neighbours));
+    }
+
+    QTemporaryDir folder_;
+    App app_;
+    std::unique_ptr<Window1> window_;
+    RecordingNeighbours* neighbours_ = nullptr;
+};
+
+// The station on the scriptable test engine, which the test sets up before the window opens. The
+// engine's call log starts with the calls of the window's opening.
+class TestStation {
+public:
+    explicit TestStation(const std::function<void(testengine::TestEngineControl&)>& engineSetUp = {},
+                         const std::function<void(App&)>& setUp = {})
+        : engine_(prepared(engineSetUp)), station_(engine_.path(), setUp) {}
+
+    testengine::TestEngineControl& engine() { return engine_; }
+    App& app() { return station_.app(); }
+    Window1& window() { return station_.window(); }
+    ReceiveHandlers& receive() { return station_.receive(); }
+    engine::SstvStatusClass& status() { return station_.status(); }
+    RecordingNeighbours& neighbours() { return station_.neighbours(); }
+    void reopenWindow() { station_.reopenWindow(); }
+
+    // Sets the engine's decode state and runs one UpdateStatus.
+    void tickInState(std::uint32_t state) {
+        engine_.setStatusU32(testengine::status::sstvDecodeState, state);
+        receive().UpdateStatus();
+    }
+
+    // The doubles the engine received through one entry, in order.
+    std::vector<double> doublesSentTo(const std::string& entry) const {
+        std::vector<double> values;
+        for (const std::string& call : engine_.callsTo(entry)) {
+            values.push_back(std::strtod(call.c_str() + entry.size() + 1, nullptr));
+        }
+        return values;
+    }
+
+private:
+    static testengine::TestEngineControl&
+    prepared(const std::function<void(testengine::TestEngineControl&)>& engineSetUp) {
+        static testengine::TestEngineControl control; // one handle for the whole run
+        control.reset();
+        if (engineSetUp) {
+            engineSetUp(control);
+        }
+        return control;
+    }
+
+    testengine::TestEngineControl& engine_;
+    Station station_;
+};
+
+// A few modes of the engine's kind, for the test engine.
+inline void addStandardModes(testengine::TestEngineControl& e) {
+    e.addMode(44, 256, 446.446, 320, "Martin M1"); // 0
+    e.addMode(36, 256, 446.446, 320, "Martin M3"); // 1 (doubled lines)
+    e.addMode(60, 256, 428.22, 320, "Scottie S1"); // 2
+    e.addMode(8, 240, 150.0, 320, "Robot 36");     // 3
+    e.addMode(120, 256, 300.0, 320, "Line Test");  // 4: a line time of 300 ms
+}
+
+} // namespace receive_test

@@ -1,0 +1,196 @@
+// The poll tick against the scriptable test engine: the order of its steps, the level bar, the
+// spectrum fetch and paint, the gallery displays, the JPEG-quality field and the gallery-switch
+// countdown; the spectrum's colour menu.
+#include "ReceiveTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace receive_test;
+namespace st = testengine::status;
+
+namespace {
+
+// Answers the colour picker that opens while it lives: picks `colour`, or cancels when it is invalid.
+class ColourPickerAnswer : public QObject {
+public:
+    explicit ColourPickerAnswer(QColor colour) : colour_(colour) {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* picker = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (picker == nullptr) {
+                return;
+            }
+            title = picker->windowTitle();
+            startedAt = picker->currentColor();
+            if (colour_.isValid()) {
+                picker->setCurrentColor(colour_);
+                picker->accept();
+            } else {
+                picker->reject();
+            }
+        });
+        timer_.start(5);
+    }
+    QString title;
+    QColor startedAt;
+
+private:
+    QColor colour_;
+    QTimer timer_;
+};
+
+} // namespace
+
+TEST(ReceivePoll, ATickReadsTheLevelAndSpectrumThenTheStatus) {
+    TestStation s(addStandardModes);
+    auto& w = s.window();
+    s.engine().setResult("GetCurrentInputVolume", 12345);
+    s.engine().clearCalls();
+    s.receive().Timer1_Action();
+    const std::vector<std::string> calls = s.engine().calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "GetCurrentInputVolume()");
+    EXPECT_EQ(calls[1], "GetSstvSpectrum(246, 800, 2600, -120, 0, block)")
+        << "one column per point of the canvas";
+    EXPECT_EQ(calls[2], "GetSstvStatus(block)");
+    EXPECT_EQ(w.VolumeProgressBar->value(), 12345);
+    EXPECT_EQ(w.SstvStatusLabel->text(), QStringLiteral("Waiting for VIS Code"));
+}
+
+TEST(ReceivePoll, NoMoreColumnsAreAskedThanTheBufferHolds) {
+    TestStation s(addStandardModes);
+    s.window().spectrumDbBuf.resize(100);
+    s.engine().clearCalls();
+    s.receive().Timer1_Action();
+    EXPECT_EQ(s.engine().callsTo("GetSstvSpectrum").front(),
+              "GetSstvSpectrum(100, 800, 2600, -120, 0, block)");
+    s.window().spectrumDbBuf.clear();
+    s.engine().clearCalls();
+    s.receive().Timer1_Action();
+    EXPECT_TRUE(s.engine().callsTo("GetSstvSpectrum").empty()) << "without a buffer the fetch is skipped";
+    s.window().SpectrumCanvas->grab();
+    EXPECT_EQ(s.window().LabelMaxFreq->text(), QStringLiteral("0 Hz"));
+}
+
+TEST(ReceivePoll, TheSpectrumShowsTheStrongestFrequencyAndKeepsItOverQuietFrames) {
+    TestStation s(addStandardModes);
+    auto& w = s.window();
+    std::vector<double> levels(246, -120.0);
+    levels[100] = -20.0;
+    s.engine().setSpectrum(levels);
+    s.receive().Timer1_Action();
+    const QImage frame = w.SpectrumCanvas->grab().toImage();
+    EXPECT_EQ(w.LabelMaxFreq->text(), QStringLiteral("1532 Hz"));
+    EXPECT_EQ(w.maxFreq, 1532);
+    EXPECT_EQ(frame.pixelColor(100, 0), s.app().prefsSpectrumColor);
+
+    s.engine().setSpectrum(std::vector<double>(246, -100.0));
+    s.receive().Timer1_Action();
+    w.SpectrumCanvas->grab();
+    EXPECT_EQ(w.LabelMaxFreq->text(), QStringLiteral("1532 Hz"));
+}
+
+TEST(ReceivePoll, GalleryDisplaysAndTheJpegQualityField) {
+    TestStation s(addStandardModes);
+    auto& w = s.window();
+    auto& r = s.receive();
+    r.Timer1_Action();
+    EXPECT_EQ(w.LabelNumGalleryImages->text(), QStringLiteral("0 images"));
+    s.app().thumbnails.append(QImage(8, 8, QImage::Format_ARGB32));
+    r.Timer1_Action();
+    EXPECT_EQ(w.LabelNumGalleryImages->text(), QStringLiteral("1 images"));
+
+    for (const auto& [row, enabled] : {std::pair{0, true}, std::pair{1, false}, std::pair{-1, false}}) {
+        w.SaveFormatPopupMenu->setCurrentIndex(row);
+        r.Timer1_Action();
+        EXPECT_EQ(w.LabelJpegQuality->isEnabled(), enabled) << row;
+        EXPECT_EQ(w.JpegQualityTextField->isEnabled(), enabled) << row;
+    }
+
+    w.LabelGalleryFilename->setText(QStringLiteral("-"));
+    r.Timer1_Action();
+    EXPECT_EQ(w.LabelGalleryFilename->text(), QStringLiteral("-"))
+        << "no current picture: the label keeps its text";
+    s.neighbours().galleryFile = QStringLiteral("20240301-223015-Robot-36.jpg");
+    r.Timer1_Action();
+    EXPECT_EQ(w.LabelGalleryFilename->text(), QStringLiteral("20240301-223015-Robot-36.jpg"));
+}
+
+TEST(ReceivePoll, TheGallerySwitchComesForwardWhenTheCountdownRunsOut) {
+    TestStation s(addStandardModes, [](App& app) { app.prefsAutoSwitchGalleryReceive = true; });
+    auto& w = s.window();
+    auto& r = s.receive();
+    s.neighbours().onGallerySwitch = [&](std::int64_t kind) {
+        if (kind == 2) {
+            w.autoSwitchGalleryReceiveTimer = 12;
+        }
+    };
+    const auto ticksUntilGallery = [&] {
+        for (int tick = 1; tick <= 20; ++tick) {
+            r.Timer1_Action();
+            if (w.TabPanel1->currentIndex() == 4) {
+                return tick;
+            }
+        }
+        return 0;
+    };
+
+    w.autoSwitchGalleryReceiveTimer = 12; // armed by the Stop button, outside a tick
+    EXPECT_EQ(ticksUntilGallery(), 12);
+
+    w.TabPanel1->setCurrentIndex(0);
+    s.engine().setStatusU32(st::sstvDecodeState, 5); // the tick's status display arms it
+    EXPECT_EQ(ticksUntilGallery(), 1 + 11) << "armed and lowered in the same tick, then 11 more";
+}
+
+TEST(ReceivePoll, AWindowThatHasNotOpenedPollsNothing) {
+    TestStation s(addStandardModes);
+    s.window().sstvStatus.reset();
+    s.engine().clearCalls();
+    s.receive().Timer1_Action();
+    EXPECT_TRUE(s.engine().calls().empty());
+}
+
+TEST(ReceivePoll, TheColourMenuSetsOneColourAndACancelledPickerKeepsIt) {
+    TestStation s(addStandardModes);
+    auto& r = s.receive();
+    QMenu menu;
+    EXPECT_TRUE(r.SpectrumCanvas_ConstructContextualMenu(menu, 10, 10));
+    QStringList texts;
+    QList<int> numbers;
+    for (QAction* item : menu.actions()) {
+        texts << item->text();
+        numbers << item->data().toInt();
+    }
+    EXPECT_EQ(texts, (QStringList{"Set specrum color", "Set background color", "Set tick color",
+                                  "Set marker color"}));
+    EXPECT_EQ(numbers, (QList<int>{1, 2, 3, 4}));
+
+    const QColor before = s.app().prefsSpectrumBackgroundColor;
+    {
+        ColourPickerAnswer cancel{QColor()};
+        EXPECT_TRUE(r.SpectrumCanvas_ContextualMenuAction(*menu.actions()[1]));
+        EXPECT_EQ(cancel.title, QStringLiteral("Select Spectrum Background Color"));
+        EXPECT_EQ(cancel.startedAt, before);
+    }
+    EXPECT_EQ(s.app().prefsSpectrumBackgroundColor, before);
+    {
+        ColourPickerAnswer pick{QColor(10, 20, 30)};
+        r.SpectrumCanvas_ContextualMenuAction(*menu.actions()[3]);
+        EXPECT_EQ(pick.title, QStringLiteral("Select Spectrum MarkerColor"));
+    }
+    EXPECT_EQ(s.app().prefsSpectrumMarkerColor, QColor(10, 20, 30));
+    EXPECT_EQ(s.app().prefsSpectrumBackgroundColor, before);
+
+    QAction other(QStringLiteral("other"));
+    other.setData(9);
+    EXPECT_TRUE(r.SpectrumCanvas_ContextualMenuAction(other)) << "any item counts as handled";
+}

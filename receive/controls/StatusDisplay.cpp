@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "receive/ImageStartTime.h"
-#include "receive/ReceivedModes.h"
 #include "receive/StatusTexts.h"
 #include "receive/TransmitProgress.h"
 #include "receive/controls/DecodeControl.h"
@@ -10,6 +9,7 @@
 #include "receive/controls/TuningControl.h"
 #include "ui/ControlValue.h"
 #include "ui/Window1.h"
+#include "ui/handlers/ReceiveHandlers.h"
 #include "ui/widgets/TransmitStatusCanvasClass.h"
 
 #include <QDateTime>
@@ -129,7 +129,7 @@ void StatusDisplay::finishPicture(const engine::SstvStatusClass& s) {
     pictureEndHandled_ = true;
 
     neighbours.SendUdpStatusMessage(QStringLiteral("RXSTOP"));
-    countReceivedImage(app.receivedModesDict, s.visCode);
+    context_.window.receiveHandlers().UpdateReceivedModesStatistics(s.visCode);
     if (app.prefsAutoSkew) {
         tuning_.applyAutomaticTuning(s.autoSkewValue, s.autoOffsetValue);
     }

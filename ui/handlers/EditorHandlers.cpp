@@ -226,3 +226,14 @@ void EditorHandlers::BevelButtonSetFonts_MouseExit() {
 void EditorHandlers::BevelButtonSetFonts_MouseEnter() {
     showToolTipOf(window.BevelButtonSetFonts);
 }
+
+// Until the transmit image editor work fills these in, the editor has no objects.
+bool EditorHandlers::hasEditingPic() const {
+    return false;
+}
+bool EditorHandlers::editingPicIsText() const {
+    return false;
+}
+void EditorHandlers::TabToNextObject() {}
+void EditorHandlers::keystrokeToEditingPic(const QString&) {}
+void EditorHandlers::_EditCut_Action() {}

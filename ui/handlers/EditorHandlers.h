@@ -178,4 +178,16 @@ public:
     void BevelButtonSetFonts_Action();
     void BevelButtonSetFonts_MouseExit();
     void BevelButtonSetFonts_MouseEnter();
+
+    // ---- Services the main window's menus and keys call; the transmit image editor work fills
+    // them in.
+    // An editor object is selected (EditCanvas's editingPic), and whether it is a text object.
+    bool hasEditingPic() const;
+    bool editingPicIsText() const;
+    // Selects the next editor object in stacking order and repaints.
+    void TabToNextObject();
+    // Hands a typed key to the selected text object (keystroke).
+    void keystrokeToEditingPic(const QString& key);
+    // Edit "Cut": removes the selected editor object.
+    void _EditCut_Action();
 };

@@ -71,3 +71,18 @@ void ImageHandlers::AutoSwitchGalleryReceive(std::int64_t) {}
 std::optional<QFileInfo> ImageHandlers::RxGalleryImageFileToDisplay() const {
     return std::nullopt;
 }
+
+// Until the received images and galleries work fills these in, there are no categories, the
+// gallery has no loader and the folder and gallery menu items do nothing.
+void ImageHandlers::CreateCategoryMenuItems() {}
+std::optional<bool> ImageHandlers::galleryLoaderDone() const {
+    return std::nullopt;
+}
+void ImageHandlers::_FileSetImageSaveDirectory_Action() {}
+void ImageHandlers::_FileSetGalleryDirectory_Action() {}
+void ImageHandlers::_FileSetCategoriesDirectory_Action() {}
+void ImageHandlers::_FileArchiveSavedImages_Action() {}
+void ImageHandlers::_FileSetTransmitImageDirectory_Action() {}
+void ImageHandlers::_EditRefreshGalleryImages_Action() {}
+void ImageHandlers::_EditDeleteAllSavedImages_Action() {}
+void ImageHandlers::_EditAutoSwitchToFromGallery_Action() {}

@@ -77,4 +77,22 @@ public:
     // The received gallery's current picture (RxGalleryContainerControl1's imageFileToDisplay), when
     // it has one.
     std::optional<QFileInfo> RxGalleryImageFileToDisplay() const;
+
+    // ---- Services the main window's opening and menus call; the received images and galleries
+    // work fills them in.
+    // Empties and rebuilds the "Set Gallery Category" submenu from the categories folder.
+    void CreateCategoryMenuItems();
+    // Whether the newest loader of the main window's gallery (RxGalleryContainerControl1's
+    // loadPicsThread) has finished; none while that gallery has no loader.
+    std::optional<bool> galleryLoaderDone() const;
+    // Menu actions of the File and Edit menus.
+    void _FileSetImageSaveDirectory_Action();
+    void _FileSetGalleryDirectory_Action();
+    void _FileSetCategoriesDirectory_Action();
+    void _FileArchiveSavedImages_Action();
+    void _FileSetTransmitImageDirectory_Action();
+    void _EditRefreshGalleryImages_Action();
+    void _EditDeleteAllSavedImages_Action();
+    // Toggles prefsAutoSwitchGalleryReceive and the item's check mark.
+    void _EditAutoSwitchToFromGallery_Action();
 };

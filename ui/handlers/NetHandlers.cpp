@@ -17,3 +17,6 @@ void NetHandlers::TextFieldFtpPassword_TextChange() {}
 void NetHandlers::TextFieldFtpUrl_TextChange() {}
 void NetHandlers::CheckBoxSFTP_Action() {}
 void NetHandlers::TimerFtp_Action() {}
+
+// Until the network services work fills it in, nothing is uploaded.
+void NetHandlers::_EditUploadImageToImgur_Action() {}

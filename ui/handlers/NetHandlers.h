@@ -40,4 +40,7 @@ public:
 
     // TimerFtp
     void TimerFtp_Action();
+
+    // ---- The Edit menu's "Upload Image To Imgur..."; the network services work fills it in.
+    void _EditUploadImageToImgur_Action();
 };

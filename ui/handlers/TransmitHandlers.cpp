@@ -167,3 +167,13 @@ void TransmitHandlers::UDPSocket1_SendComplete(bool) {}
 void TransmitHandlers::SendUdpStatusMessage(const QString&) {}
 void TransmitHandlers::SendSdrDxMessage(const QString&) {}
 void TransmitHandlers::SetPtt(bool) {}
+
+// Until the transmit and radio links work fills these in, there is no SDR link, no serial port
+// list, and the transmit menu items do nothing.
+void TransmitHandlers::CreateSdrDxLink() {}
+void TransmitHandlers::InitSdrDxInterface() {}
+void TransmitHandlers::CloseSdrDxLink() {}
+void TransmitHandlers::BuildSerialList() {}
+void TransmitHandlers::_FileLoadTransmitImage_Action() {}
+void TransmitHandlers::_FileSaveTransmitWAVEFile_Action() {}
+void TransmitHandlers::_EditPasteImageToTransmitBuffer_Action() {}

@@ -172,4 +172,22 @@ public:
     // A CW text or CW identification started by the user is being sent; cleared when the receive
     // status display sees the engine's output done.
     bool didSendCw = false;
+
+    // ---- Services the main window's opening, closing and menus call; the transmit and radio
+    // links work fills them in.
+    // Makes the window's SDR link object (theSdrDxUDPSocket), not listening yet.
+    void CreateSdrDxLink();
+    // Closes the link's receive socket and, with the SDR plug-in option on, listens on its port and
+    // announces itself to the SDR program; nothing before the link object exists.
+    void InitSdrDxInterface();
+    // Closes the SDR link's receive socket, when there is a link.
+    void CloseSdrDxLink();
+    // Lists the serial ports and "No PTT Control" in serialPopup and selects the stored port,
+    // which opens it.
+    void BuildSerialList();
+    // Menu actions: File "Load Transmit Image...", File "Save Transmit WAVE File...", Edit "Paste
+    // Image To Transmit Buffer".
+    void _FileLoadTransmitImage_Action();
+    void _FileSaveTransmitWAVEFile_Action();
+    void _EditPasteImageToTransmitBuffer_Action();
 };

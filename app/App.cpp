@@ -5,10 +5,20 @@
 #include "app/core/OsInfo.h"
 #include "app/core/ProductInfo.h"
 #include "app/core/UtcOffset.h"
+#include "ui/DarkAppearance.h"
+#include "ui/SystemFont.h"
 #include "ui/Window1.h"
+#include "ui/menus/MainMenuBar.h"
+#include "ui/windows/CallsignLookupWindow.h"
+#include "ui/windows/ModesToDecodeWindow.h"
+#include "ui/windows/ReceivedStatisticsWindow.h"
+#include "ui/windows/RxImageGalleryWindow.h"
+#include "ui/windows/WindowFonts.h"
+#include "ui/windows/WindowOffsetSeconds.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QMetaEnum>
 #include <QPalette>
 #include <QThread>
@@ -44,9 +54,25 @@ App::App(int& argc, char** argv, Paths paths)
       help_(paths_.resourcesFolder) {
     setApplicationName(QString::fromUtf8(product::kName));
     setApplicationVersion(shortVersion());
+    // The station's font comes before any window, so that every caption is laid out in it.
+    applyStationSystemFont();
+    // The menu bar exists before any window, with the application's handlers bound.
+    menuBar_ = std::make_unique<MainMenuBar>();
+    menuBar_->setQuitHandler([this] { quitApplication(); });
+    bindMenuHandlers();
+    connect(this, &QGuiApplication::lastWindowClosed, this, [this] { quitting_ = true; });
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] { quitting_ = true; });
 }
 
 App::~App() {
+    quitting_ = true;
+    // The windows reach the application object while they go; they go first.
+    delete modesToDecodeWindow_.data();
+    delete receivedStatisticsWindow_.data();
+    delete rxImageGalleryWindow_.data();
+    delete callsignLookupWindow_.data();
+    delete windowOffsetSeconds_.data();
+    delete windowFonts_.data();
     delete mainWindow_.data();
     // A run that never reached the quit step still stops the engine before
     // its bitmaps go away.
@@ -82,6 +108,10 @@ int App::run() {
         if (quitRequested_)
             exitCode = 0;
     }
+    // Windows still open (a quit from the crash report) run their closing steps before the
+    // preferences are written, so what they store reaches the file.
+    quitting_ = true;
+    guarded([] { closeAllWindows(); }, QStringLiteral("while closing the windows"));
     Event_CancelClose();
     return exitCode;
 }
@@ -113,6 +143,7 @@ bool App::Event_CancelClose() {
     if (quitStepDone_)
         return false;
     quitStepDone_ = true;
+    quitting_ = true;
 
     // A failing engine stop must not cost the user the settings: write them
     // first, then report the failure.
@@ -151,9 +182,9 @@ bool App::Event_UnhandledException(const crash::Failure& failure) {
 }
 
 bool App::IsDarkModeCheck() const {
-    // A dark appearance draws light text on a dark window.
-    const QPalette colours = palette();
-    return colours.color(QPalette::Window).lightness() < colours.color(QPalette::WindowText).lightness();
+    if (const std::optional<bool> scheme = appearance::desktopColorSchemeIsDark())
+        return *scheme;
+    return appearance::paletteIsDark(palette());
 }
 
 void App::SetUTCOffset() {
@@ -187,20 +218,59 @@ QString App::GetOSInfo() const {
 }
 
 void App::showMainWindow() {
-    if (!mainWindow_) {
-        auto* window = new Window1;
-        // Closing the main window ends it; the Windows menu makes a new one.
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        mainWindow_ = window;
-    }
-    mainWindow_->show();
-    mainWindow_->raise();
-    mainWindow_->activateWindow();
+    Window1* window = window1();
+    if (window == nullptr)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 Window1* App::mainWindow() const {
-    return mainWindow_.data();
+    // A closed main window lingers until its deferred deletion; it is no longer the instance.
+    return mainWindow_ && !mainWindow_->isClosed() ? mainWindow_.data() : nullptr;
 }
+
+Window1* App::window1() {
+    if (Window1* open = mainWindow())
+        return open;
+    if (quitting_)
+        return nullptr;
+    auto* window = new Window1;
+    // Closing the main window ends it; the next use makes a new one.
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    mainWindow_ = window;
+    try {
+        window->Event_Open();
+    } catch (...) {
+        // A half-opened window must not live on: its poll would find its state missing.
+        mainWindow_ = nullptr;
+        window->deleteLater();
+        throw;
+    }
+    window->show();
+    return window;
+}
+
+void App::quitApplication() {
+    quitting_ = true;
+    closeAllWindows();
+    quit();
+}
+
+void App::MyShowToolTip(const QString& text) {
+    toolTips_.showBelowPointer(text, prefsHideTooltips);
+}
+
+void App::MakeWindowDark(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, QColor(255, 255, 255));
+        label->setPalette(colours);
+    }
+}
+
+void App::RestoreWindowSize(QWidget*, qint64, qint64, qint64, qint64) {}
 
 engine::SstvEngineApi& App::engine() {
     if (!engine_)

@@ -13,7 +13,9 @@
 #include "app/core/EngineBitmap.h"
 #include "app/core/HelpDocument.h"
 #include "app/core/PrefsFile.h"
+#include "app/core/TestPattern.h"
 #include "engine/SstvEngineApi.h"
+#include "ui/ToolTips.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -22,8 +24,15 @@
 #include <functional>
 #include <memory>
 
+class CallsignLookupWindow;
 class IdleInhibitor;
+class MainMenuBar;
+class ModesToDecodeWindow;
+class ReceivedStatisticsWindow;
+class RxImageGalleryWindow;
 class Window1;
+class WindowFonts;
+class WindowOffsetSeconds;
 
 class App : public QApplication, public AppSettings {
     Q_OBJECT
@@ -70,12 +79,51 @@ public:
     // ---- Application-level menu actions (true = handled)
     bool _EditAboutSSTV_Action();
     bool _WindowsHelp_Action();
+    bool _WindowsMain_Action();
+    bool _WindowsReceivedImageGallery_Action();
+    bool _WindowsCallsignLookup_Action();
+    bool _WindowsReceivedModeStatistics_Action();
+    bool _WindowsModesToAutoDetect_Action(qint64 index);
     // The help document's bytes, read at most once per run.
     QByteArray documentation();
 
+    // The menu bar of the application and of the windows that carry it; built with the
+    // application object, with the application's handlers bound.
+    MainMenuBar& mainMenuBar() { return *menuBar_; }
+
     // Shows the main window, making a new one when there is none.
     void showMainWindow();
+    // The open main window, or nullptr; never makes one.
     Window1* mainWindow() const;
+    // The main window's single instance: the open one, else a new one, shown, after its whole
+    // opening. While the program quits no new one is made and the result is nullptr.
+    Window1* window1();
+
+    // The single auxiliary windows, each made and shown on first use and brought forward later.
+    ModesToDecodeWindow* modesToDecodeWindow();
+    ReceivedStatisticsWindow* receivedStatisticsWindow();
+    RxImageGalleryWindow* rxImageGalleryWindow();
+    CallsignLookupWindow* callsignLookupWindow();
+    WindowOffsetSeconds* windowOffsetSeconds();
+    WindowFonts* windowFonts();
+
+    // Quit: every window closes (each runs its closing steps), then the program ends.
+    void quitApplication();
+    // True from the moment the program begins to quit (Quit chosen, the last window closed, or
+    // the quit step) to the end of the run.
+    bool isQuitting() const { return quitting_; }
+
+    // ---- Tooltips and appearance
+    // The program's tooltip: the text 20 points below the pointer, unless tooltips are off.
+    void MyShowToolTip(const QString& text);
+    ToolTips& toolTips() { return toolTips_; }
+    // Gives every label of the window white text.
+    void MakeWindowDark(QWidget* window);
+    // Stored window frames are written, never applied: this does nothing.
+    void RestoreWindowSize(QWidget* window, qint64 left, qint64 top, qint64 width, qint64 height);
+
+    // The built-in colour-bar test picture, drawn once.
+    QImage test_pattern_bars() { return testPattern_.test_pattern_bars(); }
 
     // The signal engine, loaded at its first use (start-up step 3). Throws
     // engine::EngineError when the library cannot be loaded.
@@ -118,6 +166,8 @@ private:
     void showReport(const crash::Failure& failure);
     void quitFromCrashReport();
     bool anyWindowVisible() const;
+    void bindMenuHandlers();
+    template <class W> W* singleWindow(QPointer<W>& instance);
 
     Paths paths_;
     // Declared before the engine so that they outlive it: the engine may
@@ -127,10 +177,20 @@ private:
     std::unique_ptr<engine::SstvEngineApi> engine_;
     HelpDocument help_;
     QPointer<Window1> mainWindow_;
+    QPointer<ModesToDecodeWindow> modesToDecodeWindow_;
+    QPointer<ReceivedStatisticsWindow> receivedStatisticsWindow_;
+    QPointer<RxImageGalleryWindow> rxImageGalleryWindow_;
+    QPointer<CallsignLookupWindow> callsignLookupWindow_;
+    QPointer<WindowOffsetSeconds> windowOffsetSeconds_;
+    QPointer<WindowFonts> windowFonts_;
+    std::unique_ptr<MainMenuBar> menuBar_;
+    ToolTips toolTips_;
+    TestPatternCache testPattern_;
 
     bool prefsRead_ = false; // only settings that were read are written back
     bool engineStopped_ = false;
     bool quitStepDone_ = false;
     bool reportShowing_ = false;
     bool quitRequested_ = false; // "Quit" in the crash report
+    bool quitting_ = false;
 };

@@ -1,6 +1,7 @@
 #include "Window1.h"
 
 #include "ControlEvents.h"
+#include "app/App.h"
 #include "handlers/EditorHandlers.h"
 #include "handlers/FrameHandlers.h"
 #include "handlers/ImageHandlers.h"
@@ -8,6 +9,7 @@
 #include "handlers/ReceiveHandlers.h"
 #include "handlers/TransmitHandlers.h"
 #include "layout/Window1Events.h"
+#include "menus/MainMenuBar.h"
 
 #include <QLayout>
 #include <QTimer>
@@ -19,7 +21,7 @@ constexpr int kUploadCollectMilliseconds = 100;
 } // namespace
 
 Window1::Window1(QWidget* parent)
-    : QMainWindow(parent), receive_(std::make_unique<ReceiveHandlers>(*this)),
+    : StationWindow<QMainWindow>(parent), receive_(std::make_unique<ReceiveHandlers>(*this)),
       transmit_(std::make_unique<TransmitHandlers>(*this)), images_(std::make_unique<ImageHandlers>(*this)),
       editor_(std::make_unique<EditorHandlers>(*this)), net_(std::make_unique<NetHandlers>(*this)),
       frame_(std::make_unique<FrameHandlers>(*this)) {
@@ -37,6 +39,12 @@ Window1::Window1(QWidget* parent)
 
     // The content keeps its 1000 x 712 points: the window follows it and cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The station's menu bar, and the items this window serves.
+    if (App* app = App::instance()) {
+        app->mainMenuBar().attachTo(this);
+        AddMenuHandlers();
+    }
 
     wireWindow1Events(*this);
 

@@ -17,15 +17,44 @@ double besselI0(double x) {
     return sum;
 }
 
+double kaiserBeta(double attenuationDb) {
+    const double a = std::max(attenuationDb, 21.0);
+    return a > 50.0 ? 0.1102 * (a - 8.7) : 0.5842 * std::pow(a - 21.0, 0.4) + 0.07886 * (a - 21.0);
+}
+
 } // namespace
 
-std::vector<float> designLowPass(double rate, double passHz, double stopHz, double attenuationDb) {
+int lowPassLength(double rate, double passHz, double stopHz, double attenuationDb) {
     const double width = std::max(stopHz - passHz, rate * 1e-3);
     const double a = std::max(attenuationDb, 21.0);
-    const double beta =
-        a > 50.0 ? 0.1102 * (a - 8.7) : 0.5842 * std::pow(a - 21.0, 0.4) + 0.07886 * (a - 21.0);
     int n = static_cast<int>(std::ceil((a - 8.0) / (2.285 * 2.0 * M_PI * width / rate))) + 1;
-    n |= 1;
+    return n | 1;
+}
+
+std::vector<double> designLowPassOfLength(double rate, double cutoffHz, int taps, double attenuationDb) {
+    const int n = std::max(1, taps | 1);
+    const double beta = kaiserBeta(attenuationDb);
+    const double cutoff = cutoffHz / rate;
+    const double mid = (n - 1) / 2.0;
+    std::vector<double> h(static_cast<size_t>(n));
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double t = i - mid;
+        const double sinc = t == 0.0 ? 2.0 * cutoff : std::sin(2.0 * M_PI * cutoff * t) / (M_PI * t);
+        const double r = t / mid;
+        const double w =
+            n > 1 ? besselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(beta) : 1.0;
+        h[i] = sinc * w;
+        sum += h[i];
+    }
+    for (double& v : h)
+        v /= sum;
+    return h;
+}
+
+std::vector<float> designLowPass(double rate, double passHz, double stopHz, double attenuationDb) {
+    const double beta = kaiserBeta(attenuationDb);
+    const int n = lowPassLength(rate, passHz, stopHz, attenuationDb);
     const double cutoff = (passHz + stopHz) / 2.0 / rate; // cycles per sample
     const double mid = (n - 1) / 2.0;
     std::vector<double> h(static_cast<size_t>(n));

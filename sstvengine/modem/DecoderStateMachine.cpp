@@ -21,7 +21,8 @@ void DecoderStateMachine::newStream(int rate, const BitmapView& bitmap) {
     rate = std::clamp(rate, FmDemodulator::kMinRate, FmDemodulator::kMaxRate);
     if (rate != demod_.inputRate()) {
         demod_.configure(rate);
-        vis_.configure(demod_.outputRate());
+        vis_.configure(demod_.outputRate(), demod_);
+        track_.setRate(demod_.outputRate());
     } else {
         demod_.reset();
         vis_.reset();
@@ -34,28 +35,37 @@ void DecoderStateMachine::newStream(int rate, const BitmapView& bitmap) {
 void DecoderStateMachine::process(const int16_t* samples, size_t count, const BitmapView& bitmap) {
     if (!decoding_ || samples == nullptr || count == 0)
         return;
-    freq_.clear();
-    demod_.process(samples, count, freq_);
-    inputCount_ += static_cast<int64_t>(count);
-    for (float hz : freq_)
-        onSample(next_++, hz, bitmap);
+    // At most one demodulated sample per piece, so a setting that a sample
+    // changes (the band filter at a picture's start) applies from the next
+    // sample, however the input is cut into blocks.
+    const size_t piece = static_cast<size_t>(demod_.decimation());
+    for (size_t i = 0; i < count; i += piece) {
+        const size_t n = std::min(piece, count - i);
+        freq_.clear();
+        demod_.process(samples + i, n, freq_);
+        inputCount_ += static_cast<int64_t>(n);
+        for (const DemodSample& s : freq_)
+            onSample(next_++, s, bitmap);
+    }
 }
 
-void DecoderStateMachine::onSample(int64_t j, float hz, const BitmapView& bitmap) {
-    track_.push(hz);
+void DecoderStateMachine::onSample(int64_t j, const DemodSample& s, const BitmapView& bitmap) {
+    track_.push(s);
     if (!picture_) {
         if (status_.state == kIdle && listening())
             status_.state = kWaitingForVis;
         else if (status_.state == kImageDone && j >= holdUntil_)
             status_.state = restingState();
     }
-    if (vis_.push(j, hz))
+    if (vis_.push(j, s))
         onHeader(vis_.header());
     if (picture_) {
         if (picture_->step(track_, bitmap, greyscale_)) {
             status_.state = kReceiving;
             status_.numLinesReceived = static_cast<uint32_t>(picture_->rowsDone());
-            if (picture_->complete())
+            if (tooNoisy())
+                abandonPicture(kNoiseAbort);
+            else if (picture_->complete())
                 finishPicture(bitmap);
         }
     } else {
@@ -79,7 +89,7 @@ void DecoderStateMachine::onHeader(const VisHeader& h) {
         currentMode_ = modeIndex;
     const ModeSpec& mode = modeTable()[static_cast<size_t>(currentMode_)];
     const double lead = mode.leadSyncMs * demod_.outputRate() * status_.skew / 1000.0;
-    startPicture(currentMode_, h.imageStart + lead, true, h.freqOffsetHz);
+    startPicture(currentMode_, h.imageStart + lead, true, h.freqOffsetHz, h.snr);
 }
 
 void DecoderStateMachine::startManual(int modeIndex) {
@@ -88,17 +98,31 @@ void DecoderStateMachine::startManual(int modeIndex) {
     currentMode_ = modeIndex;
     const double now =
         static_cast<double>(streamStart_) + demod_.trackTimeOf(static_cast<double>(inputCount_));
-    startPicture(modeIndex, now, false, 0.0);
+    // Nothing tells how strong the signal is: take it as strong.
+    startPicture(modeIndex, now, false, 0.0, 1e6);
 }
 
-void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchorKnown, double freqOffset) {
+void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchorKnown, double freqOffset,
+                                       double snr) {
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndex)];
+    const PictureReceiver::Band band = PictureReceiver::band(mode, freqOffset, snr);
+    demod_.setBand(band.low, band.high);
+    // Sync edges from single samples are the sharpest; in noise they need
+    // the average of a few (below 20 dB: 0.7 ms).
+    track_.setSmoothing(snr >= 100.0 ? 0.0 : 0.7);
     ReceiveTiming timing;
     timing.rate = demod_.outputRate();
     timing.skew = status_.skew;
     timing.offsetMs = status_.offsetMs;
     timing.freqOffsetHz = freqOffset;
     timing.autoSkew = status_.autoSkewOn != 0;
+    timing.noiseBandwidth = demod_.noiseBandwidth();
+    timing.bandwidth = demod_.highHz() - demod_.lowHz();
+    timing.figureMidSnr = noiseThreshold_ / 64.0;
+    timing.filter = adaptive_ ? PictureNoiseFilter::strong() : PictureNoiseFilter::Strength{};
+    timing.lag = PictureReceiver::lagFor(snr, freqOffset, demod_.outputRate());
+    for (int lag = 0; lag <= FmDemodulator::kMaxLag; ++lag)
+        timing.noiseCorrelation[static_cast<size_t>(lag)] = demod_.noiseCorrelation(lag);
     picture_.emplace();
     picture_->start(mode, anchor, anchorKnown, timing);
     // One reservation for the whole picture, plus the lead before it.
@@ -123,10 +147,33 @@ void DecoderStateMachine::finishPicture(const BitmapView& bitmap) {
     status_.autoOffsetValue = status_.offsetMs;
     status_.state = kFinished;
     picture_.reset();
+    demod_.setListeningBand();
+}
+
+bool DecoderStateMachine::tooNoisy() const {
+    // Checked once, when the share to check has just arrived.
+    if (!(percentToCheck_ > 0.0))
+        return false;
+    const int units = picture_->mode().units;
+    const int due =
+        std::max(1, static_cast<int>(std::ceil(std::min(percentToCheck_, 100.0) / 100.0 * units)));
+    if (picture_->unitsDone() != due)
+        return false;
+    return picture_->noiseFigure(due) > noiseToAbort_;
+}
+
+void DecoderStateMachine::setNoiseRejection(double noiseToAbort, double percentToCheck,
+                                            int64_t noiseThreshold) {
+    noiseToAbort_ = noiseToAbort;
+    percentToCheck_ = std::isfinite(percentToCheck) ? percentToCheck : 0.0;
+    noiseThreshold_ = static_cast<int>(std::clamp<int64_t>(noiseThreshold, 1, 255));
 }
 
 void DecoderStateMachine::abandonPicture(uint32_t nextState) {
+    if (nextState == kNoiseAbort)
+        status_.figureOfMerit = picture_->noiseFigure();
     picture_.reset();
+    demod_.setListeningBand();
     status_.state = nextState;
 }
 
@@ -160,8 +207,10 @@ void DecoderStateMachine::changeMode(int modeIndex) {
 void DecoderStateMachine::setState(int state) {
     if (state != kIdle)
         return;
-    if (picture_)
+    if (picture_) {
         picture_.reset();
+        demod_.setListeningBand();
+    }
     status_.state = kIdle;
 }
 

@@ -6,7 +6,8 @@
 // Decode states (DecodeStatus.h): 2 at creation; 0 while listening for a
 // header; 4 when a picture starts (a taken VIS header, a manual start);
 // 1 from its first complete line; 5 when it is complete (the bitmap holds
-// the final picture). 5 and 6 hold until setState(kIdle); from idle the
+// the final picture); 6 when the noise check abandons it (setNoiseRejection).
+// 5 and 6 hold until setState(kIdle); from idle the
 // decoder returns to 0 with the next input while it listens. stop() during a
 // picture gives 3, which returns to 0 / 2 after a second more of input.
 //
@@ -58,6 +59,17 @@ public:
     void setAutoSkew(bool on);
     void setAutoOffset(bool on) { status_.autoOffsetOn = on ? 1 : 0; }
     void setGreyscale(bool on) { greyscale_ = on; }
+    // Adaptive filtering: pictures that start from now on get the stronger
+    // noise reduction (PictureNoiseFilter::strong()).
+    void setAdaptiveFiltering(bool on) { adaptive_ = on; }
+    // Noise abort: when the first percentToCheck percent of a picture's
+    // lines have arrived (0 or less: never; above 100: all of them), a
+    // picture whose noise figure over them exceeds noiseToAbort is
+    // abandoned in state 6. noiseThreshold (held to 1..255; 64 by default)
+    // sets the figure's scale for pictures that start from now on: the
+    // figure is 0.5 at a signal-to-noise ratio of noiseThreshold / 64 in a
+    // 3 kHz band (0 dB at 64; a higher value calls a signal noisy sooner).
+    void setNoiseRejection(double noiseToAbort, double percentToCheck, int64_t noiseThreshold);
     void setDontDecode(std::vector<int> codes) { dontDecode_ = std::move(codes); }
     void acknowledgeNewImage() { status_.startNewImage = 0; }
 
@@ -65,18 +77,19 @@ public:
     bool receiving() const { return picture_.has_value(); }
 
 private:
-    void onSample(int64_t j, float hz, const BitmapView& bitmap);
+    void onSample(int64_t j, const DemodSample& s, const BitmapView& bitmap);
     void onHeader(const VisHeader& h);
-    void startPicture(int modeIndex, double anchor, bool anchorKnown, double freqOffset);
+    void startPicture(int modeIndex, double anchor, bool anchorKnown, double freqOffset, double snr);
     void finishPicture(const BitmapView& bitmap);
     void abandonPicture(uint32_t nextState);
+    bool tooNoisy() const;
     bool listening() const { return decoding_ && autoReceive_; }
     uint32_t restingState() const { return listening() ? kWaitingForVis : kIdle; }
 
     FmDemodulator demod_;
     VisDetector vis_;
     FrequencyTrack track_;
-    std::vector<float> freq_;
+    std::vector<DemodSample> freq_;
     int64_t next_ = 0;        // track index of the next demodulated sample
     int64_t streamStart_ = 0; // track index of the stream's first output
     int64_t inputCount_ = 0;  // input samples of this stream so far
@@ -86,6 +99,10 @@ private:
     bool autoReceive_ = true;
     bool decoding_ = true;
     bool greyscale_ = false;
+    bool adaptive_ = false;
+    double noiseToAbort_ = 1.0;
+    double percentToCheck_ = 0.0;
+    int noiseThreshold_ = 64;
     int currentMode_ = 0;
     int64_t holdUntil_ = -1;
     std::vector<int> dontDecode_;

@@ -1,7 +1,6 @@
 #include "modem/FmDemodulator.h"
 
 #include "dsp/Dot.h"
-#include "dsp/FastAtan2.h"
 #include "dsp/FirDesign.h"
 
 #include <algorithm>
@@ -10,55 +9,89 @@
 namespace sstv {
 namespace {
 
-// Stage 2 keeps the positive audio frequencies from kBottomHz up to the top
-// of the band (5,000 Hz, lower at the lowest rates) and stops the negative
-// ones from -kMirrorStopHz on, where the mirror images of the 1,100 to
-// 2,300 Hz tones lie. The band is deliberately lopsided around the SSTV
-// tones: the mirror images limit it below, nothing does above, and the
-// sidebands of fast frequency steps need all the room they can get.
-constexpr double kBottomHz = 100.0;
-constexpr double kMirrorStopHz = 1000.0;
-double topHz(double internalRate) {
-    return std::min(5000.0, internalRate - 3600.0);
-}
+// The band filter's skirts: 300 Hz from the band edge to 50 dB down. Its
+// length is fixed by that width alone, so the band can change without the
+// delay changing.
+constexpr double kTransitionHz = 300.0;
+constexpr double kStopDb = 50.0;
+// The lowest edge: the skirt below it ends at -450 Hz, well above the
+// mirror images of the tones (-1,100 Hz less an offset).
+constexpr double kMirrorGuardHz = -150.0;
 
 } // namespace
+
+double FmDemodulator::maxHighHz() const {
+    return std::min(4500.0, outputRate() / 2.0 - 700.0);
+}
 
 void FmDemodulator::configure(int inputRate) {
     rate_ = std::clamp(inputRate, kMinRate, kMaxRate);
     d_ = std::max(1, rate_ / 11000);
     const double internal = static_cast<double>(rate_) / d_;
-    const double top = topHz(internal);
     if (d_ > 1) {
-        // Everything that would fold into the band below top - 500 Hz is removed.
-        h1_ = dsp::designLowPass(rate_, top - 500.0, internal - (top - 500.0), 60.0);
+        // Nothing that folds onto the widest band survives the decimation.
+        const double top = maxHighHz();
+        h1_ = dsp::designLowPass(rate_, top, internal - top - kTransitionHz, 60.0);
     } else {
         h1_.assign(1, 1.0f);
     }
-    centreHz_ = (kBottomHz + top) / 2.0;
-    const double halfPass = (top - kBottomHz) / 2.0;
-    h2_ = dsp::designLowPass(internal, halfPass, centreHz_ + kMirrorStopHz, 60.0);
     g1_ = (static_cast<double>(h1_.size()) - 1.0) / 2.0;
-    g2_ = (static_cast<double>(h2_.size()) - 1.0) / 2.0;
+    taps2_ = dsp::lowPassLength(internal, 0.0, kTransitionHz, kStopDb);
+    g2_ = (static_cast<double>(taps2_) - 1.0) / 2.0;
     line1_.resize(static_cast<int>(h1_.size()));
-    lineRe_.resize(static_cast<int>(h2_.size()));
-    lineIm_.resize(static_cast<int>(h2_.size()));
-    oscStep_ = std::polar(1.0, -2.0 * M_PI * centreHz_ / internal);
-    hzPerRadian_ = static_cast<float>(internal / (2.0 * M_PI));
+    line2_.resize(taps2_);
+    oscStep_ = std::polar(1.0, -2.0 * M_PI * kCentreHz / internal);
+    setListeningBand();
     reset();
+}
+
+void FmDemodulator::setBand(double lowHz, double highHz) {
+    if (rate_ == 0)
+        return;
+    const double internal = outputRate();
+    lowHz = std::max(lowHz, kMirrorGuardHz);
+    highHz = std::clamp(highHz, lowHz + 200.0, maxHighHz());
+    lowHz_ = lowHz;
+    highHz_ = highHz;
+    // A low-pass of half the band's width, turned up to the band's middle.
+    const double half = (highHz - lowHz) / 2.0, mid = (highHz + lowHz) / 2.0;
+    const std::vector<double> proto =
+        dsp::designLowPassOfLength(internal, half + kTransitionHz / 2.0, taps2_, kStopDb);
+    h2re_.assign(static_cast<size_t>(taps2_), 0.0f);
+    h2im_.assign(static_cast<size_t>(taps2_), 0.0f);
+    // The delay line is oldest first: tap i weighs the sample taps2_-1-i back.
+    const double w = 2.0 * M_PI * mid / internal;
+    std::vector<std::complex<double>> g(static_cast<size_t>(taps2_));
+    for (int i = 0; i < taps2_; ++i) {
+        const double k = (taps2_ - 1 - i) - g2_; // delay relative to the middle
+        g[i] = proto[static_cast<size_t>(i)] * std::polar(1.0, w * k);
+        h2re_[static_cast<size_t>(i)] = static_cast<float>(g[i].real());
+        h2im_[static_cast<size_t>(i)] = static_cast<float>(g[i].imag());
+    }
+    // The noise z carries from white input: E[z[n] conj(z[n-L])] is
+    // sum_k g_k conj(g_{k-L}) (k counting delays), turned by the mixer.
+    double e0 = 0.0;
+    for (const auto& v : g)
+        e0 += std::norm(v);
+    for (int lag = 0; lag <= kMaxLag; ++lag) {
+        std::complex<double> e = 0.0;
+        // Delay k of tap i is taps2_-1-i: delay k and k-L are taps i and i+L.
+        for (int i = 0; i + lag < taps2_; ++i)
+            e += g[i] * std::conj(g[i + lag]);
+        corr_[lag] = e0 > 0.0 ? e / e0 * std::polar(1.0, -2.0 * M_PI * kCentreHz * lag / internal) : 0.0;
+    }
+    noiseBw_ = e0 * internal;
 }
 
 void FmDemodulator::reset() {
     line1_.clear();
-    lineRe_.clear();
-    lineIm_.clear();
+    line2_.clear();
     phase1_ = 0;
     osc_ = {1.0, 0.0};
     oscCount_ = 0;
-    prevRe_ = prevIm_ = 0.0f;
 }
 
-void FmDemodulator::process(const int16_t* in, size_t n, std::vector<float>& out) {
+void FmDemodulator::process(const int16_t* in, size_t n, std::vector<DemodSample>& out) {
     if (rate_ == 0 || in == nullptr)
         return;
     constexpr float kScale = 1.0f / 32768.0f;
@@ -77,23 +110,19 @@ void FmDemodulator::process(const int16_t* in, size_t n, std::vector<float>& out
     }
 }
 
-void FmDemodulator::stage2(float x, std::vector<float>& out) {
-    lineRe_.push(static_cast<float>(x * osc_.real()));
-    lineIm_.push(static_cast<float>(x * osc_.imag()));
+void FmDemodulator::stage2(float x, std::vector<DemodSample>& out) {
+    line2_.push(x);
+    const double yr = dsp::dot(h2re_.data(), line2_.window(), taps2_);
+    const double yi = dsp::dot(h2im_.data(), line2_.window(), taps2_);
+    // Turned down by the centre; scaled so that full-scale input gives
+    // |z|^2 near 2,500.
+    const std::complex<double> z = std::complex<double>(yr, yi) * osc_ * 100.0;
     osc_ *= oscStep_;
     if (++oscCount_ == 1024) {
         oscCount_ = 0;
         osc_ /= std::abs(osc_);
     }
-    const int taps = static_cast<int>(h2_.size());
-    const float re = dsp::dot(h2_.data(), lineRe_.window(), taps);
-    const float im = dsp::dot(h2_.data(), lineIm_.window(), taps);
-    // Phase step from the previous sample: arg(z[j] * conj(z[j-1])).
-    const float pr = re * prevRe_ + im * prevIm_;
-    const float pi = im * prevRe_ - re * prevIm_;
-    prevRe_ = re;
-    prevIm_ = im;
-    out.push_back(static_cast<float>(centreHz_) + dsp::fastAtan2(pi, pr) * hzPerRadian_);
+    out.push_back({static_cast<float>(z.real()), static_cast<float>(z.imag())});
 }
 
 } // namespace sstv

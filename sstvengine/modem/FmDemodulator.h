@@ -1,16 +1,27 @@
-// Audio at any rate from 8,000 to 96,000 Hz to the instantaneous frequency of
-// the SSTV signal, one value per sample of an internal rate of 8 to 22 kHz.
+// Audio at any rate from 8,000 to 96,000 Hz to the complex band signal of
+// the SSTV signal, one sample per sample of an internal rate of 8 to 22 kHz.
 //
 // Stage 1 low-passes the real input and decimates it by a whole factor D to
-// the internal rate (skipped for inputs already below 22 kHz). Stage 2 mixes
-// the 1,900 Hz centre of the SSTV band down to 0 Hz and low-passes the complex
-// result, which keeps the band 1,100 to 2,300 Hz with its modulation
-// sidebands and removes the negative-frequency image. A discriminator then
-// measures the phase step between successive complex samples.
+// the internal rate (skipped for inputs already below 22 kHz). Stage 2 is the
+// input band filter, a complex band-pass that keeps only positive
+// frequencies between two edges: 1,000 to 2,500 Hz while listening
+// (everything the VIS header, the sync and the picture use), and while a
+// picture arrives whatever its pixel rate and the signal's strength call for
+// (setBand). Its length and delay never change, so a switch leaves no
+// transient. Noise outside the band never reaches the discriminator; the
+// mirror images of the tones (at negative frequencies) are stopped. The
+// result is turned down so that kCentreHz lies at 0 Hz.
 //
-// Output sample j is the mean frequency over the interval (j-1, j] of the
-// internal clock; the filters' delays are folded into trackTimeOf(), so
-// timing measured on the output refers to the input stream exactly.
+// The output is that complex band signal z; the frequency is measured from it
+// by FrequencyTrack and the detectors: the angle of the sum of
+// z[j] conj(z[j-L]) over an interval is L x 2 pi times the interval's mean
+// frequency offset from kCentreHz over the rate, with every sample weighted
+// by its power, so the moments where noise cancels the signal (the clicks of
+// an FM discriminator below threshold) count for almost nothing.
+//
+// Output sample j stands for the interval (j-1, j] of the internal clock; the
+// filters' delays are folded into trackTimeOf(), so timing measured on the
+// output refers to the input stream exactly.
 #pragma once
 
 #include "dsp/DelayLine.h"
@@ -21,16 +32,47 @@
 
 namespace sstv {
 
+// One sample of the complex band signal z.
+struct DemodSample {
+    float re, im;
+};
+
 class FmDemodulator {
 public:
     static constexpr int kMinRate = 8000;
     static constexpr int kMaxRate = 96000;
+    static constexpr double kCentreHz = 1750.0;
+    // The band while listening.
+    static constexpr double kListeningLowHz = 1000.0;
+    static constexpr double kListeningHighHz = 2500.0;
+    static constexpr int kMaxLag = 24;
 
     // Designs the filters for `inputRate` (clamped to the supported range)
     // and clears all state.
     void configure(int inputRate);
     // Clears the filters' memory; the stream starts again at input sample 0.
     void reset();
+
+    // The band kept, in Hz: from lowHz to highHz (the -6 dB points lie 150 Hz
+    // further out), held within what the internal rate and the mirror
+    // images allow. Takes effect from the next output sample.
+    void setBand(double lowHz, double highHz);
+    void setListeningBand() { setBand(kListeningLowHz, kListeningHighHz); }
+    double lowHz() const { return lowHz_; }
+    double highHz() const { return highHz_; }
+    // The widest band the rate allows.
+    double maxHighHz() const;
+
+    // Noise bandwidth of the band filter in Hz (white noise of one-sided
+    // density N0 gives z the noise power of a real signal in this
+    // bandwidth), and the correlation of its output noise between samples
+    // `lag` apart (0 beyond kMaxLag). Together with the noise power they
+    // give the mean product z[j] conj(z[j-lag]) that white noise alone
+    // leaves.
+    double noiseBandwidth() const { return noiseBw_; }
+    std::complex<double> noiseCorrelation(int lag) const {
+        return lag >= 0 && lag <= kMaxLag ? corr_[lag] : std::complex<double>{};
+    }
 
     int inputRate() const { return rate_; }
     int decimation() const { return d_; }
@@ -41,24 +83,25 @@ public:
     double trackTimeOf(double inputSample) const { return (inputSample - (d_ - 1) + g1_) / d_ + g2_; }
     double inputSampleOf(double trackTime) const { return (trackTime - g2_) * d_ + (d_ - 1) - g1_; }
 
-    // Appends the frequency in Hz of every output sample the block completes.
-    void process(const int16_t* in, size_t n, std::vector<float>& out);
+    // Appends every output sample the block completes.
+    void process(const int16_t* in, size_t n, std::vector<DemodSample>& out);
 
 private:
-    void stage2(float x, std::vector<float>& out);
+    void stage2(float x, std::vector<DemodSample>& out);
 
     int rate_ = 0;
     int d_ = 1;
     double g1_ = 0.0; // stage-1 delay, input samples
     double g2_ = 0.0; // stage-2 delay, internal samples
-    std::vector<float> h1_, h2_;
-    dsp::DelayLine line1_, lineRe_, lineIm_;
+    int taps2_ = 0;
+    double lowHz_ = kListeningLowHz, highHz_ = kListeningHighHz;
+    double noiseBw_ = 0.0;
+    std::complex<double> corr_[kMaxLag + 1] = {};
+    std::vector<float> h1_, h2re_, h2im_;
+    dsp::DelayLine line1_, line2_;
     int phase1_ = 0;
     std::complex<double> osc_{1.0, 0.0}, oscStep_{1.0, 0.0};
     int oscCount_ = 0;
-    float prevRe_ = 0.0f, prevIm_ = 0.0f;
-    float hzPerRadian_ = 0.0f;
-    double centreHz_ = 2550.0;
 };
 
 } // namespace sstv

@@ -5,11 +5,38 @@
 
 namespace sstv {
 
+void FrequencyTrack::push(const DemodSample& s) {
+    float re = s.re * kPerUnit, im = s.im * kPerUnit;
+    const float m = std::max(std::fabs(re), std::fabs(im));
+    if (m > 32000.0f) {
+        const float k = 32000.0f / m;
+        re *= k, im *= k;
+    }
+    data_.push_back({static_cast<int16_t>(std::lrint(re)), static_cast<int16_t>(std::lrint(im))});
+}
+
+void FrequencyTrack::setRate(double rate) {
+    rate_ = rate;
+    half_ = 0;
+}
+
+void FrequencyTrack::setSmoothing(double ms) {
+    half_ = std::clamp(static_cast<int>(std::lround(ms / 2.0 * 1e-3 * rate_)), 0, 64);
+}
+
+double FrequencyTrack::hzOf(std::complex<double> product, int lag) const {
+    return FmDemodulator::kCentreHz + std::atan2(product.imag(), product.real()) * rate_ / (2.0 * M_PI * lag);
+}
+
 float FrequencyTrack::at(int64_t j) const {
     if (data_.empty())
         return 0.0f;
-    const int64_t i = std::clamp<int64_t>(j - base_, 0, static_cast<int64_t>(data_.size()) - 1);
-    return data_[static_cast<size_t>(i)];
+    j = std::clamp(j, base_ + 1, std::max(base_ + 1, end() - 1));
+    const int64_t lo = std::max(j - half_, base_ + 1), hi = std::min(j + half_, end() - 1);
+    std::complex<float> sum;
+    for (int64_t k = lo; k <= hi; ++k)
+        sum += lagProduct(k, 1);
+    return static_cast<float>(hzOf(sum, 1));
 }
 
 double FrequencyTrack::integral(double a, double b) const {
@@ -20,17 +47,32 @@ double FrequencyTrack::integral(double a, double b) const {
     if (ja >= jb)
         return at(ja) * (b - a);
     double sum = at(ja) * (static_cast<double>(ja) - a) + at(jb) * (b - static_cast<double>(jb - 1));
-    const int64_t lo = std::max(ja + 1, base_);
+    for (int64_t j = ja + 1; j <= jb - 1; ++j)
+        sum += at(j);
+    return sum;
+}
+
+std::complex<double> FrequencyTrack::productSum(double a, double b, int lag) const {
+    if (!(b > a) || data_.empty())
+        return {};
+    const int64_t ja = static_cast<int64_t>(std::floor(a)) + 1;
+    const int64_t jb = static_cast<int64_t>(std::ceil(b));
+    if (ja >= jb)
+        return std::complex<double>(lagProduct(ja, lag)) * (b - a);
+    std::complex<double> sum = std::complex<double>(lagProduct(ja, lag)) * (static_cast<double>(ja) - a) +
+                               std::complex<double>(lagProduct(jb, lag)) * (b - static_cast<double>(jb - 1));
+    const int64_t lo = std::max(ja + 1, base_ + lag);
     const int64_t hi = std::min(jb - 1, end() - 1);
-    // Outside the held samples the nearest one stands in.
-    if (ja + 1 < lo)
-        sum += at(base_) * static_cast<double>(std::min(lo, jb) - (ja + 1));
-    if (hi < jb - 1)
-        sum += at(end() - 1) * static_cast<double>((jb - 1) - std::max(hi, ja));
-    double inner = 0.0;
-    for (int64_t j = lo; j <= hi; ++j)
-        inner += data_[static_cast<size_t>(j - base_)];
-    return sum + inner;
+    // Whole products of 16-bit pairs: exact in 64-bit integers.
+    int64_t re = 0, im = 0;
+    for (int64_t j = lo; j <= hi; ++j) {
+        const Stored& x = data_[static_cast<size_t>(j - base_)];
+        const Stored& y = data_[static_cast<size_t>(j - lag - base_)];
+        re += int32_t{x.re} * y.re + int32_t{x.im} * y.im;
+        im += int32_t{x.im} * y.re - int32_t{x.re} * y.im;
+    }
+    return sum + std::complex<double>(static_cast<double>(re), static_cast<double>(im)) *
+                     static_cast<double>(kUnit * kUnit);
 }
 
 void FrequencyTrack::discardBefore(int64_t j) {

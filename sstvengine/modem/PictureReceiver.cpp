@@ -5,6 +5,35 @@
 
 namespace sstv {
 
+PictureReceiver::Band PictureReceiver::band(const ModeSpec& mode, double freqOffsetHz, double snr) {
+    double fastest = 0.0; // pixels per second
+    for (const Segment& s : mode.segments)
+        if (s.channel != Channel::None)
+            fastest = std::max(fastest, mode.width / (s.ms / 1000.0));
+    // All of them at 32 dB, half every 5 dB less; up to 16 times that on a
+    // clean signal (the band's own limits stop it first).
+    const double db = 10.0 * std::log10(std::max(snr, 1e-6));
+    const double share = std::min(std::pow(2.0, (db - 32.0) / 5.0), 16.0);
+    const double side = share * 0.5 * fastest;
+    // Below 0 Hz lie the sidebands of the signal's own mirror image, and the
+    // faster the pixels, the further they reach up: a slow mode's band may
+    // take in a little of the negative side (its own lowest sidebands are
+    // worth more), a fast one's stops at 100 Hz.
+    const double floor = 100.0 - 200.0 * std::clamp((5000.0 - fastest) / 2500.0, 0.0, 1.0);
+    return {std::max(floor, kSyncHz + freqOffsetHz - 100.0 - side), kWhiteHz + freqOffsetHz + 100.0 + side};
+}
+
+int PictureReceiver::lagFor(double snr, double freqOffsetHz, double rate) {
+    // The farthest picture tone from the band's middle, with a margin.
+    const double far = std::max(std::fabs(kWhiteHz + freqOffsetHz - FmDemodulator::kCentreHz),
+                                std::fabs(kBlackHz + freqOffsetHz - FmDemodulator::kCentreHz)) +
+                       50.0;
+    const int most = std::clamp(static_cast<int>(rate / (2.0 * far)), 1, FmDemodulator::kMaxLag);
+    const double db = 10.0 * std::log10(std::max(snr, 1e-6));
+    // 1 from 20 dB up, one more for every 2 dB less.
+    return std::clamp(static_cast<int>(std::lround(1.0 + (20.0 - db) / 2.0)), 1, most);
+}
+
 void PictureReceiver::start(const ModeSpec& mode, double anchor, bool anchorKnown,
                             const ReceiveTiming& timing) {
     mode_ = &mode;
@@ -12,9 +41,12 @@ void PictureReceiver::start(const ModeSpec& mode, double anchor, bool anchorKnow
     anchor_ = anchor;
     acquired_ = anchorKnown;
     next_ = 0;
-    noiseSq_ = noiseCount_ = 0.0;
+    unitNoise_.assign(static_cast<size_t>(mode.units), UnitNoise{});
+    filter_.start(mode, timing.filter);
+    noisePower_ = 0.0;
     px_.resize(mode.width);
     tracker_.start(anchor_, period(), mode.syncOffsetMs() * samplesPerMs(), timing.autoSkew);
+    tracker_.setTolerance(std::max(2.0, 0.25 * samplesPerMs()));
 }
 
 void PictureReceiver::setSkew(double skew) {
@@ -62,61 +94,179 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
     }
 
     const SyncEdge e = findSyncEdge(track, expected, window(), syncLen, timing_.rate, timing_.freqOffsetHz);
-    if (e.found) {
+    if (e.found)
         tracker_.addEdge(next_, e.position);
-        measureNoise(track, e.position);
+    // The time base moved since the lines on screen were drawn (the clock
+    // error is being learnt): once it has moved by a quarter of a pixel
+    // anywhere, they are drawn again, so the picture in progress is straight.
+    if (next_ > 0) {
+        const double moved = std::max(std::fabs(tracker_.correction() - drawnCorrection_),
+                                      std::fabs(tracker_.correction() + next_ * tracker_.slope() -
+                                                (drawnCorrection_ + next_ * drawnSlope_)));
+        if (moved > 0.25 * shortestPixel()) {
+            redrawUpTo(next_, track, bitmap, greyscale);
+        }
     }
-    decodeUnit(next_, track, px_);
+    // Where a sync should be: a buried one measures the noise that buried it.
+    measureNoise(track, e.found ? e.position : tracker_.expectedEdge(next_));
+    if (next_ == 0)
+        drawnCorrection_ = tracker_.correction(), drawnSlope_ = tracker_.slope();
+    measureUnit(next_, track);
+    renderUnit(next_, next_, px_);
     PictureAssembler::writeUnit(*mode_, next_, px_, bitmap, greyscale);
     ++next_;
     return true;
 }
 
 void PictureReceiver::redraw(const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale) {
-    for (int unit = 0; unit < next_; ++unit) {
-        decodeUnit(unit, track, px_);
-        PictureAssembler::writeUnit(*mode_, unit, px_, bitmap, greyscale);
-    }
+    redrawUpTo(next_, track, bitmap, greyscale);
 }
 
-void PictureReceiver::decodeUnit(int unit, const FrequencyTrack& track, UnitPixels& px) const {
-    const double spm = samplesPerMs();
+void PictureReceiver::redrawUpTo(int units, const FrequencyTrack& track, const BitmapView& bitmap,
+                                 bool greyscale) {
+    filter_.clearNoise();
+    for (int unit = 0; unit < units; ++unit)
+        measureUnit(unit, track);
+    for (int unit = 0; unit < units; ++unit) {
+        renderUnit(unit, units - 1, px_);
+        PictureAssembler::writeUnit(*mode_, unit, px_, bitmap, greyscale);
+    }
+    drawnCorrection_ = tracker_.correction();
+    drawnSlope_ = tracker_.slope();
+}
+
+double PictureReceiver::shortestPixel() const {
+    double ms = 1e9;
+    for (const Segment& s : mode_->segments)
+        if (s.channel != Channel::None)
+            ms = std::min(ms, s.ms / mode_->width);
+    return ms * samplesPerMs();
+}
+
+std::complex<double> PictureReceiver::pixelSum(const FrequencyTrack& track, double a, double b) const {
+    // The product's mean, less what the noise alone leaves in it: the noise
+    // is correlated between neighbouring samples, which pulls every sum
+    // towards the middle of the band.
+    // A lag product z[n] conj(z[n-lag]) spans (n-lag, n]: centre it on the
+    // interval as a sample (spanning (n-1, n]) is.
+    const int lag = timing_.lag;
+    const std::complex<double> bias =
+        noisePower_ * timing_.noiseCorrelation[static_cast<size_t>(lag)] * (b - a);
+    double shift = 0.5 * (lag - 1);
+    // Where the input ended early, the last samples that arrived stand in.
+    const double last = static_cast<double>(track.end() - 1);
+    if (b + shift > last)
+        shift = last - b;
+    return track.productSum(a + shift, b + shift, lag) - bias;
+}
+
+void PictureReceiver::measureUnit(int unit, const FrequencyTrack& track) {
+    // The line's own clock: the measured period stretches every part of it.
+    const double spm = samplesPerMs() * tracker_.periodRatio();
     const double start = tracker_.unitStart(unit) + timing_.offsetMs * spm;
-    const double toValue = 255.0 / (kWhiteHz - kBlackHz);
-    const double black = kBlackHz + timing_.freqOffsetHz;
+    // The band filter smears every step of the frequency over about half
+    // its inverse bandwidth, and a lag product spans the lag: the
+    // pixels at a scan's ends keep that far from the tones around the scan
+    // (sync, porch, another scan), shifting their windows inwards.
+    const double guard = 0.5 * (timing_.lag - 1) + 0.5 * timing_.rate / timing_.bandwidth;
     double segMs = 0.0;
+    int scan = 0;
     for (const Segment& s : mode_->segments) {
         if (s.channel != Channel::None) {
-            std::vector<float>& out = px[s.channel];
+            std::complex<float>* out = filter_.sums(unit, scan++);
             const double a = start + segMs * spm;
+            const double b = a + s.ms * spm;
             const double pixel = s.ms * spm / mode_->width;
+            const double lo = a + std::min(guard, 0.5 * pixel), hi = b - std::min(guard, 0.5 * pixel);
             for (int x = 0; x < mode_->width; ++x) {
-                const double hz = track.mean(a + x * pixel, a + (x + 1) * pixel);
-                out[static_cast<size_t>(x)] = static_cast<float>((hz - black) * toValue);
+                double p = a + x * pixel, q = p + pixel;
+                if (p < lo)
+                    q += lo - p, p = lo;
+                if (q > hi)
+                    p -= q - hi, q = hi;
+                out[x] = std::complex<float>(pixelSum(track, p, q));
             }
         }
         segMs += s.ms;
     }
+    filter_.noteUnit(unit, [this](std::complex<float> sum) { return valueOf(sum); });
 }
 
-void PictureReceiver::measureNoise(const FrequencyTrack& track, double edge) {
-    const double len = mode_->syncMs() * samplesPerMs();
-    const int64_t a = static_cast<int64_t>(std::ceil(edge + 0.2 * len));
-    const int64_t b = static_cast<int64_t>(std::floor(edge + 0.8 * len));
-    const double nominal = kSyncHz + timing_.freqOffsetHz;
-    for (int64_t j = a; j <= b; ++j) {
-        const double d = track.at(j) - nominal;
-        noiseSq_ += d * d;
-        noiseCount_ += 1.0;
+double PictureReceiver::valueOf(std::complex<float> sum) const {
+    const double hz = FmDemodulator::kCentreHz +
+                      std::atan2(static_cast<double>(sum.imag()), static_cast<double>(sum.real())) *
+                          timing_.rate / (2.0 * M_PI * timing_.lag);
+    return (hz - kBlackHz - timing_.freqOffsetHz) * (255.0 / (kWhiteHz - kBlackHz));
+}
+
+void PictureReceiver::renderUnit(int unit, int lastUnit, UnitPixels& px) {
+    for (int scan = 0; scan < filter_.scans(); ++scan) {
+        filter_.smoothRow(unit, scan, lastUnit, row_);
+        std::vector<float>& out = px[filter_.scanChannel(scan)];
+        for (int x = 0; x < mode_->width; ++x)
+            out[static_cast<size_t>(x)] = static_cast<float>(valueOf(row_[static_cast<size_t>(x)]));
     }
 }
 
-double PictureReceiver::noiseFigure() const {
-    if (noiseCount_ <= 0.0)
+// The sync pulse is one steady tone of known frequency: the lag products
+// over it, turned back by that tone's step, add up to the signal's power,
+// while those of noise add up to almost nothing (less the known share that
+// the band's correlation leaves, removed exactly); the mean power there is
+// signal plus noise. So every unit measures its own signal and noise, and a
+// unit whose pulse is gone measures noise alone.
+void PictureReceiver::measureNoise(const FrequencyTrack& track, double edge) {
+    if (next_ >= static_cast<int>(unitNoise_.size()))
+        return;
+    const double len = mode_->syncMs() * samplesPerMs();
+    const double a = std::ceil(edge + 0.15 * len), b = std::floor(edge + 0.85 * len);
+    if (b - a < 4.0)
+        return;
+    double m2 = 0.0;
+    for (int64_t j = static_cast<int64_t>(a) + 1; j <= static_cast<int64_t>(b); ++j)
+        m2 += track.power(j);
+    m2 /= (b - a);
+    // A lag of a few samples keeps the tone's turn small and the noise's
+    // correlation low.
+    const int lag = std::clamp(static_cast<int>(timing_.rate / 3700.0), 1, FmDemodulator::kMaxLag);
+    const double turn =
+        lag * 2.0 * M_PI * (kSyncHz + timing_.freqOffsetHz - FmDemodulator::kCentreHz) / timing_.rate;
+    const std::complex<double> back = std::polar(1.0, -turn);
+    const double r = std::real(back * track.productSum(a, b, lag)) / (b - a);
+    const double k = std::real(back * timing_.noiseCorrelation[static_cast<size_t>(lag)]);
+    // r = S + N k and m2 = S + N.
+    const double sig = std::clamp((r - m2 * k) / (1.0 - k), 0.0, m2);
+    UnitNoise& u = unitNoise_[static_cast<size_t>(next_)];
+    u.signal = sig;
+    u.noise = m2 - sig;
+    double sum = 0.0;
+    for (int i = 0; i <= next_; ++i)
+        sum += unitNoise_[static_cast<size_t>(i)].noise;
+    noisePower_ = sum / (next_ + 1);
+}
+
+double PictureReceiver::snr3k() const {
+    double s = 0.0, n = 0.0;
+    for (int i = 0; i < std::min<int>(next_, static_cast<int>(unitNoise_.size())); ++i)
+        s += unitNoise_[static_cast<size_t>(i)].signal, n += unitNoise_[static_cast<size_t>(i)].noise;
+    if (n <= 0.0)
+        return 1e12;
+    return s / n * timing_.noiseBandwidth / 3000.0;
+}
+
+double PictureReceiver::noiseFigure(int units) const {
+    units = std::min<int>(units, static_cast<int>(unitNoise_.size()));
+    if (units <= 0)
         return 0.0;
-    const double rms = std::sqrt(noiseSq_ / noiseCount_);
-    const double excess = std::max(0.0, rms - 10.0);
-    return excess / (excess + 150.0);
+    double sum = 0.0;
+    for (int i = 0; i < units; ++i) {
+        const UnitNoise& u = unitNoise_[static_cast<size_t>(i)];
+        const double n3k = u.noise * 3000.0 / timing_.noiseBandwidth;
+        // figure = N / (N + S / mid): 0 without noise, 0.5 at the middle
+        // SNR, 1 without signal.
+        const double f = n3k > 0.0 ? n3k / (n3k + u.signal / timing_.figureMidSnr) : 0.0;
+        sum += f;
+    }
+    return sum / units;
 }
 
 } // namespace sstv

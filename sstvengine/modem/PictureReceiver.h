@@ -1,16 +1,23 @@
 // Receives one picture from the frequency track: places every unit by the
 // sync tracker's time base, integrates the frequency over each pixel's exact
 // interval (a matched filter for the pixel: its bandwidth follows the mode's
-// pixel rate), and writes the rows as each unit's data is complete. When the
-// picture ends, all rows are drawn again with the final time base, so lines
-// drawn before the timing settled come out straight.
+// pixel rate), and writes the rows as each unit's data is complete. Whenever
+// the time base has moved by a quarter of a pixel since the rows on screen
+// were drawn, and once more when the picture ends, all rows are drawn again
+// with the time base of the moment, so lines drawn before the timing settled
+// come out straight.
 #pragma once
 
 #include "modem/BitmapView.h"
 #include "modem/FrequencyTrack.h"
 #include "modem/ModeTable.h"
 #include "modem/PictureAssembler.h"
+#include "modem/PictureNoiseFilter.h"
 #include "modem/SyncTracker.h"
+
+#include <array>
+#include <complex>
+#include <vector>
 
 namespace sstv {
 
@@ -20,10 +27,42 @@ struct ReceiveTiming {
     double offsetMs = 0.0;     // manual shift of the pixel timing
     double freqOffsetHz = 0.0; // tuning offset of the signal
     bool autoSkew = false;     // fit the line period to the syncs
+    // The demodulator's band filter (FmDemodulator): its noise bandwidth in
+    // Hz and the correlation of its noise between samples a lag apart.
+    double noiseBandwidth = 1650.0;
+    std::array<std::complex<double>, FmDemodulator::kMaxLag + 1> noiseCorrelation{};
+    // Width in Hz of the demodulator's band.
+    double bandwidth = 1500.0;
+    // Lag of the products the pixels are measured with (1: the sharpest).
+    int lag = 1;
+    // Noise reduction of the picture.
+    PictureNoiseFilter::Strength filter;
+    // Noise figure scale: the signal-to-noise ratio (in 3 kHz) at which the
+    // figure is 0.5.
+    double figureMidSnr = 1.0;
 };
 
 class PictureReceiver {
 public:
+    // The band the demodulator keeps for a picture of `mode`
+    // (FmDemodulator::setBand): the sync and picture tones, 1,200 to
+    // 2,300 Hz moved by the tuning offset, widened on both sides by a
+    // share of half the mode's fastest pixel rate (the frequency of a
+    // pattern of alternate pixels, where the sidebands of the sharpest
+    // detail lie). The share follows the signal-to-noise ratio `snr` (in
+    // 3 kHz, linear): a strong signal keeps every sideband the rate allows,
+    // so steps stay sharp; a weak one keeps little more than the tones, the
+    // noise falling with the band.
+    struct Band {
+        double low, high;
+    };
+    static Band band(const ModeSpec& mode, double freqOffsetHz, double snr);
+    // The lag of the products the pixels are measured with: 1 for a strong
+    // signal (the sharpest), longer as the noise grows (the frequency
+    // measured over a longer stretch of phase: the noise in it falls with
+    // the lag), at most what keeps the picture tones unambiguous.
+    static int lagFor(double snr, double freqOffsetHz, double rate);
+
     // Starts a picture. With anchorKnown, `anchor` is the track time at which
     // unit 0 begins (from the VIS header); otherwise the line phase is found
     // from the sync pulses after `anchor`.
@@ -49,15 +88,30 @@ public:
     // Measured line period over the nominal one at the skew in force.
     double periodRatio() const { return tracker_.periodRatio(); }
     double skew() const { return timing_.skew; }
-    // Noise figure from the sync pulses: 0 clean, towards 1 unreadable.
-    double noiseFigure() const;
+    // Noise figure of the units received so far (or of the first `units`):
+    // 0 clean, towards 1 unreadable. See DecodeStatus.h for the scale.
+    double noiseFigure() const { return noiseFigure(next_); }
+    double noiseFigure(int units) const;
+    // Signal-to-noise ratio in a 3 kHz band measured so far (linear).
+    double snr3k() const;
 
 private:
     double samplesPerMs() const { return timing_.rate * timing_.skew / 1000.0; }
     double period() const { return mode_->unitMs * samplesPerMs(); }
     double window() const;
-    void decodeUnit(int unit, const FrequencyTrack& track, UnitPixels& px) const;
+    // Measures unit `unit`'s pixel sums into the noise filter.
+    void measureUnit(int unit, const FrequencyTrack& track);
+    // Pixel values of `unit` from the filter, with rows up to lastUnit.
+    void renderUnit(int unit, int lastUnit, UnitPixels& px);
+    double valueOf(std::complex<float> sum) const;
+    void redrawUpTo(int units, const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale);
+    double shortestPixel() const; // samples
     void measureNoise(const FrequencyTrack& track, double edge);
+    std::complex<double> pixelSum(const FrequencyTrack& track, double a, double b) const;
+
+    struct UnitNoise {
+        double signal = 0.0, noise = 0.0; // power, in the product's units
+    };
 
     const ModeSpec* mode_ = nullptr;
     ReceiveTiming timing_;
@@ -66,8 +120,12 @@ private:
     int next_ = 0;
     SyncTracker tracker_;
     UnitPixels px_;
-    double noiseSq_ = 0.0;
-    double noiseCount_ = 0.0;
+    std::vector<UnitNoise> unitNoise_;
+    PictureNoiseFilter filter_;
+    // The time base the lines on screen were drawn with.
+    double drawnCorrection_ = 0.0, drawnSlope_ = 0.0;
+    std::vector<std::complex<float>> row_;
+    double noisePower_ = 0.0; // of the band filter's output, over the picture so far
 };
 
 } // namespace sstv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace sstv {
 namespace {
@@ -78,7 +79,7 @@ SyncEdge findSyncEdge(const FrequencyTrack& track, double expected, double halfW
             bestEdge = edge;
         }
     }
-    e.found = e.score >= 0.5;
+    e.found = e.score >= 0.25;
     e.position = e.found ? refineEdge(track, bestEdge, rate, offsetHz) : expected;
     return e;
 }
@@ -132,6 +133,17 @@ void SyncTracker::addEdge(int unit, double position) {
     refit();
 }
 
+int SyncTracker::inliers(double c, double s, const std::vector<double>& dev, std::vector<char>* use) const {
+    int count = 0;
+    for (size_t i = 0; i < dev.size(); ++i) {
+        const bool in = std::fabs(dev[i] - (c + s * units_[i])) <= tolerance_;
+        count += in;
+        if (use)
+            (*use)[i] = in;
+    }
+    return count;
+}
+
 void SyncTracker::refit() {
     const size_t n = units_.size();
     slope_ = 0.0;
@@ -141,15 +153,51 @@ void SyncTracker::refit() {
     std::vector<double> dev(n);
     for (size_t i = 0; i < n; ++i)
         dev[i] = positions_[i] - (anchor_ + syncOffset_ + units_[i] * period_);
-    std::vector<double> sorted = dev;
-    std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.end());
-    correction_ = sorted[n / 2];
-    if (!fitSlope_ || n < 8)
+    // The steepest slope looked for: 0.3 % of the period (3,000 ppm).
+    const double maxSlope = 0.003 * period_;
+    const bool slope = fitSlope_ && n >= 8;
+    double bestC = 0.0, bestS = 0.0;
+    int best = 0;
+    // The offset most edges share, on the nominal clock.
+    for (size_t i = 0; i < n; ++i) {
+        const int k = inliers(dev[i], 0.0, dev, nullptr);
+        if (k > best || (k == best && std::fabs(dev[i]) < std::fabs(bestC)))
+            best = k, bestC = dev[i];
+    }
+    if (slope) {
+        // A clock error must win clearly: a slope found by chance in noise
+        // would slant the whole picture.
+        int bestSloped = best + std::max(2, static_cast<int>(0.05 * n));
+        // Lines through pairs of edges; pairs drawn by a fixed sequence, so
+        // the same edges always give the same fit.
+        const int tries = static_cast<int>(std::min<size_t>(n * (n - 1) / 2, 200));
+        uint32_t state = 12345u;
+        auto next = [&] {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<size_t>((state >> 8) % n);
+        };
+        for (int t = 0; t < tries; ++t) {
+            const size_t a = next(), b = next();
+            if (units_[a] == units_[b])
+                continue;
+            const double s = (dev[b] - dev[a]) / (units_[b] - units_[a]);
+            if (std::fabs(s) > maxSlope)
+                continue;
+            const double c = dev[a] - s * units_[a];
+            const int k = inliers(c, s, dev, nullptr);
+            if (k > bestSloped)
+                bestSloped = k, best = k, bestC = c, bestS = s;
+        }
+    }
+    // Too few edges agree: the start's time base stands.
+    if (best < std::max<int>(3, static_cast<int>(0.15 * n)))
         return;
-    // Least squares through the deviations, then again without the points
-    // that lie far off the first line.
-    std::vector<char> use(n, 1);
-    for (int pass = 0; pass < 3; ++pass) {
+    // Least squares through the agreeing edges, twice.
+    std::vector<char> use(n, 0);
+    double c = bestC, s = bestS;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (inliers(c, s, dev, &use) < 2)
+            break;
         double sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
         for (size_t i = 0; i < n; ++i) {
             if (!use[i])
@@ -158,23 +206,16 @@ void SyncTracker::refit() {
             sw += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
         }
         const double det = sw * sxx - sx * sx;
-        if (sw < 8 || det <= 0.0)
-            return;
-        const double s = (sw * sxy - sx * sy) / det;
-        const double c = (sy - s * sx) / sw;
-        std::vector<double> res;
-        for (size_t i = 0; i < n; ++i)
-            res.push_back(std::fabs(dev[i] - (c + s * units_[i])));
-        std::vector<double> r2 = res;
-        std::nth_element(r2.begin(), r2.begin() + n / 2, r2.end());
-        const double limit = std::max(3.0 * r2[n / 2], 0.5);
-        for (size_t i = 0; i < n; ++i)
-            use[i] = res[i] <= limit;
-        slope_ = s;
-        correction_ = c;
+        if (slope && det > 0.0) {
+            s = std::clamp((sw * sxy - sx * sy) / det, -maxSlope, maxSlope);
+            c = (sy - s * sx) / sw;
+        } else {
+            s = 0.0;
+            c = sy / sw;
+        }
     }
-    // Keep the slope within 2 % of the nominal period.
-    slope_ = std::clamp(slope_, -0.02 * period_, 0.02 * period_);
+    correction_ = c;
+    slope_ = s;
 }
 
 } // namespace sstv

@@ -2,9 +2,12 @@
 // keeps the picture's time base, unitStart(k) = anchor + c + k x (P + s),
 // fitted to the edges measured so far.
 //
-// The correction c is the median of the edges' deviations from the nominal
-// grid (one bad pulse moves nothing). With slope fitting on, s comes from a
-// least-squares line through the deviations, refitted without the outliers.
+// The fit is by consensus: the line (or, without slope fitting, the offset)
+// that the most edges agree with to within a quarter of a millisecond wins,
+// and a least-squares line through those edges alone gives c and s. Edges
+// that noise put anywhere else carry no weight at all, however many there
+// are, so a missing or buried pulse never shifts the rest of the picture;
+// when too few edges agree, the time base stays where the start put it.
 #pragma once
 
 #include "modem/FrequencyTrack.h"
@@ -36,11 +39,14 @@ public:
     void setPeriod(double period, double syncOffset);
     void setFitSlope(bool on) { fitSlope_ = on, refit(); }
 
+    // tolerance: how far (samples) an edge may lie off the line and count.
+    void setTolerance(double samples) { tolerance_ = samples; }
     void addEdge(int unit, double position);
 
     double unitStart(int unit) const { return anchor_ + correction_ + unit * (period_ + slope_); }
     double expectedEdge(int unit) const { return unitStart(unit) + syncOffset_; }
     double correction() const { return correction_; }
+    double slope() const { return slope_; }
     // Measured period over nominal period (1 when no slope is fitted).
     double periodRatio() const { return (period_ + slope_) / period_; }
     int edges() const { return static_cast<int>(units_.size()); }
@@ -48,7 +54,11 @@ public:
 private:
     void refit();
 
+    // The units within tolerance of the line c + k s, and their count.
+    int inliers(double c, double s, const std::vector<double>& dev, std::vector<char>* use) const;
+
     double anchor_ = 0.0, period_ = 1.0, syncOffset_ = 0.0;
+    double tolerance_ = 3.0;
     bool fitSlope_ = false;
     double correction_ = 0.0, slope_ = 0.0;
     std::vector<int> units_;

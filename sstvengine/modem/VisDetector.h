@@ -7,16 +7,30 @@
 // at the best-scoring position within 10 ms; its start-bit edge is then
 // located to a fraction of a sample, which fixes the picture's start.
 //
+// Every segment's frequency is the angle of its summed lag product (a lag of
+// a few samples, as long as the tones stay unambiguous) less the share that
+// the noise alone puts there (the noise power comes from the header itself:
+// its tones have a constant envelope, so the second and fourth moments of
+// the power split signal from noise). So the tones keep their place however
+// much noise surrounds them. The data bits are decided by the energy of each
+// bit at its two possible tones, the detector that needs the least signal.
+//
 // Quality scale (the engine's threshold scale, 0..3000, higher is cleaner):
-//   quality = 3000 - min(3000, 2 x rms) where rms is the root-mean-square
-//   deviation in Hz of the header's frequency from its nominal tones (after
-//   removing the common tuning offset), over the inner part of every
-//   segment. A clean header scores about 3000; a header whose frequency
-//   wanders by 500 Hz rms scores 2000. A header is taken when its quality is
-//   at or above the required threshold.
+//   quality = 3000 - min(3000, 2 x rms), rms = sqrt(noise^2 + tones^2) in Hz:
+//   noise = 500 / sqrt(SNR), the frequency jitter the header's measured
+//   signal-to-noise ratio (in a 3 kHz band, linear) gives; tones = the
+//   root-mean-square deviation of the segments' frequencies from their
+//   nominal tones after removing the common tuning offset.
+//   A clean header scores near 3000; at 20 dB SNR about 2900, at 10 dB 2680,
+//   at 0 dB 2000, at -3 dB 1590, at -6 dB 1000. Pure noise scores near 0.
+//   A header is taken when its quality is at or above the required
+//   threshold, so a higher threshold demands a cleaner header.
 #pragma once
 
+#include "modem/FmDemodulator.h"
+
 #include <cmath>
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,6 +44,7 @@ struct VisHeader {
     int quality = 0;         // 0..3000
     double imageStart = 0.0; // track time of the stop bit's end
     double freqOffsetHz = 0.0;
+    double snr = 0.0;       // signal-to-noise ratio in a 3 kHz band, linear
     int64_t detectedAt = 0; // track sample at which the header was taken
 };
 
@@ -38,12 +53,14 @@ public:
     static constexpr int kScaleTop = 3000;
     static constexpr int kNoFigure = 9999;
 
-    void configure(double rate);
+    // rate: of the demodulated samples; the demodulator gives its band
+    // filter's noise figures.
+    void configure(double rate, const FmDemodulator& demod);
     void reset();
 
-    // Takes sample j (consecutive from the first call) of frequency `hz`.
+    // Takes demodulated sample j (consecutive from the first call).
     // Returns true when a header has just been taken: see header().
-    bool push(int64_t j, float hz);
+    bool push(int64_t j, const DemodSample& s);
 
     const VisHeader& header() const { return header_; }
     // Best quality of a header-shaped candidate in the last second, or
@@ -63,19 +80,29 @@ private:
         int quality = 0;
         double offset = 0.0;
         double startBit = 0.0;
+        double snr = 0.0;
     };
     Candidate evaluate(int64_t t) const;
-    double sumG(int64_t a, int64_t b) const;
-    double sumG2(int64_t a, int64_t b) const;
-    double edgeNear(double x, double offset) const;
+    struct Sums {
+        double re = 0, im = 0, mag = 0, mag2 = 0, n = 0;
+    };
+    Sums sums(int64_t a, int64_t b) const;
+    double locateStart(int64_t lo, int64_t hi, double offset, int bits) const;
     void accept(const Candidate& c, int64_t t);
     int64_t ms(double m) const { return static_cast<int64_t>(std::llround(m * rate_ / 1000.0)); }
 
     double rate_ = 11025.0;
     int required_ = 1500;
     size_t mask_ = 0;
-    std::vector<float> raw_;      // g = f - 1900 Hz
-    std::vector<double> p1_, p2_; // prefix sums of g and g^2 through sample j
+    double toneEnergy(int64_t a, int64_t b, double hz) const;
+
+    std::complex<double> corrLag_;
+    double noiseBw_ = 3000.0;
+    int lag_ = 5; // of the segments' products
+    std::vector<float> zRe_, zIm_;
+    // Prefix sums through sample j of the lag product, the power and its
+    // square.
+    std::vector<double> pRe_, pIm_, pMag_, pMag2_;
     int64_t last_ = -1;
     double nextStep_ = 0.0;
     Candidate pending_;

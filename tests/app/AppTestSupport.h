@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -42,6 +44,18 @@ struct TestPaths {
     QTemporaryDir root;
     App::Paths paths;
 };
+
+// Stores default settings with an image save folder, so that opening the main window shows no
+// message about it.
+inline void storeSaveFolderPrefs(const TestPaths& t) {
+    AppSettings settings;
+    settings.prefsSaveDirectory = t.root.path();
+    QDir().mkpath(QFileInfo(t.paths.prefs.userConfig).absolutePath());
+    QFile file(t.paths.prefs.userConfig);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(prefs::encodePrefs(settings));
+    }
+}
 
 // Answers every message box that opens while it lives by pressing the
 // button with the given caption, after recording what the box showed and

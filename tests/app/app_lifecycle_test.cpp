@@ -18,8 +18,9 @@ using ::testing::ElementsAre;
 
 namespace {
 
-AppSettings storedSettings() {
+AppSettings storedSettings(const TestPaths& t) {
     AppSettings s;
+    s.prefsSaveDirectory = t.root.path();
     s.prefsCallSign = "DL1ABC";
     s.noUpdateCheck = true;
     s.receivedModesDict = {{44, 3}};
@@ -37,7 +38,7 @@ void storeUserPrefs(const TestPaths& t, const AppSettings& s) {
 TEST(AppLifecycle, StartUpAndQuitRunInTheirOrder) {
     testengine::TestEngineControl engine;
     TestPaths t(QString::fromStdString(engine.path()));
-    storeUserPrefs(t, storedSettings());
+    storeUserPrefs(t, storedSettings(t));
     const QByteArray before = readAll(t.paths.prefs.userConfig);
 
     App app(argc(), argv(), t.paths);
@@ -76,17 +77,29 @@ TEST(AppLifecycle, AFirstStartRunsWithTheDefaultsAndWritesThemAtQuit) {
     testengine::TestEngineControl engine;
     TestPaths t(QString::fromStdString(engine.path()));
     App app(argc(), argv(), t.paths);
+    DialogAnswerer answer("OK");
     app.Event_Open();
-    EXPECT_EQ(static_cast<const AppSettings&>(app), AppSettings{});
+    EXPECT_EQ(answer.shown, 1) << "the save-folder message, once";
+    // The defaults, but for what the main window's opening writes back from its controls: the
+    // rows its device menus select, and its frame.
+    AppSettings expected;
+    expected.defaultSoundInputDevice = app.defaultSoundInputDevice;
+    expected.defaultSoundOutputDevice = app.defaultSoundOutputDevice;
+    expected.prefsPositionMainTop = app.prefsPositionMainTop;
+    expected.prefsPositionMainLeft = app.prefsPositionMainLeft;
+    expected.prefsPositionMainWidth = app.prefsPositionMainWidth;
+    expected.prefsPositionMainHeight = app.prefsPositionMainHeight;
+    EXPECT_EQ(static_cast<const AppSettings&>(app), expected);
     EXPECT_TRUE(app.receivedModesDict.isEmpty());
     app.Event_CancelClose();
-    EXPECT_EQ(readAll(t.paths.prefs.userConfig), prefs::encodePrefs(AppSettings{}));
+    EXPECT_EQ(readAll(t.paths.prefs.userConfig), prefs::encodePrefs(expected));
     EXPECT_FALSE(QFileInfo::exists(t.paths.prefs.besideProgram));
 }
 
 TEST(AppLifecycle, AFailingEngineStopStillWritesThePreferencesAndIsReported) {
     testengine::TestEngineControl engine(testengine::kTestEngineWithoutQuitPath);
     TestPaths t(QString::fromStdString(engine.path()));
+    storeSaveFolderPrefs(t);
     App app(argc(), argv(), t.paths);
     app.Event_Open();
     app.prefsCallSign = "KEPT";
@@ -105,7 +118,7 @@ TEST(AppLifecycle, AFailingEngineStopStillWritesThePreferencesAndIsReported) {
 
 TEST(AppLifecycle, AMissingEngineEndsTheStartUpAtStep3WithExitCode1) {
     TestPaths t(QStringLiteral("/nonexistent/Frameworks/libSstvEngine.so"));
-    storeUserPrefs(t, storedSettings());
+    storeUserPrefs(t, storedSettings(t));
     const QByteArray before = readAll(t.paths.prefs.userConfig);
 
     App app(argc(), argv(), t.paths);
@@ -137,6 +150,7 @@ TEST(AppLifecycle, AnUnreadablePreferencesFileEndsTheStartUpBeforeTheMainWindow)
 TEST(AppLifecycle, ClosingTheLastWindowQuitsThroughTheQuitStep) {
     testengine::TestEngineControl engine;
     TestPaths t(QString::fromStdString(engine.path()));
+    storeSaveFolderPrefs(t);
     App app(argc(), argv(), t.paths);
     QTimer::singleShot(0, &app, [&] {
         app.prefsCallSign = "CLOSED";
@@ -152,6 +166,7 @@ TEST(AppLifecycle, ClosingTheLastWindowQuitsThroughTheQuitStep) {
 TEST(AppLifecycle, AnotherWindowKeepsTheProgramRunningWhenTheMainWindowCloses) {
     testengine::TestEngineControl engine;
     TestPaths t(QString::fromStdString(engine.path()));
+    storeSaveFolderPrefs(t);
     App app(argc(), argv(), t.paths);
     QWidget gallery;
     bool stillRunning = false;
@@ -171,6 +186,7 @@ TEST(AppLifecycle, AnotherWindowKeepsTheProgramRunningWhenTheMainWindowCloses) {
 TEST(AppLifecycle, TheBitmapsOutliveTheMainWindow) {
     testengine::TestEngineControl engine;
     TestPaths t(QString::fromStdString(engine.path()));
+    storeSaveFolderPrefs(t);
     App app(argc(), argv(), t.paths);
     app.Event_Open();
     uchar* const receiveRow0 = app.receiveBitmap().row0();

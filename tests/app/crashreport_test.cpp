@@ -120,6 +120,8 @@ private:
 
 class CrashReportApp : public ::testing::Test {
 protected:
+    CrashReportApp() { storeSaveFolderPrefs(t); }
+
     testengine::TestEngineControl engine;
     TestPaths t{QString::fromStdString(engine.path())};
 };

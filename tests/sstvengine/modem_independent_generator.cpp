@@ -26,24 +26,38 @@ struct Pixel {
 
 class Writer {
 public:
-    Writer(const GeneratorOptions& o) : o_(o), rng_(o.seed), noise_(0.0, 1.0) { phase_ = o.startPhase; }
+    Writer(const GeneratorOptions& o) : o_(o), rng_(o.seed), noise_(0.0, 1.0) {
+        phase_ = o.startPhase;
+        // A fast clock takes more samples per second of signal.
+        clock_ = o.rate * (1.0 + o.clockPpm * 1e-6);
+        quietNoise_ = std::isnan(o.snrDb) ? o.noiseLevel : noiseRmsForSnr(o);
+        signalNoise_ = std::isnan(o.snrDb) ? o.signalNoise : quietNoise_;
+    }
     void silence(double seconds) {
-        const size_t n = static_cast<size_t>(seconds * o_.rate);
+        const size_t n = static_cast<size_t>(seconds * clock_);
         for (size_t i = 0; i < n; ++i)
-            put(0.0, o_.noiseLevel);
-        timeMs_ = out_.size() * 1000.0 / o_.rate;
+            put(0.0, quietNoise_);
     }
     // Tone until the absolute time endMs (from the start of the output),
     // the frequency switching at the first whole sample at or after it.
     void toneUntil(double endMs, double hz) {
-        while (out_.size() * 1000.0 / o_.rate < endMs) {
-            put(o_.amplitude * 32767.0 * std::cos(phase_), o_.signalNoise);
-            phase_ += 2.0 * M_PI * hz / o_.rate;
+        hz += o_.tuningHz;
+        while (now() < endMs) {
+            double a = o_.amplitude;
+            if (o_.fadeDepth > 0.0)
+                a *= 1.0 - o_.fadeDepth * 0.5 * (1.0 - std::cos(2.0 * M_PI * o_.fadeHz * now() / 1000.0));
+            put(a * 32767.0 * std::cos(phase_), signalNoise_);
+            phase_ += 2.0 * M_PI * hz / clock_;
             if (phase_ > 2.0 * M_PI)
                 phase_ -= 2.0 * M_PI;
         }
     }
-    double now() const { return out_.size() * 1000.0 / o_.rate; }
+    // Pure noise (the signal gone) until endMs.
+    void noiseUntil(double endMs) {
+        while (now() < endMs)
+            put(0.0, signalNoise_ > 0.0 ? signalNoise_ : o_.amplitude / std::sqrt(2.0));
+    }
+    double now() const { return out_.size() * 1000.0 / clock_; }
     double jitter() {
         return std::uniform_real_distribution<double>(-o_.lineJitterMs, o_.lineJitterMs)(rng_);
     }
@@ -59,7 +73,9 @@ private:
     std::normal_distribution<double> noise_;
     std::vector<int16_t> out_;
     double phase_ = 0.0;
-    double timeMs_ = 0.0;
+    double clock_ = 48000.0;
+    double quietNoise_ = 0.0;
+    double signalNoise_ = 0.0;
 };
 
 void vis(Writer& w, int code, bool parity) {
@@ -346,11 +362,18 @@ std::vector<int16_t> generateIndependently(int visCode, const std::vector<uint32
         t0 += L.preambleSyncMs;
         w.toneUntil(t0, 1200);
     }
+    const int signalLines = static_cast<int>(std::ceil(o.signalUntil * L.lines));
     for (int line = 0; line < L.lines; ++line) {
+        if (line >= signalLines) {
+            w.noiseUntil(t0 + (line + 1) * L.lineMs);
+            continue;
+        }
         double t = t0 + line * L.lineMs + (line > 0 ? w.jitter() : 0.0);
+        const bool mute =
+            std::find(o.linesWithoutSync.begin(), o.linesWithoutSync.end(), line) != o.linesWithoutSync.end();
         for (const Piece& p : L.line(line, px)) {
             t += p.ms;
-            w.toneUntil(t, p.hz);
+            w.toneUntil(t, mute && p.hz == 1200.0 ? 1500.0 : p.hz);
         }
         const double lineEnd = t0 + (line + 1) * L.lineMs;
         if (t < lineEnd)
@@ -358,6 +381,13 @@ std::vector<int16_t> generateIndependently(int visCode, const std::vector<uint32
     }
     w.silence(o.noiseAfter);
     return w.take();
+}
+
+double noiseRmsForSnr(const GeneratorOptions& o) {
+    // White noise of rms s spreads s^2 evenly over 0 .. rate / 2.
+    const double signalPower = o.amplitude * o.amplitude / 2.0;
+    const double inBand = signalPower / std::pow(10.0, o.snrDb / 10.0);
+    return std::sqrt(inBand * (o.rate / 2.0) / 3000.0);
 }
 
 std::vector<int16_t> generateVisOnly(int visCode, bool parityBit, const GeneratorOptions& o, double) {

@@ -7,6 +7,7 @@
 // silence and faint noise around the transmission.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -14,13 +15,29 @@ namespace sstv::test {
 
 struct GeneratorOptions {
     int rate = 48000;
-    double amplitude = 0.3;         // of full scale
-    double startPhase = 1.234;      // radians
-    double lineJitterMs = 0.02;     // uniform +/- per line start
-    double silenceBefore = 1.5;     // seconds
-    double noiseAfter = 1.0;        // seconds
-    double noiseLevel = 0.01;       // of full scale, rms, in the silence around
-    double signalNoise = 0.0;       // of full scale, rms, on the transmission
+    double amplitude = 0.3;     // of full scale
+    double startPhase = 1.234;  // radians
+    double lineJitterMs = 0.02; // uniform +/- per line start
+    double silenceBefore = 1.5; // seconds
+    double noiseAfter = 1.0;    // seconds
+    double noiseLevel = 0.01;   // of full scale, rms, in the silence around
+    double signalNoise = 0.0;   // of full scale, rms, on the transmission
+    // Receiver conditions. snrDb: white noise everywhere (it replaces the two
+    // noise levels above) at this ratio of the signal's power to the noise
+    // power in a 3 kHz band; NaN for none. clockPpm: the sound card's clock
+    // runs fast by this much (more samples per second of signal, tones a
+    // hair higher). tuningHz: every tone is off by this much. fadeDepth /
+    // fadeHz: the amplitude dips by up to fadeDepth (0..1) at fadeHz.
+    double snrDb = std::nan("");
+    double clockPpm = 0.0;
+    double tuningHz = 0.0;
+    double fadeDepth = 0.0;
+    double fadeHz = 0.5;
+    // The signal stops after this share of the lines and only noise (as
+    // strong as the signal was) follows for the rest of the picture's time.
+    double signalUntil = 1.0;
+    // Lines whose sync pulses are left out (sent as black instead).
+    std::vector<int> linesWithoutSync;
     bool bwSyncWithoutPorch = true; // B/W and Robot 24: an 8 ms sync
     uint32_t seed = 7;
 };
@@ -32,6 +49,9 @@ std::vector<int16_t> generateIndependently(int vis, const std::vector<uint32_t>&
                                            const GeneratorOptions& options, bool visParityFlip = false);
 
 // Only the VIS header (with the options' silence and noise around it).
+// The noise rms (of full scale) that gives options.snrDb at options.amplitude.
+double noiseRmsForSnr(const GeneratorOptions& options);
+
 std::vector<int16_t> generateVisOnly(int vis, bool parityBit, const GeneratorOptions& options,
                                      double toneNoiseHz = 0.0);
 

@@ -22,11 +22,7 @@ TEST_P(RoundTrip, CleanPictureComesBackAtLeast35Db) {
     const double db = psnr(reference, r.picture, mode.width, mode.height);
     RecordProperty("psnr_db", std::to_string(db));
     std::printf("%-16s PSNR %.2f dB\n", std::string(mode.name).c_str(), db);
-    // Robot 36 falls short of 35 dB: its 44 ms chroma scans run straight
-    // into the next sync, and the last chroma pixels of each line take part
-    // of that step.
-    const double floor = mode.visCode == 8 ? 33.5 : 35.0;
-    EXPECT_GE(db, floor) << mode.name;
+    EXPECT_GE(db, 35.0) << mode.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, RoundTrip, ::testing::Range(0, static_cast<int>(modeTable().size())),

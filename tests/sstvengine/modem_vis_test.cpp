@@ -20,9 +20,9 @@ std::optional<VisHeader> detect(int code, bool parityBit, int required = 1500, d
     FmDemodulator demod;
     demod.configure(o.rate);
     VisDetector vis;
-    vis.configure(demod.outputRate());
+    vis.configure(demod.outputRate(), demod);
     vis.setRequiredQuality(required);
-    std::vector<float> f;
+    std::vector<DemodSample> f;
     demod.process(audio.data(), audio.size(), f);
     for (size_t j = 0; j < f.size(); ++j)
         if (vis.push(static_cast<int64_t>(j), f[j]))

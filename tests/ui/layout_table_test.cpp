@@ -223,7 +223,11 @@ TEST(LayoutTable, EveryControlStandsAsTheTableSays) {
                 EXPECT_TRUE(widget->isVisible()) << "shown on its page";
             }
 
-            checkCaption(row, control);
+            // A control's own Open handler has already given it its run-time text (the debug
+            // label empties itself).
+            if (!row.events.contains(QStringLiteral("Open"))) {
+                checkCaption(row, control);
+            }
             checkItems(row, control);
             checkKindSettings(row, control);
 

@@ -2,6 +2,7 @@
 // leaving it hides the tip where a MouseExit handler is wired, and the hide-tooltips switch
 // silences them all.
 #include "layout_support.h"
+#include "app/App.h"
 
 #include <QCursor>
 #include <QEnterEvent>
@@ -10,6 +11,10 @@
 using layout_test::ControlRow;
 
 namespace {
+
+ToolTips& tips() {
+    return App::instance()->toolTips();
+}
 
 void enter(QWidget* control) {
     const QPointF local(2, 2);
@@ -37,21 +42,21 @@ TEST(LayoutTooltips, EnterShowsTheControlsTextAndLeaveHidesItWhereWired) {
         SCOPED_TRACE(row.name.toStdString());
         auto* control = window->findChild<QWidget*>(row.name);
         ASSERT_NE(control, nullptr);
-        window->toolTips().hide();
+        tips().hide();
 
         enter(control);
         if (row.tooltip.isEmpty()) {
-            EXPECT_FALSE(window->toolTips().isVisible()) << "a control without a text shows no tip";
+            EXPECT_FALSE(tips().isVisible()) << "a control without a text shows no tip";
         } else {
             ++withTips;
-            ASSERT_TRUE(window->toolTips().isVisible());
-            EXPECT_EQ(window->toolTips().text(), row.tooltip);
-            EXPECT_EQ(window->toolTips().position(), pointer + QPoint(0, 20));
+            ASSERT_TRUE(tips().isVisible());
+            EXPECT_EQ(tips().text(), row.tooltip);
+            EXPECT_EQ(tips().position(), pointer + QPoint(0, 20));
         }
 
         leave(control);
         const bool exitWired = row.events.contains("MouseExit");
-        EXPECT_EQ(window->toolTips().isVisible(), !exitWired && !row.tooltip.isEmpty());
+        EXPECT_EQ(tips().isVisible(), !exitWired && !row.tooltip.isEmpty());
     }
     EXPECT_EQ(withTips, 96);
 }
@@ -60,22 +65,22 @@ TEST(LayoutTooltips, LeavingTheThresholdResetLeavesItsTipUntilAnotherReplacesIt)
     const auto window = layout_test::shownWindow();
     enter(window->ResetThresholdPushButton);
     leave(window->ResetThresholdPushButton);
-    EXPECT_TRUE(window->toolTips().isVisible());
-    EXPECT_EQ(window->toolTips().text(), QStringLiteral("Reset noise threshold"));
+    EXPECT_TRUE(tips().isVisible());
+    EXPECT_EQ(tips().text(), QStringLiteral("Reset noise threshold"));
 
     enter(window->ResetSkewPushButton);
-    EXPECT_EQ(window->toolTips().text(), QStringLiteral("Reset skew to default value"));
+    EXPECT_EQ(tips().text(), QStringLiteral("Reset skew to default value"));
     leave(window->ResetSkewPushButton);
-    EXPECT_FALSE(window->toolTips().isVisible());
+    EXPECT_FALSE(tips().isVisible());
 }
 
 TEST(LayoutTooltips, HideSwitchSilencesEveryTip) {
     const auto window = layout_test::shownWindow();
-    window->hideTooltips = true;
-    window->toolTips().hide(); // the pointer may have entered a control when the window appeared
+    App::instance()->prefsHideTooltips = true;
+    tips().hide(); // the pointer may have entered a control when the window appeared
     enter(window->SkewSlider);
-    EXPECT_FALSE(window->toolTips().isVisible());
-    window->hideTooltips = false;
+    EXPECT_FALSE(tips().isVisible());
+    App::instance()->prefsHideTooltips = false;
     enter(window->SkewSlider);
-    EXPECT_EQ(window->toolTips().text(), QStringLiteral("Adjust skew/timing of received image"));
+    EXPECT_EQ(tips().text(), QStringLiteral("Adjust skew/timing of received image"));
 }

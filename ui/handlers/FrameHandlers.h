@@ -1,9 +1,9 @@
 // Handlers of the window frame's own settings on the Setup page: the wheel direction, the tooltip switch and
 // the debug label.
 //
-// Each method is the handler of one control event, named after the control and the event. The
-// tooltip handlers are complete; the others are wired and do nothing until the main window frame work
-// fills them in (this class stays in ui/).
+// Each method is the handler of one control event, named after the control and the event. The two
+// check boxes write their settings at once; both settings are read where they act (the next
+// tooltip, the next wheel step).
 #pragma once
 
 #include "WindowHandlers.h"

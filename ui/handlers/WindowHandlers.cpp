@@ -1,14 +1,15 @@
 #include "WindowHandlers.h"
 
-#include "ui/Window1.h"
+#include "app/App.h"
 
 #include <QObject>
 #include <QVariant>
 
 void WindowHandlers::showToolTipOf(const QObject* control) const {
-    window.toolTips().showBelowPointer(control->property("toolTipText").toString(), window.hideTooltips);
+    App::instance()->MyShowToolTip(control->property("toolTipText").toString());
 }
 
 void WindowHandlers::hideToolTip() const {
-    window.toolTips().hide();
+    // Hidden whatever the hide-tooltips setting.
+    App::instance()->toolTips().hide();
 }

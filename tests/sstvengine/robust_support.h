@@ -1,0 +1,32 @@
+// Shared pieces of the tests under receiving conditions: one transmission
+// from the independent generator, decoded the way a station decodes a file,
+// compared with what the mode can carry.
+#pragma once
+
+#include "modem_independent_generator.h"
+#include "modem_test_support.h"
+
+#include <functional>
+
+namespace sstv::test {
+
+struct ConditionResult {
+    double psnr = 0.0;
+    DecodeStatus status;
+    Picture picture;
+};
+
+// Sends the test chart in the mode with VIS code `vis` under `options` and
+// decodes it; `setup` may change the decoder's settings before the input.
+ConditionResult decodeUnder(int vis, const GeneratorOptions& options,
+                            const std::function<void(DecoderStateMachine&)>& setup = {});
+
+// The options of the measurements: 44.1 kHz, an amplitude that leaves room
+// for the noise of the worst rows without clipping.
+GeneratorOptions receiverOptions();
+
+// How far the picture's columns lean: the mean horizontal shift in pixels of
+// the bottom quarter against the top quarter (0 for a straight picture).
+double slantPixels(const Picture& sent, const Picture& got, int width, int height);
+
+} // namespace sstv::test

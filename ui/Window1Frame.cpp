@@ -1,0 +1,273 @@
+// The main window as a window: its menu items and their enabling, the keys no control took, its
+// frame kept in the settings, and its closing.
+#include "ControlValue.h"
+#include "Window1.h"
+#include "app/App.h"
+#include "app/core/DiagnosticLog.h"
+#include "handlers/EditorHandlers.h"
+#include "handlers/ImageHandlers.h"
+#include "handlers/NetHandlers.h"
+#include "handlers/ReceiveHandlers.h"
+#include "handlers/TransmitHandlers.h"
+#include "menus/MainMenuBar.h"
+#include "menus/MenuEnabling.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace {
+// The input menu's rows for the SDR program's audio stream begin with this.
+constexpr char kStreamingPrefix[] = "Streaming";
+constexpr qsizetype kStreamingPrefixLength = 9;
+} // namespace
+
+void Window1::AddMenuHandlers() {
+    using Handler = MainMenuBar::Handler;
+    const auto plain = [this](bool (Window1::*method)()) -> Handler {
+        return [this, method](qint64) { return (this->*method)(); };
+    };
+    const auto withIndex = [this](bool (Window1::*method)(std::int64_t)) -> Handler {
+        return [this, method](qint64 index) { return (this->*method)(index); };
+    };
+    App::instance()->mainMenuBar().bindWindow(
+        this,
+        {
+            {QStringLiteral("FileSetImageSaveDirectory"), plain(&Window1::_FileSetImageSaveDirectory_Action)},
+            {QStringLiteral("FileSetGalleryDirectory"), plain(&Window1::_FileSetGalleryDirectory_Action)},
+            {QStringLiteral("FileSetCategoriesDirectory"),
+             plain(&Window1::_FileSetCategoriesDirectory_Action)},
+            {QStringLiteral("FileArchiveSavedImages"), plain(&Window1::_FileArchiveSavedImages_Action)},
+            {QStringLiteral("FileSetTransmitImageDirectory"),
+             plain(&Window1::_FileSetTransmitImageDirectory_Action)},
+            {QStringLiteral("FileDecodeAudioFile"), plain(&Window1::_FileDecodeAudioFile_Action)},
+            {QStringLiteral("FileDecodeAudioFileWithAutoStart"),
+             plain(&Window1::_FileDecodeAudioFileWithAutoStart_Action)},
+            {QStringLiteral("FileSaveReceivedImage"), plain(&Window1::_FileSaveReceivedImage_Action)},
+            {QStringLiteral("FileLoadTransmitImage"), plain(&Window1::_FileLoadTransmitImage_Action)},
+            {QStringLiteral("FileSaveTransmitWAVEFile"), plain(&Window1::_FileSaveTransmitWAVEFile_Action)},
+            {QStringLiteral("EditCut"), plain(&Window1::_EditCut_Action)},
+            {QStringLiteral("EditCopyImage"), plain(&Window1::_EditCopyImage_Action)},
+            {QStringLiteral("EditPasteImageToTransmitBuffer"),
+             plain(&Window1::_EditPasteImageToTransmitBuffer_Action)},
+            {QStringLiteral("EditUploadImageToImgur"), plain(&Window1::_EditUploadImageToImgur_Action)},
+            {QStringLiteral("EditRefreshGalleryImages"), plain(&Window1::_EditRefreshGalleryImages_Action)},
+            {QStringLiteral("EditDeleteAllSavedImages"), plain(&Window1::_EditDeleteAllSavedImages_Action)},
+            {QStringLiteral("EditClearImage"), plain(&Window1::_EditClearImage_Action)},
+            {QStringLiteral("EditPreviousMode"), withIndex(&Window1::_EditPreviousMode_Action)},
+            {QStringLiteral("EditNextMode"), withIndex(&Window1::_EditNextMode_Action)},
+            {QStringLiteral("EditPreviousModeAll"), plain(&Window1::_EditPreviousModeAll_Action)},
+            {QStringLiteral("EditNextModeAll"), plain(&Window1::_EditNextModeAll_Action)},
+            {QStringLiteral("EditStartImageReceive"), plain(&Window1::_EditStartImageReceive_Action)},
+            {QStringLiteral("EditAbortImageReceive"), plain(&Window1::_EditAbortImageReceive_Action)},
+            {QStringLiteral("EditAutoSwitchToFromGallery"),
+             plain(&Window1::_EditAutoSwitchToFromGallery_Action)},
+        },
+        [this] { Event_EnableMenuItems(); });
+}
+
+void Window1::Event_EnableMenuItems() {
+    menus::MainWindowMenuState state;
+    state.frontTab = TabPanel1->currentIndex();
+    state.editorObjectSelected = editor_->hasEditingPic();
+    state.clipboardHasPicture = menus::clipboardHasPicture();
+    state.galleryLoaderDone = images_->galleryLoaderDone();
+    menus::enableMainWindowItems(App::instance()->mainMenuBar(), state);
+}
+
+// ---- Menu handlers: each reaches the subsystem that owns the action.
+
+bool Window1::_FileSetImageSaveDirectory_Action() {
+    images_->_FileSetImageSaveDirectory_Action();
+    return true;
+}
+bool Window1::_FileSetGalleryDirectory_Action() {
+    images_->_FileSetGalleryDirectory_Action();
+    return true;
+}
+bool Window1::_FileSetCategoriesDirectory_Action() {
+    images_->_FileSetCategoriesDirectory_Action();
+    return true;
+}
+bool Window1::_FileArchiveSavedImages_Action() {
+    images_->_FileArchiveSavedImages_Action();
+    return true;
+}
+bool Window1::_FileSetTransmitImageDirectory_Action() {
+    images_->_FileSetTransmitImageDirectory_Action();
+    return true;
+}
+// Decoding an audio file comes with the audio-file decoding work.
+bool Window1::_FileDecodeAudioFile_Action() {
+    return true;
+}
+bool Window1::_FileDecodeAudioFileWithAutoStart_Action() {
+    return true;
+}
+bool Window1::_FileSaveReceivedImage_Action() {
+    ControlValue::push(SaveImagePushButton);
+    return true;
+}
+bool Window1::_FileLoadTransmitImage_Action() {
+    transmit_->_FileLoadTransmitImage_Action();
+    return true;
+}
+bool Window1::_FileSaveTransmitWAVEFile_Action() {
+    transmit_->_FileSaveTransmitWAVEFile_Action();
+    return true;
+}
+bool Window1::_EditCut_Action() {
+    editor_->_EditCut_Action();
+    return true;
+}
+bool Window1::_EditCopyImage_Action() {
+    images_->PushButtonCopyImage_Action();
+    return true;
+}
+bool Window1::_EditPasteImageToTransmitBuffer_Action() {
+    transmit_->_EditPasteImageToTransmitBuffer_Action();
+    return true;
+}
+bool Window1::_EditUploadImageToImgur_Action() {
+    net_->_EditUploadImageToImgur_Action();
+    return true;
+}
+bool Window1::_EditRefreshGalleryImages_Action() {
+    images_->_EditRefreshGalleryImages_Action();
+    return true;
+}
+bool Window1::_EditDeleteAllSavedImages_Action() {
+    images_->_EditDeleteAllSavedImages_Action();
+    return true;
+}
+bool Window1::_EditClearImage_Action() {
+    images_->PushButtonClear_Action();
+    return true;
+}
+// Stepping the receive mode over the modes to detect, or over all modes, comes with the
+// modes-to-detect work. The index is the item's (0) and is not used.
+bool Window1::_EditPreviousMode_Action(std::int64_t) {
+    return true;
+}
+bool Window1::_EditNextMode_Action(std::int64_t) {
+    return true;
+}
+bool Window1::_EditPreviousModeAll_Action() {
+    return true;
+}
+bool Window1::_EditNextModeAll_Action() {
+    return true;
+}
+bool Window1::_EditStartImageReceive_Action() {
+    return receive_->_EditStartImageReceive_Action();
+}
+bool Window1::_EditAbortImageReceive_Action() {
+    return receive_->_EditAbortImageReceive_Action();
+}
+bool Window1::_EditAutoSwitchToFromGallery_Action() {
+    images_->_EditAutoSwitchToFromGallery_Action();
+    return true;
+}
+
+// ---- Keys
+
+bool Window1::event(QEvent* event) {
+    // Tab moves the focus while a control has it; with none in focus it reaches the window, and
+    // the editor's objects take it.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
+            Event_KeyDown(QStringLiteral("\t"));
+            return true;
+        }
+    }
+    return StationWindow<QMainWindow>::event(event);
+}
+
+void Window1::keyPressEvent(QKeyEvent* event) {
+    // Keys without a character (arrows, modifiers alone) carry nothing to type.
+    if (event->text().isEmpty()) {
+        StationWindow<QMainWindow>::keyPressEvent(event);
+        return;
+    }
+    if (Event_KeyDown(event->text())) {
+        event->accept();
+    }
+}
+
+bool Window1::Event_KeyDown(const QString& key) {
+    if (key == QLatin1String("\t")) {
+        editor_->TabToNextObject();
+        return true;
+    }
+    Label16->setText(Label16->text() + key);
+    if (editor_->hasEditingPic() && editor_->editingPicIsText()) {
+        editor_->keystrokeToEditingPic(key);
+        EditCanvas->update();
+    }
+    return true;
+}
+
+// ---- The frame, kept in the settings (and never applied)
+
+void Window1::storeFrame() {
+    App* app = App::instance();
+    if (app == nullptr) {
+        return;
+    }
+    app->prefsPositionMainTop = geometry().top();
+    app->prefsPositionMainLeft = geometry().left();
+    app->prefsPositionMainWidth = width();
+    app->prefsPositionMainHeight = height();
+}
+
+void Window1::Event_Moved() {
+    storeFrame();
+}
+
+void Window1::Event_Resized() {
+    storeFrame();
+}
+
+void Window1::moveEvent(QMoveEvent* event) {
+    StationWindow<QMainWindow>::moveEvent(event);
+    Event_Moved();
+}
+
+void Window1::resizeEvent(QResizeEvent* event) {
+    StationWindow<QMainWindow>::resizeEvent(event);
+    Event_Resized();
+}
+
+// ---- Closing
+
+bool Window1::Event_CancelClose(bool) {
+    App& app = *App::instance();
+    storeFrame();
+    app.prefslastUsedFont = FontsPopupMenu->currentText();
+    stopOutputOnClose();
+
+    WriteToSyslogWindow(QStringLiteral("CloseUdpAudioListener"));
+    app.engine().CloseUdpAudioListener();
+    if (SoundInputPopupMenu->currentText().left(kStreamingPrefixLength) == QLatin1String(kStreamingPrefix)) {
+        transmit_->SendSdrDxMessage(vrxChString + QStringLiteral("staud:0"));
+    }
+    transmit_->CloseSdrDxLink();
+
+    // A closed window polls no more while it waits for its deletion.
+    Timer1->stop();
+    TimerFtp->stop();
+    return false;
+}
+
+void Window1::stopOutputOnClose() {
+    // Closing must not leave the transmitter keyed with nobody to release it.
+    TransmitHandlers& transmit = *transmit_;
+    if (transmit.inTransmitMode) {
+        // As the Abort button: the engine stops at once, PTT drops and "TXABORT" goes out.
+        transmit.AbortTransmitPushButton_Action();
+    } else if (transmit.didSendCw || BevelButton1750->isChecked()) {
+        App::instance()->engine().SstvStopTransmit();
+        transmit.didSendCw = false;
+        transmit.SetPtt(false);
+    }
+}

@@ -1,0 +1,22 @@
+#include "CallsignLookupWindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+CallsignLookupWindow::CallsignLookupWindow(QWidget* parent)
+    : SmallWindow(QStringLiteral("Callsign Lookup"), QSize(316, 62), Frame::FixedCloseOnly, parent),
+      Label1(new QLabel(QStringLiteral("Callsign:"))), TextField1(new QLineEdit),
+      PushButton1(new QPushButton(QStringLiteral("Lookup"))) {
+    setObjectName(QStringLiteral("CallsignLookupWindow"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    content()->place(Label1, QRect(20, 20, 61, 20));
+    TextField1->setObjectName(QStringLiteral("TextField1"));
+    content()->place(TextField1, QRect(93, 20, 102, 22));
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setDefault(true);
+    content()->place(PushButton1, QRect(216, 21, 80, 20));
+    connect(PushButton1, &QPushButton::clicked, this, &CallsignLookupWindow::PushButton1_Action);
+}
+
+void CallsignLookupWindow::PushButton1_Action() {}

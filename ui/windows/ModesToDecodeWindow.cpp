@@ -1,0 +1,22 @@
+#include "ModesToDecodeWindow.h"
+
+#include "app/App.h"
+
+#include <QTreeWidget>
+
+ModesToDecodeWindow::ModesToDecodeWindow(QWidget* parent)
+    : MenuBarWindow(QStringLiteral("SSTV Modes To Detect"), QSize(372, 400), parent),
+      Listbox1(makeListBox(QStringLiteral("Listbox1"), 1, false)) {
+    setObjectName(QStringLiteral("ModesToDecodeWindow"));
+    content()->place(Listbox1, QRect(0, 0, 372, 400),
+                     Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    if (App::instance()->isDarkMode) {
+        paintCellsBlack(Listbox1);
+    }
+}
+
+void ModesToDecodeWindow::Event_Open() {}
+
+bool ModesToDecodeWindow::Event_CancelClose(bool) {
+    return false;
+}

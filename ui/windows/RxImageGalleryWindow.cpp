@@ -1,0 +1,113 @@
+#include "RxImageGalleryWindow.h"
+
+#include "app/App.h"
+#include "ui/Window1.h"
+#include "ui/handlers/ImageHandlers.h"
+#include "ui/menus/MainMenuBar.h"
+#include "ui/menus/MenuEnabling.h"
+#include "ui/widgets/RxGalleryContainerControl.h"
+
+#include <QAction>
+#include <QTimer>
+
+RxImageGalleryWindow::RxImageGalleryWindow(QWidget* parent)
+    : MenuBarWindow(QStringLiteral("Untitled"), QSize(858, 508), parent),
+      RxGalleryContainerControl1(new RxGalleryContainerControl), Timer1(new QTimer(this)) {
+    setObjectName(QStringLiteral("RxImageGalleryWindow"));
+    RxGalleryContainerControl1->setObjectName(QStringLiteral("RxGalleryContainerControl1"));
+    content()->place(RxGalleryContainerControl1, QRect(0, 0, 858, 508),
+                     Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &RxImageGalleryWindow::Timer1_Action);
+    Timer1->start();
+
+    App::instance()->mainMenuBar().bindWindow(
+        this,
+        {
+            {QStringLiteral("FileSetGalleryDirectory"),
+             [this](qint64) { return _FileSetGalleryDirectory_Action(); }},
+            {QStringLiteral("EditRefreshGalleryImages"),
+             [this](qint64) { return _EditRefreshGalleryImages_Action(); }},
+            {QStringLiteral("FileClose"), [this](qint64) { return _FileClose_Action(); }},
+        },
+        [this] { Event_EnableMenuItems(); });
+
+    RxGalleryContainerControl1_Open();
+}
+
+void RxImageGalleryWindow::Event_Open() {
+    App& app = *App::instance();
+    app.RestoreWindowSize(this, app.prefsPositionGalleryLeft, app.prefsPositionGalleryTop,
+                          app.prefsPositionGalleryWidth, app.prefsPositionGalleryHeight);
+}
+
+void RxImageGalleryWindow::Event_EnableMenuItems() {
+    // Refreshing works on the main window's gallery, so its enabling follows that gallery; the
+    // main window is reached through its single instance (made anew when closed, never while the
+    // program quits).
+    Window1* main = App::instance()->window1();
+    if (main == nullptr) {
+        return;
+    }
+    menus::enableRefreshGalleryImages(App::instance()->mainMenuBar(),
+                                      main->imageHandlers().galleryLoaderDone());
+}
+
+void RxImageGalleryWindow::storeFrame() {
+    App& app = *App::instance();
+    app.prefsPositionGalleryTop = geometry().top();
+    app.prefsPositionGalleryLeft = geometry().left();
+    app.prefsPositionGalleryWidth = width();
+    app.prefsPositionGalleryHeight = height();
+}
+
+void RxImageGalleryWindow::Event_Moved() {
+    storeFrame();
+}
+
+void RxImageGalleryWindow::Event_Resized() {
+    storeFrame();
+}
+
+bool RxImageGalleryWindow::Event_CancelClose(bool) {
+    storeFrame();
+    return false;
+}
+
+void RxImageGalleryWindow::moveEvent(QMoveEvent* event) {
+    MenuBarWindow::moveEvent(event);
+    Event_Moved();
+}
+
+void RxImageGalleryWindow::resizeEvent(QResizeEvent* event) {
+    MenuBarWindow::resizeEvent(event);
+    Event_Resized();
+}
+
+// The gallery view of this window starts without a loader; its view comes with the gallery work.
+void RxImageGalleryWindow::RxGalleryContainerControl1_Open() {}
+
+void RxImageGalleryWindow::Timer1_Action() {
+    if (windowTitle() != RxGalleryContainerControl1->theTitle) {
+        setWindowTitle(RxGalleryContainerControl1->theTitle);
+    }
+}
+
+// Choosing a folder for this window's own view comes with the gallery work.
+bool RxImageGalleryWindow::_FileSetGalleryDirectory_Action() {
+    return true;
+}
+
+bool RxImageGalleryWindow::_EditRefreshGalleryImages_Action() {
+    if (Window1* main = App::instance()->window1()) {
+        main->imageHandlers()._EditRefreshGalleryImages_Action();
+    }
+    return true;
+}
+
+bool RxImageGalleryWindow::_FileClose_Action() {
+    close();
+    return true;
+}

@@ -1,0 +1,44 @@
+// What every window of the station adds to its Qt window: the Open event, run once by whoever
+// makes the window, before it is shown; the closing steps (CancelClose), which may store what the
+// window keeps and never refuse the close; and whether the window has been closed, which a closed
+// window that still waits for its deferred deletion answers with true.
+#pragma once
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+// True while the program quits.
+bool stationIsQuitting();
+
+template <class QtWindow> class StationWindow : public QtWindow {
+public:
+    using QtWindow::QtWindow;
+
+    // The window's opening; raised once per window object by the code that makes it.
+    virtual void Event_Open() {}
+
+    // Shown once, no longer visible: closed (also a dialog that went by Escape).
+    bool isClosed() const { return shown_ && !this->isVisible(); }
+
+protected:
+    // The closing steps; appQuitting is true while the program quits. True would keep the window
+    // open; no window of the station refuses to close.
+    virtual bool Event_CancelClose(bool appQuitting) {
+        (void)appQuitting;
+        return false;
+    }
+    void showEvent(QShowEvent* event) override {
+        shown_ = true;
+        QtWindow::showEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (Event_CancelClose(stationIsQuitting())) {
+            event->ignore();
+            return;
+        }
+        QtWindow::closeEvent(event);
+    }
+
+private:
+    bool shown_ = false;
+};

@@ -1,0 +1,33 @@
+#include "WindowFonts.h"
+
+#include "app/App.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+WindowFonts::WindowFonts(QWidget* parent)
+    : MenuBarWindow(QStringLiteral("Fonts Available For Use"), QSize(416, 400), parent),
+      Listbox1(makeListBox(QStringLiteral("Listbox1"), 1, false)),
+      PushButtonCheckAll(new QPushButton(QStringLiteral("Check All"))),
+      PushButtonUnCheckAll(new QPushButton(QStringLiteral("Uncheck All"))) {
+    setObjectName(QStringLiteral("WindowFonts"));
+    content()->place(Listbox1, QRect(0, 52, 416, 348),
+                     Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    PushButtonCheckAll->setObjectName(QStringLiteral("PushButtonCheckAll"));
+    content()->place(PushButtonCheckAll, QRect(20, 20, 120, 20), Qt::LeftEdge | Qt::TopEdge);
+    PushButtonUnCheckAll->setObjectName(QStringLiteral("PushButtonUnCheckAll"));
+    content()->place(PushButtonUnCheckAll, QRect(276, 20, 120, 20), Qt::TopEdge | Qt::RightEdge);
+    if (App::instance()->isDarkMode) {
+        paintCellsBlack(Listbox1);
+    }
+    connect(PushButtonCheckAll, &QPushButton::clicked, this, &WindowFonts::PushButtonCheckAll_Action);
+    connect(PushButtonUnCheckAll, &QPushButton::clicked, this, &WindowFonts::PushButtonUnCheckAll_Action);
+}
+
+void WindowFonts::Event_Open() {}
+void WindowFonts::PushButtonCheckAll_Action() {}
+void WindowFonts::PushButtonUnCheckAll_Action() {}
+
+bool WindowFonts::Event_CancelClose(bool) {
+    return false;
+}

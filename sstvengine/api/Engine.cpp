@@ -365,6 +365,16 @@ void Engine::setGreyscale(bool on) {
     decoder_.setGreyscale(on);
 }
 
+void Engine::setAdaptiveFiltering(bool on) {
+    auto lock = controlLock();
+    decoder_.setAdaptiveFiltering(on);
+}
+
+void Engine::setNoiseRejection(double noiseToAbort, double percentToCheck, int64_t noiseThreshold) {
+    auto lock = controlLock();
+    decoder_.setNoiseRejection(noiseToAbort, percentToCheck, noiseThreshold);
+}
+
 void Engine::setDontDecode(int64_t count, const int32_t* codes) {
     std::vector<int> list;
     if (codes != nullptr && count > 0) {

@@ -67,6 +67,8 @@ public:
     void setAutoSkew(bool on);
     void setAutoOffset(bool on);
     void setGreyscale(bool on);
+    void setAdaptiveFiltering(bool on);
+    void setNoiseRejection(double noiseToAbort, double percentToCheck, int64_t noiseThreshold);
     void setDontDecode(int64_t count, const int32_t* codes);
 
     void setReceiveBitmap(void* row0, int64_t bytesPerRow, int64_t bytesPerPixel);

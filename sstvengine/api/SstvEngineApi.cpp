@@ -134,11 +134,15 @@ void SetSstvAutoOffset(int64_t on) {
     guardedVoid([&] { engine().setAutoOffset(on != 0); });
 }
 
-void SstvSetAdaptiveFiltering(int64_t) {}
+void SstvSetAdaptiveFiltering(int64_t on) {
+    guardedVoid([&] { engine().setAdaptiveFiltering(on != 0); });
+}
 void SetSstvGreyscale(int64_t on) {
     guardedVoid([&] { engine().setGreyscale(on != 0); });
 }
-void SstvSetNoiseRejectionInfo(double, double, int64_t) {}
+void SstvSetNoiseRejectionInfo(double noiseToAbort, double percentToCheck, int64_t noiseThreshold) {
+    guardedVoid([&] { engine().setNoiseRejection(noiseToAbort, percentToCheck, noiseThreshold); });
+}
 void SetSstvDontDecodeModes(int64_t count, const int32_t* visCodes) {
     guardedVoid([&] { engine().setDontDecode(count, visCodes); });
 }

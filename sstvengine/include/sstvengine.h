@@ -77,8 +77,21 @@ SSTV_API void QuitSstvStuff(void);
  * requiredThreshold, minDetectedStdDev (the last header taken) and
  * minDisplayStd (the best header-shaped signal of the last second; 9999 when
  * none) are on the threshold scale of SetSstvThreshold.
- * figureOfMerit: 0 for a clean signal, rising towards 1 with noise (from the
- * frequency spread inside the sync pulses).
+ * figureOfMerit: the noise figure of the picture being received (so far) or
+ * last received; lower is cleaner: the mean over its lines of
+ * N / (N + S x 64 / noiseThreshold), S and N the signal and noise power
+ * measured inside each line's sync pulse, N taken in a 3 kHz band. So 0 for
+ * a clean signal, 0.5 at 0 dB signal-to-noise ratio (with the default
+ * noiseThreshold 64), about 0.01 at 20 dB, 0.09 at 10 dB, 0.67 at -3 dB, and
+ * near 1 where only noise is left (a line whose pulse is gone counts as
+ * noise). usedFreqOffset: the tuning offset measured from the VIS header, in
+ * Hz, applied to the whole picture (up to +/-250 Hz). autoSkewValue: with
+ * automatic skew on, the sample-clock ratio learnt from the sync pulses (the
+ * skew in force times the measured over the nominal line period); otherwise
+ * the skew in force. autoOffsetValue: the pixel offset in ms the picture is
+ * decoded with: every line is aligned to its own sync pulse, so that is the
+ * offset in force (SetSstvOffset). autoSkewOn / autoOffsetOn echo the
+ * switches.
  * soundOutputIndexSinceImageStart: samples (at 44,100 per second) played
  * from the queue since the last SstvStartTransmit without a buffer, counted
  * from the first sample of its lead-in; 0 right after that call; idle
@@ -195,20 +208,42 @@ SSTV_API void SetSstvSkew(double skew);
 SSTV_API void SetSstvOffset(double offsetMs);
 /* VIS detection threshold on the engine's scale 0..3000 (clamped): a header
  * is taken when its quality is at or above it, so a higher threshold is
- * stricter. Quality = 3000 - min(3000, 2 x rms), rms being the deviation in
- * Hz of the header's frequency from its nominal tones: a clean header scores
- * near 3000. The program sends 3000 minus the user's value. */
+ * stricter. Quality = 3000 - min(3000, 2 x rms), rms in Hz combining the
+ * frequency jitter the header's measured signal-to-noise ratio gives
+ * (400 / sqrt(SNR), the ratio in a 3 kHz band) and the deviation
+ * of its tones from the nominal ones: a clean header scores near 3000, one
+ * at 10 dB SNR about 2750, at 0 dB 2200, at -3 dB 1870, at -6 dB 1400; noise
+ * alone never forms a header. The program sends 3000 minus the user's value
+ * (its default 1500 takes headers down to about -5 dB). */
 SSTV_API void SetSstvThreshold(int64_t threshold);
+/* 1: the clock error is learnt from the sync pulses as the picture arrives
+ * (up to +/-3,000 ppm), and the lines on screen are redrawn whenever the
+ * estimate has moved by a quarter of a pixel, so the picture in progress and
+ * the finished one are straight. 0: the line period follows the skew in
+ * force alone. */
 SSTV_API void SetSstvAutoSkew(int64_t on);
+/* Echoed in the status (autoOffsetOn); lines are always aligned to their own
+ * sync pulses. */
 SSTV_API void SetSstvAutoOffset(int64_t on);
 
 /* ---- Noise and filtering ------------------------------------------------ */
 
+/* The decoder always adapts to the noise it measures (the VIS header's
+ * signal-to-noise ratio sets the band filter's width and the span over which
+ * frequency is measured; the pixel noise measured between neighbouring lines
+ * sets how much the picture is smoothed). 1: pictures that start from now on
+ * are smoothed harder still: about 60 % of the noise left, paid with fine
+ * detail. For weak signals. */
 SSTV_API void SstvSetAdaptiveFiltering(int64_t on);
+/* 1: received pictures are drawn in grey (0.299 R + 0.587 G + 0.114 B). */
 SSTV_API void SetSstvGreyscale(int64_t on);
-/* Abort a picture whose noise figure stays above `noiseToAbort` over the
- * last `percentToCheck` percent of lines (0 = off); `noiseThreshold` is the
- * noise floor below which a line counts as clean. Defaults 1.0, 0.0, 64. */
+/* Noise abort: once the first `percentToCheck` percent of a picture's lines
+ * have arrived (0 or less, or not a number: never; above 100: all of them),
+ * a picture whose noise figure over those lines exceeds `noiseToAbort` is
+ * abandoned: state 6. `noiseThreshold` (held to 1..255) sets the figure's
+ * scale for pictures that start from then on: the figure is 0.5 at a
+ * signal-to-noise ratio of noiseThreshold / 64 (0 dB at 64; a higher value
+ * calls a signal noisy sooner). Defaults 1.0, 0.0, 64: never abort. */
 SSTV_API void SstvSetNoiseRejectionInfo(double noiseToAbort, double percentToCheck,
                                         int64_t noiseThreshold);
 

@@ -1,6 +1,7 @@
 // The exported entry points of the built engine library, loaded as the
 // program loads it.
 #include "modem/Modulator.h"
+#include "modem_independent_generator.h"
 #include "modem_test_support.h"
 #include "sstvengine.h"
 #include "sstvengine/audio_pulse_daemon.h"
@@ -119,6 +120,58 @@ TEST_F(EngineLibrary, AudioFileDecodesOnTheEngineThreadAndEndsInFinishedThenIdle
     Picture got;
     std::memcpy(got.pixels.data(), rx.data(), rx.size() * 4);
     EXPECT_GT(psnr(chart, got, mode.width, mode.height), 35.0);
+    entry<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(nullptr, 0, 0);
+}
+
+TEST_F(EngineLibrary, RealSignalReportsAndNoiseAbortThroughTheEntries) {
+    std::vector<uint32_t> rx(1024 * 768, 0);
+    entry<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(rx.data(), 4096, 4);
+    entry<void (*)(int64_t)>("SstvAutoMode")(1);
+    entry<void (*)(int64_t)>("SstvAutoReceive")(1);
+    entry<void (*)(int64_t)>("SetSstvAutoSkew")(1);
+    entry<void (*)(int64_t)>("SetSstvAutoOffset")(1);
+    auto decode = entry<int64_t (*)(int64_t, const int16_t*, int64_t, int64_t)>("SstvDecodeBlock");
+    auto rejection = entry<void (*)(double, double, int64_t)>("SstvSetNoiseRejectionInfo");
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(8))];
+    const Picture chart = makeTestChart(mode.width, mode.height);
+    // A mistuned, noisy signal from a fast sound card.
+    GeneratorOptions o;
+    o.rate = 44100;
+    o.amplitude = 0.1;
+    o.snrDb = 5.0;
+    o.tuningHz = 60.0;
+    o.clockPpm = 300.0;
+    std::vector<int16_t> audio = generateIndependently(8, chart.pixels, o);
+    decode(static_cast<int64_t>(audio.size()), audio.data(), 0, o.rate);
+    waitUntil([&] { return status().u32(12) == 5; });
+    Status s = status();
+    EXPECT_EQ(s.u32(12), 5u);
+    EXPECT_NEAR(s.f64(48), 60.0, 5.0);     // usedFreqOffset
+    EXPECT_NEAR(s.f64(72), 1.0003, 20e-6); // autoSkewValue
+    EXPECT_GT(s.f64(112), 0.1);            // figureOfMerit at 5 dB: about 0.24
+    EXPECT_LT(s.f64(112), 0.4);
+    EXPECT_EQ(s.u32(56), 1u); // the switches, echoed
+    EXPECT_EQ(s.u32(100), 1u);
+    EXPECT_DOUBLE_EQ(s.f64(104), s.f64(40)); // autoOffsetValue: the offset in force
+    entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+    waitUntil([&] { return status().u32(84) == 0; });
+
+    // The same turning to noise after a fifth: abandoned when half is checked.
+    o.snrDb = std::nan("");
+    o.tuningHz = 0.0;
+    o.signalUntil = 0.2;
+    audio = generateIndependently(8, chart.pixels, o);
+    rejection(0.5, 50.0, 64);
+    decode(static_cast<int64_t>(audio.size()), audio.data(), 0, o.rate);
+    waitUntil([&] { return status().u32(12) == 6; });
+    EXPECT_EQ(status().u32(12), 6u);
+    EXPECT_GT(status().f64(112), 0.5);
+    entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+    waitUntil([&] { return status().u32(84) == 0; });
+
+    rejection(1.0, 0.0, 64);
+    entry<void (*)(int64_t)>("SetSstvAutoSkew")(0);
+    entry<void (*)(int64_t)>("SetSstvAutoOffset")(0);
     entry<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(nullptr, 0, 0);
 }
 

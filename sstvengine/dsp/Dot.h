@@ -16,4 +16,10 @@ inline float dot(const float* a, const float* b, int n) {
     return s;
 }
 
+// n rounded up to a multiple of 8 (filters padded with leading zeros, the
+// oldest end, keep their delay).
+inline int paddedTaps(int n) {
+    return (n + 7) / 8 * 8;
+}
+
 } // namespace sstv::dsp

@@ -12,7 +12,7 @@ namespace {
 // The band filter's skirts: 300 Hz from the band edge to 50 dB down. Its
 // length is fixed by that width alone, so the band can change without the
 // delay changing.
-constexpr double kTransitionHz = 300.0;
+constexpr double kTransitionHz = 450.0;
 constexpr double kStopDb = 50.0;
 // The lowest edge: the skirt below it ends at -450 Hz, well above the
 // mirror images of the tones (-1,100 Hz less an offset).
@@ -31,15 +31,20 @@ void FmDemodulator::configure(int inputRate) {
     if (d_ > 1) {
         // Nothing that folds onto the widest band survives the decimation.
         const double top = maxHighHz();
-        h1_ = dsp::designLowPass(rate_, top, internal - top - kTransitionHz, 60.0);
+        h1_ = dsp::designLowPass(rate_, top, internal - top, 55.0);
     } else {
         h1_.assign(1, 1.0f);
     }
     g1_ = (static_cast<double>(h1_.size()) - 1.0) / 2.0;
+    // Zeros at the oldest end make whole blocks of 8 taps; the delay stays.
+    h1_.insert(
+        h1_.begin(),
+        static_cast<size_t>(dsp::paddedTaps(static_cast<int>(h1_.size())) - static_cast<int>(h1_.size())),
+        0.0f);
     taps2_ = dsp::lowPassLength(internal, 0.0, kTransitionHz, kStopDb);
     g2_ = (static_cast<double>(taps2_) - 1.0) / 2.0;
     line1_.resize(static_cast<int>(h1_.size()));
-    line2_.resize(taps2_);
+    line2_.resize(dsp::paddedTaps(taps2_));
     oscStep_ = std::polar(1.0, -2.0 * M_PI * kCentreHz / internal);
     setListeningBand();
     reset();
@@ -57,16 +62,18 @@ void FmDemodulator::setBand(double lowHz, double highHz) {
     const double half = (highHz - lowHz) / 2.0, mid = (highHz + lowHz) / 2.0;
     const std::vector<double> proto =
         dsp::designLowPassOfLength(internal, half + kTransitionHz / 2.0, taps2_, kStopDb);
-    h2re_.assign(static_cast<size_t>(taps2_), 0.0f);
-    h2im_.assign(static_cast<size_t>(taps2_), 0.0f);
+    // Zeros at the oldest end make whole blocks of 8 taps.
+    const int pad = dsp::paddedTaps(taps2_) - taps2_;
+    h2re_.assign(static_cast<size_t>(taps2_ + pad), 0.0f);
+    h2im_.assign(static_cast<size_t>(taps2_ + pad), 0.0f);
     // The delay line is oldest first: tap i weighs the sample taps2_-1-i back.
     const double w = 2.0 * M_PI * mid / internal;
     std::vector<std::complex<double>> g(static_cast<size_t>(taps2_));
     for (int i = 0; i < taps2_; ++i) {
         const double k = (taps2_ - 1 - i) - g2_; // delay relative to the middle
         g[i] = proto[static_cast<size_t>(i)] * std::polar(1.0, w * k);
-        h2re_[static_cast<size_t>(i)] = static_cast<float>(g[i].real());
-        h2im_[static_cast<size_t>(i)] = static_cast<float>(g[i].imag());
+        h2re_[static_cast<size_t>(pad + i)] = static_cast<float>(g[i].real());
+        h2im_[static_cast<size_t>(pad + i)] = static_cast<float>(g[i].imag());
     }
     // The noise z carries from white input: E[z[n] conj(z[n-L])] is
     // sum_k g_k conj(g_{k-L}) (k counting delays), turned by the mixer.
@@ -112,17 +119,20 @@ void FmDemodulator::process(const int16_t* in, size_t n, std::vector<DemodSample
 
 void FmDemodulator::stage2(float x, std::vector<DemodSample>& out) {
     line2_.push(x);
-    const double yr = dsp::dot(h2re_.data(), line2_.window(), taps2_);
-    const double yi = dsp::dot(h2im_.data(), line2_.window(), taps2_);
+    const double yr = dsp::dot(h2re_.data(), line2_.window(), line2_.size());
+    const double yi = dsp::dot(h2im_.data(), line2_.window(), line2_.size());
     // Turned down by the centre; scaled so that full-scale input gives
-    // |z|^2 near 2,500.
-    const std::complex<double> z = std::complex<double>(yr, yi) * osc_ * 100.0;
-    osc_ *= oscStep_;
+    // |z|^2 near 2,500. (Written out: the library's complex product checks
+    // for infinities on every call.)
+    const double cr = osc_.real(), ci = osc_.imag();
+    const double zr = (yr * cr - yi * ci) * 100.0, zi = (yr * ci + yi * cr) * 100.0;
+    const double sr = oscStep_.real(), si = oscStep_.imag();
+    osc_ = {cr * sr - ci * si, cr * si + ci * sr};
     if (++oscCount_ == 1024) {
         oscCount_ = 0;
         osc_ /= std::abs(osc_);
     }
-    out.push_back({static_cast<float>(z.real()), static_cast<float>(z.imag())});
+    out.push_back({static_cast<float>(zr), static_cast<float>(zi)});
 }
 
 } // namespace sstv

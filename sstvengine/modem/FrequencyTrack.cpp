@@ -1,5 +1,7 @@
 #include "modem/FrequencyTrack.h"
 
+#include "dsp/FastAtan2.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +14,8 @@ void FrequencyTrack::push(const DemodSample& s) {
         const float k = 32000.0f / m;
         re *= k, im *= k;
     }
-    data_.push_back({static_cast<int16_t>(std::lrint(re)), static_cast<int16_t>(std::lrint(im))});
+    auto whole = [](float v) { return static_cast<int16_t>(v < 0.0f ? v - 0.5f : v + 0.5f); };
+    data_.push_back({whole(re), whole(im)});
 }
 
 void FrequencyTrack::setRate(double rate) {
@@ -25,7 +28,9 @@ void FrequencyTrack::setSmoothing(double ms) {
 }
 
 double FrequencyTrack::hzOf(std::complex<double> product, int lag) const {
-    return FmDemodulator::kCentreHz + std::atan2(product.imag(), product.real()) * rate_ / (2.0 * M_PI * lag);
+    return FmDemodulator::kCentreHz +
+           dsp::fastAtan2(static_cast<float>(product.imag()), static_cast<float>(product.real())) * rate_ /
+               (2.0 * M_PI * lag);
 }
 
 float FrequencyTrack::at(int64_t j) const {

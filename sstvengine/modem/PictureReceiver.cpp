@@ -1,5 +1,7 @@
 #include "modem/PictureReceiver.h"
 
+#include "dsp/FastAtan2.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -50,6 +52,7 @@ void PictureReceiver::start(const ModeSpec& mode, double anchor, bool anchorKnow
 }
 
 void PictureReceiver::setSkew(double skew) {
+    waitFor_ = 0.0;
     // The grid keeps its start; later units follow the new period.
     timing_.skew = skew;
     tracker_.setPeriod(period(), mode_->syncOffsetMs() * samplesPerMs());
@@ -66,6 +69,9 @@ double PictureReceiver::window() const {
 bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale,
                            bool force) {
     if (complete())
+        return false;
+    // Nothing to do before the next unit's samples are in (checked per sample).
+    if (!force && static_cast<double>(track.end()) < waitFor_)
         return false;
     const double syncLen = mode_->syncMs() * samplesPerMs();
     if (!acquired_) {
@@ -88,6 +94,7 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
                                  expected + window() + syncLen) +
                         8.0;
     if (static_cast<double>(track.end()) < need) {
+        waitFor_ = need;
         // Cut short: only a unit that has begun is worth drawing.
         if (!force || tracker_.unitStart(next_) >= static_cast<double>(track.end()))
             return false;
@@ -194,8 +201,7 @@ void PictureReceiver::measureUnit(int unit, const FrequencyTrack& track) {
 
 double PictureReceiver::valueOf(std::complex<float> sum) const {
     const double hz = FmDemodulator::kCentreHz +
-                      std::atan2(static_cast<double>(sum.imag()), static_cast<double>(sum.real())) *
-                          timing_.rate / (2.0 * M_PI * timing_.lag);
+                      dsp::fastAtan2(sum.imag(), sum.real()) * timing_.rate / (2.0 * M_PI * timing_.lag);
     return (hz - kBlackHz - timing_.freqOffsetHz) * (255.0 / (kWhiteHz - kBlackHz));
 }
 

@@ -69,8 +69,8 @@ public:
     void start(const ModeSpec& mode, double anchor, bool anchorKnown, const ReceiveTiming& timing);
 
     void setSkew(double skew);
-    void setOffsetMs(double ms) { timing_.offsetMs = ms; }
-    void setAutoSkew(bool on) { timing_.autoSkew = on, tracker_.setFitSlope(on); }
+    void setOffsetMs(double ms) { timing_.offsetMs = ms, waitFor_ = 0.0; }
+    void setAutoSkew(bool on) { timing_.autoSkew = on, tracker_.setFitSlope(on), waitFor_ = 0.0; }
 
     // Decodes the next unit when the track holds all of it; true if it did.
     // With `force` (the input has ended) it decodes a unit whose data is
@@ -122,6 +122,8 @@ private:
     UnitPixels px_;
     std::vector<UnitNoise> unitNoise_;
     PictureNoiseFilter filter_;
+    // The track length the next unit needs (as last worked out).
+    double waitFor_ = 0.0;
     // The time base the lines on screen were drawn with.
     double drawnCorrection_ = 0.0, drawnSlope_ = 0.0;
     std::vector<std::complex<float>> row_;

@@ -1,5 +1,6 @@
 #include "modem/VisDetector.h"
 
+#include "dsp/FastAtan2.h"
 #include "modem/ModeTable.h"
 
 #include <algorithm>
@@ -30,6 +31,20 @@ void VisDetector::configure(double rate, const FmDemodulator& demod) {
     // The lowest tone with the largest offset, 1,100 - 250 Hz, lies 900 Hz
     // below the band's middle: its lag product must stay within half a turn.
     lag_ = std::clamp(static_cast<int>(rate / 1900.0), 1, FmDemodulator::kMaxLag);
+    second_ = ms(1000);
+    tenMs_ = ms(10);
+    // The inner parts of the header's segments (the leader less 10 ms at
+    // each end, the bits less 4 ms) relative to the stop bit's end.
+    auto at = [&](double ms) { return static_cast<int64_t>(std::llround((ms - 300.0) * rate / 1000.0)); };
+    auto set = [&](int i, double fromMs, double toMs, double trimMs) {
+        segFrom_[i] = at(fromMs + trimMs);
+        segTo_[i] = at(toMs - trimMs);
+    };
+    set(0, -300.0, 0.0, 10.0);
+    set(1, 0.0, 30.0, 4.0);
+    for (int i = 0; i < 8; ++i)
+        set(2 + i, 30.0 + 30.0 * i, 60.0 + 30.0 * i, 4.0);
+    set(10, 270.0, 300.0, 4.0);
     corrLag_ = demod.noiseCorrelation(lag_);
     noiseBw_ = demod.noiseBandwidth();
     size_t n = 1;
@@ -87,7 +102,7 @@ bool VisDetector::push(int64_t j, const DemodSample& s) {
     last_ = j;
     if (first)
         nextStep_ = static_cast<double>(j) + ms(640);
-    if (recentAt_ >= 0 && j - recentAt_ > ms(1000)) {
+    if (recentAt_ >= 0 && j - recentAt_ > second_) {
         recentBest_ = kNoFigure;
         recentAt_ = -1;
     }
@@ -98,7 +113,7 @@ bool VisDetector::push(int64_t j, const DemodSample& s) {
         return false;
 
     const Candidate c = evaluate(j);
-    if (c.shaped && (recentBest_ == kNoFigure || c.quality > recentBest_ || j - recentAt_ > ms(1000))) {
+    if (c.shaped && (recentBest_ == kNoFigure || c.quality > recentBest_ || j - recentAt_ > second_)) {
         recentBest_ = c.quality;
         recentAt_ = j;
     }
@@ -108,7 +123,7 @@ bool VisDetector::push(int64_t j, const DemodSample& s) {
         if (pendingAt_ < 0)
             pendingAt_ = j;
     }
-    if (pendingAt_ >= 0 && j - pendingAt_ >= ms(10)) {
+    if (pendingAt_ >= 0 && j - pendingAt_ >= tenMs_) {
         const Candidate best = pending_;
         accept(best, j);
         pendingAt_ = -1;
@@ -120,23 +135,13 @@ bool VisDetector::push(int64_t j, const DemodSample& s) {
 
 VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
     Candidate c;
-    // Segments of the header ending at t: [leader 300][start 30][8 x 30][stop 30].
-    const double msR = rate_ / 1000.0;
-    const double stopEnd = static_cast<double>(t);
-    const double startBit = stopEnd - 300.0 * msR;
+    const double startBit = static_cast<double>(t) - 300.0 * rate_ / 1000.0;
     struct Seg {
         int64_t a, b;
     };
-    auto seg = [&](double fromMs, double toMs, double trimMs) {
-        return Seg{static_cast<int64_t>(std::llround(startBit + (fromMs + trimMs) * msR)),
-                   static_cast<int64_t>(std::llround(startBit + (toMs - trimMs) * msR))};
-    };
     Seg segs[11];
-    segs[0] = seg(-300.0, 0.0, 10.0);
-    segs[1] = seg(0.0, 30.0, 4.0);
-    for (int i = 0; i < 8; ++i)
-        segs[2 + i] = seg(30.0 + 30.0 * i, 60.0 + 30.0 * i, 4.0);
-    segs[10] = seg(270.0, 300.0, 4.0);
+    for (int i = 0; i < 11; ++i)
+        segs[i] = {t + segFrom_[i], t + segTo_[i]};
     Sums parts[11];
     // Signal and noise power from the moments of the power over
     // every tone of the header.
@@ -153,11 +158,17 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
     // What the noise alone adds to the product, per sample.
     const std::complex<double> bias = noise * corrLag_;
     double g[11];
-    for (int i = 0; i < 11; ++i) {
+    auto measure = [&](int i) {
         const Sums& p = parts[i];
-        const std::complex<double> sum = std::complex<double>(p.re, p.im) - p.n * bias;
-        g[i] = FmDemodulator::kCentreHz + std::arg(sum) * rate_ / (2.0 * M_PI * lag_) - kCentre;
-    }
+        g[i] = FmDemodulator::kCentreHz +
+               dsp::fastAtan2(static_cast<float>(p.im - p.n * bias.imag()),
+                              static_cast<float>(p.re - p.n * bias.real())) *
+                   rate_ / (2.0 * M_PI * lag_) -
+               kCentre;
+    };
+    // The leader, start and stop bits first: most positions fail on them.
+    for (int i : {0, 1, 10})
+        measure(i);
     const double mLead = g[0], mStart = g[1], mStop = g[10];
     const double startNominal = 1200.0 - kCentre;
     // The tuning offset, mostly from the long leader.
@@ -168,6 +179,8 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
         std::fabs(mStart - startNominal - offset) > kToneTolerance ||
         std::fabs(mStop - startNominal - offset) > kToneTolerance)
         return c;
+    for (int i = 2; i < 10; ++i)
+        measure(i);
     c.shaped = true;
     c.offset = offset;
     c.startBit = startBit;

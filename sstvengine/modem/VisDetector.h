@@ -17,14 +17,15 @@
 //
 // Quality scale (the engine's threshold scale, 0..3000, higher is cleaner):
 //   quality = 3000 - min(3000, 2 x rms), rms = sqrt(noise^2 + tones^2) in Hz:
-//   noise = 500 / sqrt(SNR), the frequency jitter the header's measured
+//   noise = 400 / sqrt(SNR), the frequency jitter the header's measured
 //   signal-to-noise ratio (in a 3 kHz band, linear) gives; tones = the
 //   root-mean-square deviation of the segments' frequencies from their
 //   nominal tones after removing the common tuning offset.
-//   A clean header scores near 3000; at 20 dB SNR about 2900, at 10 dB 2680,
-//   at 0 dB 2000, at -3 dB 1590, at -6 dB 1000. Pure noise scores near 0.
-//   A header is taken when its quality is at or above the required
-//   threshold, so a higher threshold demands a cleaner header.
+//   A clean header scores near 3000; at 20 dB SNR about 2920, at 10 dB 2750,
+//   at 0 dB 2200, at -3 dB 1870, at -6 dB 1400. Noise alone forms no header
+//   (its tones fail the shape and the bits' energy tests). A header is taken
+//   when its quality is at or above the required threshold, so a higher
+//   threshold demands a cleaner header.
 #pragma once
 
 #include "modem/FmDemodulator.h"
@@ -99,6 +100,8 @@ private:
     std::complex<double> corrLag_;
     double noiseBw_ = 3000.0;
     int lag_ = 5; // of the segments' products
+    int64_t segFrom_[11] = {}, segTo_[11] = {};
+    int64_t second_ = 11025, tenMs_ = 110;
     std::vector<float> zRe_, zIm_;
     // Prefix sums through sample j of the lag product, the power and its
     // square.

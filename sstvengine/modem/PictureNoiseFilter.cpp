@@ -40,6 +40,12 @@ void PictureNoiseFilter::start(const ModeSpec& mode, const Strength& strength) {
             return scanChannels_[static_cast<size_t>(a)] < scanChannels_[static_cast<size_t>(b)];
         });
     sums_.assign(static_cast<size_t>(mode.units) * scanChannels_.size() * static_cast<size_t>(width_), {});
+    values_.assign(sums_.size(), 0.0f);
+    rangeTable_.resize(48);
+    for (size_t i = 0; i < rangeTable_.size(); ++i) {
+        const double r = (static_cast<double>(i) + 0.5) / 16.0;
+        rangeTable_[i] = static_cast<float>(std::exp(-0.5 * r * r));
+    }
     clearNoise();
 }
 
@@ -63,7 +69,7 @@ void PictureNoiseFilter::addDifference(int grid, double d) {
     ++g.count;
 }
 
-double PictureNoiseFilter::sigma(int scan) const {
+double PictureNoiseFilter::noise(int scan) const {
     const Grid& g = grids_[static_cast<size_t>(gridOf(scan))];
     if (g.count < width_)
         return 0.0;
@@ -75,7 +81,13 @@ double PictureNoiseFilter::sigma(int scan) const {
         if (2 * seen >= g.count)
             break;
     }
-    const double noise = (bin + 0.5) / 2.0 / 0.954;
+    return (bin + 0.5) / 2.0 / 0.954;
+}
+
+double PictureNoiseFilter::sigma(int scan) const {
+    const double noise = this->noise(scan);
+    if (noise <= 0.0)
+        return 0.0;
     // The colour differences reach the picture amplified (up to twice, in
     // blue) and carry little detail the eye looks for: half as much again.
     const Channel c = scanChannels_[static_cast<size_t>(scan)];
@@ -100,49 +112,6 @@ bool PictureNoiseFilter::cellOf(int grid, int row, int& unit, int& scan) const {
         return false;
     scan = scans[static_cast<size_t>(row % per)];
     return true;
-}
-
-void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit,
-                                   std::vector<std::complex<float>>& out) const {
-    out.resize(static_cast<size_t>(width_));
-    const double s = sigma(scan);
-    const auto* self = &sums_[(static_cast<size_t>(unit) * scanChannels_.size() + static_cast<size_t>(scan)) *
-                              static_cast<size_t>(width_)];
-    if (s < 0.3) {
-        std::copy(self, self + width_, out.begin());
-        return;
-    }
-    const int reach = static_cast<int>(std::ceil(2.5 * s));
-    std::vector<float> w(static_cast<size_t>(reach + 1));
-    for (int k = 0; k <= reach; ++k)
-        w[static_cast<size_t>(k)] = static_cast<float>(std::exp(-0.5 * k * k / (s * s)));
-    // Vertical first: the rows around this one (up to lastUnit), weighted.
-    std::vector<std::complex<float>> column(static_cast<size_t>(width_), std::complex<float>{});
-    const int grid = gridOf(scan);
-    const int row = rowOf(unit, scan);
-    for (int dy = -reach; dy <= reach; ++dy) {
-        int u, sc;
-        if (!cellOf(grid, row + dy, u, sc) || u > lastUnit)
-            continue;
-        const float wy = w[static_cast<size_t>(std::abs(dy))];
-        const auto* r = &sums_[(static_cast<size_t>(u) * scanChannels_.size() + static_cast<size_t>(sc)) *
-                               static_cast<size_t>(width_)];
-        for (int x = 0; x < width_; ++x)
-            column[static_cast<size_t>(x)] += wy * r[x];
-    }
-    // Then along the row. The sums are left unnormalised: only their angle
-    // counts.
-    for (int x = 0; x < width_; ++x) {
-        std::complex<float> acc = column[static_cast<size_t>(x)];
-        for (int k = 1; k <= reach; ++k) {
-            const float wx = w[static_cast<size_t>(k)];
-            if (x - k >= 0)
-                acc += wx * column[static_cast<size_t>(x - k)];
-            if (x + k < width_)
-                acc += wx * column[static_cast<size_t>(x + k)];
-        }
-        out[static_cast<size_t>(x)] = acc;
-    }
 }
 
 } // namespace sstv

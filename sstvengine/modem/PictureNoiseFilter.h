@@ -10,12 +10,16 @@
 // sums, measures how much neighbouring rows differ (a robust measure of the
 // pixel noise, since the noise of one line is independent of the next while
 // the picture mostly is not), and draws a row with a Gaussian of a width that
-// follows that noise: none on a clean signal, wider as the noise grows.
+// follows that noise: none on a clean signal, wider as the noise grows. The
+// Gaussian stops at edges: a neighbour whose value differs from the pixel's
+// by clearly more than the noise explains weighs nothing, so the edges of
+// colour bars, lettering and outlines stay sharp while flat parts calm.
 #pragma once
 
 #include "modem/ModeTable.h"
 
 #include <array>
+#include <cmath>
 #include <complex>
 #include <vector>
 
@@ -51,12 +55,16 @@ public:
     // turns a sum into a 0..255 value.
     template <typename ToValue> void noteUnit(int unit, const ToValue& toValue);
 
-    // Smoothing width for scan `scan`'s grid as the noise now stands.
+    // Smoothing width for scan `scan`'s grid as the noise now stands, and
+    // the pixel noise itself (0..255 levels).
     double sigma(int scan) const;
+    double noise(int scan) const;
 
-    // The smoothed sum at pixel x of the row of `unit` / `scan`, using rows
-    // of units up to `lastUnit` only.
-    void smoothRow(int unit, int scan, int lastUnit, std::vector<std::complex<float>>& out) const;
+    // The smoothed sums of the row of `unit` / `scan`, using rows of units
+    // up to `lastUnit` only; `toValue` as for noteUnit.
+    template <typename ToValue>
+    void smoothRow(int unit, int scan, int lastUnit, const ToValue& toValue,
+                   std::vector<std::complex<float>>& out);
 
 private:
     struct Grid {
@@ -69,6 +77,15 @@ private:
     // Unit and scan of a grid row, or false outside.
     bool cellOf(int grid, int row, int& unit, int& scan) const;
     void addDifference(int grid, double d);
+    // exp(-r^2 / 2) for r = |difference| / limit, 0 from r = 3 on.
+    float rangeWeight(float d, float inverseLimit) const {
+        const int i = static_cast<int>(std::fabs(d) * inverseLimit * 16.0f);
+        return i < 48 ? rangeTable_[static_cast<size_t>(i)] : 0.0f;
+    }
+    const float* valuesOf(int unit, int scan) const {
+        return &values_[(static_cast<size_t>(unit) * scanChannels_.size() + static_cast<size_t>(scan)) *
+                        static_cast<size_t>(width_)];
+    }
 
     const ModeSpec* mode_ = nullptr;
     Strength strength_;
@@ -78,7 +95,11 @@ private:
     std::vector<std::vector<int>> gridScans_; // scans of each grid in row order within a unit
     std::vector<Grid> grids_;
     std::vector<std::complex<float>> sums_; // [unit][scan][x]
-    std::vector<float> lastValues_;         // [scan][x] of the previous unit, for differences
+    std::vector<float> values_;             // their values, [unit][scan][x]
+    std::vector<float> rangeTable_;
+    std::vector<float> weights_, centre_;
+    std::vector<std::complex<float>> column_;
+    std::vector<float> lastValues_; // [scan][x] of the previous unit, for differences
     std::vector<char> haveLast_;
 };
 
@@ -88,15 +109,79 @@ template <typename ToValue> void PictureNoiseFilter::noteUnit(int unit, const To
         // this unit's, one after the other.
         for (int scan : gridScans_[g]) {
             const std::complex<float>* s = sums(unit, scan);
+            float* values = const_cast<float*>(valuesOf(unit, scan));
             float* last = &lastValues_[g * static_cast<size_t>(width_)];
             for (int x = 0; x < width_; ++x) {
                 const float v = static_cast<float>(toValue(s[x]));
+                values[x] = v;
                 if (haveLast_[g])
                     addDifference(static_cast<int>(g), v - last[x]);
                 last[x] = v;
             }
             haveLast_[g] = 1;
         }
+    }
+}
+
+template <typename ToValue>
+void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, const ToValue& toValue,
+                                   std::vector<std::complex<float>>& out) {
+    out.resize(static_cast<size_t>(width_));
+    const double s = sigma(scan);
+    const std::complex<float>* self = sums(unit, scan);
+    if (s < 0.3) {
+        std::copy(self, self + width_, out.begin());
+        return;
+    }
+    const int reach = static_cast<int>(std::ceil(2.5 * s));
+    weights_.resize(static_cast<size_t>(reach + 1));
+    for (int k = 0; k <= reach; ++k)
+        weights_[static_cast<size_t>(k)] = static_cast<float>(std::exp(-0.5 * k * k / (s * s)));
+    // A difference of two noisy values spreads sqrt(2) times the noise; the
+    // noise below threshold comes in bursts, so up to five times that still
+    // counts as the same surface (half as much again for the colour
+    // differences, as for the width).
+    const Channel channel = scanChannels_[static_cast<size_t>(scan)];
+    const double same = (channel == Channel::Cr || channel == Channel::Cb) ? 7.5 : 5.0;
+    const double n = std::max(1.0, noise(scan));
+    const float inverseV = static_cast<float>(1.0 / (same * std::sqrt(2.0) * n));
+    // Vertical first: the rows around this one (up to lastUnit).
+    column_.assign(static_cast<size_t>(width_), std::complex<float>{});
+    const float* mine = valuesOf(unit, scan);
+    const int grid = gridOf(scan);
+    const int row = rowOf(unit, scan);
+    double sw = 0.0, sw2 = 0.0;
+    for (int dy = -reach; dy <= reach; ++dy) {
+        int u, sc;
+        if (!cellOf(grid, row + dy, u, sc) || u > lastUnit)
+            continue;
+        const float wy = weights_[static_cast<size_t>(std::abs(dy))];
+        sw += wy, sw2 += double(wy) * wy;
+        const std::complex<float>* r = sums(u, sc);
+        const float* v = valuesOf(u, sc);
+        for (int x = 0; x < width_; ++x)
+            column_[static_cast<size_t>(x)] += (wy * rangeWeight(v[x] - mine[x], inverseV)) * r[x];
+    }
+    // Then along the row, judged by the values of the vertical averages
+    // (their noise is smaller by the vertical weights' gain).
+    centre_.resize(static_cast<size_t>(width_));
+    for (int x = 0; x < width_; ++x)
+        centre_[static_cast<size_t>(x)] = static_cast<float>(toValue(column_[static_cast<size_t>(x)]));
+    const double nColumn = n * std::sqrt(sw2) / std::max(sw, 1e-9);
+    const float inverseH = static_cast<float>(1.0 / (same * std::sqrt(2.0) * std::max(1.0, nColumn)));
+    for (int x = 0; x < width_; ++x) {
+        const float c = centre_[static_cast<size_t>(x)];
+        std::complex<float> acc = column_[static_cast<size_t>(x)];
+        for (int k = 1; k <= reach; ++k) {
+            const float wx = weights_[static_cast<size_t>(k)];
+            if (x - k >= 0)
+                acc += (wx * rangeWeight(centre_[static_cast<size_t>(x - k)] - c, inverseH)) *
+                       column_[static_cast<size_t>(x - k)];
+            if (x + k < width_)
+                acc += (wx * rangeWeight(centre_[static_cast<size_t>(x + k)] - c, inverseH)) *
+                       column_[static_cast<size_t>(x + k)];
+        }
+        out[static_cast<size_t>(x)] = acc;
     }
 }
 

@@ -26,10 +26,11 @@ PictureReceiver::Band PictureReceiver::band(const ModeSpec& mode, double freqOff
 }
 
 int PictureReceiver::lagFor(double snr, double freqOffsetHz, double rate) {
-    // The farthest picture tone from the band's middle, with a margin.
-    const double far = std::max(std::fabs(kWhiteHz + freqOffsetHz - FmDemodulator::kCentreHz),
-                                std::fabs(kBlackHz + freqOffsetHz - FmDemodulator::kCentreHz)) +
-                       50.0;
+    // Pixel frequencies are read about the middle of the picture tones
+    // (valueOf): the lag must keep black and white, 400 Hz either side, and
+    // 250 Hz more for the noise to throw them about, within half a turn.
+    (void)freqOffsetHz;
+    const double far = 400.0 + 250.0;
     const int most = std::clamp(static_cast<int>(rate / (2.0 * far)), 1, FmDemodulator::kMaxLag);
     const double db = 10.0 * std::log10(std::max(snr, 1e-6));
     // 1 from 20 dB up, one more for every 2 dB less.
@@ -45,6 +46,9 @@ void PictureReceiver::start(const ModeSpec& mode, double anchor, bool anchorKnow
     next_ = 0;
     unitNoise_.assign(static_cast<size_t>(mode.units), UnitNoise{});
     filter_.start(mode, timing.filter);
+    midHz_ = (kBlackHz + kWhiteHz) / 2.0 + timing.freqOffsetHz;
+    midTurn_ = std::polar(1.0f, static_cast<float>(-2.0 * M_PI * timing.lag *
+                                                   (midHz_ - FmDemodulator::kCentreHz) / timing.rate));
     noisePower_ = 0.0;
     px_.resize(mode.width);
     tracker_.start(anchor_, period(), mode.syncOffsetMs() * samplesPerMs(), timing.autoSkew);
@@ -200,14 +204,18 @@ void PictureReceiver::measureUnit(int unit, const FrequencyTrack& track) {
 }
 
 double PictureReceiver::valueOf(std::complex<float> sum) const {
-    const double hz = FmDemodulator::kCentreHz +
-                      dsp::fastAtan2(sum.imag(), sum.real()) * timing_.rate / (2.0 * M_PI * timing_.lag);
+    // Turned so that the middle of the picture tones lies at angle 0: a sum
+    // can wander half a turn either way before black and white change places.
+    const std::complex<float> turned = sum * midTurn_;
+    const double hz =
+        midHz_ + dsp::fastAtan2(turned.imag(), turned.real()) * timing_.rate / (2.0 * M_PI * timing_.lag);
     return (hz - kBlackHz - timing_.freqOffsetHz) * (255.0 / (kWhiteHz - kBlackHz));
 }
 
 void PictureReceiver::renderUnit(int unit, int lastUnit, UnitPixels& px) {
     for (int scan = 0; scan < filter_.scans(); ++scan) {
-        filter_.smoothRow(unit, scan, lastUnit, row_);
+        filter_.smoothRow(
+            unit, scan, lastUnit, [this](std::complex<float> sum) { return valueOf(sum); }, row_);
         std::vector<float>& out = px[filter_.scanChannel(scan)];
         for (int x = 0; x < mode_->width; ++x)
             out[static_cast<size_t>(x)] = static_cast<float>(valueOf(row_[static_cast<size_t>(x)]));

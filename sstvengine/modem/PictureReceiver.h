@@ -122,6 +122,8 @@ private:
     UnitPixels px_;
     std::vector<UnitNoise> unitNoise_;
     PictureNoiseFilter filter_;
+    double midHz_ = 1900.0;
+    std::complex<float> midTurn_{1.0f, 0.0f};
     // The track length the next unit needs (as last worked out).
     double waitFor_ = 0.0;
     // The time base the lines on screen were drawn with.

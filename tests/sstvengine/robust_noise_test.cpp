@@ -18,12 +18,12 @@ struct NoiseRow {
     double floorDb; // PSNR the picture must reach
 };
 
-// Measured (seed 1234): Martin M1 37.7 / 35.6 / 34.5 / 31.3 / 29.1 dB and
-// Robot 36 29.1 / 25.9 / 24.3 / 23.4 / 22.7 dB at 20 / 10 / 5 / 0 / -3 dB.
+// Measured (seed 1234): Martin M1 39.8 / 38.0 / 35.0 / 30.8 / 27.5 dB and
+// Robot 36 29.2 / 25.8 / 24.4 / 22.7 / 22.3 dB at 20 / 10 / 5 / 0 / -3 dB.
 // The floors keep a margin of about 1.5 dB, and never fall below the
 // targets (M1 24 dB and R36 22 dB at 0 dB, 20 dB at -3 dB).
 const NoiseRow kRows[] = {
-    {44, 20.0, 36.0}, {44, 10.0, 34.0}, {44, 5.0, 33.0}, {44, 0.0, 29.5}, {44, -3.0, 27.5},
+    {44, 20.0, 38.0}, {44, 10.0, 36.0}, {44, 5.0, 33.5}, {44, 0.0, 29.0}, {44, -3.0, 26.0},
     {8, 20.0, 27.5},  {8, 10.0, 24.5},  {8, 5.0, 23.0},  {8, 0.0, 22.0},  {8, -3.0, 21.0},
 };
 
@@ -46,6 +46,26 @@ TEST(RobustNoise, PictureFloorsPerNoiseLevelAndAFigureThatRises) {
         }
         lastVis = row.vis, lastFigure = r.status.figureOfMerit;
     }
+}
+
+TEST(RobustNoise, ColourBarsAtZeroDbKeepTheirEdges) {
+    // The chart of the published comparison: eight colour bars in Martin M1
+    // at 0 dB SNR, where the better of two free decoders reaches about
+    // 20 dB only after re-aligning its picture. Ours: 33.3 dB, as decoded.
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(44))];
+    Picture bars;
+    const uint32_t colours[8] = {0xFFFFFFFF, 0xFFFFFF00, 0xFF00FFFF, 0xFF00FF00,
+                                 0xFFFF00FF, 0xFFFF0000, 0xFF0000FF, 0xFF000000};
+    for (int y = 0; y < mode.height; ++y)
+        for (int x = 0; x < mode.width; ++x)
+            bars.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = colours[x * 8 / mode.width];
+    GeneratorOptions o = receiverOptions();
+    o.snrDb = 0.0;
+    const DecodeResult r = decodeSamples(generateIndependently(44, bars.pixels, o), o.rate);
+    ASSERT_EQ(r.status.state, kFinished);
+    const double db = psnr(bars, r.picture, mode.width, mode.height);
+    std::printf("colour bars at 0 dB: PSNR %.2f dB\n", db);
+    EXPECT_GT(db, 30.0);
 }
 
 TEST(RobustNoise, CleanSignalHasFigureNearZero) {

@@ -1,0 +1,32 @@
+// PNG and JPEG in memory, through libpng and libjpeg: encoding a picture for a file and decoding a
+// file's bytes into a picture. Nothing here touches the file system.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <optional>
+
+namespace images {
+
+// Pictures larger than this, on either side or in all, are refused by the decoders, so that a
+// damaged or hostile file cannot make the program allocate gigabytes.
+inline constexpr int kMaxImageSide = 32768;
+inline constexpr qint64 kMaxImagePixels = qint64(64) * 1024 * 1024;
+
+// The bytes of a PNG file of the picture: RGB for an opaque picture, RGBA when it has an alpha
+// channel. Empty, with the reason in *error, when the picture is empty or libpng fails.
+QByteArray encodePng(const QImage& picture, QString* error = nullptr);
+
+// The bytes of a baseline JPEG file of the picture at the given quality (clamped to 0..100; libjpeg
+// treats 0 as 1). Empty, with the reason in *error, when the picture is empty or libjpeg fails.
+QByteArray encodeJpeg(const QImage& picture, int quality, QString* error = nullptr);
+
+// The picture in PNG bytes (Format_ARGB32 with alpha, else Format_RGB32), or none when the data is
+// not a whole, undamaged PNG file or is too large.
+std::optional<QImage> decodePng(const QByteArray& bytes);
+
+// The picture in JPEG bytes (Format_RGB32), or none when libjpeg cannot read it or it is too large.
+std::optional<QImage> decodeJpeg(const QByteArray& bytes);
+
+} // namespace images

@@ -1,0 +1,55 @@
+// Image files as the galleries and the save see them: which names are PNG or JPEG, opening a file as a
+// picture, and the gallery thumbnail.
+//
+// TryToOpenImageFile and CreateThumbnail are the one implementation behind the gallery loader's, the
+// received gallery view's and the transmit gallery's methods of those names; each of them keeps its
+// own handling of a file that cannot be read (ImageReadError).
+#pragma once
+
+#include <QFileInfo>
+#include <QImage>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+namespace images {
+
+enum class ImageFileFormat { None, Png, Jpeg };
+
+// By the lower-cased name alone: ending in "png" is PNG, in "jpg" or "jpeg" JPEG (no dot needed);
+// anything else is no image.
+ImageFileFormat imageFileFormatOfName(const QString& name);
+
+// A file that exists but could not be read (no permission, gone while it was read, an input/output
+// error). Damaged contents are no error: they give no picture.
+class ImageReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Files larger than this are not read: no gallery picture needs so many bytes.
+inline constexpr qint64 kMaxImageFileBytes = qint64(256) * 1024 * 1024;
+
+// The picture in the file, or none: for no file, a missing file, a name that is neither PNG nor JPEG
+// (the file is then not read), a file too large, or contents the reader chosen by the name refuses.
+// Throws ImageReadError when the file exists but cannot be read. Never creates or changes a file.
+std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file);
+
+// Gallery thumbnails are this many pixels high.
+inline constexpr int kThumbnailHeight = 128;
+// ... and at least 1 and at most this many pixels wide: a picture more than 8 times wider than high
+// is squeezed to this width, one more than 128 times taller than wide is widened to 1 pixel, rather
+// than making a thumbnail of thousands of pixels or of none.
+inline constexpr int kMaxThumbnailWidth = 8 * kThumbnailHeight;
+
+// The thumbnail width for a w x h picture: trunc(w x 128 / h) within the bounds above; none for a
+// picture without pixels.
+std::optional<int> thumbnailWidth(int width, int height);
+
+// A new 32-bit picture kThumbnailHeight high of thumbnailWidth, the picture drawn into it scaled to
+// w x 128 / h by 128 (the fraction of the last column falls outside), or squeezed into it when the
+// width was bounded; white where the picture is transparent. None for a picture without pixels. The
+// file name does not change the result.
+std::optional<QImage> CreateThumbnail(const QImage& picture, const QString& fileName);
+
+} // namespace images

@@ -2,23 +2,33 @@
 // save settings and the received gallery.
 //
 // Each method is the handler of one control event, named after the control and the event. The
-// tooltip handlers are complete; the others are wired and do nothing until the received images and galleries
-// work fills them in (and moves this class into images/).
+// received image's view, actions and saving hand their work to images/ (controls/ there drives the
+// window's controls); the gallery handlers are wired and do nothing until the gallery work fills
+// them in.
 #pragma once
 
 #include "WindowHandlers.h"
+#include "images/ReceivedImageSaver.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class QPainter;
 class QRegion;
 
+namespace images {
+class ReceivedImageControl;
+class SaveControl;
+} // namespace images
+
 class ImageHandlers : public WindowHandlers {
 public:
-    using WindowHandlers::WindowHandlers;
+    explicit ImageHandlers(Window1& window);
+    ~ImageHandlers();
 
     // AutoSaveCheckBox
     void AutoSaveCheckBox_Action();
@@ -65,12 +75,31 @@ public:
     void PushButtonClear_MouseEnter();
     void PushButtonClear_Action();
 
-    // ---- Services the receive control calls; the received images and galleries work fills them in.
-    // Saves the received picture under its start time and sets the window's imageStartTimestamp
-    // back to 0.
-    void SaveCurrentSstvImageWithTimestampFilename();
+    // ---- Menu actions of the received image (true: handled). Save Received Image presses the
+    // "Save Image" button; Copy Image and Clear Image do what the Copy and Clear buttons do.
+    bool _FileSaveReceivedImage_Action();
+    bool _EditCopyImage_Action();
+    bool _EditClearImage_Action();
+
+    // ---- Saving the received picture.
+    // Saves the received picture named after its recorded start (and sets the window's
+    // imageStartTimestamp back to 0), into the save folder under a name no file holds, then adds it
+    // to the gallery and sends "SAVEIMAGE " with its path. A save that did not happen is reported:
+    // for the status poll's automatic save (the default) in the Receive page's note line and the
+    // diagnostic log, for a manual save in a message box.
+    images::SaveOutcome SaveCurrentSstvImageWithTimestampFilename(
+        images::SaveTrigger trigger = images::SaveTrigger::Automatic);
+    // Writes the received picture (with the information strip when the text is not empty) to the
+    // file, replacing it, as JPEG at the quality field's value or PNG by the name, and runs the
+    // upload step for a written file. The image-host upload calls it with its temporary
+    // "sstv_image.jpg" and no text, and must look at the outcome before uploading.
+    images::SaveOutcome SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText);
+    images::SaveOutcome SavePicture(const QImage& picture, const QFileInfo& file);
+
+    // ---- The automatic switch to the gallery.
     // Kind 1 brings the "Receive" page forward while autoSwitchGalleryReceiveFlag is set and clears
-    // the flag; kind 2 sets the window's autoSwitchGalleryReceiveTimer to 12.
+    // the flag; kind 2 sets the window's autoSwitchGalleryReceiveTimer to 12 (the poll timer runs it
+    // down and brings "Rx Gallery" forward at 0). Other kinds do nothing.
     void AutoSwitchGalleryReceive(std::int64_t kind);
     // Set by the receive status display while the engine waits for a VIS code.
     bool autoSwitchGalleryReceiveFlag = false;
@@ -95,4 +124,8 @@ public:
     void _EditDeleteAllSavedImages_Action();
     // Toggles prefsAutoSwitchGalleryReceive and the item's check mark.
     void _EditAutoSwitchToFromGallery_Action();
+
+private:
+    std::unique_ptr<images::SaveControl> save_;
+    std::unique_ptr<images::ReceivedImageControl> receivedImage_;
 };

@@ -20,3 +20,6 @@ void NetHandlers::TimerFtp_Action() {}
 
 // Until the network services work fills it in, nothing is uploaded.
 void NetHandlers::_EditUploadImageToImgur_Action() {}
+
+// Until the network services work fills it in, a written image is not uploaded.
+void NetHandlers::DoFtpUpload(const QFileInfo&) {}

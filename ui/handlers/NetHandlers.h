@@ -8,6 +8,7 @@
 
 #include "WindowHandlers.h"
 
+#include <QFileInfo>
 #include <QString>
 
 class NetHandlers : public WindowHandlers {
@@ -43,4 +44,9 @@ public:
 
     // ---- The Edit menu's "Upload Image To Imgur..."; the network services work fills it in.
     void _EditUploadImageToImgur_Action();
+
+    // ---- The upload step after every image file written (each received-image save, and the
+    // image-host upload's own file): starts the uploads prefsFtpMode asks for and returns at once.
+    // The network services work fills it in; until then nothing is uploaded.
+    void DoFtpUpload(const QFileInfo& file);
 };

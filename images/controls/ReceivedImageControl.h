@@ -1,0 +1,36 @@
+// The received image on the Receive page: the view SstvImageCanvas that shows it as the engine writes
+// it, dragging it out as a PNG file, and the Copy and Clear actions (buttons and Edit items alike).
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <optional>
+
+class QPainter;
+class Window1;
+
+namespace images {
+
+class ReceivedImageControl {
+public:
+    explicit ReceivedImageControl(Window1& window) : window_(window) {}
+
+    // Draws the received image scaled to fit the view, anchored at its top-left.
+    void paint(QPainter& g);
+    // Starts the drag-out at once; true when the view takes the mouse.
+    bool mouseDown(int x, int y);
+    // Puts the received image on the clipboard; with no valid mode the clipboard keeps its contents.
+    void copy();
+    // The whole receive bitmap turns black; the view shows it at the next poll tick.
+    void clear();
+
+    // The received image at 1:1 as a new picture; none without a valid mode.
+    std::optional<QImage> currentPicture() const;
+
+private:
+    std::optional<QSize> modeSize() const;
+
+    Window1& window_;
+};
+
+} // namespace images

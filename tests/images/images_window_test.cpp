@@ -1,0 +1,299 @@
+// The received image on the main window: the view paints the mode's picture from the receive
+// bitmap, Copy and Clear (buttons and Edit items), the drag-out's file, the save from the button and
+// the File menu, failures reported by a message box for a manual save and by the note line for an
+// automatic one, the save settings' controls, and the automatic switch to the gallery.
+#include "ImagesTestSupport.h"
+#include "app/App.h"
+#include "images/ImageFiles.h"
+#include "images/ReceivedImageView.h"
+#include "testengine/TestEngineControl.h"
+#include "ui/ControlValue.h"
+#include "ui/Window1.h"
+#include "ui/handlers/ImageHandlers.h"
+#include "ui/menus/MainMenuBar.h"
+#include "ui/widgets/TXGalleryContainerControl.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using images_test::patternBitmap;
+using images_test::ReadOnlyFolder;
+using images_test::Unprivileged;
+
+App& app() {
+    return *App::instance();
+}
+
+// Presses OK on every message box that opens while it lives, after noting what it said.
+class MessageBoxAnswerer {
+public:
+    MessageBoxAnswerer() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box != nullptr && box->isVisible()) {
+                    texts << box->text();
+                    informativeTexts << box->informativeText();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            }
+        });
+        timer_.start();
+    }
+    QStringList texts;
+    QStringList informativeTexts;
+
+private:
+    QTimer timer_;
+};
+
+class ReceivedImageWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        static_cast<AppSettings&>(app()) = AppSettings{};
+        app().prefsSaveDirectory = saveFolder.path();
+        engine.reset();
+        engine.addMode(60, 256, 428.22, 320, "Scottie 1");
+        engine.addMode(93, 496, 1000.0, 640, "PD 90 Wide");
+        window = app().window1();
+        ASSERT_NE(window, nullptr);
+        // The tests set the mode themselves; no poll tick may take it back from the engine.
+        window->Timer1->stop();
+        QCoreApplication::processEvents();
+        QImage bitmap = app().receiveBitmap().image();
+        QPainter painter(&bitmap);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, patternBitmap());
+    }
+    void TearDown() override {
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    void selectMode(std::int64_t index) {
+        window->sstvStatus->sstvModeIndex = index;
+        if (index >= 0 && index < window->SstvModePopupMenu->count()) {
+            window->SstvModePopupMenu->setCurrentIndex(int(index));
+        }
+    }
+    ImageHandlers& images() { return window->imageHandlers(); }
+    QStringList savedFiles() const { return QDir(saveFolder.path()).entryList(QDir::Files); }
+
+    testengine::TestEngineControl engine;
+    QTemporaryDir saveFolder;
+    Window1* window = nullptr;
+};
+
+TEST_F(ReceivedImageWindowTest, TheViewShowsTheModesPictureScaledToFit) {
+    selectMode(0); // 320 x 256 fills the 640 x 512 view at twice its size
+    const QImage shown = window->SstvImageCanvas->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(640, 512));
+    const QImage bitmap = patternBitmap();
+    EXPECT_EQ(shown.pixel(201, 101), bitmap.pixel(100, 50));
+    EXPECT_EQ(shown.pixel(639, 511), bitmap.pixel(319, 255));
+
+    selectMode(2); // not a mode: the page shows through
+    const QImage none = window->SstvImageCanvas->grab().toImage();
+    EXPECT_NE(none.pixel(201, 101), bitmap.pixel(100, 50));
+}
+
+TEST_F(ReceivedImageWindowTest, CopyPutsExactlyTheModesPictureOnTheClipboard) {
+    selectMode(0);
+    ControlValue::push(window->PushButtonCopyImage);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), QSize(320, 256));
+    EXPECT_EQ(copied.pixel(319, 255), patternBitmap().pixel(319, 255));
+
+    // Without a valid mode the clipboard keeps what it holds; the Edit item still answers true.
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    selectMode(-1);
+    EXPECT_TRUE(window->_EditCopyImage_Action());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+TEST_F(ReceivedImageWindowTest, ClearBlackensTheWholeBitmapEvenWithoutAMode) {
+    selectMode(-1);
+    EXPECT_TRUE(window->_EditClearImage_Action());
+    const QImage bitmap = app().receiveBitmap().image();
+    for (const QPoint p : {QPoint(0, 0), QPoint(319, 255), QPoint(1023, 767), QPoint(700, 600)}) {
+        EXPECT_EQ(bitmap.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(ReceivedImageWindowTest, AMouseDownWithoutAModeStartsNoDragButTakesTheMouse) {
+    const QString dragFile = QDir(images::privateDragFolder()).filePath(images::kDragFileName);
+    QFile::remove(dragFile);
+    selectMode(5);
+    EXPECT_TRUE(images().SstvImageCanvas_MouseDown(10, 10));
+    EXPECT_FALSE(QFileInfo::exists(dragFile));
+}
+
+TEST_F(ReceivedImageWindowTest, TheDragFileIsThePicturesPngInAFolderOfTheUsersOwn) {
+    const QString folder = images::privateDragFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_FALSE(folder.startsWith(QDir::tempPath() + "/")) << folder.toStdString();
+    EXPECT_EQ(QFile::permissions(folder) & (QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup),
+              QFileDevice::Permissions());
+    const QImage first = patternBitmap(320, 256).convertToFormat(QImage::Format_RGB32);
+    const QImage second = patternBitmap(640, 496).convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(images::writeDragFile(first, QDir(folder)).written);
+    ASSERT_TRUE(images::writeDragFile(second, QDir(folder)).written);
+    const std::optional<QImage> dragged =
+        images::TryToOpenImageFile(QFileInfo(QDir(folder).filePath("Ovk_SSTV_TEMP.PNG")));
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(dragged->convertToFormat(QImage::Format_RGB32), second);
+}
+
+TEST_F(ReceivedImageWindowTest, TheFileMenusSaveWritesThePictureNamedAfterItsStart) {
+    selectMode(1);
+    window->imageStartTimestamp =
+        double(QDateTime(QDate(2024, 1, 1), QTime(0, 0, 5), QTimeZone::utc()).toSecsSinceEpoch());
+    ControlValue::setRow(window->SaveFormatPopupMenu, 1);
+    EXPECT_TRUE(window->_FileSaveReceivedImage_Action());
+    EXPECT_EQ(savedFiles(), QStringList{"20240101-000005-PD-90-Wide.png"});
+    EXPECT_EQ(window->imageStartTimestamp, 0.0);
+    const std::optional<QImage> saved =
+        images::TryToOpenImageFile(QFileInfo(QDir(saveFolder.path()).filePath(savedFiles().value(0))));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), QSize(640, 496));
+    EXPECT_EQ(saved->pixel(639, 495), patternBitmap().pixel(639, 495));
+}
+
+TEST_F(ReceivedImageWindowTest, AManualSaveThatFailsShowsTheReasonAndWritesNothing) {
+    ReadOnlyFolder readOnly;
+    app().prefsSaveDirectory = readOnly.path();
+    selectMode(0);
+    MessageBoxAnswerer answerer;
+    {
+        Unprivileged asUser;
+        ControlValue::push(window->SaveImagePushButton);
+    }
+    QDeadlineTimer deadline(5000);
+    while (answerer.texts.isEmpty() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_EQ(answerer.texts, QStringList{"The image could not be saved"});
+    EXPECT_TRUE(answerer.informativeTexts.value(0).contains(QDir::toNativeSeparators(readOnly.path())));
+    EXPECT_TRUE(QDir(readOnly.path()).isEmpty());
+}
+
+TEST_F(ReceivedImageWindowTest, AnAutomaticSaveThatFailsLeavesANoteAndNoDialog) {
+    ReadOnlyFolder readOnly;
+    app().prefsSaveDirectory = readOnly.path();
+    selectMode(0);
+    MessageBoxAnswerer answerer;
+    images::SaveOutcome outcome;
+    {
+        Unprivileged asUser;
+        outcome = images().SaveCurrentSstvImageWithTimestampFilename();
+    }
+    QDeadlineTimer settle(300);
+    while (!settle.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_FALSE(outcome.written);
+    EXPECT_TRUE(answerer.texts.isEmpty());
+    EXPECT_TRUE(window->IgnoredVisLabel->text().startsWith("Image not saved: "))
+        << window->IgnoredVisLabel->text().toStdString();
+}
+
+TEST_F(ReceivedImageWindowTest, TheSaveSettingsControlsWriteTheirSettings) {
+    ControlValue::setChecked(window->AutoSaveCheckBox, true);
+    ControlValue::setChecked(window->AddTimestampedInfoSavedImagesCheckBox, true);
+    ControlValue::setRow(window->SaveFormatPopupMenu, 1);
+    ControlValue::setText(window->JpegQualityTextField, QStringLiteral("85.9"));
+    EXPECT_TRUE(app().prefsAutoSave);
+    EXPECT_TRUE(app().prefsAddInfoUnderSavedImage);
+    EXPECT_EQ(app().prefsSaveFormat, 1);
+    EXPECT_EQ(app().prefsJpegQuality, 85);
+    ControlValue::setText(window->JpegQualityTextField, QStringLiteral("high"));
+    EXPECT_EQ(app().prefsJpegQuality, 0);
+    ControlValue::setChecked(window->AutoSaveCheckBox, false);
+    EXPECT_FALSE(app().prefsAutoSave);
+}
+
+TEST_F(ReceivedImageWindowTest, TheInformationStripCheckBoxTakesItsSettingWhenTheWindowOpens) {
+    QApplication::closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app().prefsAddInfoUnderSavedImage = true;
+    window = app().window1();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->AddTimestampedInfoSavedImagesCheckBox->isChecked());
+}
+
+TEST_F(ReceivedImageWindowTest, TheGallerySwitchArmsTheCountdownAndBringsReceiveBackOnce) {
+    window->TabPanel1->setCurrentIndex(3);
+    images().AutoSwitchGalleryReceive(2);
+    EXPECT_EQ(window->autoSwitchGalleryReceiveTimer, 12);
+    window->autoSwitchGalleryReceiveTimer = 5;
+    images().AutoSwitchGalleryReceive(2);
+    EXPECT_EQ(window->autoSwitchGalleryReceiveTimer, 12) << "a second end restarts the countdown";
+
+    // An image start brings "Receive" forward only after a wait for a VIS code was seen.
+    images().autoSwitchGalleryReceiveFlag = false;
+    images().AutoSwitchGalleryReceive(1);
+    EXPECT_EQ(window->TabPanel1->currentIndex(), 3);
+    images().autoSwitchGalleryReceiveFlag = true;
+    images().AutoSwitchGalleryReceive(1);
+    EXPECT_EQ(window->TabPanel1->currentIndex(), 0);
+    EXPECT_FALSE(images().autoSwitchGalleryReceiveFlag);
+    window->TabPanel1->setCurrentIndex(3);
+    images().AutoSwitchGalleryReceive(1);
+    EXPECT_EQ(window->TabPanel1->currentIndex(), 3);
+
+    // Other kinds do nothing.
+    images().autoSwitchGalleryReceiveFlag = true;
+    images().AutoSwitchGalleryReceive(3);
+    images().AutoSwitchGalleryReceive(0);
+    EXPECT_EQ(window->TabPanel1->currentIndex(), 3);
+    EXPECT_EQ(window->autoSwitchGalleryReceiveTimer, 12);
+    EXPECT_TRUE(images().autoSwitchGalleryReceiveFlag);
+}
+
+TEST_F(ReceivedImageWindowTest, TheMenuItemTogglesTheSettingAndItsCheckMarkAndLeavesACountdownRunning) {
+    QAction* item = app().mainMenuBar().item(QStringLiteral("EditAutoSwitchToFromGallery"));
+    ASSERT_NE(item, nullptr);
+    images().AutoSwitchGalleryReceive(2);
+    for (const bool expected : {true, false, true}) {
+        EXPECT_TRUE(window->_EditAutoSwitchToFromGallery_Action());
+        EXPECT_EQ(app().prefsAutoSwitchGalleryReceive, expected);
+        EXPECT_EQ(item->isChecked(), expected);
+    }
+    EXPECT_EQ(window->autoSwitchGalleryReceiveTimer, 12);
+}
+
+TEST_F(ReceivedImageWindowTest, TheTransmitGallerysOpenerSaysOopsForAFileItCannotRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("unreadable.jpg"));
+    TXGalleryContainerControl gallery;
+    MessageBoxAnswerer answerer;
+    EXPECT_FALSE(gallery.TryToOpenImageFile(QFileInfo(dir.filePath("unreadable.jpg"))));
+    EXPECT_EQ(answerer.texts, QStringList{"oops"});
+    // A damaged file is no failure to report: just no picture.
+    QFile damaged(dir.filePath("damaged.jpg"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a picture");
+    damaged.close();
+    EXPECT_FALSE(gallery.TryToOpenImageFile(QFileInfo(damaged.fileName())));
+    EXPECT_EQ(answerer.texts.size(), 1);
+}
+
+} // namespace

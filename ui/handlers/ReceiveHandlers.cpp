@@ -7,7 +7,8 @@
 
 ReceiveHandlers::ReceiveHandlers(Window1& window)
     : WindowHandlers(window), context_(window), tuning_(context_), decode_(context_), sound_(context_),
-      status_(context_, tuning_, decode_), spectrum_(context_), poll_(context_, status_) {}
+      status_(context_, tuning_, decode_), spectrum_(context_), poll_(context_, status_), setup_(context_),
+      modes_(context_), audioFiles_(context_) {}
 
 ReceiveHandlers::~ReceiveHandlers() = default;
 
@@ -107,14 +108,18 @@ void ReceiveHandlers::SoundOutputPopupMenu_MouseEnter() {
 void ReceiveHandlers::SoundOutputPopupMenu_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::ClearReceivedModesStatisticsPushButton_Action() {}
+void ReceiveHandlers::ClearReceivedModesStatisticsPushButton_Action() {
+    context_.app().receivedModesDict.clear();
+}
 void ReceiveHandlers::ClearReceivedModesStatisticsPushButton_MouseEnter() {
     showToolTipOf(window.ClearReceivedModesStatisticsPushButton);
 }
 void ReceiveHandlers::ClearReceivedModesStatisticsPushButton_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::AdaptiveFilterBevelButton_Action() {}
+void ReceiveHandlers::AdaptiveFilterBevelButton_Action() {
+    setup_.adaptiveFilterPressed();
+}
 void ReceiveHandlers::AdaptiveFilterBevelButton_MouseEnter() {
     showToolTipOf(window.AdaptiveFilterBevelButton);
 }
@@ -266,35 +271,45 @@ void ReceiveHandlers::OutputVolumeSlider_MouseEnter() {
 void ReceiveHandlers::OutputVolumeSlider_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::TextFieldMinAutoSkew_TextChange() {}
+void ReceiveHandlers::TextFieldMinAutoSkew_TextChange() {
+    setup_.minAutoSkewChanged();
+}
 void ReceiveHandlers::TextFieldMinAutoSkew_MouseEnter() {
     showToolTipOf(window.TextFieldMinAutoSkew);
 }
 void ReceiveHandlers::TextFieldMinAutoSkew_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::TextFieldMaxAutoSkew_TextChange() {}
+void ReceiveHandlers::TextFieldMaxAutoSkew_TextChange() {
+    setup_.maxAutoSkewChanged();
+}
 void ReceiveHandlers::TextFieldMaxAutoSkew_MouseEnter() {
     showToolTipOf(window.TextFieldMaxAutoSkew);
 }
 void ReceiveHandlers::TextFieldMaxAutoSkew_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::TextFieldMinAutoOffset_TextChange() {}
+void ReceiveHandlers::TextFieldMinAutoOffset_TextChange() {
+    setup_.minAutoOffsetChanged();
+}
 void ReceiveHandlers::TextFieldMinAutoOffset_MouseEnter() {
     showToolTipOf(window.TextFieldMinAutoOffset);
 }
 void ReceiveHandlers::TextFieldMinAutoOffset_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::TextFieldMaxAutoOffset_TextChange() {}
+void ReceiveHandlers::TextFieldMaxAutoOffset_TextChange() {
+    setup_.maxAutoOffsetChanged();
+}
 void ReceiveHandlers::TextFieldMaxAutoOffset_MouseEnter() {
     showToolTipOf(window.TextFieldMaxAutoOffset);
 }
 void ReceiveHandlers::TextFieldMaxAutoOffset_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::CheckBoxResetSkewNewImage_Action() {}
+void ReceiveHandlers::CheckBoxResetSkewNewImage_Action() {
+    setup_.resetSkewBoxChanged();
+}
 void ReceiveHandlers::CheckBoxResetSkewNewImage_MouseEnter() {
     showToolTipOf(window.CheckBoxResetSkewNewImage);
 }
@@ -317,36 +332,48 @@ void ReceiveHandlers::OffsetMajorSlider_MouseEnter() {
 void ReceiveHandlers::OffsetMajorSlider_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::BevelButtonGreyscale_Action() {}
-void ReceiveHandlers::TextFieldMaxNoiseToSave_TextChange() {}
+void ReceiveHandlers::BevelButtonGreyscale_Action() {
+    setup_.greyscalePressed();
+}
+void ReceiveHandlers::TextFieldMaxNoiseToSave_TextChange() {
+    setup_.maxNoiseToSaveChanged();
+}
 void ReceiveHandlers::TextFieldMaxNoiseToSave_MouseEnter() {
     showToolTipOf(window.TextFieldMaxNoiseToSave);
 }
 void ReceiveHandlers::TextFieldMaxNoiseToSave_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::TextFieldNoiseToAbort_TextChange() {}
+void ReceiveHandlers::TextFieldNoiseToAbort_TextChange() {
+    setup_.noiseToAbortChanged();
+}
 void ReceiveHandlers::TextFieldNoiseToAbort_MouseEnter() {
     showToolTipOf(window.TextFieldNoiseToAbort);
 }
 void ReceiveHandlers::TextFieldNoiseToAbort_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::TextFieldPercentToCheck_TextChange() {}
+void ReceiveHandlers::TextFieldPercentToCheck_TextChange() {
+    setup_.percentToCheckChanged();
+}
 void ReceiveHandlers::TextFieldPercentToCheck_MouseEnter() {
     showToolTipOf(window.TextFieldPercentToCheck);
 }
 void ReceiveHandlers::TextFieldPercentToCheck_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::TextFieldNoiseThreshold_TextChange() {}
+void ReceiveHandlers::TextFieldNoiseThreshold_TextChange() {
+    setup_.noiseThresholdChanged();
+}
 void ReceiveHandlers::TextFieldNoiseThreshold_MouseEnter() {
     showToolTipOf(window.TextFieldNoiseThreshold);
 }
 void ReceiveHandlers::TextFieldNoiseThreshold_MouseExit() {
     hideToolTip();
 }
-void ReceiveHandlers::CheckBoxAppendNoiseToSavedFilename_Action() {}
+void ReceiveHandlers::CheckBoxAppendNoiseToSavedFilename_Action() {
+    setup_.appendNoiseBoxChanged();
+}
 void ReceiveHandlers::CheckBoxAppendNoiseToSavedFilename_MouseEnter() {
     showToolTipOf(window.CheckBoxAppendNoiseToSavedFilename);
 }
@@ -387,8 +414,19 @@ void ReceiveHandlers::SetOffset(double value) {
 void ReceiveHandlers::SetOffsetSlider(double value) {
     tuning_.SetOffsetSlider(value);
 }
-// The modes not to detect reach the engine with the receive work on the modes to detect.
-void ReceiveHandlers::SetDontDecodeModes() {}
+void ReceiveHandlers::SetDontDecodeModes() {
+    modes_.SetDontDecodeModes();
+}
+bool ReceiveHandlers::DoWeDetectThisMode(std::int64_t visCode) const {
+    return modes_.DoWeDetectThisMode(visCode);
+}
+void ReceiveHandlers::SetNoiseRejectionInfo(double noiseToAbort, double percentToCheck,
+                                            std::int64_t noiseThreshold) {
+    setup_.SetNoiseRejectionInfo(noiseToAbort, percentToCheck, noiseThreshold);
+}
+void ReceiveHandlers::SetAdpativeFiltering(bool on) {
+    setup_.SetAdpativeFiltering(on);
+}
 void ReceiveHandlers::UpdateStatus() {
     status_.UpdateStatus();
 }
@@ -430,4 +468,31 @@ bool ReceiveHandlers::_EditStartImageReceive_Action() {
 }
 bool ReceiveHandlers::_EditAbortImageReceive_Action() {
     return decode_.editAbortImageReceive();
+}
+bool ReceiveHandlers::_EditPreviousMode_Action(std::int64_t) {
+    return modes_.previousMode();
+}
+bool ReceiveHandlers::_EditNextMode_Action(std::int64_t) {
+    return modes_.nextMode();
+}
+bool ReceiveHandlers::_EditPreviousModeAll_Action() {
+    return modes_.previousModeAll();
+}
+bool ReceiveHandlers::_EditNextModeAll_Action() {
+    return modes_.nextModeAll();
+}
+bool ReceiveHandlers::_FileDecodeAudioFile_Action() {
+    return audioFiles_._FileDecodeAudioFile_Action();
+}
+bool ReceiveHandlers::_FileDecodeAudioFileWithAutoStart_Action() {
+    return audioFiles_._FileDecodeAudioFileWithAutoStart_Action();
+}
+void ReceiveHandlers::DecodeAudioFile(const QString& file, std::int64_t mode) {
+    audioFiles_.DecodeAudioFile(file, mode);
+}
+void ReceiveHandlers::DoAutoStartFIle(const QString& file) {
+    audioFiles_.DoAutoStartFIle(file);
+}
+QString ReceiveHandlers::ConvertFromMp3ToWave(const QString& file) {
+    return audioFiles_.ConvertFromMp3ToWave(file);
 }

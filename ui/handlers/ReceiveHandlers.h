@@ -1,17 +1,22 @@
 // Handlers of the receive controls: sound input, level, gain and spectrum, the receive mode, decoding,
-// threshold, skew and offset, noise rejection, the statistics, and the status poll Timer1.
+// threshold, skew and offset, the automatic-tuning limits and noise rejection, the statistics, the
+// status poll Timer1; and the receive commands of the File and Edit menus: decoding an audio file and
+// stepping the receive mode.
 //
 // Each method is the handler of one control event, named after the control and the event, or a
-// method of the main window that the opening and the other subsystems call. The behaviour lives in
-// receive/: the status display, the poll, the spectrum, the sound devices, decode control and tuning.
-// The noise, limit and statistics handlers are wired and do nothing until the receive work on them
-// fills them in.
+// method of the main window that the opening, the menus, the auxiliary windows and the other
+// subsystems call. The behaviour lives in receive/: the status display, the poll, the spectrum, the
+// sound devices, decode control, tuning, the Setup page's receive settings, the modes to detect and
+// audio-file decoding.
 #pragma once
 
 #include "WindowHandlers.h"
+#include "receive/controls/AudioFileControl.h"
 #include "receive/controls/DecodeControl.h"
+#include "receive/controls/ModesToDetectControl.h"
 #include "receive/controls/PollTimer.h"
 #include "receive/controls/ReceiveContext.h"
+#include "receive/controls/ReceiveSetupControl.h"
 #include "receive/controls/SoundDeviceControl.h"
 #include "receive/controls/SpectrumControl.h"
 #include "receive/controls/StatusDisplay.h"
@@ -46,8 +51,15 @@ public:
     void SetSkewSlider(double value);
     void SetOffset(double value);
     void SetOffsetSlider(double value);
+    // Sends the modes not to detect to the engine.
     void SetDontDecodeModes();
+    // False when the VIS code is among the modes not to detect.
+    bool DoWeDetectThisMode(std::int64_t visCode) const;
     void UpdateStatus();
+    // The engine's noise rejection and adaptive filtering (sent by the noise fields and the hidden
+    // "Adaptive Filter" button).
+    void SetNoiseRejectionInfo(double noiseToAbort, double percentToCheck, std::int64_t noiseThreshold);
+    void SetAdpativeFiltering(bool on);
 
     void SetSoundInputDevice();
     void SetSoundOutputDevice();
@@ -66,6 +78,25 @@ public:
     // Start and Stop; always handled.
     bool _EditStartImageReceive_Action();
     bool _EditAbortImageReceive_Action();
+    // Edit menu "Previous Mode", "Next Mode" (to the previous or next mode that is detected; the
+    // item's index is not used), "Previous Mode (All)" and "Next Mode (All)"; always handled.
+    bool _EditPreviousMode_Action(std::int64_t index);
+    bool _EditNextMode_Action(std::int64_t index);
+    bool _EditPreviousModeAll_Action();
+    bool _EditNextModeAll_Action();
+    // File menu "Decode Audio File..." (Command-O) and "Decode Audio File With Auto Start..."
+    // (Command-Shift-O); always handled.
+    bool _FileDecodeAudioFile_Action();
+    bool _FileDecodeAudioFileWithAutoStart_Action();
+
+    // Audio-file decoding: mode 0 from the first sample, 1 with automatic start from the offset set
+    // in the "Offset Seconds" window (which calls DoAutoStartFIle with its file).
+    void DecodeAudioFile(const QString& file, std::int64_t mode);
+    void DoAutoStartFIle(const QString& file);
+    QString ConvertFromMp3ToWave(const QString& file);
+    // The file dialog and the "Offset Seconds" window as audio-file decoding reaches them; tests
+    // replace the dialog.
+    receive::AudioFileControl& audioFiles() { return audioFiles_; }
 
     // The other subsystems' services as the receive control reaches them; tests replace them.
     receive::ReceiveContext& context() { return context_; }
@@ -283,4 +314,7 @@ private:
     receive::StatusDisplay status_;
     receive::SpectrumControl spectrum_;
     receive::PollTimer poll_;
+    receive::ReceiveSetupControl setup_;
+    receive::ModesToDetectControl modes_;
+    receive::AudioFileControl audioFiles_;
 };

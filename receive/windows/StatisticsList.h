@@ -1,0 +1,18 @@
+// The contents of the "Received Mode Statistics" window: under the headings "Number" and "Mode",
+// one row per received mode, the most frequent first. The window rebuilds the list when it opens
+// and every 2 seconds, so a count, or the clearing of all counts, shows within 2 seconds.
+#pragma once
+
+#include "receive/ReceivedModes.h"
+
+class QTreeWidget;
+
+namespace receive {
+
+// Replaces the rows: the count as plain decimal digits, then the mode's name.
+void fillStatisticsList(QTreeWidget& list, const QList<StatisticsRow>& rows);
+
+// The window's UpdateList: the counts of the application object against the engine's modes.
+void UpdateStatisticsList(QTreeWidget& list);
+
+} // namespace receive

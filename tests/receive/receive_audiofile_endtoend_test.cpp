@@ -1,0 +1,205 @@
+// End to end with the real signal engine: a picture rendered by the engine, saved as a stereo WAV
+// file and as an MP3 file, decoded through the File menu's "Decode Audio File..." with the main
+// window polling and automatic mode on. Each time the picture stands in the receive bitmap, the
+// statistics count it once, and the title shows the progress and returns to the program's name.
+#include "ReceiveTestSupport.h"
+#include "WavBuilder.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace receive_test;
+
+namespace {
+
+const std::string kEnginePath = STATION_FRAMEWORKS_DIR "/libSstvEngine.so";
+
+void paintTestPicture(QImage& target, int width, int height) {
+    QPainter g(&target);
+    g.fillRect(0, 0, target.width(), target.height(), Qt::black);
+    const QColor bars[] = {Qt::white,   Qt::yellow, Qt::cyan, Qt::green,
+                           Qt::magenta, Qt::red,    Qt::blue, Qt::black};
+    for (int i = 0; i < 8; ++i) {
+        g.fillRect(i * width / 8, 0, width / 8, height * 2 / 3, bars[i]);
+    }
+    for (int x = 0; x < width; ++x) {
+        const int level = 255 * x / (width - 1);
+        g.fillRect(x, height * 2 / 3, 1, height - height * 2 / 3, QColor(level, level, level));
+    }
+}
+
+double meanDifference(const QImage& a, const QImage& b, int width, int height) {
+    double sum = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            sum +=
+                std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+        }
+    }
+    return sum / (3.0 * width * height);
+}
+
+int modeRow(const engine::SstvStatusClass& status, const QString& name) {
+    for (qsizetype i = 0; i < status.sstvModes.size(); ++i) {
+        if (status.sstvModes[i].name == name) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+bool spinUntil(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+class AudioFileEndToEnd : public ::testing::Test {
+protected:
+    AudioFileEndToEnd()
+        : station_(kEnginePath, [](App& app) {
+              app.engine().CreateSstvBackgroundThread();
+              app.prefsAutoMode = true;
+              app.prefsAutoReceive = true;
+              app.prefsLastSstvMode = 0;
+          }) {}
+
+    // Renders the picture in the mode, with a second of silence before it, at 44,100 Hz.
+    std::vector<std::int16_t> render(int row) {
+        App& app = station_.app();
+        const engine::SstvModeClass mode = station_.status().sstvModes[row];
+        QImage sent = app.transmitBitmap().image();
+        paintTestPicture(sent, int(mode.pixelsPerLine), int(mode.numLines));
+        original_ = sent.copy(0, 0, int(mode.pixelsPerLine), int(mode.numLines));
+        app.engine().ChangeSstvMode(row);
+        std::vector<std::int16_t> audio(std::size_t(44100 * (3 + mode.lineTime * mode.numLines / 1000.0)));
+        const std::int64_t rendered =
+            app.engine().SstvStartTransmit(audio.data(), std::int64_t(audio.size()), 0);
+        app.engine().ChangeSstvMode(station_.window().SstvModePopupMenu->currentIndex());
+        audio.resize(std::size_t(std::max<std::int64_t>(rendered, 0)));
+        audio.insert(audio.begin(), 44100, 0);
+        return audio;
+    }
+
+    // Decodes the file through the menu command while the window polls; the titles of every tick.
+    QStringList decodeThroughTheMenu(const QString& file) {
+        Window1& w = station_.window();
+        QStringList titles;
+        QStringList states;
+        const QMetaObject::Connection noting = QObject::connect(w.Timer1, &QTimer::timeout, &w, [&] {
+            titles << w.windowTitle();
+            states << w.SstvStatusLabel->text();
+        });
+        station_.receive().audioFiles().chooseAudioFile = [file] { return file; };
+        EXPECT_TRUE(station_.receive()._FileDecodeAudioFile_Action());
+        const bool finished = spinUntil(
+            [&] {
+                const qsizetype end = states.indexOf(QStringLiteral("Receive Finished"));
+                return end >= 0 && titles.size() > end + 2 && titles.back() == QStringLiteral("Velmora SSTV");
+            },
+            180000);
+        QObject::disconnect(noting);
+        EXPECT_TRUE(finished) << states.join(QStringLiteral(" | ")).toStdString();
+        return titles;
+    }
+
+    QImage receivedPicture(const engine::SstvModeClass& mode) {
+        return station_.app().receiveBitmap().image().copy(0, 0, int(mode.pixelsPerLine), int(mode.numLines));
+    }
+
+    void clearReceivedPicture() {
+        QImage bitmap = station_.app().receiveBitmap().image();
+        QPainter(&bitmap).fillRect(bitmap.rect(), Qt::black);
+    }
+
+    QTemporaryDir folder_;
+    Station station_;
+    QImage original_;
+};
+
+bool showsProgress(const QStringList& titles, const QString& tail) {
+    for (const QString& t : titles) {
+        if (t.startsWith(QStringLiteral("SSTV decoding audio file sample ")) && t.endsWith(tail)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(AudioFileEndToEnd, AStereoWavAndAnMp3OfARenderedPictureAreDecodedThroughTheMenu) {
+    Window1& w = station_.window();
+    const int row = modeRow(station_.status(), QStringLiteral("Scottie S1"));
+    ASSERT_GT(row, 0);
+    const engine::SstvModeClass mode = station_.status().sstvModes[row];
+    const std::vector<std::int16_t> audio = render(row);
+    ASSERT_GT(audio.size(), std::size_t(44100 * 100));
+
+    // The WAV: 22,050 Hz stereo, the picture on the left, its negative on the right, so that a mix of
+    // the two channels would cancel out.
+    std::vector<std::int16_t> stereo;
+    for (std::size_t i = 0; i < audio.size(); i += 2) {
+        stereo.push_back(audio[i]);
+        stereo.push_back(std::int16_t(-std::max<int>(audio[i], -32767)));
+    }
+    const QString wav = QDir(folder_.path()).filePath(QStringLiteral("scottie.wav"));
+    ASSERT_TRUE(WavBuilder()
+                    .fmt(1, 2, 22050, 16)
+                    .data(le16(stereo))
+                    .chunk("LIST", std::vector<std::uint8_t>(4000, 0x55))
+                    .writeTo(wav));
+
+    w.show();
+    w.Timer1->start();
+    const QStringList wavTitles = decodeThroughTheMenu(wav);
+    EXPECT_TRUE(showsProgress(wavTitles, QStringLiteral("  22050 Hz 16 bits 2 channels")))
+        << wavTitles.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmora SSTV"));
+    EXPECT_EQ(w.SstvModePopupMenu->currentText(), QStringLiteral("Scottie S1"));
+    EXPECT_EQ(station_.app().receivedModesDict, (QMap<qint64, qint64>{{mode.visCode, 1}}));
+    EXPECT_LT(meanDifference(receivedPicture(mode), original_, int(mode.pixelsPerLine), int(mode.numLines)),
+              20.0);
+
+    // The MP3: made by the encoder from the 44,100 Hz mono sound, converted by the engine.
+    if (QStandardPaths::findExecutable(QStringLiteral("lame")).isEmpty()) {
+        GTEST_SKIP() << "no MP3 encoder: lame is not installed (tools/install-deps.sh installs it)";
+    }
+    const QString raw = QDir(folder_.path()).filePath(QStringLiteral("scottie.raw"));
+    const QString mp3 = QDir(folder_.path()).filePath(QStringLiteral("scottie.MP3"));
+    {
+        QFile out(raw);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        const std::vector<std::uint8_t> bytes = le16(audio);
+        out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+    QProcess lame;
+    lame.start(QStringLiteral("lame"), {"--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed",
+                                        "--little-endian", "-m", "m", "-b", "128", raw, mp3});
+    ASSERT_TRUE(lame.waitForFinished(120000));
+    ASSERT_EQ(lame.exitCode(), 0) << lame.readAllStandardError().toStdString();
+
+    clearReceivedPicture();
+    ControlValue::setRow(w.SstvModePopupMenu, 0);
+    const QStringList mp3Titles = decodeThroughTheMenu(mp3);
+    EXPECT_TRUE(showsProgress(mp3Titles, QStringLiteral("  44100 Hz 16 bits 1 channels")))
+        << mp3Titles.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmora SSTV"));
+    EXPECT_EQ(w.SstvModePopupMenu->currentText(), QStringLiteral("Scottie S1"));
+    EXPECT_EQ(station_.app().receivedModesDict, (QMap<qint64, qint64>{{mode.visCode, 2}}));
+    EXPECT_LT(meanDifference(receivedPicture(mode), original_, int(mode.pixelsPerLine), int(mode.numLines)),
+              20.0);
+}

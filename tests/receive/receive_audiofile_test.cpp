@@ -1,0 +1,239 @@
+// Audio-file decoding against the scriptable test engine: what the File menu's two commands hand to
+// the engine for WAV files, the automatic-start skip, the files that are not decoded, and the MP3
+// path's temporary file.
+#include "ReceiveTestSupport.h"
+#include "WavBuilder.h"
+#include "app/core/HelpDocument.h"
+#include "receive/windows/OffsetSecondsForm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <bit>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace receive_test;
+using ::testing::ElementsAre;
+
+namespace {
+
+std::vector<std::int16_t> ramp(int count) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        samples[std::size_t(i)] = std::int16_t(i * 7 - 3000);
+    }
+    return samples;
+}
+
+std::vector<std::int16_t> asSamples(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = std::int16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
+    return samples;
+}
+
+class AudioFiles : public ::testing::Test {
+protected:
+    AudioFiles() : station_(addStandardModes, [](App& app) { app.prefsLastSstvMode = 2; }) {
+        station_.receive().audioFiles().chooseAudioFile = [this] { return chosen_; };
+        station_.receive().audioFiles().askStartOffset = [this](const QString& file) { asked_ << file; };
+    }
+
+    QString path(const QString& name) const { return QDir(folder_.path()).filePath(name); }
+    QString write(const QString& name, const std::vector<std::uint8_t>& bytes) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return file.fileName();
+    }
+
+    // The engine's decode calls since the last clear, and the samples of call `n` of them.
+    std::vector<std::string> decodeCalls() { return station_.engine().callsTo("SstvDecodeBlock"); }
+    std::vector<std::int16_t> decodedSamples(std::size_t n = 0) {
+        std::size_t seen = 0;
+        const std::vector<std::string> all = station_.engine().calls();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i].rfind("SstvDecodeBlock(", 0) == 0 && seen++ == n) {
+                return asSamples(station_.engine().callData(i));
+            }
+        }
+        return {};
+    }
+
+    QTemporaryDir folder_;
+    TestStation station_;
+    QString chosen_;
+    QStringList asked_;
+};
+
+} // namespace
+
+TEST_F(AudioFiles, DecodeAudioFileHandsTheFirstChannelWithTheFilesRate) {
+    const std::vector<std::int16_t> left = ramp(600);
+    std::vector<std::int16_t> interleaved;
+    for (std::int16_t s : left) {
+        interleaved.push_back(s);
+        interleaved.push_back(std::int16_t(-s));
+    }
+    chosen_ = write(QStringLiteral("stereo.wav"),
+                    WavBuilder().fmt(1, 2, 11025, 16).data(le16(interleaved)).bytes());
+    station_.engine().clearCalls();
+    EXPECT_TRUE(station_.receive()._FileDecodeAudioFile_Action());
+    EXPECT_EQ(station_.engine().calls(), std::vector<std::string>{"SstvDecodeBlock(600, samples, 0, 11025)"});
+    EXPECT_EQ(decodedSamples(), left);
+    Window1& w = station_.window();
+    EXPECT_EQ(w.audioNumChannels, 2);
+    EXPECT_EQ(w.audioSampleRate, 11025);
+    EXPECT_EQ(w.audioBitSize, 16);
+}
+
+TEST_F(AudioFiles, EightBitFilesAreWidenedAndWiderOnesConverted) {
+    std::vector<std::uint8_t> bytes(1200);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = std::uint8_t(i * 37);
+    }
+    chosen_ = write(QStringLiteral("eight.wav"), WavBuilder().fmt(1, 1, 8000, 8).data(bytes).bytes());
+    station_.engine().clearCalls();
+    station_.receive()._FileDecodeAudioFile_Action();
+    const std::vector<std::int16_t> got = decodedSamples();
+    ASSERT_EQ(got.size(), bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        ASSERT_EQ(got[i], (int(bytes[i]) - 128) * 255) << i;
+    }
+
+    std::vector<std::uint8_t> float32;
+    const std::vector<std::int16_t> samples = ramp(300);
+    for (std::int16_t s : samples) {
+        const auto word = std::bit_cast<std::uint32_t>(float(s) / 32768.0f);
+        for (int k = 0; k < 4; ++k) {
+            float32.push_back(std::uint8_t(word >> (8 * k)));
+        }
+    }
+    chosen_ = write(QStringLiteral("float.wav"), WavBuilder().fmt(3, 1, 22050, 32).data(float32).bytes());
+    station_.engine().clearCalls();
+    station_.receive()._FileDecodeAudioFile_Action();
+    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(300, samples, 0, 22050)"});
+    EXPECT_EQ(decodedSamples(), samples);
+    EXPECT_EQ(station_.window().audioBitSize, 32);
+}
+
+TEST_F(AudioFiles, SmallMissingRefusedAndCancelledFilesAreNotDecoded) {
+    const std::vector<std::uint8_t> exactly1000 = canonical16(11025, ramp(478)); // 44 + 956 bytes
+    ASSERT_EQ(exactly1000.size(), 1000u);
+    const std::vector<std::uint8_t> only999(exactly1000.begin(), exactly1000.end() - 1);
+    const QString small = write(QStringLiteral("999.wav"), only999);
+    const QString enough = write(QStringLiteral("1000.wav"), exactly1000);
+    const QString rateZero =
+        write(QStringLiteral("rate0.wav"), WavBuilder().fmt(1, 1, 0, 16).data(le16(ramp(600))).bytes());
+    const QString noFormat = write(QStringLiteral("nofmt.wav"), WavBuilder().data(le16(ramp(600))).bytes());
+    QDir(folder_.path()).mkdir(QStringLiteral("folder.wav"));
+
+    station_.engine().clearCalls();
+    for (const QString& file : {small, rateZero, noFormat, path(QStringLiteral("missing.wav")),
+                                path(QStringLiteral("folder.wav")), QString()}) {
+        chosen_ = file;
+        EXPECT_TRUE(station_.receive()._FileDecodeAudioFile_Action());
+        EXPECT_TRUE(station_.receive()._FileDecodeAudioFileWithAutoStart_Action());
+    }
+    EXPECT_TRUE(decodeCalls().empty());
+    EXPECT_EQ(station_.window().audioSampleRate, 0) << "a refused file leaves the header values alone";
+    EXPECT_EQ(asked_.size(), 5) << "a cancelled dialog opens no offset window";
+
+    chosen_ = enough;
+    station_.receive()._FileDecodeAudioFile_Action();
+    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(478, samples, 0, 11025)"});
+}
+
+TEST_F(AudioFiles, AutomaticStartSkipsTheOffsetAndKeepsTheModeRow) {
+    const std::vector<std::int16_t> samples = ramp(22050); // 2 s at 11,025 Hz
+    const QString file = write(QStringLiteral("mono.wav"), canonical16(11025, samples));
+    App& app = station_.app();
+    QComboBox* menu = station_.window().SstvModePopupMenu;
+    ASSERT_EQ(menu->currentIndex(), 2);
+
+    struct Case {
+        double seconds;
+        std::size_t skipped;
+    };
+    for (const Case& c : {Case{0.5, 5512}, Case{1.0, 11025}, Case{-3.0, 0}, Case{0.0, 0}, Case{7.0, 22050}}) {
+        app.openAutoStartOffsetSeconds = c.seconds;
+        station_.engine().clearCalls();
+        station_.receive().DoAutoStartFIle(file);
+        const std::size_t count = samples.size() - c.skipped;
+        EXPECT_EQ(decodeCalls(),
+                  std::vector<std::string>{"SstvDecodeBlock(" + std::to_string(count) +
+                                           (count > 0 ? ", samples" : ", NULL") + ", 1, 11025)"})
+            << c.seconds;
+        if (count > 0) {
+            EXPECT_EQ(decodedSamples().front(), samples[c.skipped]) << c.seconds;
+        }
+        EXPECT_EQ(menu->currentIndex(), 2);
+    }
+
+    // The plain command ignores the stored offset.
+    app.openAutoStartOffsetSeconds = 1.0;
+    chosen_ = file;
+    station_.engine().clearCalls();
+    station_.receive()._FileDecodeAudioFile_Action();
+    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(22050, samples, 0, 11025)"});
+
+    // The auto-start command asks for the offset with the chosen file.
+    station_.receive()._FileDecodeAudioFileWithAutoStart_Action();
+    EXPECT_EQ(asked_, QStringList{file});
+}
+
+TEST_F(AudioFiles, TheOffsetFieldShowsAndTakesTheStoredOffset) {
+    App& app = station_.app();
+    QLineEdit field;
+    receive::showStartOffset(field);
+    EXPECT_EQ(field.text(), QStringLiteral("0"));
+    app.openAutoStartOffsetSeconds = 2.5;
+    receive::showStartOffset(field);
+    EXPECT_EQ(field.text(), QStringLiteral("2.5"));
+
+    // With no main window of the program's own, OK stores the offset and decodes nothing.
+    const QString file = write(QStringLiteral("mono.wav"), canonical16(11025, ramp(2000)));
+    field.setText(QStringLiteral("10 s"));
+    station_.engine().clearCalls();
+    receive::startOffsetAccepted(field, file);
+    EXPECT_EQ(app.openAutoStartOffsetSeconds, 10.0);
+    EXPECT_TRUE(decodeCalls().empty());
+    field.setText(QStringLiteral("soon"));
+    receive::startOffsetAccepted(field, file);
+    EXPECT_EQ(app.openAutoStartOffsetSeconds, 0.0);
+}
+
+TEST_F(AudioFiles, Mp3NamesGoThroughTheEnginesConversionAndAFailedOneDecodesNothing) {
+    QString problem;
+    const QString temporary = HelpDocument::userTemporaryFolder(&problem);
+    ASSERT_FALSE(temporary.isEmpty()) << problem.toStdString();
+    const QString wave = QDir(temporary).filePath(QStringLiteral("SSTV.WAV"));
+    const std::vector<std::uint8_t> someWav = canonical16(11025, ramp(2000));
+
+    for (const QString& name : {QStringLiteral("a.mp3"), QStringLiteral("b.Mp3"), QStringLiteral("c.MP3")}) {
+        // An earlier conversion's file is there; the test engine writes no new one.
+        ASSERT_TRUE(WavBuilder().fmt(1, 1, 11025, 16).data(le16(ramp(2000))).writeTo(wave));
+        chosen_ = write(name, someWav);
+        station_.engine().clearCalls();
+        station_.receive()._FileDecodeAudioFile_Action();
+        EXPECT_THAT(station_.engine().callNames(), ElementsAre("LoadMp3ToBuffer", "WriteSBFileToWaveFile"))
+            << name.toStdString() << ": the stale file is not decoded";
+        EXPECT_EQ(station_.engine().calls().front(),
+                  "LoadMp3ToBuffer(\"" + chosen_.toStdString() + "\", block)");
+        EXPECT_EQ(station_.engine().calls().back(),
+                  "WriteSBFileToWaveFile(block, \"" + wave.toStdString() + "\")");
+        EXPECT_FALSE(QFileInfo::exists(wave));
+    }
+
+    chosen_ = write(QStringLiteral("d.mp3.wav"), someWav);
+    station_.engine().clearCalls();
+    station_.receive()._FileDecodeAudioFile_Action();
+    EXPECT_THAT(station_.engine().callNames(), ElementsAre("SstvDecodeBlock"))
+        << "a .wav name is read directly";
+
+    // A short MP3 file is not converted at all.
+    EXPECT_TRUE(
+        station_.receive().ConvertFromMp3ToWave(write(QStringLiteral("short.mp3"), {1, 2, 3})).isEmpty());
+}

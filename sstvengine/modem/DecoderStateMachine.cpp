@@ -124,7 +124,7 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
     for (int lag = 0; lag <= FmDemodulator::kMaxLag; ++lag)
         timing.noiseCorrelation[static_cast<size_t>(lag)] = demod_.noiseCorrelation(lag);
     picture_.emplace();
-    picture_->start(mode, anchor, anchorKnown, timing);
+    picture_->start(mode, anchor, anchorKnown, timing, pictureFilter_);
     // One reservation for the whole picture, plus the lead before it.
     track_.reserve(track_.end() - track_.begin() +
                    static_cast<size_t>((mode.pictureMs() / 1000.0 * 1.05 + 4.0) * timing.rate * timing.skew));

@@ -94,6 +94,7 @@ private:
     int64_t streamStart_ = 0; // track index of the stream's first output
     int64_t inputCount_ = 0;  // input samples of this stream so far
     std::optional<PictureReceiver> picture_;
+    PictureNoiseFilter pictureFilter_; // the pictures' pixel sums, reused
 
     bool autoMode_ = true;
     bool autoReceive_ = true;

@@ -38,14 +38,15 @@ int PictureReceiver::lagFor(double snr, double freqOffsetHz, double rate) {
 }
 
 void PictureReceiver::start(const ModeSpec& mode, double anchor, bool anchorKnown,
-                            const ReceiveTiming& timing) {
+                            const ReceiveTiming& timing, PictureNoiseFilter& filter) {
+    filter_ = &filter;
     mode_ = &mode;
     timing_ = timing;
     anchor_ = anchor;
     acquired_ = anchorKnown;
     next_ = 0;
     unitNoise_.assign(static_cast<size_t>(mode.units), UnitNoise{});
-    filter_.start(mode, timing.filter);
+    filter_->start(mode, timing.filter);
     midHz_ = (kBlackHz + kWhiteHz) / 2.0 + timing.freqOffsetHz;
     midTurn_ = std::polar(1.0f, static_cast<float>(-2.0 * M_PI * timing.lag *
                                                    (midHz_ - FmDemodulator::kCentreHz) / timing.rate));
@@ -135,7 +136,7 @@ void PictureReceiver::redraw(const FrequencyTrack& track, const BitmapView& bitm
 
 void PictureReceiver::redrawUpTo(int units, const FrequencyTrack& track, const BitmapView& bitmap,
                                  bool greyscale) {
-    filter_.clearNoise();
+    filter_->clearNoise();
     for (int unit = 0; unit < units; ++unit)
         measureUnit(unit, track);
     for (int unit = 0; unit < units; ++unit) {
@@ -184,7 +185,7 @@ void PictureReceiver::measureUnit(int unit, const FrequencyTrack& track) {
     int scan = 0;
     for (const Segment& s : mode_->segments) {
         if (s.channel != Channel::None) {
-            std::complex<float>* out = filter_.sums(unit, scan++);
+            std::complex<float>* out = filter_->sums(unit, scan++);
             const double a = start + segMs * spm;
             const double b = a + s.ms * spm;
             const double pixel = s.ms * spm / mode_->width;
@@ -200,7 +201,7 @@ void PictureReceiver::measureUnit(int unit, const FrequencyTrack& track) {
         }
         segMs += s.ms;
     }
-    filter_.noteUnit(unit, [this](std::complex<float> sum) { return valueOf(sum); });
+    filter_->noteUnit(unit, [this](std::complex<float> sum) { return valueOf(sum); });
 }
 
 double PictureReceiver::valueOf(std::complex<float> sum) const {
@@ -213,10 +214,10 @@ double PictureReceiver::valueOf(std::complex<float> sum) const {
 }
 
 void PictureReceiver::renderUnit(int unit, int lastUnit, UnitPixels& px) {
-    for (int scan = 0; scan < filter_.scans(); ++scan) {
-        filter_.smoothRow(
+    for (int scan = 0; scan < filter_->scans(); ++scan) {
+        filter_->smoothRow(
             unit, scan, lastUnit, [this](std::complex<float> sum) { return valueOf(sum); }, row_);
-        std::vector<float>& out = px[filter_.scanChannel(scan)];
+        std::vector<float>& out = px[filter_->scanChannel(scan)];
         for (int x = 0; x < mode_->width; ++x)
             out[static_cast<size_t>(x)] = static_cast<float>(valueOf(row_[static_cast<size_t>(x)]));
     }

@@ -66,7 +66,10 @@ public:
     // Starts a picture. With anchorKnown, `anchor` is the track time at which
     // unit 0 begins (from the VIS header); otherwise the line phase is found
     // from the sync pulses after `anchor`.
-    void start(const ModeSpec& mode, double anchor, bool anchorKnown, const ReceiveTiming& timing);
+    // `filter` keeps the picture's pixel sums; it outlives the picture (its
+    // memory serves picture after picture).
+    void start(const ModeSpec& mode, double anchor, bool anchorKnown, const ReceiveTiming& timing,
+               PictureNoiseFilter& filter);
 
     void setSkew(double skew);
     void setOffsetMs(double ms) { timing_.offsetMs = ms, waitFor_ = 0.0; }
@@ -121,7 +124,7 @@ private:
     SyncTracker tracker_;
     UnitPixels px_;
     std::vector<UnitNoise> unitNoise_;
-    PictureNoiseFilter filter_;
+    PictureNoiseFilter* filter_ = nullptr;
     double midHz_ = 1900.0;
     std::complex<float> midTurn_{1.0f, 0.0f};
     // The track length the next unit needs (as last worked out).

@@ -117,12 +117,15 @@ void SyncTracker::start(double anchor, double period, double syncOffset, bool fi
     syncOffset_ = syncOffset;
     fitSlope_ = fitSlope;
     correction_ = slope_ = 0.0;
+    haveLine_ = false;
+    lineC_ = lineS_ = 0.0;
     units_.clear();
     positions_.clear();
 }
 
 void SyncTracker::setPeriod(double period, double syncOffset) {
     period_ = period;
+    haveLine_ = false; // measured against the old period
     syncOffset_ = syncOffset;
     refit();
 }
@@ -158,19 +161,32 @@ void SyncTracker::refit() {
     const bool slope = fitSlope_ && n >= 8;
     double bestC = 0.0, bestS = 0.0;
     int best = 0;
-    // The offset most edges share, on the nominal clock.
-    for (size_t i = 0; i < n; ++i) {
-        const int k = inliers(dev[i], 0.0, dev, nullptr);
-        if (k > best || (k == best && std::fabs(dev[i]) < std::fabs(bestC)))
-            best = k, bestC = dev[i];
+    // The offset most edges share, on the nominal clock: for each edge's
+    // deviation, how many lie within the tolerance of it (sorted: two
+    // binary searches each).
+    std::vector<double> sorted = dev;
+    std::sort(sorted.begin(), sorted.end());
+    for (const double d : sorted) {
+        const auto lo = std::lower_bound(sorted.begin(), sorted.end(), d - tolerance_);
+        const auto hi = std::upper_bound(sorted.begin(), sorted.end(), d + tolerance_);
+        const int k = static_cast<int>(hi - lo);
+        if (k > best || (k == best && std::fabs(d) < std::fabs(bestC)))
+            best = k, bestC = d;
     }
     if (slope) {
         // A clock error must win clearly: a slope found by chance in noise
         // would slant the whole picture.
         int bestSloped = best + std::max(2, static_cast<int>(0.05 * n));
-        // Lines through pairs of edges; pairs drawn by a fixed sequence, so
-        // the same edges always give the same fit.
-        const int tries = static_cast<int>(std::min<size_t>(n * (n - 1) / 2, 200));
+        // The line found before, then (every eighth edge, and while there
+        // are few) lines through pairs of edges; pairs drawn by a fixed
+        // sequence, so the same edges always give the same fit.
+        if (haveLine_) {
+            const int k = inliers(lineC_, lineS_, dev, nullptr);
+            if (k > bestSloped)
+                bestSloped = k, best = k, bestC = lineC_, bestS = lineS_;
+        }
+        const bool search = n < 32 || n % 8 == 0 || !haveLine_;
+        const int tries = search ? static_cast<int>(std::min<size_t>(n * (n - 1) / 2, 200)) : 0;
         uint32_t state = 12345u;
         auto next = [&] {
             state = state * 1664525u + 1013904223u;
@@ -216,6 +232,10 @@ void SyncTracker::refit() {
     }
     correction_ = c;
     slope_ = s;
+    if (slope && s != 0.0) {
+        haveLine_ = true;
+        lineC_ = c, lineS_ = s;
+    }
 }
 
 } // namespace sstv

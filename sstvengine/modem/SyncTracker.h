@@ -59,6 +59,9 @@ private:
 
     double anchor_ = 0.0, period_ = 1.0, syncOffset_ = 0.0;
     double tolerance_ = 3.0;
+    // The last sloped line fitted, tried first at the next refit.
+    bool haveLine_ = false;
+    double lineC_ = 0.0, lineS_ = 0.0;
     bool fitSlope_ = false;
     double correction_ = 0.0, slope_ = 0.0;
     std::vector<int> units_;

@@ -114,5 +114,41 @@ TEST(RobustTiming, TuningOffsetOf150HzInNoise) {
     }
 }
 
+TEST(RobustTiming, NoisySkewedSignalGivesTheSamePictureHoweverItIsCut) {
+    // Every decision (band filter, clock line, redraws) is taken per sample.
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(8))];
+    GeneratorOptions o = receiverOptions();
+    o.snrDb = 5.0;
+    o.clockPpm = 500.0;
+    const std::vector<int16_t> audio =
+        generateIndependently(8, makeTestChart(mode.width, mode.height).pixels, o);
+    auto decode = [&](size_t block) {
+        Picture out;
+        DecoderStateMachine dec;
+        dec.newStream(o.rate, out.view());
+        dec.setAutoSkew(true);
+        for (size_t i = 0; i < audio.size(); i += block)
+            dec.process(audio.data() + i, std::min(block, audio.size() - i), out.view());
+        dec.endOfInput(out.view());
+        EXPECT_EQ(dec.status().state, kFinished);
+        return out;
+    };
+    const Picture big = decode(4096);
+    EXPECT_EQ(decode(1).pixels, big.pixels);
+    EXPECT_EQ(decode(100).pixels, big.pixels);
+}
+
+TEST(RobustTiming, FadingSignal) {
+    // The signal dips to a fifth of its strength every three seconds or so.
+    GeneratorOptions o = receiverOptions();
+    o.snrDb = 10.0;
+    o.fadeDepth = 0.8;
+    o.fadeHz = 0.3;
+    const ConditionResult r = decodeUnder(44, o);
+    std::printf("fading 80 %% at 10 dB: PSNR %.2f dB, noise figure %.3f\n", r.psnr, r.status.figureOfMerit);
+    ASSERT_EQ(r.status.state, kFinished);
+    EXPECT_GT(r.psnr, 28.5);
+}
+
 } // namespace
 } // namespace sstv::test

@@ -96,12 +96,11 @@ bool Window1::_FileSetTransmitImageDirectory_Action() {
     images_->_FileSetTransmitImageDirectory_Action();
     return true;
 }
-// Decoding an audio file comes with the audio-file decoding work.
 bool Window1::_FileDecodeAudioFile_Action() {
-    return true;
+    return receive_->_FileDecodeAudioFile_Action();
 }
 bool Window1::_FileDecodeAudioFileWithAutoStart_Action() {
-    return true;
+    return receive_->_FileDecodeAudioFileWithAutoStart_Action();
 }
 bool Window1::_FileSaveReceivedImage_Action() {
     ControlValue::push(SaveImagePushButton);
@@ -143,19 +142,19 @@ bool Window1::_EditClearImage_Action() {
     images_->PushButtonClear_Action();
     return true;
 }
-// Stepping the receive mode over the modes to detect, or over all modes, comes with the
-// modes-to-detect work. The index is the item's (0) and is not used.
-bool Window1::_EditPreviousMode_Action(std::int64_t) {
-    return true;
+// Stepping the receive mode over the modes to detect, or over all modes. The index is the item's
+// (0) and is not used.
+bool Window1::_EditPreviousMode_Action(std::int64_t index) {
+    return receive_->_EditPreviousMode_Action(index);
 }
-bool Window1::_EditNextMode_Action(std::int64_t) {
-    return true;
+bool Window1::_EditNextMode_Action(std::int64_t index) {
+    return receive_->_EditNextMode_Action(index);
 }
 bool Window1::_EditPreviousModeAll_Action() {
-    return true;
+    return receive_->_EditPreviousModeAll_Action();
 }
 bool Window1::_EditNextModeAll_Action() {
-    return true;
+    return receive_->_EditNextModeAll_Action();
 }
 bool Window1::_EditStartImageReceive_Action() {
     return receive_->_EditStartImageReceive_Action();

@@ -8,6 +8,7 @@
 #include "receive/controls/ReceiveContext.h"
 #include "ui/ControlValue.h"
 #include "ui/Window1.h"
+#include "ui/windows/WindowOffsetSeconds.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -53,6 +54,11 @@ std::uint32_t descriptorValue(const std::vector<std::uint8_t>& descriptor, std::
 
 AudioFileControl::AudioFileControl(ReceiveContext& context) : context_(context) {
     chooseAudioFile = [this] { return QFileDialog::getOpenFileName(&context_.window); };
+    askStartOffset = [this](const QString& file) {
+        if (WindowOffsetSeconds* window = context_.app().windowOffsetSeconds()) {
+            window->init(file);
+        }
+    };
 }
 
 bool AudioFileControl::_FileDecodeAudioFile_Action() {

@@ -37,7 +37,8 @@ public:
 
     // The open-file dialog (any file can be chosen); an empty path when cancelled. Tests replace it.
     std::function<QString()> chooseAudioFile;
-    // Opens the "Offset Seconds" window for the chosen file; its OK decodes it with automatic start.
+    // Opens the "Offset Seconds" window (its single instance) for the chosen file; its OK decodes
+    // the file with automatic start. Tests replace it.
     std::function<void(const QString& file)> askStartOffset;
 
 private:

@@ -104,7 +104,7 @@ protected:
             states << w.SstvStatusLabel->text();
         });
         station_.receive().audioFiles().chooseAudioFile = [file] { return file; };
-        EXPECT_TRUE(station_.receive()._FileDecodeAudioFile_Action());
+        EXPECT_TRUE(w._FileDecodeAudioFile_Action()); // the File menu's item
         const bool finished = spinUntil(
             [&] {
                 const qsizetype end = states.indexOf(QStringLiteral("Receive Finished"));

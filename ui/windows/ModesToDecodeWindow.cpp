@@ -1,6 +1,7 @@
 #include "ModesToDecodeWindow.h"
 
 #include "app/App.h"
+#include "receive/windows/ModesToDecodeList.h"
 
 #include <QTreeWidget>
 
@@ -15,8 +16,11 @@ ModesToDecodeWindow::ModesToDecodeWindow(QWidget* parent)
     }
 }
 
-void ModesToDecodeWindow::Event_Open() {}
+void ModesToDecodeWindow::Event_Open() {
+    receive::openModesToDecodeList(*Listbox1);
+}
 
 bool ModesToDecodeWindow::Event_CancelClose(bool) {
+    receive::closeModesToDecodeList(*Listbox1);
     return false;
 }

@@ -1,6 +1,6 @@
 // "SSTV Modes To Detect": the list of the engine's modes, each with a check box that says whether
-// the engine decodes it. The frame is here; filling the list when the window opens and handing
-// the unchecked modes to the engine when it closes come with the modes-to-detect work.
+// the engine decodes it. The frame is here; the list is filled when the window opens and the
+// unchecked modes go to the engine when it closes (receive/windows/ModesToDecodeList).
 #pragma once
 
 #include "WindowFrames.h"

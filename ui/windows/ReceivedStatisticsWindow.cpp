@@ -1,6 +1,7 @@
 #include "ReceivedStatisticsWindow.h"
 
 #include "app/App.h"
+#include "receive/windows/StatisticsList.h"
 #include "ui/menus/MainMenuBar.h"
 
 #include <QHeaderView>
@@ -45,7 +46,9 @@ void ReceivedStatisticsWindow::Timer1_Action() {
     UpdateList();
 }
 
-void ReceivedStatisticsWindow::UpdateList() {}
+void ReceivedStatisticsWindow::UpdateList() {
+    receive::UpdateStatisticsList(*Listbox1);
+}
 
 bool ReceivedStatisticsWindow::_FileClose_Action() {
     close();

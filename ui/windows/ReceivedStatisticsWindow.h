@@ -1,6 +1,6 @@
 // "Received Mode Statistics": how many images arrived in each mode, refreshed every two seconds.
-// The frame, its dark labels and its Close item are here; the list's contents (UpdateList,
-// sorting by a heading) come with the statistics work.
+// The frame, its dark labels and its Close item are here; the list's contents come from
+// receive/windows/StatisticsList. The list never sorts by a clicked heading.
 #pragma once
 
 #include "WindowFrames.h"

@@ -1,5 +1,7 @@
 #include "WindowOffsetSeconds.h"
 
+#include "receive/windows/OffsetSecondsForm.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,10 +24,15 @@ WindowOffsetSeconds::WindowOffsetSeconds(QWidget* parent)
     connect(PushButton1, &QPushButton::clicked, this, &WindowOffsetSeconds::PushButton1_Action);
 }
 
-void WindowOffsetSeconds::Event_Open() {}
+void WindowOffsetSeconds::Event_Open() {
+    receive::showStartOffset(*TextField1);
+}
 
 void WindowOffsetSeconds::init(const QString& file) {
     audioFile_ = file;
 }
 
-void WindowOffsetSeconds::PushButton1_Action() {}
+void WindowOffsetSeconds::PushButton1_Action() {
+    receive::startOffsetAccepted(*TextField1, audioFile_);
+    close();
+}

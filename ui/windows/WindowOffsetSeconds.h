@@ -1,6 +1,6 @@
 // "Offset Seconds": the start offset for decoding an audio file with automatic start. A movable
-// modal window; init keeps the chosen file. Showing the stored offset when it opens and decoding
-// the file from the typed offset with "OK" come with the audio-file decoding work.
+// modal window; init keeps the chosen file. It shows the stored offset when it opens, and "OK"
+// stores the typed offset and decodes the file from it (receive/windows/OffsetSecondsForm).
 #pragma once
 
 #include "WindowFrames.h"

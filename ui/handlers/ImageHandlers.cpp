@@ -24,7 +24,6 @@ ImageHandlers::ImageHandlers(Window1& window)
 
 ImageHandlers::~ImageHandlers() = default;
 
-
 void ImageHandlers::AutoSaveCheckBox_Action() {
     save_->AutoSaveCheckBox_Action();
 }
@@ -121,7 +120,8 @@ bool ImageHandlers::_EditClearImage_Action() {
 images::SaveOutcome ImageHandlers::SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger trigger) {
     return save_->SaveCurrentSstvImageWithTimestampFilename(trigger);
 }
-images::SaveOutcome ImageHandlers::SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText) {
+images::SaveOutcome ImageHandlers::SaveCurrentSstvImage(const QFileInfo& file,
+                                                        const QString& informationText) {
     return save_->SaveCurrentSstvImage(file, informationText);
 }
 images::SaveOutcome ImageHandlers::SavePicture(const QImage& picture, const QFileInfo& file) {

@@ -87,8 +87,8 @@ public:
     // to the gallery and sends "SAVEIMAGE " with its path. A save that did not happen is reported:
     // for the status poll's automatic save (the default) in the Receive page's note line and the
     // diagnostic log, for a manual save in a message box.
-    images::SaveOutcome SaveCurrentSstvImageWithTimestampFilename(
-        images::SaveTrigger trigger = images::SaveTrigger::Automatic);
+    images::SaveOutcome
+    SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger trigger = images::SaveTrigger::Automatic);
     // Writes the received picture (with the information strip when the text is not empty) to the
     // file, replacing it, as JPEG at the quality field's value or PNG by the name, and runs the
     // upload step for a written file. The image-host upload calls it with its temporary

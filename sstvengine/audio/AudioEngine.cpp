@@ -2,6 +2,7 @@
 
 #include "audio/CwSource.h"
 #include "audio/Mp3Decoder.h"
+#include "audio/NullAudioBackend.h"
 #include "audio/UdpCommand.h"
 #include "audio/WavWriter.h"
 
@@ -11,8 +12,11 @@
 
 namespace sstv::audio {
 
-AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend)
-    : backend_(std::move(backend)), pipeline_(queue_) {
+AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend, std::unique_ptr<AudioBackend> silentSink)
+    : backend_(std::move(backend)), silentSink_(std::move(silentSink)), pipeline_(queue_) {
+    if (!silentSink_) {
+        silentSink_ = std::make_unique<NullAudioBackend>(NullAudioBackend::Clock::RealTime);
+    }
     std::size_t inputs = 0;
     for (const AudioDeviceInfo& device : backend_->devices()) {
         inputs += device.inputRow != kNoRow ? 1 : 0;
@@ -26,18 +30,19 @@ AudioEngine::~AudioEngine() {
     shutdown();
 }
 
-bool AudioEngine::hasOutputDevices() const {
-    return std::any_of(devices().begin(), devices().end(),
-                       [](const AudioDeviceInfo& device) { return device.outputRow != kNoRow; });
+void AudioEngine::ensureFallbackOutput() {
+    // Whenever no device stream pulls the transmit queue (no devices, none
+    // selected, or it failed to open) the silent sink does, so a transmission
+    // ends and PTT is released.
+    if (!deviceOutput_ && !fallbackOutput_) {
+        fallbackOutput_ = silentSink_->startOutput(0, pipeline_);
+    }
 }
 
-void AudioEngine::ensureFallbackOutput() {
-    // Without any output device (the null backend) a silent sink keeps the
-    // transmit clock running, so queued sound still finishes and the
-    // program's transmit and CW states come to their end.
-    if (!hasOutputDevices() && !fallbackOutput_) {
-        fallbackOutput_ = backend_->startOutput(0, pipeline_);
-    }
+void AudioEngine::stopFallbackOutput() {
+    // The pipeline is prepared for, and pulled by, one stream at a time.
+    silentSink_->stopOutput();
+    fallbackOutput_ = false;
 }
 
 // ---- receiving ----
@@ -112,17 +117,21 @@ std::size_t AudioEngine::readInput(std::int16_t* out, std::size_t n, double& rat
 
 bool AudioEngine::startSoundOutput(std::int64_t outputRow, double volume) {
     pipeline_.setVolume(volume);
-    if (!hasOutputDevices()) {
-        ensureFallbackOutput();
-        return false;
+    if (backend_->deviceForOutputRow(outputRow) < 0) {
+        return false; // whatever runs keeps running
     }
-    return backend_->startOutput(outputRow, pipeline_);
+    backend_->stopOutput();
+    deviceOutput_ = false;
+    stopFallbackOutput();
+    deviceOutput_ = backend_->startOutput(outputRow, pipeline_);
+    ensureFallbackOutput();
+    return deviceOutput_;
 }
 
 void AudioEngine::stopSoundOutput() {
-    if (hasOutputDevices()) {
-        backend_->stopOutput();
-    }
+    backend_->stopOutput();
+    deviceOutput_ = false;
+    ensureFallbackOutput();
 }
 
 void AudioEngine::setOutputVolume(double volume) {
@@ -237,7 +246,8 @@ void AudioEngine::shutdown() {
     stopSoundInput();
     queue_.stop();
     backend_->stopOutput();
-    fallbackOutput_ = false;
+    deviceOutput_ = false;
+    stopFallbackOutput();
     queue_.reset(); // no thread renders any more
     sounds_.clear();
     streaming_.store(false);

@@ -31,7 +31,12 @@ public:
     static constexpr std::int64_t kMinStreamRate = 8000;
     static constexpr std::int64_t kMaxStreamRate = 192000;
 
-    explicit AudioEngine(std::unique_ptr<AudioBackend> backend);
+    // silentSink keeps the transmit clock running in real time while no
+    // output stream of backend is open, so queued sound still plays out and
+    // the transmit and CW states come to their end (never keyed forever).
+    // Any row of it must open. Null: a null backend on the real-time clock.
+    explicit AudioEngine(std::unique_ptr<AudioBackend> backend,
+                         std::unique_ptr<AudioBackend> silentSink = nullptr);
     ~AudioEngine();
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
@@ -103,10 +108,11 @@ public:
     void shutdown();
 
 private:
-    bool hasOutputDevices() const;
     void ensureFallbackOutput();
+    void stopFallbackOutput();
 
     std::unique_ptr<AudioBackend> backend_;
+    std::unique_ptr<AudioBackend> silentSink_;
     InputChain soundChain_;
     InputChain streamChain_;
     SpectrumAnalyser analyser_;
@@ -118,7 +124,8 @@ private:
     std::vector<double> inputGains_;
     std::int64_t inputRow_ = -1;
     std::int64_t streamRate_ = kDefaultStreamRate;
-    bool fallbackOutput_ = false;
+    bool deviceOutput_ = false;   // an output stream of backend_ runs
+    bool fallbackOutput_ = false; // the silent sink runs
     std::atomic<bool> streaming_{false};
 };
 

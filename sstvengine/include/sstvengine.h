@@ -170,7 +170,10 @@ SSTV_API void SetInputGain(int64_t inputRow, double gain);
 /* Opens output device `outputRow` (a row among the devices with output
  * channels) at `volume` 0.0 to 1.0, at 44,100 Hz when the device takes it,
  * else at its own rate (resampled). Volumes are clamped; not a number is
- * ignored. */
+ * ignored. A row naming no device leaves the output as it was. While no
+ * output device is open (none started, or it failed to open) the transmit
+ * queue plays on a silent clock in real time, so a transmission still ends
+ * and soundOutputIsDone turns 1. */
 SSTV_API void StartSoundOutput(int64_t outputRow, double volume);
 SSTV_API void StopSoundOutput(void);
 SSTV_API void setSoundOutputVolume(double volume);

@@ -43,9 +43,12 @@ std::int16_t toSample(float value) {
 class TransmitQueueTest : public ::testing::Test {
 protected:
     TransmitQueueTest() {
-        auto backend = std::make_unique<NullAudioBackend>(NullAudioBackend::Clock::Manual);
-        clock = backend.get();
-        engine = std::make_unique<AudioEngine>(std::move(backend));
+        // No output devices: the silent sink plays the queue, on a clock
+        // driven by hand.
+        auto sink = std::make_unique<NullAudioBackend>(NullAudioBackend::Clock::Manual);
+        clock = sink.get();
+        engine = std::make_unique<AudioEngine>(
+            std::make_unique<NullAudioBackend>(NullAudioBackend::Clock::Manual), std::move(sink));
     }
 
     // Advances the device clock and returns what it played, as samples.

@@ -1,0 +1,118 @@
+// A machine that lists sound devices but has no output stream open (none
+// selected, or the device refused to open) must still play the transmit queue
+// out on the silent sink, or a live transmission never reports done and PTT
+// stays keyed. Both clocks are driven by hand.
+#include "audio/AudioEngine.h"
+#include "audio/NullAudioBackend.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace sstv::audio {
+namespace {
+
+// A "picture" of a known length.
+class CountSource final : public SampleSource {
+public:
+    explicit CountSource(std::size_t length) : length_(length) {}
+    std::size_t read(std::int16_t* out, std::size_t n) override {
+        const std::size_t count = std::min(n, length_ - position_);
+        std::fill(out, out + count, std::int16_t{1000});
+        position_ += count;
+        return count;
+    }
+
+private:
+    std::size_t length_;
+    std::size_t position_ = 0;
+};
+
+// One input and one output device; the output stream is a hand-driven null
+// stream that can be told to fail to open.
+class OneDeviceBackend final : public AudioBackend {
+public:
+    OneDeviceBackend() {
+        devices_ = {{0, "USB Codec", 1, 1}};
+        numberDeviceRows(devices_);
+    }
+    const std::vector<AudioDeviceInfo>& devices() const override { return devices_; }
+    double startInput(std::int64_t, InputSink&) override { return 0.0; }
+    void stopInput() override {}
+    bool startOutput(std::int64_t row, OutputSource& source) override {
+        stopOutput();
+        return deviceForOutputRow(row) >= 0 && !refuseToOpen && stream.startOutput(0, source);
+    }
+    void stopOutput() override { stream.stopOutput(); }
+
+    bool refuseToOpen = false;
+    NullAudioBackend stream{NullAudioBackend::Clock::Manual};
+
+private:
+    std::vector<AudioDeviceInfo> devices_;
+};
+
+class SilentFallbackTest : public ::testing::Test {
+protected:
+    SilentFallbackTest() {
+        auto ownedBackend = std::make_unique<OneDeviceBackend>();
+        auto ownedSink = std::make_unique<NullAudioBackend>(NullAudioBackend::Clock::Manual);
+        device = ownedBackend.get();
+        silent = ownedSink.get();
+        engine = std::make_unique<AudioEngine>(std::move(ownedBackend), std::move(ownedSink));
+    }
+
+    OneDeviceBackend* device = nullptr;
+    NullAudioBackend* silent = nullptr;
+    std::unique_ptr<AudioEngine> engine;
+};
+
+constexpr std::size_t kPicture = 20000;
+
+TEST_F(SilentFallbackTest, ALiveTransmissionEndsWhetherNoOutputWasSelectedOrItFailedToOpen) {
+    struct Case {
+        const char* what;
+        bool tryToOpen;
+    };
+    for (const Case& c : {Case{"no output selected", false}, Case{"the device failed to open", true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.tryToOpen) {
+            device->refuseToOpen = true;
+            EXPECT_FALSE(engine->startSoundOutput(0, 1.0));
+        }
+        engine->startTransmit(std::make_unique<CountSource>(kPicture), 0.0);
+        EXPECT_FALSE(device->stream.outputRunning());
+        ASSERT_TRUE(silent->outputRunning());
+        EXPECT_EQ(silent->advanceOutput(kPicture - 1), kPicture - 1);
+        EXPECT_EQ(engine->soundOutputIsDone(), 0u);
+        silent->advanceOutput(1024);
+        EXPECT_EQ(engine->soundOutputIsDone(), 1u);
+        EXPECT_EQ(engine->soundOutputIndexSinceImageStart(), kPicture);
+    }
+}
+
+TEST_F(SilentFallbackTest, TheDeviceStreamTakesOverWhenItOpensAndHandsBackWhenItStops) {
+    engine->startTransmit(std::make_unique<CountSource>(kPicture), 0.0);
+    silent->advanceOutput(5000);
+    ASSERT_EQ(engine->soundOutputIndexSinceImageStart(), 5000u);
+
+    ASSERT_TRUE(engine->startSoundOutput(0, 1.0));
+    EXPECT_FALSE(silent->outputRunning()) << "one stream pulls the queue at a time";
+    std::vector<float> heard(5000);
+    ASSERT_EQ(device->stream.advanceOutput(heard.size(), heard.data()), heard.size());
+    EXPECT_EQ(engine->soundOutputIndexSinceImageStart(), 10000u) << "the picture goes on where it was";
+    EXPECT_GT(*std::max_element(heard.begin(), heard.end()), 0.0f) << "the device plays the picture";
+
+    EXPECT_FALSE(engine->startSoundOutput(3, 1.0)) << "a row naming no device";
+    EXPECT_TRUE(device->stream.outputRunning()) << "leaves the running stream alone";
+
+    engine->stopSoundOutput();
+    EXPECT_FALSE(device->stream.outputRunning());
+    ASSERT_TRUE(silent->outputRunning());
+    silent->advanceOutput(kPicture);
+    EXPECT_EQ(engine->soundOutputIsDone(), 1u);
+    EXPECT_EQ(engine->soundOutputIndexSinceImageStart(), kPicture);
+}
+
+} // namespace
+} // namespace sstv::audio

@@ -251,7 +251,8 @@ SSTV_API void SstvSetNoiseRejectionInfo(double noiseToAbort, double percentToChe
                                         int64_t noiseThreshold);
 
 /* The VIS codes not to decode: `count` 32-bit codes, copied during the call.
- * A heard code in the list is reported as didIgnoreVisMode = code + 1. */
+ * A heard code in the list that names a mode is reported as
+ * didIgnoreVisMode = code + 1; a code naming no mode is never reported. */
 SSTV_API void SetSstvDontDecodeModes(int64_t count, const int32_t *visCodes);
 
 /* ---- Audio files -------------------------------------------------------- */

@@ -59,6 +59,7 @@ void DecoderStateMachine::onSample(int64_t j, const DemodSample& s, const Bitmap
     }
     if (vis_.push(j, s))
         onHeader(vis_.header());
+    settlePendingHeader();
     if (picture_) {
         if (picture_->step(track_, bitmap, greyscale_)) {
             status_.state = kReceiving;
@@ -76,10 +77,32 @@ void DecoderStateMachine::onSample(int64_t j, const DemodSample& s, const Bitmap
 void DecoderStateMachine::onHeader(const VisHeader& h) {
     if (!visHeaderAcceptable(h))
         return;
-    status_.minDetectedStdDev = static_cast<uint32_t>(h.quality);
-    const bool unwanted = std::find(dontDecode_.begin(), dontDecode_.end(), h.code) != dontDecode_.end();
     const int modeIndex = modeIndexForVis(h.code);
-    if (unwanted || modeIndex < 0) {
+    if (modeIndex < 0)
+        return; // names no mode: nothing to start, nothing to report
+    if (picture_) {
+        // Long lines of steady picture tones can form a header's shape.
+        pendingHeader_ = h;
+        return;
+    }
+    actOnHeader(h, modeIndex);
+}
+
+void DecoderStateMachine::settlePendingHeader() {
+    if (!pendingHeader_ || !picture_)
+        return;
+    const std::optional<bool> goesOn = picture_->syncContinuesAfter(track_, pendingHeader_->imageStart);
+    if (!goesOn)
+        return;
+    const VisHeader h = *pendingHeader_;
+    pendingHeader_.reset();
+    if (!*goesOn)
+        actOnHeader(h, modeIndexForVis(h.code));
+}
+
+void DecoderStateMachine::actOnHeader(const VisHeader& h, int modeIndex) {
+    status_.minDetectedStdDev = static_cast<uint32_t>(h.quality);
+    if (std::find(dontDecode_.begin(), dontDecode_.end(), h.code) != dontDecode_.end()) {
         status_.didIgnoreVisMode = static_cast<uint32_t>(h.code + 1);
         return;
     }
@@ -123,6 +146,7 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
     timing.lag = PictureReceiver::lagFor(snr, freqOffset, demod_.outputRate());
     for (int lag = 0; lag <= FmDemodulator::kMaxLag; ++lag)
         timing.noiseCorrelation[static_cast<size_t>(lag)] = demod_.noiseCorrelation(lag);
+    pendingHeader_.reset();
     picture_.emplace();
     picture_->start(mode, anchor, anchorKnown, timing, pictureFilter_);
     // One reservation for the whole picture, plus the lead before it.
@@ -147,6 +171,7 @@ void DecoderStateMachine::finishPicture(const BitmapView& bitmap) {
     status_.autoOffsetValue = status_.offsetMs;
     status_.state = kFinished;
     picture_.reset();
+    pendingHeader_.reset();
     demod_.setListeningBand();
 }
 
@@ -173,6 +198,7 @@ void DecoderStateMachine::abandonPicture(uint32_t nextState) {
     if (nextState == kNoiseAbort)
         status_.figureOfMerit = picture_->noiseFigure();
     picture_.reset();
+    pendingHeader_.reset();
     demod_.setListeningBand();
     status_.state = nextState;
 }

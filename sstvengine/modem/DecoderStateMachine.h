@@ -11,6 +11,12 @@
 // decoder returns to 0 with the next input while it listens. stop() during a
 // picture gives 3, which returns to 0 / 2 after a second more of input.
 //
+// Headers: one whose code names no mode is dropped unreported; one of a mode
+// not to decode (setDontDecode) is reported as ignored (code + 1). A header
+// heard while a picture is received counts only once the picture's own sync
+// pulses are found to have stopped after it (a new transmission); while they
+// go on, the "header" was picture content.
+//
 // Results depend only on the samples, never on how they are split into
 // blocks: all decisions are taken per demodulated sample.
 //
@@ -79,6 +85,8 @@ public:
 private:
     void onSample(int64_t j, const DemodSample& s, const BitmapView& bitmap);
     void onHeader(const VisHeader& h);
+    void actOnHeader(const VisHeader& h, int modeIndex);
+    void settlePendingHeader();
     void startPicture(int modeIndex, double anchor, bool anchorKnown, double freqOffset, double snr);
     void finishPicture(const BitmapView& bitmap);
     void abandonPicture(uint32_t nextState);
@@ -94,6 +102,10 @@ private:
     int64_t streamStart_ = 0; // track index of the stream's first output
     int64_t inputCount_ = 0;  // input samples of this stream so far
     std::optional<PictureReceiver> picture_;
+    // A header heard while a picture is received, held until the picture's
+    // own sync pulses show whether it goes on (then the "header" was picture
+    // content) or has stopped (a new transmission).
+    std::optional<VisHeader> pendingHeader_;
     PictureNoiseFilter pictureFilter_; // the pictures' pixel sums, reused
 
     bool autoMode_ = true;

@@ -268,6 +268,32 @@ double PictureReceiver::snr3k() const {
     return s / n * timing_.noiseBandwidth / 3000.0;
 }
 
+std::optional<bool> PictureReceiver::syncContinuesAfter(const FrequencyTrack& track, double t) const {
+    // Picture content never sits at the sync tone (black is 300 Hz above
+    // it), so a pulse measured there is this picture's own.
+    constexpr int kPulses = 2;
+    constexpr double kToleranceHz = 100.0;
+    const double length = mode_->syncMs() * samplesPerMs();
+    if (!acquired_ || !(length > 0.0))
+        return false;
+    const double perUnit = tracker_.expectedEdge(1) - tracker_.expectedEdge(0);
+    int unit = std::max(0, static_cast<int>(std::floor((t - tracker_.expectedEdge(0)) / perUnit)));
+    while (tracker_.expectedEdge(unit) < t)
+        ++unit;
+    if (unit + kPulses > mode_->units ||
+        static_cast<double>(track.end()) < tracker_.expectedEdge(unit + kPulses - 1) + length + 1.0)
+        return std::nullopt;
+    for (int k = 0; k < kPulses; ++k) {
+        // The middle half of the pulse: clear of its edges however the time
+        // base is off by a little.
+        const double a = tracker_.expectedEdge(unit + k) + 0.25 * length;
+        const double hz = track.hzOf(track.productSum(a, a + 0.5 * length, 1), 1);
+        if (!(std::abs(hz - kSyncHz - timing_.freqOffsetHz) < kToleranceHz))
+            return false;
+    }
+    return true;
+}
+
 double PictureReceiver::noiseFigure(int units) const {
     units = std::min<int>(units, static_cast<int>(unitNoise_.size()));
     if (units <= 0)

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <complex>
+#include <optional>
 #include <vector>
 
 namespace sstv {
@@ -97,6 +98,11 @@ public:
     double noiseFigure(int units) const;
     // Signal-to-noise ratio in a 3 kHz band measured so far (linear).
     double snr3k() const;
+    // Whether this picture goes on after track time t: the next two sync
+    // pulses its time base expects after t are at the sync tone. Empty until
+    // the track holds both (and when the picture ends before them); false
+    // while the line phase is still unknown.
+    std::optional<bool> syncContinuesAfter(const FrequencyTrack& track, double t) const;
 
 private:
     double samplesPerMs() const { return timing_.rate * timing_.skew / 1000.0; }

@@ -96,14 +96,20 @@ TEST(Vis, ModeNotToDecodeIsReportedAsIgnoredAndGivesNoPicture) {
     EXPECT_EQ(out.pixels, blank.pixels);
 }
 
-TEST(Vis, UnknownCodeIsReportedAsIgnored) {
+TEST(Vis, UnknownCodeIsNeitherReportedNorStartedEvenWhenListed) {
+    // Only a mode not to decode is reported as ignored: a code naming no
+    // mode is no transmission the program could have meant to skip.
     GeneratorOptions o;
     const std::vector<int16_t> audio = generateVisOnly(1, true, o);
-    DecoderStateMachine dec;
-    dec.newStream(o.rate, BitmapView{});
-    dec.process(audio.data(), audio.size(), BitmapView{});
-    EXPECT_EQ(dec.status().didIgnoreVisMode, 2u);
-    EXPECT_EQ(dec.status().startNewImage, 0u);
+    for (const bool listed : {false, true}) {
+        DecoderStateMachine dec;
+        if (listed)
+            dec.setDontDecode({1});
+        dec.newStream(o.rate, BitmapView{});
+        dec.process(audio.data(), audio.size(), BitmapView{});
+        EXPECT_EQ(dec.status().didIgnoreVisMode, 0u) << listed;
+        EXPECT_EQ(dec.status().startNewImage, 0u) << listed;
+    }
 }
 
 TEST(Vis, AutomaticModeFollowsTheHeaderAndManualModeKeepsItsOwn) {

@@ -4,11 +4,8 @@
 
 namespace receive {
 
-double imageStartTimestampAt(const QDateTime& localTime, std::int64_t utcOffsetHours) {
-    // Wall-clock arithmetic: the local date and time read as if they were UTC, then the whole
-    // hours taken off, so a daylight-saving change on the local side cannot shift the result.
-    const QDateTime wall(localTime.date(), localTime.time(), Qt::UTC);
-    return double(wall.addSecs(-utcOffsetHours * 3600).toSecsSinceEpoch());
+double imageStartTimestampAt(const QDateTime& moment) {
+    return double(moment.toSecsSinceEpoch());
 }
 
 QDateTime imageStartUtc(double timestamp) {

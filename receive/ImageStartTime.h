@@ -7,9 +7,9 @@
 
 namespace receive {
 
-// The picture's start from a local date and time and the whole-hour offset of local time from UTC:
-// the local wall-clock time less utcOffset hours (the day, month and year roll over as needed).
-double imageStartTimestampAt(const QDateTime& localTime, std::int64_t utcOffsetHours);
+// The picture's start from the moment it began, read on the UTC clock: a zone's offset from UTC
+// need not be whole hours (India, Newfoundland, Nepal), so no local time is involved.
+double imageStartTimestampAt(const QDateTime& moment);
 
 // The UTC date and time a timestamp holds (for naming the saved picture).
 QDateTime imageStartUtc(double timestamp);

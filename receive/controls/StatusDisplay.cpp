@@ -143,7 +143,7 @@ void StatusDisplay::finishPicture(const engine::SstvStatusClass& s) {
 
 void StatusDisplay::recordStartTime() {
     context_.window.imageStartTimestamp =
-        imageStartTimestampAt(QDateTime::currentDateTime(), context_.app().utcOffset);
+        imageStartTimestampAt(QDateTime::currentDateTimeUtc());
     newPictureBegun_ = false;
 }
 

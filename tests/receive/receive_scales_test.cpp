@@ -203,11 +203,23 @@ TEST(ReceiveScales, StreamingRowsAndTheirReceivers) {
     EXPECT_EQ(receiverPrefix(12), QStringLiteral("12"));
 }
 
-TEST(ReceiveScales, StartTimeIsLocalTimeLessTheWholeHourOffset) {
-    const QDateTime local(QDate(2024, 3, 1), QTime(1, 30, 15));
-    EXPECT_EQ(imageStartUtc(imageStartTimestampAt(local, 3)),
-              QDateTime(QDate(2024, 2, 29), QTime(22, 30, 15), Qt::UTC));
-    EXPECT_EQ(imageStartUtc(imageStartTimestampAt(local, -2)),
-              QDateTime(QDate(2024, 3, 1), QTime(3, 30, 15), Qt::UTC));
-    EXPECT_GT(imageStartTimestampAt(local, 0), 0) << "0 stays free for none";
+TEST(ReceiveScales, StartTimeIsTheMomentOnTheUtcClockWhateverTheZone) {
+    // Half-hour and quarter-hour zones come out exact, and the date rolls back across midnight.
+    const struct {
+        int offsetSeconds;
+        QTime local;
+        QDate utcDate;
+        QTime utc;
+    } cases[] = {
+        {5 * 3600 + 1800, QTime(1, 30, 15), QDate(2024, 2, 29), QTime(20, 0, 15)},
+        {5 * 3600 + 2700, QTime(1, 30, 15), QDate(2024, 2, 29), QTime(19, 45, 15)},
+        {-(3 * 3600 + 1800), QTime(22, 0, 0), QDate(2024, 3, 2), QTime(1, 30, 0)},
+        {0, QTime(12, 0, 0), QDate(2024, 3, 1), QTime(12, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        const QDateTime local(QDate(2024, 3, 1), c.local, Qt::OffsetFromUTC, c.offsetSeconds);
+        EXPECT_EQ(imageStartUtc(imageStartTimestampAt(local)), QDateTime(c.utcDate, c.utc, Qt::UTC))
+            << c.offsetSeconds;
+        EXPECT_GT(imageStartTimestampAt(local), 0) << "0 stays free for none";
+    }
 }

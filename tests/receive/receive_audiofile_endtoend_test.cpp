@@ -105,6 +105,9 @@ protected:
         });
         station_.receive().audioFiles().chooseAudioFile = [file] { return file; };
         EXPECT_TRUE(w._FileDecodeAudioFile_Action()); // the File menu's item
+        // A poll at once, while the engine has surely not finished the block.
+        station_.receive().UpdateStatus();
+        titles << w.windowTitle();
         const bool finished = spinUntil(
             [&] {
                 const qsizetype end = states.indexOf(QStringLiteral("Receive Finished"));

@@ -12,8 +12,8 @@ namespace {
 constexpr double kSamplesPerMs = kTxRate / 1000.0;
 constexpr int kSineSize = 1 << 10;
 
-// The same interpolated sine table as the modulator's, so both give the same
-// samples.
+// One period of a sine with a guard entry, for table lookup with linear
+// interpolation (error below -100 dB, well under 16-bit resolution).
 const std::array<float, kSineSize + 1>& sineTable() {
     static const std::array<float, kSineSize + 1> table = [] {
         std::array<float, kSineSize + 1> t{};

@@ -1,6 +1,7 @@
-// The modulator's transmission (lead-in, VIS header and picture) made piece
-// by piece, for the live sound output: each call renders the next samples,
-// sample for sample the same as Modulator::render writes them.
+// The transmission (lead-in, VIS header and picture) made piece by piece:
+// each call renders the next samples. The live sound output pulls it as it
+// plays; Modulator::render drains it in one go, so both give the same
+// samples however the requests are cut.
 //
 // Everything it needs is prepared when it is made: the picture is copied
 // then (the caller's bitmap may change or go away afterwards) and the

@@ -3,8 +3,10 @@
 #include "modem/Modulator.h"
 #include "modem_test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace sstv::test {
 namespace {
@@ -73,6 +75,25 @@ TEST(Render, NeverWritesPastTheCapacity) {
         EXPECT_EQ(n, std::min(capacity, full));
         for (size_t i = static_cast<size_t>(std::max<int64_t>(capacity, 0)); i < buf.size(); ++i)
             ASSERT_EQ(buf[i], 0x5A5A) << "capacity " << capacity;
+    }
+}
+
+TEST(Render, PictureEndsAtItsRoundedSampleCountAndThePauseIsSilent) {
+    // A picture whose exact end falls just after a sample rounds down: its
+    // last tone must not spill one sample into the pause or past the end.
+    Picture chart = makeTestChart(800, 616);
+    for (const ModeSpec& mode : modeTable()) {
+        for (const double pause : {0.0, 0.5}) {
+            SCOPED_TRACE(std::string(mode.name) + " pause " + std::to_string(pause));
+            const int64_t total = Modulator::totalSamples(mode, pause);
+            std::vector<int16_t> buf(static_cast<size_t>(total + 64), int16_t{0x5A5A});
+            ASSERT_EQ(Modulator::render(mode, chart.view(), pause, buf.data(), total + 64), total);
+            const auto pictureEnd = static_cast<size_t>(Modulator::pictureEndSample(mode));
+            EXPECT_TRUE(std::all_of(buf.begin() + static_cast<std::ptrdiff_t>(pictureEnd),
+                                    buf.begin() + static_cast<std::ptrdiff_t>(total),
+                                    [](int16_t v) { return v == 0; }));
+            EXPECT_EQ(buf[static_cast<size_t>(total)], 0x5A5A);
+        }
     }
 }
 

@@ -1,6 +1,5 @@
 // The main window as a window: its menu items and their enabling, the keys no control took, its
 // frame kept in the settings, and its closing.
-#include "ControlValue.h"
 #include "Window1.h"
 #include "app/App.h"
 #include "app/core/DiagnosticLog.h"
@@ -103,8 +102,7 @@ bool Window1::_FileDecodeAudioFileWithAutoStart_Action() {
     return receive_->_FileDecodeAudioFileWithAutoStart_Action();
 }
 bool Window1::_FileSaveReceivedImage_Action() {
-    ControlValue::push(SaveImagePushButton);
-    return true;
+    return images_->_FileSaveReceivedImage_Action();
 }
 bool Window1::_FileLoadTransmitImage_Action() {
     transmit_->_FileLoadTransmitImage_Action();
@@ -119,8 +117,7 @@ bool Window1::_EditCut_Action() {
     return true;
 }
 bool Window1::_EditCopyImage_Action() {
-    images_->PushButtonCopyImage_Action();
-    return true;
+    return images_->_EditCopyImage_Action();
 }
 bool Window1::_EditPasteImageToTransmitBuffer_Action() {
     transmit_->_EditPasteImageToTransmitBuffer_Action();
@@ -139,8 +136,7 @@ bool Window1::_EditDeleteAllSavedImages_Action() {
     return true;
 }
 bool Window1::_EditClearImage_Action() {
-    images_->PushButtonClear_Action();
-    return true;
+    return images_->_EditClearImage_Action();
 }
 // Stepping the receive mode over the modes to detect, or over all modes. The index is the item's
 // (0) and is not used.

@@ -1,0 +1,364 @@
+// The main window's opening, recorded by the test engine: the devices asked once and listed in
+// the device menus with the stored devices chosen, each bitmap of the application object handed
+// over once, the stored settings on the controls in their converted form, and the rest of the
+// window's state as the opening leaves it.
+#include "app/AppTestSupport.h"
+#include "app/core/FileUtils.h"
+#include "frame_support.h"
+#include "layout_support.h"
+#include "ui/StoredSettings.h"
+#include "ui/menus/MainMenuBar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QToolButton>
+#include <QUdpSocket>
+#include <gmock/gmock.h>
+
+using frame_test::app;
+using frame_test::FrameTest;
+using ::testing::ElementsAre;
+
+namespace {
+
+QStringList rowsOf(const QComboBox* menu) {
+    QStringList rows;
+    for (int i = 0; i < menu->count(); ++i) {
+        rows << menu->itemText(i);
+    }
+    return rows;
+}
+
+std::size_t indexOfFirst(const std::vector<std::string>& names, const std::string& name) {
+    return std::size_t(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+} // namespace
+
+TEST_F(FrameTest, TheOpeningAsksForTheDevicesOnceAndHandsEachBitmapOnce) {
+    addDevice("Microphone", 1, 0);
+    addDevice("USB Codec", 2, 2);
+    addDevice("Speakers", 0, 2);
+
+    Window1& window = openMainWindow();
+
+    EXPECT_EQ(engine.callsTo("BuildSoundDeviceList").size(), 1u);
+    EXPECT_THAT(engine.callsTo("GetSoundDeviceInfo"),
+                ElementsAre("GetSoundDeviceInfo(0, block, block)", "GetSoundDeviceInfo(1, block, block)",
+                            "GetSoundDeviceInfo(2, block, block)"));
+    // The application object's bitmaps, never the window's own.
+    EXPECT_THAT(
+        engine.callsTo("SetSstvBitmap"),
+        ElementsAre("SetSstvBitmap(" + frame_test::addressText(app().receiveBitmap().row0()) + ", 4096, 4)"));
+    EXPECT_THAT(engine.callsTo("SetSstvTransmitBitmap"),
+                ElementsAre("SetSstvTransmitBitmap(" +
+                            frame_test::addressText(app().transmitBitmap().row0()) + ", 4096, 4)"));
+    // Devices first; the bitmaps before any stored setting reaches the engine.
+    const std::vector<std::string> names = engine.callNames();
+    EXPECT_LT(indexOfFirst(names, "BuildSoundDeviceList"), indexOfFirst(names, "SetSstvBitmap"));
+    EXPECT_LT(indexOfFirst(names, "SetSstvBitmap"), indexOfFirst(names, "SetSstvTransmitBitmap"));
+
+    // A device with both kinds of channel stands in both menus; the input menu ends with the
+    // SDR program's stream, the output menu never has one.
+    EXPECT_EQ(rowsOf(window.SoundInputPopupMenu), (QStringList{"Microphone", "USB Codec", "Streaming"}));
+    EXPECT_EQ(rowsOf(window.SoundOutputPopupMenu), (QStringList{"USB Codec", "Speakers"}));
+    EXPECT_EQ(window.soundDevices.size(), 3u);
+    EXPECT_EQ(window.soundDevices[1].name, "USB Codec");
+    EXPECT_EQ(window.soundDevices[1].numInputChannels, 2);
+    EXPECT_THAT(window.soundInputDeviceIDs, ElementsAre(0, 1));
+    EXPECT_THAT(window.soundOutputDeviceIDs, ElementsAre(1, 2));
+}
+
+TEST_F(FrameTest, TheStoredDevicesAreChosenAmongTheDeviceRows) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, int>> devices; // name, 1 input / 2 output / 3 both
+        QString storedInput;
+        QString storedOutput;
+        int inputRow;
+        int outputRow;
+    };
+    const std::vector<Case> cases = {
+        {"the later of two inputs with the stored name",
+         {{"Radio", 1}, {"Radio", 1}, {"Out", 2}},
+         "Radio",
+         "Out",
+         1,
+         0},
+        {"no stored names", {{"A", 3}, {"B", 3}}, "", "", 0, 0},
+        {"names that no device carries", {{"A", 3}, {"B", 3}}, "Gone", "Gone too", 0, 0},
+        {"a stored stream row is never matched", {{"A", 1}, {"B", 2}}, "Streaming", "B", 0, 0},
+        {"the stored output among several", {{"A", 2}, {"B", 2}, {"C", 2}}, "", "C", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame_test::closeAllWindows();
+        engine.reset();
+        for (const auto& [name, kind] : c.devices) {
+            addDevice(name, (kind & 1) ? 1 : 0, (kind & 2) ? 2 : 0);
+        }
+        app().defaultSoundInputDevice = c.storedInput;
+        app().defaultSoundOutputDevice = c.storedOutput;
+        Window1& window = openMainWindow();
+        EXPECT_EQ(window.SoundInputPopupMenu->currentIndex(), c.inputRow);
+        EXPECT_EQ(window.SoundOutputPopupMenu->currentIndex(), c.outputRow);
+    }
+}
+
+TEST_F(FrameTest, WithoutAnySoundDeviceTheInputIsTheStreamAndTheOutputMenuStaysEmpty) {
+    Window1& window = openMainWindow();
+    EXPECT_EQ(rowsOf(window.SoundInputPopupMenu), QStringList{"Streaming"});
+    EXPECT_EQ(window.SoundInputPopupMenu->currentIndex(), 0);
+    EXPECT_EQ(window.SoundOutputPopupMenu->count(), 0);
+    EXPECT_EQ(window.SoundOutputPopupMenu->currentIndex(), -1);
+    EXPECT_TRUE(engine.callsTo("GetSoundDeviceInfo").empty());
+}
+
+TEST_F(FrameTest, TheOpeningLeavesTheWindowsStateAsItsFirstTick) {
+    Window1& window = openMainWindow();
+    EXPECT_NE(window.sstvStatus, nullptr);
+    EXPECT_EQ(window.spectrumDbBuf.size() * sizeof(double), 32768u);
+    EXPECT_EQ(window.imageStartTimestamp, 0.0);
+    EXPECT_EQ(window.textColor, QColor(0, 0, 0));
+    EXPECT_EQ(window.LabelDebugInfo->text(), "");
+    EXPECT_EQ(window.SstvLastOffsetFrequency->text(), "Last Offset  Hz   Noise: 0.0000");
+    EXPECT_EQ(window.Label16->text(), "Untitled");
+    EXPECT_EQ(window.windowTitle(), "Velmora SSTV");
+
+    // The first image to transmit: a 32-bit copy of the test pattern.
+    const QImage pattern = app().test_pattern_bars().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(window.imageToTransmit.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(window.imageToTransmit, pattern);
+
+    // The status socket sits on a port the system chose.
+    EXPECT_EQ(window.UDPSocket1->state(), QAbstractSocket::BoundState);
+    EXPECT_NE(window.UDPSocket1->localPort(), 0);
+}
+
+TEST_F(FrameTest, TheOpeningHidesTheRadioPanelAndFoldsTheRectanglesIntoTheirGroupBoxes) {
+    Window1& window = openMainWindow();
+    for (QWidget* civ : std::initializer_list<QWidget*>{window.CheckBoxEnableCiV, window.Label24,
+                                                        window.Label32, window.PopupMenuSerialBaud,
+                                                        window.ListboxCiv, window.PushButtonClearCiv}) {
+        EXPECT_TRUE(civ->isHidden()) << civ->objectName().toStdString();
+    }
+    EXPECT_EQ(window.PopupMenuSerialBaud->currentText(), "9600") << "the PTT port's speed";
+    EXPECT_TRUE(window.Rectangle1->isHidden());
+    EXPECT_TRUE(window.Rectangle2->isHidden());
+    EXPECT_TRUE(window.Rectangle3->isHidden());
+
+    // The moved controls keep their place in the window and stay shown in their group box.
+    const struct {
+        QWidget* control;
+        QWidget* box;
+    } moved[] = {{window.VolumeProgressBar, window.GroupBox1},
+                 {window.InputGainSlider, window.GroupBox1},
+                 {window.Label2, window.GroupBox2},
+                 {window.SkewSlider, window.GroupBox2},
+                 {window.AutoOffsetCheckBox, window.GroupBox2},
+                 {window.OutputVolumeSlider, window.GroupBox3}};
+    for (const auto& m : moved) {
+        const QString name = m.control->objectName();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(m.control->parentWidget(), m.box);
+        EXPECT_FALSE(m.control->isHidden());
+        for (const layout_test::ControlRow& row : layout_test::controlTable()) {
+            if (row.name == name) {
+                EXPECT_EQ(QRect(layout_test::windowPosition(window, m.control), m.control->size()),
+                          row.windowRect());
+            }
+        }
+    }
+    EXPECT_TRUE(window.OutputVolumeProgressBar->isHidden()) << "hidden in the layout, and stays so";
+}
+
+TEST_F(FrameTest, TheSaveFolderMessageShowsOnceWhenTheStoredFolderIsNoPath) {
+    const QString message =
+        "Please set the Image Save Directory (under the File menu) so you can save your decoded images";
+    for (const QString& stored : {QString(), QStringLiteral("ab"), QStringLiteral("relative/folder")}) {
+        SCOPED_TRACE(stored.toStdString());
+        frame_test::closeAllWindows();
+        app().prefsSaveDirectory = stored;
+        app_test::DialogAnswerer answer("OK");
+        openMainWindow();
+        EXPECT_EQ(answer.shown, 1);
+        EXPECT_EQ(answer.text, message);
+    }
+    // A folder that does not exist is not looked at here.
+    frame_test::closeAllWindows();
+    app().prefsSaveDirectory = saveFolder.filePath("not there");
+    app_test::DialogAnswerer answer("OK");
+    openMainWindow();
+    EXPECT_EQ(answer.shown, 0);
+}
+
+TEST_F(FrameTest, StoredSettingsReachTheControlsInTheirConvertedForm) {
+    struct Case {
+        const char* what;
+        std::function<void(App&)> store;
+        std::function<void(Window1&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"limits of 0 leave the fields empty",
+         [](App& a) {
+             a.prefsMaximumAutoSkew = 0;
+             a.prefsMinimumAutoOffset = 0;
+         },
+         [](Window1& w) {
+             EXPECT_EQ(w.TextFieldMaxAutoSkew->text(), "");
+             EXPECT_EQ(w.TextFieldMinAutoOffset->text(), "");
+         }},
+        {"limits other than 0 show as their plain number",
+         [](App& a) {
+             a.prefsMaximumAutoSkew = 1.0005;
+             a.prefsMinimumAutoSkew = 0.9995;
+             a.prefsMaximumAutoOffset = 12.5;
+             a.prefsMinimumAutoOffset = -3;
+         },
+         [](Window1& w) {
+             EXPECT_EQ(w.TextFieldMaxAutoSkew->text(), "1.0005");
+             EXPECT_EQ(w.TextFieldMinAutoSkew->text(), "0.9995");
+             EXPECT_EQ(w.TextFieldMaxAutoOffset->text(), "12.5");
+             EXPECT_EQ(w.TextFieldMinAutoOffset->text(), "-3");
+         }},
+        {"whole numbers and reals as text",
+         [](App& a) {
+             a.prefsJpegQuality = 85;
+             a.prefsCwWPM = -4;
+             a.prefsUdpStatusPort = 50007;
+             a.prefsTxPPM = -2.5;
+             a.prefsMaxNoiseToSave = 0.25;
+             a.prefsNoiseThreshold = 64;
+             a.prefsFtpN = 7;
+         },
+         [](Window1& w) {
+             EXPECT_EQ(w.JpegQualityTextField->text(), "85");
+             EXPECT_EQ(w.TextFieldWPM->text(), "-4");
+             EXPECT_EQ(w.TextFieldUdpStatusPort->text(), "50007");
+             EXPECT_EQ(w.TextFieldTxPPM->text(), "-2.5");
+             EXPECT_EQ(w.TextFieldMaxNoiseToSave->text(), "0.25");
+             EXPECT_EQ(w.TextFieldNoiseThreshold->text(), "64");
+             EXPECT_EQ(w.TextFieldFtpUploadN->text(), "7");
+         }},
+        {"the volume and the call delay on their sliders",
+         [](App& a) {
+             a.prefsOutputVolume = 0.2345;
+             a.callsignDelay = 0.5;
+         },
+         [](Window1& w) {
+             EXPECT_EQ(w.OutputVolumeSlider->value(), 234);
+             EXPECT_EQ(w.SliderCallDelay->value(), 4);
+         }},
+        {"full volume and the longest delay",
+         [](App& a) {
+             a.prefsOutputVolume = 1.0;
+             a.callsignDelay = 2.0;
+         },
+         [](Window1& w) {
+             EXPECT_EQ(w.OutputVolumeSlider->value(), 1000);
+             EXPECT_EQ(w.SliderCallDelay->value(), 19);
+         }},
+        {"texts and boxes as they are",
+         [](App& a) {
+             a.prefsCallSign = "DL1ABC";
+             a.prefsFtpUsername = "op";
+             a.prefsFtpPassword = "secret";
+             a.prefsFtpUrl = "ftp.example.org/sstv";
+             a.prefsSendCallAfterImage = true;
+             a.prefsInvertScrollWheelPolarity = true;
+             a.prefsftpSftp = true;
+             a.prefsHideTooltips = true;
+         },
+         [](Window1& w) {
+             EXPECT_EQ(w.CallsignTextField->text(), "DL1ABC");
+             EXPECT_EQ(w.TextFieldFtpUsername->text(), "op");
+             EXPECT_EQ(w.TextFieldFtpPassword->text(), "secret");
+             EXPECT_EQ(w.TextFieldFtpUrl->text(), "ftp.example.org/sstv");
+             EXPECT_TRUE(w.CheckBoxSendCallAfterImage->isChecked());
+             EXPECT_TRUE(w.InvertScrollWheelPolarityCheckBox->isChecked());
+             EXPECT_TRUE(w.CheckBoxSFTP->isChecked());
+             EXPECT_TRUE(w.HideTooltipsCheckBox->isChecked());
+             EXPECT_TRUE(app().prefsInvertScrollWheelPolarity);
+             EXPECT_TRUE(app().prefsHideTooltips);
+         }},
+        {"stored rows the pop-up menus have",
+         [](App& a) {
+             a.prefsSaveFormat = 1;
+             a.prefsDtrRts = 1;
+             a.prefsFtpMode = 4;
+         },
+         [](Window1& w) {
+             EXPECT_EQ(w.SaveFormatPopupMenu->currentText(), "PNG");
+             EXPECT_EQ(w.DtrRtsPopupMenu->currentText(), "RTS");
+             EXPECT_EQ(w.PopupMenuFtpUpload->currentText(), "Timestamped");
+         }},
+        {"stored rows the pop-up menus lack leave them without a row",
+         [](App& a) {
+             a.prefsSaveFormat = 2;
+             a.prefsDtrRts = -1;
+             a.prefsFtpMode = 5;
+         },
+         [](Window1& w) {
+             EXPECT_EQ(w.SaveFormatPopupMenu->currentIndex(), -1);
+             EXPECT_EQ(w.DtrRtsPopupMenu->currentIndex(), -1);
+             EXPECT_EQ(w.PopupMenuFtpUpload->currentIndex(), -1);
+         }},
+        {"adaptive filtering only for the value 1", [](App& a) { a.prefsAdaptiveFilter = 1; },
+         [](Window1& w) { EXPECT_TRUE(w.AdaptiveFilterBevelButton->isDown()); }},
+        {"adaptive filtering stays off for 2", [](App& a) { a.prefsAdaptiveFilter = 2; },
+         [](Window1& w) { EXPECT_FALSE(w.AdaptiveFilterBevelButton->isDown()); }},
+        {"the gallery switch as the Edit item's check mark",
+         [](App& a) { a.prefsAutoSwitchGalleryReceive = true; },
+         [](Window1&) { EXPECT_TRUE(app().mainMenuBar().item("EditAutoSwitchToFromGallery")->isChecked()); }},
+        {"no check mark when the switch is off", [](App& a) { a.prefsAutoSwitchGalleryReceive = false; },
+         [](Window1&) {
+             EXPECT_FALSE(app().mainMenuBar().item("EditAutoSwitchToFromGallery")->isChecked());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame_test::closeAllWindows();
+        static_cast<AppSettings&>(app()) = AppSettings{};
+        app().prefsSaveDirectory = saveFolder.path();
+        c.store(app());
+        c.check(openMainWindow());
+    }
+}
+
+TEST(FrameConversions, SettingsToControlValues) {
+    using namespace stored_settings;
+    EXPECT_EQ(limitAsText(0.0), "");
+    EXPECT_EQ(limitAsText(1.0005), "1.0005");
+    EXPECT_EQ(realAsText(0.0), "0");
+    EXPECT_EQ(realAsText(100.0), "100");
+    EXPECT_EQ(realAsText(0.1), "0.1") << "the shortest text that reads back as the same number";
+    EXPECT_EQ(integerAsText(-12), "-12");
+    // Fractions are dropped, not rounded.
+    EXPECT_EQ(outputVolumeSliderValue(0.2345), 234);
+    EXPECT_EQ(outputVolumeSliderValue(0.9999), 999);
+    EXPECT_EQ(callDelaySliderValue(0.1), 0);
+    EXPECT_EQ(callDelaySliderValue(0.5), 4);
+    EXPECT_EQ(callDelaySliderValue(2.0), 19);
+    EXPECT_EQ(popupRow(1, 2), 1);
+    EXPECT_EQ(popupRow(2, 2), -1);
+    EXPECT_EQ(popupRow(-1, 2), -1);
+    EXPECT_EQ(popupRow(0, 0), -1);
+}
+
+TEST_F(FrameTest, ADarkAppearanceGivesTheLabelsWhiteText) {
+    app().isDarkMode = true;
+    Window1& window = openMainWindow();
+    EXPECT_EQ(window.Label2->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    EXPECT_EQ(window.SstvStatusLabel->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    // Other kinds of control keep their colours.
+    EXPECT_NE(window.AutoSaveCheckBox->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+
+    frame_test::closeAllWindows();
+    app().isDarkMode = false;
+    Window1& light = openMainWindow();
+    EXPECT_NE(light.Label2->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+}

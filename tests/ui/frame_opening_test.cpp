@@ -362,3 +362,72 @@ TEST_F(FrameTest, ADarkAppearanceGivesTheLabelsWhiteText) {
     Window1& light = openMainWindow();
     EXPECT_NE(light.Label2->palette().color(QPalette::WindowText), QColor(255, 255, 255));
 }
+
+// The stored settings that concern signal processing reach the engine with their converted value,
+// as often as the opening sends them: the automatic switches, threshold, skew and offset once
+// directly and once more through their controls' handlers; the rest only through the handlers.
+TEST_F(FrameTest, StoredSettingsReachTheEngineAsOftenAsTheOpeningSendsThem) {
+    engine.addMode(44, 256, 432.0, 320, "Martin 1");
+    engine.addMode(60, 256, 428.22, 320, "Scottie 1");
+    addDevice("USB Codec", 2, 2);
+    App& a = app();
+    a.defaultSoundInputDevice = "USB Codec";
+    a.defaultSoundOutputDevice = "USB Codec";
+    a.prefsAutoSkew = true;
+    a.prefsAutoOffset = true;
+    a.prefsDefaultThreshold = 1000;
+    a.prefsDefaultSkew = 1.0005;
+    a.prefsDefaultOffset = 12.5;
+    a.prefsLastSstvMode = 1;
+    a.prefsAutoMode = true;
+    a.prefsAutoReceive = false;
+    a.sstvModesToNotDetect = {44, 40};
+    a.prefsOutputVolume = 0.5;
+    a.prefsNoiseToAbort = 0.75;
+    a.prefsPercentToCheck = 20;
+    a.prefsNoiseThreshold = 64;
+    a.prefsAdaptiveFilter = 1;
+    Window1& window = openMainWindow();
+
+    // The modes asked once each, and listed in both mode menus.
+    EXPECT_THAT(engine.callsTo("GetSstvModeInfo"),
+                ElementsAre("GetSstvModeInfo(0, block)", "GetSstvModeInfo(1, block)"));
+    EXPECT_EQ(rowsOf(window.SstvModePopupMenu), (QStringList{"Martin 1", "Scottie 1"}));
+    EXPECT_EQ(rowsOf(window.SstvModeTransmitPopupMenu), (QStringList{"Martin 1", "Scottie 1"}));
+
+    const std::vector<std::pair<std::string, std::size_t>> sent = {
+        {"SetSstvAutoSkew(1)", 2},
+        {"SetSstvAutoOffset(1)", 2},
+        {"SetSstvThreshold(2000)", 2}, // the engine gets 3000 minus the setting
+        {"SetSstvSkew(1.0005)", 2},
+        {"SetSstvOffset(12.5)", 2},
+        {"ChangeSstvMode(1)", 1},
+        {"SstvAutoMode(1)", 1},
+        {"SstvAutoReceive(0)", 1},
+        {"SetSstvDontDecodeModes(2, [44, 40])", 1},
+        {"setSoundOutputVolume(0.5)", 1},
+        {"SstvSetNoiseRejectionInfo(0.75, 20, 64)", 4}, // once for each of the four noise fields
+        {"SstvSetAdaptiveFiltering(1)", 1},
+        {"StartSoundInput(0)", 2},     // before the device list, then the stored row 0
+        {"StartSoundOutput(0, 0)", 1}, // before the stored volume reaches the slider
+    };
+    const std::vector<std::string> calls = engine.calls();
+    for (const auto& [call, times] : sent) {
+        EXPECT_EQ(std::size_t(std::count(calls.begin(), calls.end(), call)), times) << call;
+    }
+    // Nothing reaches the engine a third time, and with another value.
+    for (const char* entry : {"SetSstvAutoSkew", "SetSstvAutoOffset", "SetSstvThreshold", "SetSstvSkew",
+                              "SetSstvOffset", "ChangeSstvMode", "SstvAutoMode", "SstvAutoReceive",
+                              "SetSstvDontDecodeModes", "setSoundOutputVolume", "SstvSetAdaptiveFiltering"}) {
+        std::size_t expected = 0;
+        for (const auto& [call, times] : sent) {
+            if (call.compare(0, std::strlen(entry) + 1, std::string(entry) + "(") == 0) {
+                expected += times;
+            }
+        }
+        EXPECT_EQ(engine.callsTo(entry).size(), expected) << entry;
+    }
+    // The devices before the bitmaps, the bitmaps before any setting.
+    const std::vector<std::string> names = engine.callNames();
+    EXPECT_LT(indexOfFirst(names, "SetSstvTransmitBitmap"), indexOfFirst(names, "SetSstvAutoSkew"));
+}

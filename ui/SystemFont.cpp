@@ -4,7 +4,7 @@
 #include <QFont>
 
 namespace {
-constexpr int kCaptionPixels = 12;
+constexpr int kCaptionPixels = 11;
 } // namespace
 
 QFont stationSystemFont(const QFont& systemFont) {

@@ -1,5 +1,6 @@
 // Captions fit their controls in the station's font: every label, check box, button and group
-// title of the main window shows its whole caption within its own rectangle.
+// title of the main window shows its whole caption within its own rectangle, with a little room
+// to spare, since renderings of the same font differ by a pixel or two.
 #include "layout_support.h"
 #include "ui/SystemFont.h"
 
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Pixels a caption leaves free in its control.
+constexpr int kRoomToSpare = 2;
 
 // Restores the application's font after a test that changes it.
 class FontGuard {
@@ -54,12 +58,12 @@ int neededWidth(QWidget* control) {
 
 } // namespace
 
-TEST(LayoutFonts, StationFontKeepsTheSystemFamilyAtTwelvePixels) {
+TEST(LayoutFonts, StationFontKeepsTheSystemFamilyAtElevenPixels) {
     const FontGuard guard;
     const QFont system = QApplication::font();
     applyStationSystemFont();
     EXPECT_EQ(QApplication::font().family(), system.family());
-    EXPECT_EQ(QApplication::font().pixelSize(), 12);
+    EXPECT_EQ(QApplication::font().pixelSize(), 11);
     EXPECT_FALSE(QApplication::font().bold());
 }
 
@@ -84,7 +88,7 @@ TEST(LayoutFonts, EveryCaptionFitsItsControl) {
             continue;
         }
         ++checked;
-        EXPECT_LE(needed, control->width());
+        EXPECT_LE(needed + kRoomToSpare, control->width());
     }
     EXPECT_GT(checked, 100);
 }

@@ -2,6 +2,7 @@
 // file and as an MP3 file, decoded through the File menu's "Decode Audio File..." with the main
 // window polling and automatic mode on. Each time the picture stands in the receive bitmap, the
 // statistics count it once, and the title shows the progress and returns to the program's name.
+#include "EndToEndPictures.h"
 #include "ReceiveTestSupport.h"
 #include "WavBuilder.h"
 
@@ -20,44 +21,6 @@ using namespace receive_test;
 
 namespace {
 
-const std::string kEnginePath = STATION_FRAMEWORKS_DIR "/libSstvEngine.so";
-
-void paintTestPicture(QImage& target, int width, int height) {
-    QPainter g(&target);
-    g.fillRect(0, 0, target.width(), target.height(), Qt::black);
-    const QColor bars[] = {Qt::white,   Qt::yellow, Qt::cyan, Qt::green,
-                           Qt::magenta, Qt::red,    Qt::blue, Qt::black};
-    for (int i = 0; i < 8; ++i) {
-        g.fillRect(i * width / 8, 0, width / 8, height * 2 / 3, bars[i]);
-    }
-    for (int x = 0; x < width; ++x) {
-        const int level = 255 * x / (width - 1);
-        g.fillRect(x, height * 2 / 3, 1, height - height * 2 / 3, QColor(level, level, level));
-    }
-}
-
-double meanDifference(const QImage& a, const QImage& b, int width, int height) {
-    double sum = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            sum +=
-                std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
-        }
-    }
-    return sum / (3.0 * width * height);
-}
-
-int modeRow(const engine::SstvStatusClass& status, const QString& name) {
-    for (qsizetype i = 0; i < status.sstvModes.size(); ++i) {
-        if (status.sstvModes[i].name == name) {
-            return int(i);
-        }
-    }
-    return -1;
-}
-
 bool spinUntil(const std::function<bool()>& done, int milliseconds) {
     QElapsedTimer clock;
     clock.start();
@@ -70,7 +33,7 @@ bool spinUntil(const std::function<bool()>& done, int milliseconds) {
 class AudioFileEndToEnd : public ::testing::Test {
 protected:
     AudioFileEndToEnd()
-        : station_(kEnginePath, [](App& app) {
+        : station_(kRealEnginePath, [](App& app) {
               app.engine().CreateSstvBackgroundThread();
               app.prefsAutoMode = true;
               app.prefsAutoReceive = true;

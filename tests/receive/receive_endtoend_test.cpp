@@ -5,6 +5,7 @@
 //
 // With STATION_SCREENSHOT=<file.png> the window is also saved as a picture after the decode, and with
 // STATION_HOLD_SECONDS=<n> it stays open that long for a screenshot of the display it runs on.
+#include "EndToEndPictures.h"
 #include "ReceiveTestSupport.h"
 
 #include <QComboBox>
@@ -19,52 +20,9 @@
 
 using namespace receive_test;
 
-namespace {
-
-const std::string kEnginePath = STATION_FRAMEWORKS_DIR "/libSstvEngine.so";
-
-// Colour bars over a grey ramp: easy to recognise and to compare after a noisy round trip.
-void paintTestPicture(QImage& target, int width, int height) {
-    QPainter g(&target);
-    g.fillRect(0, 0, target.width(), target.height(), Qt::black);
-    const QColor bars[] = {Qt::white,   Qt::yellow, Qt::cyan, Qt::green,
-                           Qt::magenta, Qt::red,    Qt::blue, Qt::black};
-    for (int i = 0; i < 8; ++i) {
-        g.fillRect(i * width / 8, 0, width / 8, height * 2 / 3, bars[i]);
-    }
-    for (int x = 0; x < width; ++x) {
-        const int level = 255 * x / (width - 1);
-        g.fillRect(x, height * 2 / 3, 1, height - height * 2 / 3, QColor(level, level, level));
-    }
-}
-
-// Mean absolute difference per colour channel over the picture's area.
-double meanDifference(const QImage& a, const QImage& b, int width, int height) {
-    double sum = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            sum +=
-                std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
-        }
-    }
-    return sum / (3.0 * width * height);
-}
-
-int modeRow(const engine::SstvStatusClass& status, const QString& name) {
-    for (qsizetype i = 0; i < status.sstvModes.size(); ++i) {
-        if (status.sstvModes[i].name == name) {
-            return int(i);
-        }
-    }
-    return -1;
-}
-
-} // namespace
 
 TEST(ReceiveEndToEnd, ARenderedPictureIsDecodedWithTheWindowOpenAndAutomaticModeOn) {
-    Station s(kEnginePath, [](App& app) {
+    Station s(kRealEnginePath, [](App& app) {
         app.engine().CreateSstvBackgroundThread(); // as the program starts it, before the window
         app.prefsAutoMode = true;
         app.prefsAutoReceive = true;

@@ -1,0 +1,96 @@
+// The editor canvas without its widget: the stack of objects over a background picture, the selected
+// and the dragged object, the composing of the whole canvas into one picture, the hit test and the
+// mouse's editing. The widget (panel/DragCanvas) shows `buffer` and hands it the mouse.
+//
+// Positions are canvas pixels from the canvas's top-left corner. Everything runs on the main thread.
+#pragma once
+
+#include "CanvasNeighbours.h"
+#include "DragPic.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+namespace editor {
+
+// The height of the header bar across the canvas's top.
+inline constexpr int kHeaderBarHeight = 32;
+// The largest side an object is drawn or hit with; a scale that would make it larger is taken as
+// damage, not as a wish to fill gigabytes.
+inline constexpr qint64 kMaxDrawnSide = 32768;
+
+// The size an object is drawn at, trunc(size x scale) per side; none when the object has no picture
+// or that size is 0 or less, not finite, or beyond kMaxDrawnSide. Such an object is neither drawn nor
+// hit.
+std::optional<QSize> drawnSize(const DragPic& pic);
+
+class DragCanvasModel {
+public:
+    explicit DragCanvasModel(CanvasNeighbours& neighbours) : neighbours_(neighbours) {}
+
+    // ---- State (read freely; written through the operations below, and by the editor's files)
+    std::vector<DragPicRef> mPics; // index 0 is drawn first (bottom)
+    DragPicRef mDragging;
+    qint64 mLastX = 0;
+    qint64 mLastY = 0;
+    bool bringToFrontOnClick = false;
+    QImage backgroundPic;
+    // The picture the last paint composed. Never changed once made, so a holder keeps what it took.
+    QImage buffer;
+    DragPicRef editingPic;
+    QColor backgroundColor{0, 0, 0};
+    qint64 startingYpos = 0;
+
+    // The canvas is opened at its size: a white background picture of that size.
+    void Open(QSize canvasSize);
+    QSize size() const { return size_; }
+
+    // ---- The stack
+    // Puts pic on top unless it is already in the stack.
+    void AddPic(const DragPicRef& pic);
+    // A picture object at scale 1.0 on top; the picture is kept premultiplied.
+    void AddPicture(QImage picture, QImage mask, qint64 x, qint64 y);
+    // A text object on top, selected and dragged, styled from the controls and rendered as edited.
+    void AddText(qint64 x, qint64 y, const QString& text);
+    // Moves pic from its topmost place to the top; nothing when it is not in the stack.
+    void BringToFront(const DragPicRef& pic);
+    // Cut: removes the selected object and clears the selection; the dragged object stays.
+    void RemoveEditingPic();
+    // Tab: selects the next object up the stack, the bottom one after the top one or when none is
+    // selected.
+    void TabToNextObject();
+    // Empties the stack and clears the selection and the dragged object with it.
+    void DeleteAllObjects();
+
+    // ---- Text objects
+    // Renders a text object, as edited exactly when it is the dragged object.
+    void UpdateTextPicture(const DragPicRef& pic);
+    // Writes the style controls' seven values into a text object.
+    void SetTextPictureFromControls(const DragPicRef& pic);
+
+    // ---- Painting
+    // Composes the whole canvas into a new `buffer`: background, objects bottom to top, the
+    // selection's frame, the header bar.
+    void Paint();
+
+    // ---- The mouse
+    // The topmost object whose pixel at (x, y) belongs to it, or none.
+    DragPicRef PicHit(qint64 x, qint64 y) const;
+    // A press: true when it hit an object (then drags follow).
+    bool MouseDown(qint64 x, qint64 y);
+    // A drag step moves the dragged object by the pointer's movement.
+    void MouseDrag(qint64 x, qint64 y);
+    // The wheel's vertical step scales the selected object (reversed when the settings say so).
+    void MouseWheel(int deltaY);
+
+private:
+    CanvasNeighbours& neighbours_;
+    QSize size_;
+};
+
+} // namespace editor

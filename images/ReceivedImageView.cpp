@@ -50,8 +50,8 @@ WriteOutcome writeDragFile(const QImage& picture, const QDir& folder) {
                           ExistingFile::Replace);
 }
 
-void clearBitmap(QImage& bitmap) {
-    bitmap.fill(QColor(0, 0, 0));
+void clearBitmap(EngineBitmap& bitmap) {
+    bitmap.fill(0xFF000000u);
 }
 
 } // namespace images

@@ -2,6 +2,7 @@
 // the view, copied to the clipboard, written to the file that a drag carries, and cleared.
 #pragma once
 
+#include "app/core/EngineBitmap.h"
 #include "images/ImageFileWriter.h"
 
 #include <QDir>
@@ -29,6 +30,6 @@ QString privateDragFolder();
 WriteOutcome writeDragFile(const QImage& picture, const QDir& folder);
 
 // Sets every pixel of the bitmap, not only the current mode's part, to opaque black.
-void clearBitmap(QImage& bitmap);
+void clearBitmap(EngineBitmap& bitmap);
 
 } // namespace images

@@ -24,8 +24,8 @@ public:
     virtual const AppSettings& settings() const = 0;
     // The current mode's picture size; none when the mode index is outside the mode list.
     virtual std::optional<QSize> currentImageSize() const = 0;
-    // A picture over the receive bitmap's pixels, which the engine goes on writing; the saver copies
-    // the part it needs at once.
+    // A copy of the receive bitmap's pixels as they are now (the engine goes on writing the bitmap
+    // itself); the saver crops the part it needs.
     virtual QImage receiveBitmap() const = 0;
     // The receive mode menu's text: the engine's name of the mode.
     virtual QString modeName() const = 0;

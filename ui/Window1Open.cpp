@@ -187,8 +187,8 @@ void Window1::handBitmapsToEngine() {
     engine::SstvEngineApi& engine = app.engine();
     EngineBitmap& receive = app.receiveBitmap();
     EngineBitmap& transmit = app.transmitBitmap();
-    receive.image().fill(QColor(0, 0, 0));
-    transmit.image().fill(QColor(0, 0, 0));
+    receive.fill(0xFF000000u);
+    transmit.fill(0xFF000000u);
     engine.SetSstvBitmap(receive.row0(), receive.bytesPerRow(), receive.bytesPerPixel());
     engine.SetSstvTransmitBitmap(transmit.row0(), transmit.bytesPerRow(), transmit.bytesPerPixel());
 }

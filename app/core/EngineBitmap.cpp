@@ -1,17 +1,57 @@
 #include "app/core/EngineBitmap.h"
 
-#include <algorithm>
+#include <atomic>
+
+namespace {
+
+// The program's side of the pixels the engine shares; see the header.
+uint32_t load(const uint32_t& word) {
+    return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(word)).load(std::memory_order_relaxed);
+}
+
+void save(uint32_t& word, uint32_t value) {
+    std::atomic_ref<uint32_t>(word).store(value, std::memory_order_relaxed);
+}
+
+} // namespace
 
 EngineBitmap::EngineBitmap() : pixels_(std::make_unique<uint32_t[]>(std::size_t(kWidth) * kHeight)) {
-    // Opaque black until the engine or the program draws.
+    static_assert(std::atomic_ref<uint32_t>::is_always_lock_free);
+    // Opaque black until the engine or the program draws; the engine has not
+    // been handed the pixels yet.
     std::fill(pixels_.get(), pixels_.get() + std::size_t(kWidth) * kHeight, 0xFF000000u);
 }
 
-QImage EngineBitmap::image() {
-    return QImage(row0(), kWidth, kHeight, kBytesPerRow, QImage::Format_ARGB32);
+QImage EngineBitmap::copy(const QRect& region) const {
+    const QRect area = region.intersected(rect());
+    if (area.isEmpty()) {
+        return {};
+    }
+    QImage picture(area.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < area.height(); ++y) {
+        const uint32_t* from = pixels_.get() + std::size_t(area.top() + y) * kWidth + area.left();
+        auto* to = reinterpret_cast<uint32_t*>(picture.scanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
+            to[x] = load(from[x]);
+        }
+    }
+    return picture;
 }
 
-QImage EngineBitmap::image() const {
-    return QImage(reinterpret_cast<const uchar*>(pixels_.get()), kWidth, kHeight, kBytesPerRow,
-                  QImage::Format_ARGB32);
+void EngineBitmap::fill(uint32_t argb) {
+    for (std::size_t i = 0; i < std::size_t(kWidth) * kHeight; ++i) {
+        save(pixels_[i], argb);
+    }
+}
+
+void EngineBitmap::store(const QImage& picture) {
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRect area = argb.rect().intersected(rect());
+    for (int y = 0; y < area.height(); ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(argb.constScanLine(y));
+        uint32_t* to = pixels_.get() + std::size_t(y) * kWidth;
+        for (int x = 0; x < area.width(); ++x) {
+            save(to[x], from[x]);
+        }
+    }
 }

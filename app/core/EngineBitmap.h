@@ -4,9 +4,16 @@
 // until it stops, so the pixels never move and live as long as the
 // application object: 1024 x 768 pixels, 4 bytes each, one 0xAARRGGBB word
 // per pixel (QImage::Format_ARGB32).
+//
+// The engine's thread writes received lines while the program reads and
+// clears them, so both sides touch each word only as a relaxed atomic 32-bit
+// access; the program never hands the pixels to anything that reads them
+// plainly (a QImage over them would). A copy may mix lines of two moments,
+// which a picture in progress does anyway; no word is ever torn.
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <cstdint>
 #include <memory>
 
@@ -26,11 +33,19 @@ public:
     qint64 bytesPerRow() const { return kBytesPerRow; }
     qint64 bytesPerPixel() const { return kBytesPerPixel; }
 
-    // A picture over the same pixels: painting on it changes them in place,
-    // and it shows what the engine wrote last. Take copy() for a picture that
-    // stays as it is.
-    QImage image();
-    QImage image() const;
+    QRect rect() const { return QRect(0, 0, kWidth, kHeight); }
+
+    // A picture (Format_ARGB32) of the region clipped to the bitmap, its own
+    // pixels: it stays as it is while the engine writes on. Null when nothing
+    // of the region lies on the bitmap.
+    QImage copy(const QRect& region) const;
+    QImage copy() const { return copy(rect()); }
+
+    // Sets every pixel to the 0xAARRGGBB word.
+    void fill(uint32_t argb);
+    // Puts the picture's pixels (converted to ARGB32) at the top-left corner,
+    // as far as the bitmap reaches; the pixels it does not cover stay as they are.
+    void store(const QImage& picture);
 
 private:
     std::unique_ptr<uint32_t[]> pixels_;

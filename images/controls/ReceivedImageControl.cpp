@@ -28,13 +28,15 @@ std::optional<QImage> ReceivedImageControl::currentPicture() const {
     if (!size) {
         return std::nullopt;
     }
-    const QImage bitmap = App::instance()->receiveBitmap().image();
-    return receivedPicture(copyReceivedRegion(bitmap, *size), *size);
+    return receivedPicture(App::instance()->receiveBitmap().copy(QRect(QPoint(0, 0), *size)), *size);
 }
 
 void ReceivedImageControl::paint(QPainter& g) {
     const QSize view(g.device()->width(), g.device()->height());
-    paintReceivedImage(g, view, App::instance()->receiveBitmap().image(), modeSize());
+    const std::optional<QSize> mode = modeSize();
+    // Only the mode's part is copied out of the shared bitmap, once per paint.
+    const QImage picture = mode ? App::instance()->receiveBitmap().copy(QRect(QPoint(0, 0), *mode)) : QImage();
+    paintReceivedImage(g, view, picture, mode);
 }
 
 bool ReceivedImageControl::mouseDown(int, int) {
@@ -75,8 +77,7 @@ void ReceivedImageControl::copy() {
 }
 
 void ReceivedImageControl::clear() {
-    QImage bitmap = App::instance()->receiveBitmap().image();
-    clearBitmap(bitmap);
+    clearBitmap(App::instance()->receiveBitmap());
 }
 
 } // namespace images

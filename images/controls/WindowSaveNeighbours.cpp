@@ -25,7 +25,7 @@ std::optional<QSize> WindowSaveNeighbours::currentImageSize() const {
 }
 
 QImage WindowSaveNeighbours::receiveBitmap() const {
-    return App::instance()->receiveBitmap().image();
+    return App::instance()->receiveBitmap().copy();
 }
 
 QString WindowSaveNeighbours::modeName() const {

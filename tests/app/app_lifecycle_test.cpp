@@ -191,8 +191,8 @@ TEST(AppLifecycle, TheBitmapsOutliveTheMainWindow) {
     app.Event_Open();
     uchar* const receiveRow0 = app.receiveBitmap().row0();
     uchar* const transmitRow0 = app.transmitBitmap().row0();
-    EXPECT_EQ(app.receiveBitmap().image().size(), QSize(1024, 768));
-    EXPECT_EQ(app.receiveBitmap().image().format(), QImage::Format_ARGB32);
+    EXPECT_EQ(app.receiveBitmap().copy().size(), QSize(1024, 768));
+    EXPECT_EQ(app.receiveBitmap().copy().format(), QImage::Format_ARGB32);
 
     app.mainWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -175,10 +175,11 @@ TEST(ReceivedImageView, PaintsTheModeScaledFromTheTopLeftAndLeavesTheRest) {
 }
 
 TEST(ReceivedImageView, ClearBlackensEveryPixelOfTheBitmapInPlace) {
-    std::vector<QRgb> pixels(1024 * 768, qRgb(200, 100, 50));
-    QImage bitmap(reinterpret_cast<uchar*>(pixels.data()), 1024, 768, 1024 * 4, QImage::Format_ARGB32);
+    EngineBitmap bitmap;
+    bitmap.fill(qRgb(200, 100, 50));
     images::clearBitmap(bitmap);
-    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](QRgb p) { return p == 0xFF000000u; }));
+    const auto* pixels = reinterpret_cast<const QRgb*>(bitmap.row0());
+    EXPECT_TRUE(std::all_of(pixels, pixels + 1024 * 768, [](QRgb p) { return p == 0xFF000000u; }));
 }
 
 } // namespace

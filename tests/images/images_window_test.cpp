@@ -76,10 +76,7 @@ protected:
         // The tests set the mode themselves; no poll tick may take it back from the engine.
         window->Timer1->stop();
         QCoreApplication::processEvents();
-        QImage bitmap = app().receiveBitmap().image();
-        QPainter painter(&bitmap);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, patternBitmap());
+        app().receiveBitmap().store(patternBitmap());
     }
     void TearDown() override {
         QApplication::closeAllWindows();
@@ -131,7 +128,7 @@ TEST_F(ReceivedImageWindowTest, CopyPutsExactlyTheModesPictureOnTheClipboard) {
 TEST_F(ReceivedImageWindowTest, ClearBlackensTheWholeBitmapEvenWithoutAMode) {
     selectMode(-1);
     EXPECT_TRUE(window->_EditClearImage_Action());
-    const QImage bitmap = app().receiveBitmap().image();
+    const QImage bitmap = app().receiveBitmap().copy();
     for (const QPoint p : {QPoint(0, 0), QPoint(319, 255), QPoint(1023, 767), QPoint(700, 600)}) {
         EXPECT_EQ(bitmap.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
     }

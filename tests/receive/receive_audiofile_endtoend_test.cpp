@@ -44,8 +44,9 @@ protected:
     std::vector<std::int16_t> render(int row) {
         App& app = station_.app();
         const engine::SstvModeClass mode = station_.status().sstvModes[row];
-        QImage sent = app.transmitBitmap().image();
+        QImage sent(app.transmitBitmap().rect().size(), QImage::Format_ARGB32);
         paintTestPicture(sent, int(mode.pixelsPerLine), int(mode.numLines));
+        app.transmitBitmap().store(sent);
         original_ = sent.copy(0, 0, int(mode.pixelsPerLine), int(mode.numLines));
         app.engine().ChangeSstvMode(row);
         std::vector<std::int16_t> audio(std::size_t(44100 * (3 + mode.lineTime * mode.numLines / 1000.0)));
@@ -83,12 +84,11 @@ protected:
     }
 
     QImage receivedPicture(const engine::SstvModeClass& mode) {
-        return station_.app().receiveBitmap().image().copy(0, 0, int(mode.pixelsPerLine), int(mode.numLines));
+        return station_.app().receiveBitmap().copy(QRect(0, 0, int(mode.pixelsPerLine), int(mode.numLines)));
     }
 
     void clearReceivedPicture() {
-        QImage bitmap = station_.app().receiveBitmap().image();
-        QPainter(&bitmap).fillRect(bitmap.rect(), Qt::black);
+        station_.app().receiveBitmap().fill(0xFF000000u);
     }
 
     QTemporaryDir folder_;

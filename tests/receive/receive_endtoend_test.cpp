@@ -39,8 +39,9 @@ TEST(ReceiveEndToEnd, ARenderedPictureIsDecodedWithTheWindowOpenAndAutomaticMode
     const engine::SstvModeClass mode = s.status().sstvModes[pictureMode];
 
     // The engine renders the picture in that mode, then goes back to the menu's mode.
-    QImage sent = app.transmitBitmap().image();
+    QImage sent(app.transmitBitmap().rect().size(), QImage::Format_ARGB32);
     paintTestPicture(sent, int(mode.pixelsPerLine), int(mode.numLines));
+    app.transmitBitmap().store(sent);
     const QImage original = sent.copy(0, 0, int(mode.pixelsPerLine), int(mode.numLines));
     engine.ChangeSstvMode(pictureMode);
     std::vector<std::int16_t> audio(std::size_t(44100 * (2 + mode.lineTime * mode.numLines / 1000.0)));
@@ -95,7 +96,7 @@ TEST(ReceiveEndToEnd, ARenderedPictureIsDecodedWithTheWindowOpenAndAutomaticMode
     EXPECT_TRUE(w.SstvLastOffsetFrequency->text().startsWith(QStringLiteral("Last Offset ")));
 
     const QImage received =
-        app.receiveBitmap().image().copy(0, 0, int(mode.pixelsPerLine), int(mode.numLines));
+        app.receiveBitmap().copy(QRect(0, 0, int(mode.pixelsPerLine), int(mode.numLines)));
     EXPECT_LT(meanDifference(received, original, int(mode.pixelsPerLine), int(mode.numLines)), 20.0)
         << "the picture stands in the receive bitmap";
 

@@ -230,7 +230,7 @@ bool AudioEngine::writeWave(const void* descriptor, const char* path) {
     }
     const std::shared_ptr<const DecodedSound> sound = sounds_.find(descriptor);
     if (!sound) {
-        std::remove(path); // no stale file from an earlier call may pass for this one
+        removeStaleFile(path); // no stale file from an earlier call may pass for this one
         return false;
     }
     std::string error;

@@ -26,7 +26,7 @@ void putU32(unsigned char* at, std::uint32_t value) {
 }
 
 bool failed(const std::string& path, std::string* error, std::string why) {
-    std::remove(path.c_str());
+    removeStaleFile(path);
     if (error != nullptr) {
         *error = std::move(why);
     }
@@ -34,6 +34,13 @@ bool failed(const std::string& path, std::string* error, std::string why) {
 }
 
 } // namespace
+
+void removeStaleFile(const std::string& path) {
+    // unlink, unlike remove, never takes a directory away.
+    if (!path.empty()) {
+        ::unlink(path.c_str());
+    }
+}
 
 bool writeWaveFile(const std::string& path, const DecodedSound& sound, std::string* error) {
     if (path.empty()) {

@@ -15,4 +15,9 @@ namespace sstv::audio {
 // already there is removed rather than left to pass for this sound.
 bool writeWaveFile(const std::string& path, const DecodedSound& sound, std::string* error = nullptr);
 
+// Removes what sits at path unless it is a directory: a failed conversion
+// leaves no stale sound file behind, but a folder named by mistake is the
+// user's and stays, empty or not.
+void removeStaleFile(const std::string& path);
+
 } // namespace sstv::audio

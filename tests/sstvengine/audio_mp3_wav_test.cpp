@@ -4,6 +4,7 @@
 #include "audio/NullAudioBackend.h"
 #include "audio/WavWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -231,6 +232,34 @@ TEST(WavWriter, ReplacesAFileWholeOrLeavesNothing) {
     EXPECT_FALSE(writeWaveFile(wav, broken));
     EXPECT_FALSE(fs::exists(wav));
     EXPECT_EQ(dir.entries(), 0u);
+}
+
+// A folder given as the WAV path is the user's: neither a refused descriptor
+// nor a write that cannot replace it takes it away, empty or not.
+TEST(WavWriter, NeverRemovesAFolderGivenAsThePath) {
+    TempDir dir;
+    DecodedSound sound;
+    sound.rate = 8000;
+    sound.channels = 1;
+    sound.samples = {1, 2, 3, 4};
+    AudioEngine engine(std::make_unique<NullAudioBackend>(NullAudioBackend::Clock::Manual));
+    const std::vector<unsigned char> refused(10000, 0);
+
+    for (const bool withFile : {false, true}) {
+        const std::string folder = dir.file(withFile ? "full.wav" : "empty.wav");
+        fs::create_directory(folder);
+        if (withFile) {
+            writeBytes(folder + "/keep.txt", {1, 2, 3});
+        }
+        EXPECT_FALSE(engine.writeWave(refused.data(), folder.c_str())) << folder;
+        EXPECT_TRUE(fs::is_directory(folder)) << "refused descriptor: " << folder;
+        std::string error;
+        EXPECT_FALSE(writeWaveFile(folder, sound, &error)) << folder;
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(fs::is_directory(folder)) << "failed rename: " << folder;
+        EXPECT_EQ(fs::exists(folder + "/keep.txt"), withFile);
+    }
+    EXPECT_EQ(dir.entries(), 2u) << "no temporary file left beside the folders";
 }
 
 } // namespace

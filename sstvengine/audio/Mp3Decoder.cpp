@@ -36,6 +36,11 @@ std::optional<DecodedSound> decodeMp3File(const std::string& path, std::string* 
         return fail(error, "no MP3 decoder");
     }
     mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    // Damage in the middle of a recording (junk, a run of zeros, a cut and
+    // splice) is skipped however long it is: the decoder searches on for the
+    // next good frame instead of giving up after a kilobyte, so the audio on
+    // both sides of it is kept.
+    mpg123_param(handle.get(), MPG123_RESYNC_LIMIT, -1, 0.0);
     // Every rate the library knows, mono or stereo, always as 16-bit signed.
     mpg123_format_none(handle.get());
     const long* rates = nullptr;
@@ -50,6 +55,10 @@ std::optional<DecodedSound> decodeMp3File(const std::string& path, std::string* 
 
     DecodedSound sound;
     std::vector<unsigned char> block(mpg123_outblock(handle.get()));
+    // Reads that fail one after another with no audio between them: past
+    // this many the rest of the file is given up.
+    constexpr int kMostFailedReads = 16;
+    int failedReads = 0;
     for (;;) {
         std::size_t bytes = 0;
         status = mpg123_read(handle.get(), block.data(), block.size(), &bytes);
@@ -61,12 +70,20 @@ std::optional<DecodedSound> decodeMp3File(const std::string& path, std::string* 
             if (encoding != MPG123_ENC_SIGNED_16 || channels < 1 || channels > 2 || rate <= 0) {
                 return fail(error, "unsupported MP3 format");
             }
-            if (sound.rate != 0 && (sound.rate != static_cast<std::uint32_t>(rate) ||
-                                    sound.channels != static_cast<std::uint32_t>(channels))) {
-                return fail(error, "MP3 changes its format midway");
+            if (sound.rate == 0) {
+                sound.rate = static_cast<std::uint32_t>(rate);
+                sound.channels = static_cast<std::uint32_t>(channels);
+                // From here on only this format is allowed out: a later part
+                // of the file at another rate or channel count (two
+                // recordings joined) is resampled and mixed or doubled by the
+                // decoder into it, so the sound stays one stream.
+                mpg123_format_none(handle.get());
+                mpg123_format(handle.get(), rate, channels == 1 ? MPG123_MONO : MPG123_STEREO,
+                              MPG123_ENC_SIGNED_16);
+            } else if (sound.rate != static_cast<std::uint32_t>(rate) ||
+                       sound.channels != static_cast<std::uint32_t>(channels)) {
+                return fail(error, "MP3 changes to a format that cannot be converted");
             }
-            sound.rate = static_cast<std::uint32_t>(rate);
-            sound.channels = static_cast<std::uint32_t>(channels);
         }
         if (bytes > 0) {
             if (sound.rate == 0) {
@@ -84,12 +101,22 @@ std::optional<DecodedSound> decodeMp3File(const std::string& path, std::string* 
                 std::memcpy(&value, block.data() + 2 * i, 2);
                 sound.samples[start + i] = value;
             }
+            failedReads = 0;
         }
         if (status == MPG123_DONE) {
             break;
         }
         if (status != MPG123_OK && status != MPG123_NEW_FORMAT) {
-            return fail(error, std::string("MP3 decoding failed: ") + mpg123_plain_strerror(status));
+            // The decoder goes on past a frame it could not decode; only
+            // damage it cannot get past ends the sound, which then keeps
+            // what came before.
+            if (++failedReads < kMostFailedReads) {
+                continue;
+            }
+            if (sound.frames() == 0) {
+                return fail(error, std::string("MP3 decoding failed: ") + mpg123_plain_strerror(status));
+            }
+            break;
         }
     }
     if (sound.frames() == 0) {

@@ -12,10 +12,12 @@ namespace sstv::audio {
 // are refused rather than exhausting memory.
 inline constexpr std::uint64_t kMaxDecodedSamples = 60ull * 60 * 48000 * 2;
 
-// Decodes the whole file to 16-bit samples at its own rate and channel count
-// (1 or 2). Nothing (and *error says why) for a missing or unreadable file,
-// a file with no MP3 frame, a change of rate or channels inside the file, a
-// decoding error, or a sound longer than kMaxDecodedSamples.
+// Decodes the whole file to 16-bit samples at the rate and channel count (1
+// or 2) of its first frame; a later part at another rate or channel count is
+// converted to them. Damaged stretches are skipped and the audio on both
+// sides kept. Nothing (and *error says why) for a missing or unreadable file,
+// a file with no MP3 frame that decodes, or a sound longer than
+// kMaxDecodedSamples.
 std::optional<DecodedSound> decodeMp3File(const std::string& path, std::string* error = nullptr);
 
 } // namespace sstv::audio

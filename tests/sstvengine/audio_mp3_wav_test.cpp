@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,38 @@ TEST(Mp3ToWave, DecodesRateChannelsAndLengthAndWritesACanonicalMonoWave) {
         }
         EXPECT_NEAR(peak, c.peak, c.peak * 0.1) << name;
     }
+}
+
+// Two recordings joined into one file, the second at another rate and
+// channel count: the whole file comes out as one sound in the first part's
+// format, the second part resampled and mixed down, its tone kept.
+TEST(Mp3ToWave, AChangeOfRateAndChannelsMidwayIsConverted) {
+    if (!haveLame()) {
+        GTEST_SKIP() << "no MP3 encoder: lame is not installed (tools/install-deps.sh installs it)";
+    }
+    TempDir dir;
+    std::vector<unsigned char> joined = readBytes(makeMp3(dir, "first", 44100, 1, 88200));
+    const std::vector<unsigned char> second = readBytes(makeMp3(dir, "second", 22050, 2, 44100));
+    joined.insert(joined.end(), second.begin(), second.end());
+    const std::string path = dir.file("joined.mp3");
+    writeBytes(path, joined);
+
+    std::string error;
+    const std::optional<DecodedSound> sound = decodeMp3File(path, &error);
+    ASSERT_TRUE(sound) << error;
+    EXPECT_EQ(sound->rate, 44100u);
+    EXPECT_EQ(sound->channels, 1u);
+    // Both parts, two seconds each (the second keeps its encoder's delay and padding).
+    EXPECT_NEAR(static_cast<double>(sound->frames()), 4.0 * 44100, 0.1 * 44100);
+    auto crossingsPerSecond = [&](std::size_t from, std::size_t to) {
+        int crossings = 0;
+        for (std::size_t i = from + 1; i < to; ++i) {
+            crossings += (sound->samples[i - 1] < 0) != (sound->samples[i] < 0) ? 1 : 0;
+        }
+        return crossings / (static_cast<double>(to - from) / 44100.0);
+    };
+    EXPECT_NEAR(crossingsPerSecond(22050, 66150), 2000.0, 40.0) << "first part";
+    EXPECT_NEAR(crossingsPerSecond(110250, 154350), 2000.0, 40.0) << "second part, from 22050 Hz stereo";
 }
 
 TEST(Mp3ToWave, AMissingOrDamagedFileFailsAndLeavesNoWaveBehind) {

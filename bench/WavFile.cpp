@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace bench {
 namespace {
@@ -34,8 +35,14 @@ bool readWav(const std::string& path, WavData& out, std::string& error) {
         const size_t body = pos + 8;
         const size_t avail = std::min<size_t>(size, b.size() - body);
         if (std::memcmp(&b[pos], "fmt ", 4) == 0 && avail >= 16) {
+            const uint32_t rate = u32(&b[body + 4]);
+            // A rate of 0, or one that does not fit an int, is no sound to decode.
+            if (rate == 0 || rate > static_cast<uint32_t>(std::numeric_limits<int>::max())) {
+                error = "sample rate " + std::to_string(rate) + " Hz";
+                return false;
+            }
             out.channels = u16(&b[body + 2]);
-            out.rate = static_cast<int>(u32(&b[body + 4]));
+            out.rate = static_cast<int>(rate);
             out.bits = u16(&b[body + 14]);
             haveFormat = true;
         } else if (std::memcmp(&b[pos], "data", 4) == 0 && haveFormat) {
@@ -58,6 +65,10 @@ bool readWav(const std::string& path, WavData& out, std::string& error) {
 }
 
 bool writeWav(const std::string& path, const std::vector<int16_t>& mono, int rate) {
+    // The header's sizes are 32 bits: the byte rate of any positive int rate
+    // fits once taken unsigned, the data only up to 4 GB.
+    if (rate <= 0 || mono.size() > (UINT32_MAX - 36) / 2)
+        return false;
     std::ofstream f(path, std::ios::binary);
     if (!f)
         return false;
@@ -77,7 +88,7 @@ bool writeWav(const std::string& path, const std::vector<int16_t>& mono, int rat
     put16(1);
     put16(1);
     put32(static_cast<uint32_t>(rate));
-    put32(static_cast<uint32_t>(rate * 2));
+    put32(static_cast<uint32_t>(rate) * 2u);
     put16(2);
     put16(16);
     f.write("data", 4);

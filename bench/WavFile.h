@@ -16,7 +16,11 @@ struct WavData {
     std::vector<int16_t> mono;
 };
 
+// False, with the reason in error, for a file that is not such a WAV or whose
+// rate is 0 or above the largest int.
 bool readWav(const std::string& path, WavData& out, std::string& error);
+// False for a rate of 0 or below, more samples than the header can count, or
+// a file that cannot be written.
 bool writeWav(const std::string& path, const std::vector<int16_t>& mono, int rate);
 
 } // namespace bench

@@ -8,6 +8,8 @@
 #include <cstring>
 // libjpeg's header needs size_t and FILE declared first.
 #include <jpeglib.h>
+// After jpeglib.h, whose types it uses.
+#include <jerror.h>
 #include <png.h>
 
 namespace images {
@@ -39,8 +41,40 @@ void jpegErrorExit(j_common_ptr info) {
     std::longjmp(manager->jump, 1);
 }
 
-// Warnings (a file cut short, say) are not printed to the console.
+// Warnings are not printed to the console.
 void jpegOutputMessage(j_common_ptr) {}
+
+// ---- Reading, with the same care as for PNG files: libjpeg's own memory is bounded (a progressive
+// file keeps every coefficient of the picture), a file with an absurd number of scans is refused,
+// and data that ends before the picture does is refused rather than filled out with grey, so that a
+// few hundred bytes declaring a huge picture cost little.
+constexpr long kMaxJpegWorkingBytes = 256L * 1024 * 1024;
+constexpr int kMaxJpegScans = 1000;
+
+void jpegEmitMessage(j_common_ptr info, int level) {
+    // Level -1 is a warning about damaged data; of those, only the end of the data comes early.
+    if (level == -1 && info->err->msg_code == JWRN_JPEG_EOF) {
+        jpegErrorExit(info);
+    }
+}
+
+void jpegScanLimit(j_common_ptr info) {
+    if (info->is_decompressor) {
+        auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+        if (decompress->input_scan_number > kMaxJpegScans) {
+            std::strncpy(reinterpret_cast<JpegErrorManager*>(info->err)->message, "too many scans",
+                         JMSG_LENGTH_MAX);
+            std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+        }
+    }
+}
+
+// What every decompression sets up after jpeg_create_decompress.
+void limitJpegReading(jpeg_decompress_struct& info, jpeg_progress_mgr& progress) {
+    info.mem->max_memory_to_use = kMaxJpegWorkingBytes;
+    progress.progress_monitor = jpegScanLimit;
+    info.progress = &progress;
+}
 
 // The encoding itself. Only plain data lives in this frame, so the jump back from an error skips
 // no destructor; the caller owns the pixels and frees the output buffer.
@@ -81,14 +115,17 @@ bool compressJpeg(const unsigned char* rgb, int width, int height, int bytesPerL
 bool readJpegHeader(const unsigned char* data, unsigned long size, int* width, int* height) {
     jpeg_decompress_struct info;
     JpegErrorManager manager;
+    jpeg_progress_mgr progress{};
     info.err = jpeg_std_error(&manager.base);
     manager.base.error_exit = jpegErrorExit;
     manager.base.output_message = jpegOutputMessage;
+    manager.base.emit_message = jpegEmitMessage;
     if (setjmp(manager.jump) != 0) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
+    limitJpegReading(info, progress);
     jpeg_mem_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
     *width = int(info.image_width);
@@ -101,14 +138,17 @@ bool decompressJpeg(const unsigned char* data, unsigned long size, unsigned char
                     int bytesPerLine) {
     jpeg_decompress_struct info;
     JpegErrorManager manager;
+    jpeg_progress_mgr progress{};
     info.err = jpeg_std_error(&manager.base);
     manager.base.error_exit = jpegErrorExit;
     manager.base.output_message = jpegOutputMessage;
+    manager.base.emit_message = jpegEmitMessage;
     if (setjmp(manager.jump) != 0) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
+    limitJpegReading(info, progress);
     jpeg_mem_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
@@ -123,6 +163,97 @@ bool decompressJpeg(const unsigned char* data, unsigned long size, unsigned char
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    return true;
+}
+
+// ---- libpng's reading, with its limits set so that a damaged or hostile file costs little: a chunk
+// that declares more bytes than the file holds fails at its first read instead of being allocated
+// first, ancillary chunks the picture does not need (texts, profiles, unknown chunks) are skipped
+// unread, and compressed ancillary data may not expand without bound.
+constexpr png_alloc_size_t kMaxPngChunkBytes = 8 * 1024 * 1024;
+constexpr png_uint_32 kMaxPngAncillaryChunks = 128;
+
+struct PngSource {
+    const unsigned char* data;
+    std::size_t size;
+    std::size_t position;
+};
+
+void pngReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->size - source->position) {
+        png_error(png, "the file ends inside a chunk");
+    }
+    std::memcpy(out, source->data + source->position, length);
+    source->position += length;
+}
+
+// libpng reports a fatal error by calling this, which must not return; it jumps back to readPng.
+void pngError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+// Warnings about a damaged ancillary chunk are not printed to the console.
+void pngWarning(png_structp, png_const_charp) {}
+
+// Reads the picture into *pixels as 8-bit RGB or RGBA. Only plain data lives in this frame, so the
+// jump back from an error skips no destructor; the picture is the caller's.
+bool readPng(PngSource& source, QImage* pixels, bool* alpha) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    if (png == nullptr) {
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &source, pngReadFromMemory);
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_set_chunk_cache_max(png, kMaxPngAncillaryChunks);
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    // Everything but the chunks that make the pixels is skipped without being kept.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0hIST\0pCAL\0sCAL\0tIME\0"
+                                       "pHYs\0oFFs\0sTER";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, int(sizeof kSkipped / 5));
+    png_read_info(png, info);
+
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (!sizeAllowed(width, height)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    const int colourType = png_get_color_type(png, info);
+    *alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    // Whatever the file holds becomes 8-bit RGB, or RGBA with transparency.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    if (!*alpha) {
+        png_set_strip_alpha(png);
+    }
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const png_size_t rowBytes = png_get_rowbytes(png, info);
+    const int channels = png_get_channels(png, info);
+    *pixels = QImage(int(width), int(height), *alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (pixels->isNull() || channels != (*alpha ? 4 : 3) || rowBytes > png_size_t(pixels->bytesPerLine())) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, pixels->scanLine(int(y)), nullptr);
+        }
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
@@ -189,28 +320,13 @@ QByteArray encodeJpeg(const QImage& picture, int quality, QString* error) {
 }
 
 std::optional<QImage> decodePng(const QByteArray& bytes) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&image, bytes.constData(), std::size_t(bytes.size())) == 0) {
-        png_image_free(&image);
+    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, 8) != 0) {
         return std::nullopt;
     }
-    if (!sizeAllowed(image.width, image.height)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    QImage pixels(int(image.width), int(image.height),
-                  alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (pixels.isNull()) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    if (png_image_finish_read(&image, nullptr, pixels.bits(), png_int_32(pixels.bytesPerLine()), nullptr) ==
-        0) {
-        png_image_free(&image);
+    PngSource source{reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()), 0};
+    QImage pixels;
+    bool alpha = false;
+    if (!readPng(source, &pixels, &alpha)) {
         return std::nullopt;
     }
     return pixels.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -165,6 +166,56 @@ TEST(ImageFiles, AHugeDeclaredSizeIsRefusedBeforeAnythingIsAllocated) {
     png.replace(16, 4, QByteArray(side, 4));
     png.replace(20, 4, QByteArray(side, 4));
     EXPECT_FALSE(images::decodePng(png));
+}
+
+long peakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Tiny files that declare far more than they hold: each is refused without the reader first
+// allocating what the file declares (the process's peak memory barely moves).
+TEST(ImageFiles, TinyFilesDeclaringHugeContentsAreRefusedCheaply) {
+    // 57 bytes: a 4 x 4 PNG whose text chunk declares 2^31 - 1 bytes and holds 16.
+    const QByteArray small = images::encodePng(patternBitmap(4, 4));
+    QByteArray hugeText = small.left(33);
+    hugeText += QByteArray("\x7f\xff\xff\xff"
+                           "tEXt"
+                           "Comment\0hello!!!",
+                           24);
+    ASSERT_EQ(hugeText.size(), 57);
+    // The same chunk declared at 100 MB with the bytes all there would still be held whole.
+    QByteArray bigZtxt = small.left(33);
+    const int zLength = 100 * 1024 * 1024;
+    bigZtxt += QByteArray("\x06\x40\x00\x00"
+                          "zTXt",
+                          8) +
+               QByteArray(zLength, 'x') + QByteArray(4, '\0');
+    bigZtxt += small.mid(33);
+
+    // A 16 x 16 JPEG re-labelled 8000 x 8000 and cut after its first scan's header: its data ends
+    // long before the picture does.
+    QByteArray jpeg = images::encodeJpeg(patternBitmap(16, 16), 90);
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    const qsizetype sos = jpeg.indexOf(QByteArray("\xff\xda", 2));
+    ASSERT_GT(sof, 0);
+    ASSERT_GT(sos, sof);
+    const char side[2] = {char(8000 >> 8), char(8000 & 0xFF)};
+    jpeg.replace(sof + 5, 2, QByteArray(side, 2));
+    jpeg.replace(sof + 7, 2, QByteArray(side, 2));
+    const QByteArray cutJpeg = jpeg.left(sos + 40);
+
+    const long before = peakResidentKilobytes();
+    EXPECT_FALSE(images::decodePng(hugeText)) << "text chunk of 2^31 - 1 bytes";
+    EXPECT_FALSE(images::decodeJpeg(cutJpeg)) << "8000 x 8000 JPEG of " << cutJpeg.size() << " bytes";
+    const long growth = peakResidentKilobytes() - before;
+    EXPECT_LT(growth, 10 * 1024) << "peak memory grew by " << growth << " kB";
+
+    // A picture with a large ancillary chunk still reads: the chunk is skipped, not held.
+    const std::optional<QImage> withChunk = images::decodePng(bigZtxt);
+    ASSERT_TRUE(withChunk);
+    EXPECT_EQ(withChunk->size(), QSize(4, 4));
 }
 
 // A folder under a picture's name: it exists, but cannot be read as a file.

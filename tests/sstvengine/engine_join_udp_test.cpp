@@ -3,7 +3,7 @@
 // stream goes on, and the command datagrams.
 #include "engine_join_library.h"
 #include "modem/Modulator.h"
-#include "modem_independent_generator.h"
+#include "signal/IndependentGenerator.h"
 
 #include <arpa/inet.h>
 #include <atomic>

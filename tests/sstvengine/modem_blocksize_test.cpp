@@ -1,7 +1,7 @@
 // Decoding does not depend on how the input is cut into blocks, and the
 // decode states of one picture run as the program relies on.
-#include "modem_independent_generator.h"
 #include "modem_test_support.h"
+#include "signal/IndependentGenerator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The exported entry points of the built engine library, loaded as the
 // program loads it.
 #include "modem/Modulator.h"
-#include "modem_independent_generator.h"
 #include "modem_test_support.h"
+#include "signal/IndependentGenerator.h"
 #include "sstvengine.h"
 #include "sstvengine/audio_pulse_daemon.h"
 

@@ -1,6 +1,6 @@
 // Signals from the independent generator decode as well as our own.
-#include "modem_independent_generator.h"
 #include "modem_test_support.h"
+#include "signal/IndependentGenerator.h"
 
 #include <gtest/gtest.h>
 

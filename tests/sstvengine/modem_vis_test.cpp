@@ -1,8 +1,8 @@
 // VIS headers: every code, the parity rules, the threshold, ignored codes.
 #include "modem/FmDemodulator.h"
 #include "modem/VisDetector.h"
-#include "modem_independent_generator.h"
 #include "modem_test_support.h"
+#include "signal/IndependentGenerator.h"
 
 #include <bit>
 #include <gtest/gtest.h>

@@ -14,15 +14,14 @@ GeneratorOptions receiverOptions() {
     return o;
 }
 
-ConditionResult decodeUnder(int vis, const GeneratorOptions& options,
-                            const std::function<void(DecoderStateMachine&)>& setup) {
-    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
-    const Picture sent = makeTestChart(mode.width, mode.height);
-    const std::vector<int16_t> audio = generateIndependently(vis, sent.pixels, options);
+namespace {
+
+ConditionResult decodeAudio(const ModeSpec& mode, const Picture& sent, const std::vector<int16_t>& audio,
+                            int rate, const std::function<void(DecoderStateMachine&)>& setup) {
     ConditionResult r;
     DecoderStateMachine dec;
     const BitmapView view = r.picture.view();
-    dec.newStream(options.rate, view);
+    dec.newStream(rate, view);
     dec.setAutoSkew(true);
     if (setup)
         setup(dec);
@@ -31,6 +30,25 @@ ConditionResult decodeUnder(int vis, const GeneratorOptions& options,
     r.status = dec.status();
     r.psnr = psnr(modeView(mode, sent), r.picture, mode.width, mode.height);
     return r;
+}
+
+} // namespace
+
+ConditionResult decodeUnder(int vis, const GeneratorOptions& options,
+                            const std::function<void(DecoderStateMachine&)>& setup) {
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
+    const Picture sent = makeTestChart(mode.width, mode.height);
+    return decodeAudio(mode, sent, generateIndependently(vis, sent.pixels, options), options.rate, setup);
+}
+
+ConditionResult decodeThrough(int vis, const ChannelOptions& channel,
+                              const std::function<void(DecoderStateMachine&)>& setup) {
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
+    const Picture sent = makeTestChart(mode.width, mode.height);
+    GeneratorOptions clean = receiverOptions();
+    clean.noiseLevel = 0.0;
+    const std::vector<int16_t> audio = generateIndependently(vis, sent.pixels, clean);
+    return decodeAudio(mode, sent, receive(audio, clean.rate, channel), channel.rate, setup);
 }
 
 double slantPixels(const Picture& sent, const Picture& got, int width, int height) {

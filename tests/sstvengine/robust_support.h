@@ -3,8 +3,9 @@
 // compared with what the mode can carry.
 #pragma once
 
-#include "modem_independent_generator.h"
 #include "modem_test_support.h"
+#include "signal/IndependentGenerator.h"
+#include "signal/ReceiverChannel.h"
 
 #include <functional>
 
@@ -20,6 +21,10 @@ struct ConditionResult {
 // decodes it; `setup` may change the decoder's settings before the input.
 ConditionResult decodeUnder(int vis, const GeneratorOptions& options,
                             const std::function<void(DecoderStateMachine&)>& setup = {});
+// The same through a real receiver: the generator's clean transmission
+// (options at their measuring values, no noise) passed through `channel`.
+ConditionResult decodeThrough(int vis, const ChannelOptions& channel,
+                              const std::function<void(DecoderStateMachine&)>& setup = {});
 
 // The options of the measurements: 44.1 kHz, an amplitude that leaves room
 // for the noise of the worst rows without clipping.

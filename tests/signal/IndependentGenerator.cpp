@@ -1,4 +1,4 @@
-#include "modem_independent_generator.h"
+#include "signal/IndependentGenerator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,226 @@
+#include "signal/ReceiverChannel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <random>
+
+namespace sstv::test {
+namespace {
+
+constexpr double kBandLow = 300.0, kBandHigh = 2700.0;
+
+double besselI0(double x) {
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 50; ++k) {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+    }
+    return sum;
+}
+
+double clockRatio(const ChannelOptions& c) {
+    return (1.0 + c.receiverPpm * 1e-6) / (1.0 + c.senderPpm * 1e-6);
+}
+
+// Band-limited resampling by a windowed sinc (Kaiser, 16 zero crossings a
+// side), centred on each output instant so it adds no delay. The kernel is
+// tabulated finely and read with linear interpolation.
+std::vector<double> resample(const std::vector<int16_t>& in, int inputRate, const ChannelOptions& c) {
+    const double outPerIn = static_cast<double>(c.rate) / inputRate * clockRatio(c);
+    if (outPerIn == 1.0)
+        return std::vector<double>(in.begin(), in.end());
+    const double step = 1.0 / outPerIn; // input samples per output sample
+    const double scale = std::min(1.0, outPerIn);
+    const double cutoff = 0.45 * scale; // cycles per input sample
+    const double half = 16.0 / scale;   // kernel half-width in input samples
+    constexpr int kPerSample = 512;
+    const int tableHalf = static_cast<int>(std::ceil(half * kPerSample));
+    std::vector<double> table(static_cast<size_t>(tableHalf + 2), 0.0);
+    const double beta = 8.0, i0b = besselI0(beta);
+    for (int i = 0; i <= tableHalf; ++i) {
+        const double d = static_cast<double>(i) / kPerSample;
+        const double r = d / half;
+        const double w = r >= 1.0 ? 0.0 : besselI0(beta * std::sqrt(1.0 - r * r)) / i0b;
+        const double x = 2.0 * cutoff * d;
+        table[static_cast<size_t>(i)] = 2.0 * cutoff * w * (x == 0.0 ? 1.0 : std::sin(M_PI * x) / (M_PI * x));
+    }
+    auto kernel = [&](double d) {
+        const double p = std::fabs(d) * kPerSample;
+        const auto i = static_cast<size_t>(p);
+        if (i >= static_cast<size_t>(tableHalf))
+            return 0.0;
+        const double f = p - static_cast<double>(i);
+        return table[i] + f * (table[i + 1] - table[i]);
+    };
+    const auto n = static_cast<int64_t>(in.size());
+    const auto count = static_cast<size_t>(std::floor(static_cast<double>(n - 1) / step)) + 1;
+    std::vector<double> out(count, 0.0);
+    const auto reach = static_cast<int64_t>(std::ceil(half));
+    for (size_t k = 0; k < count; ++k) {
+        const double pos = static_cast<double>(k) * step;
+        const auto centre = static_cast<int64_t>(std::floor(pos));
+        double sum = 0.0;
+        for (int64_t i = std::max<int64_t>(0, centre - reach); i <= std::min(n - 1, centre + reach); ++i)
+            sum += in[static_cast<size_t>(i)] * kernel(pos - static_cast<double>(i));
+        out[k] = sum;
+    }
+    return out;
+}
+
+// The power of the transmission itself: the mean square between the first
+// and the last sample that reach half the peak (the silence around it left
+// out).
+double signalPower(const std::vector<double>& x) {
+    double peak = 0.0;
+    for (const double v : x)
+        peak = std::max(peak, std::fabs(v));
+    if (peak == 0.0)
+        return 0.0;
+    auto loud = [&](double v) { return std::fabs(v) >= 0.5 * peak; };
+    const auto first = std::find_if(x.begin(), x.end(), loud);
+    const auto last = std::find_if(x.rbegin(), x.rend(), loud).base();
+    double sq = 0.0;
+    for (auto it = first; it != last; ++it)
+        sq += *it * *it;
+    return sq / static_cast<double>(std::max<std::ptrdiff_t>(1, last - first));
+}
+
+// A second-order section (direct form II transposed).
+struct Biquad {
+    double b0, b1, b2, a1, a2;
+    double s1 = 0.0, s2 = 0.0;
+    double run(double x) {
+        const double y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+    std::complex<double> response(double hz, double rate) const {
+        const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * hz / rate), z2 = z1 * z1;
+        return (b0 + b1 * z1 + b2 * z2) / (1.0 + a1 * z1 + a2 * z2);
+    }
+};
+
+Biquad section(bool highPass, double hz, double q, double rate) {
+    const double w = 2.0 * M_PI * hz / rate, cw = std::cos(w), alpha = std::sin(w) / (2.0 * q);
+    const double a0 = 1.0 + alpha;
+    const double b1 = highPass ? -(1.0 + cw) : 1.0 - cw;
+    const double b0 = highPass ? (1.0 + cw) / 2.0 : (1.0 - cw) / 2.0;
+    return {b0 / a0, b1 / a0, b0 / a0, -2.0 * cw / a0, (1.0 - alpha) / a0};
+}
+
+// The receiver's filter for its noise: Butterworth, sixth order above
+// 270 Hz and twelfth order below 2,750 Hz, so the band is flat within
+// 300-2700 Hz to a dB or two at its very edges, and steep outside.
+std::vector<Biquad> receiverFilter(double rate) {
+    std::vector<Biquad> f;
+    auto butterworth = [&](bool highPass, double hz, int order) {
+        for (int k = 1; k <= order / 2; ++k)
+            f.push_back(
+                section(highPass, hz, 1.0 / (2.0 * std::cos((2 * k - 1) * M_PI / (2.0 * order))), rate));
+    };
+    butterworth(true, 270.0, 6);
+    butterworth(false, 2750.0, 12);
+    return f;
+}
+
+// Band-limited noise whose power within 300-2700 Hz is `power`.
+std::vector<double> bandNoise(size_t count, double power, const ChannelOptions& c) {
+    std::vector<Biquad> filter = receiverFilter(c.rate);
+    // White noise of unit variance spreads its power evenly over 0 .. rate / 2.
+    double inBand = 0.0;
+    constexpr int kSteps = 2400;
+    for (int i = 0; i < kSteps; ++i) {
+        const double hz = kBandLow + (kBandHigh - kBandLow) * (i + 0.5) / kSteps;
+        double g = 1.0;
+        for (const Biquad& b : filter)
+            g *= std::norm(b.response(hz, c.rate));
+        inBand += g * (kBandHigh - kBandLow) / kSteps;
+    }
+    inBand /= c.rate / 2.0;
+    const double gain = std::sqrt(power / inBand);
+    std::mt19937 rng(c.seed);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::vector<double> out(count);
+    for (double& v : out) {
+        double x = normal(rng);
+        for (Biquad& b : filter)
+            x = b.run(x);
+        v = gain * x;
+    }
+    return out;
+}
+
+// The tilted audio response as a zero-phase FIR: the impulse response of the
+// gain curve, windowed to about 10 ms.
+void tilt(std::vector<double>& x, const ChannelOptions& c) {
+    const double rate = c.rate;
+    const int half = static_cast<int>(rate / 200.0);
+    auto gainAt = [&](double hz) {
+        const double f = std::clamp(hz, kBandLow, kBandHigh);
+        return std::pow(10.0, c.tiltDb * (f - 1900.0) / 1200.0 / 20.0);
+    };
+    std::vector<double> h(static_cast<size_t>(half + 1), 0.0);
+    constexpr double kGridHz = 2.0;
+    for (int n = 0; n <= half; ++n) {
+        double sum = 0.0;
+        for (double hz = kGridHz / 2.0; hz < rate / 2.0; hz += kGridHz)
+            sum += gainAt(hz) * std::cos(2.0 * M_PI * hz * n / rate) * kGridHz;
+        const double window = 0.5 + 0.5 * std::cos(M_PI * n / (half + 1));
+        h[static_cast<size_t>(n)] = 2.0 * sum / rate * window;
+    }
+    const std::vector<double> in = x;
+    const auto n = static_cast<int64_t>(in.size());
+    for (int64_t i = 0; i < n; ++i) {
+        double sum = h[0] * in[static_cast<size_t>(i)];
+        for (int k = 1; k <= half; ++k) {
+            const double a = i - k >= 0 ? in[static_cast<size_t>(i - k)] : 0.0;
+            const double b = i + k < n ? in[static_cast<size_t>(i + k)] : 0.0;
+            sum += h[static_cast<size_t>(k)] * (a + b);
+        }
+        x[static_cast<size_t>(i)] = sum;
+    }
+}
+
+} // namespace
+
+double channelSampleOf(double seconds, const ChannelOptions& channel) {
+    return seconds * channel.rate * clockRatio(channel);
+}
+
+std::vector<int16_t> receive(const std::vector<int16_t>& input, int inputRate, const ChannelOptions& c) {
+    std::vector<double> x = resample(input, inputRate, c);
+    const double power = signalPower(x);
+    if (power <= 0.0)
+        return std::vector<int16_t>(x.size(), 0);
+    if (c.fadeDepthDb != 0.0 || c.stepDb != 0.0) {
+        for (size_t k = 0; k < x.size(); ++k) {
+            const double t = static_cast<double>(k) / c.rate;
+            double db =
+                -c.fadeDepthDb * 0.5 * (1.0 + std::cos(2.0 * M_PI * c.fadeHz * (t - c.fadeDipSeconds)));
+            if (c.stepDb != 0.0 && t >= c.stepSeconds)
+                db += c.stepDb;
+            x[k] *= std::pow(10.0, db / 20.0);
+        }
+    }
+    if (!std::isnan(c.snrDb)) {
+        const std::vector<double> noise = bandNoise(x.size(), power / std::pow(10.0, c.snrDb / 10.0), c);
+        for (size_t k = 0; k < x.size(); ++k)
+            x[k] += noise[k];
+    }
+    if (c.carrierHz > 0.0) {
+        const double a = std::sqrt(2.0 * power * std::pow(10.0, c.carrierDb / 10.0));
+        for (size_t k = 0; k < x.size(); ++k)
+            x[k] += a * std::cos(2.0 * M_PI * c.carrierHz * static_cast<double>(k) / c.rate + 0.7);
+    }
+    if (c.tiltDb != 0.0)
+        tilt(x, c);
+    const double scale = c.level * 32767.0 / std::sqrt(2.0 * power);
+    std::vector<int16_t> out(x.size());
+    for (size_t k = 0; k < x.size(); ++k)
+        out[k] = static_cast<int16_t>(std::clamp(std::lround(x[k] * scale), -32768L, 32767L));
+    return out;
+}
+
+} // namespace sstv::test

@@ -1,0 +1,59 @@
+// What a real receiver makes of a transmission: the path from a sender's
+// sound card through the air and an SSB receiver into another sound card.
+//
+//   std::vector<int16_t> heard = receive(sent, 44100, channel);
+//
+// Every impairment is off by default, so a default channel only copies (or
+// changes the rate). In order, the channel:
+//  1. plays the samples on the sender's clock (senderPpm) and records them on
+//     the receiver's (receiverPpm) at `rate`: a band-limited resampling, so
+//     durations grow by (1 + receiverPpm) / (1 + senderPpm) in samples and
+//     tones move the other way. Nothing else is delayed: an instant t of the
+//     input (seconds on the sender's nominal clock) is at
+//     t x (1 + receiverPpm) / (1 + senderPpm) x rate in the output's samples.
+//  2. fades the signal (propagation): a level that swings in dB between 0
+//     and -fadeDepthDb at fadeHz, deepest at fadeDipSeconds (output time),
+//     and a level step of stepDb from stepSeconds on.
+//  3. adds the receiver's noise, band-limited to 300-2700 Hz as an SSB
+//     receiver's filter delivers it, at snrDb: the signal's power (measured
+//     before fading) over the noise's power within 300-2700 Hz; and an
+//     interfering carrier at carrierHz, carrierDb against the signal's power.
+//  4. passes everything through the receiver's tilted audio response: a
+//     gain linear in dB with frequency, 0 dB at 1900 Hz, rising by tiltDb
+//     from 1100 to 2300 Hz (a positive tilt makes the low tones weaker; at
+//     24 dB the 1100 Hz tone is 16 dB below the 1900 Hz one). Zero phase:
+//     it delays nothing.
+//  5. scales the result so the signal's amplitude (before tilt and fading)
+//     is `level` of full scale, rounds to 16 bits and clips.
+// The same options and seed give the same samples.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace sstv::test {
+
+struct ChannelOptions {
+    int rate = 44100;            // output rate in Hz (8000 to 96000)
+    double level = 0.1;          // the signal's peak amplitude, of full scale
+    double snrDb = std::nan(""); // in 300-2700 Hz; NaN: no noise
+    double tiltDb = 0.0;         // response at 2300 Hz less that at 1100 Hz
+    double fadeDepthDb = 0.0;    // 0: no fading
+    double fadeHz = 0.5;
+    double fadeDipSeconds = 0.0;
+    double stepDb = 0.0; // 0: no step
+    double stepSeconds = 0.0;
+    double carrierHz = 0.0; // 0: no carrier
+    double carrierDb = 0.0;
+    double senderPpm = 0.0;   // the sender's sound card runs fast by this much
+    double receiverPpm = 0.0; // the receiver's sound card runs fast by this much
+    uint32_t seed = 99;
+};
+
+std::vector<int16_t> receive(const std::vector<int16_t>& input, int inputRate, const ChannelOptions& channel);
+
+// Where instant `seconds` of the input lies in the output, in samples.
+double channelSampleOf(double seconds, const ChannelOptions& channel);
+
+} // namespace sstv::test

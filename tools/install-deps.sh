@@ -14,6 +14,7 @@ packages=(
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core
   vsftpd openssh-server openssl
+  python3-pyftpdlib python3-asyncssh
 )
 
 missing=()

@@ -20,7 +20,6 @@ using S = AppSettings;
 
 constexpr int kReservedWords = kReservedPrefixBytes / 4;
 constexpr qint64 kThresholdBase = 3000;
-constexpr char kConfigFolderName[] = "velmora-sstv";
 
 // Smallest number of bytes one element of a list takes, to bound a count by
 // what the file can still hold.

@@ -29,6 +29,8 @@ public:
 };
 
 inline constexpr char kPrefsFileName[] = "Orvik SSTV Prefs";
+// The program's own folder in the user's configuration folder.
+inline constexpr char kConfigFolderName[] = "velmora-sstv";
 inline constexpr int kReservedPrefixBytes = 400;
 
 // Where the file is looked for. A file under the bare name beside the program

@@ -1,0 +1,19 @@
+// The SFTP servers' host keys that this program has met: a known-hosts file of its own, readable by
+// its owner only, in the program's configuration folder. The first upload to a server records its
+// key; a later upload to a server whose key has changed is refused.
+#pragma once
+
+#include <QString>
+
+namespace net {
+
+// $XDG_CONFIG_HOME (or ~/.config)/velmora-sstv/sftp_known_hosts; empty when there is no
+// configuration folder.
+QString knownHostsFileForThisProgram();
+
+// Makes the file, empty and owner-only, and its folder when they are missing (libcurl rewrites an
+// existing file in place and so keeps its mode). False when the file cannot be made; the uploads
+// then go on with nothing remembered.
+bool prepareKnownHostsFile(const QString& path);
+
+} // namespace net

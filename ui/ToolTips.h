@@ -1,10 +1,10 @@
 // The program's own tooltips.
 //
-// Controls keep Qt's tooltip property empty; their MouseEnter handlers show a fixed text here,
-// 20 points below the pointer, and their MouseExit handlers hide it. The tip hides itself after
-// a while; leaving a control whose MouseExit is not wired leaves the tip showing until then or
-// until another tip replaces it (Qt's own tooltip would vanish on any leave, so the program keeps
-// its own small tip window).
+// Controls keep Qt's tooltip property empty; the main window's tooltip filter (ToolTipFilter)
+// shows their text here, 20 points below the pointer, and hides it when the pointer leaves. The
+// tip hides itself after a while; a control that keeps its tip on leaving leaves it showing until
+// then or until another tip replaces it (Qt's own tooltip would vanish on any leave, so the
+// program keeps its own small tip window).
 #pragma once
 
 #include <QPoint>

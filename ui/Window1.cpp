@@ -1,6 +1,7 @@
 #include "Window1.h"
 
 #include "ControlEvents.h"
+#include "ToolTipFilter.h"
 #include "app/App.h"
 #include "handlers/EditorHandlers.h"
 #include "handlers/FrameHandlers.h"
@@ -47,6 +48,7 @@ Window1::Window1(QWidget* parent)
     }
 
     wireWindow1Events(*this);
+    (new ToolTipFilter(this))->watchControlsUnder(*this); // owned by the window
 
     // The controls' own Open handlers run once every control exists, in creation order.
     for (QObject* control : window1Controls(*this)) {

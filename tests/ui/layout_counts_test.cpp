@@ -1,5 +1,6 @@
-// The window as a whole: 202 controls by kind and by page, the 343 wired handlers by event and
-// control, the creation order, the stacking and the focus (Tab) order.
+// The window as a whole: 202 controls by kind and by page, the 343 handled events by event and
+// control (the tooltip filter serving the tips' enter and leave, handler methods the rest), the
+// creation order, the stacking and the focus (Tab) order.
 #include "layout_support.h"
 #include "ui/ControlEvents.h"
 #include "ui/layout/Window1Events.h"
@@ -150,13 +151,33 @@ TEST(LayoutCounts, NoControlOutsideTheTable) {
     }
 }
 
-TEST(LayoutCounts, ThreeHundredFortyThreeHandlersByEventAndByControl) {
+TEST(LayoutCounts, ThreeHundredFortyThreeHandledEventsByEventAndByControl) {
     const auto window = layout_test::shownWindow();
     std::map<QString, int> byEvent;
     int total = 0;
+    int tips = 0;
     for (const ControlRow& row : layout_test::controlTable()) {
         SCOPED_TRACE(row.name.toStdString());
-        ControlEvents* events = ControlEvents::find(controlNamed(*window, row.name));
+        QObject* control = controlNamed(*window, row.name);
+        // A control with a tip text has its enter and leave served by the window's tooltip filter
+        // (tested in layout_tooltips_test); every other event by a handler method.
+        const bool hasTip = !control->property("toolTipText").toString().isEmpty();
+        EXPECT_EQ(hasTip, !row.tooltip.isEmpty());
+        QStringList expectedWired;
+        for (const QString& e : row.events) {
+            if (hasTip && (e == "MouseEnter" || e == "MouseExit")) {
+                ++byEvent[e];
+                ++total;
+            } else {
+                expectedWired << e;
+            }
+        }
+        if (hasTip) {
+            ++tips;
+            EXPECT_TRUE(row.events.contains("MouseEnter"));
+            EXPECT_EQ(control->property("toolTipStays").toBool(), !row.events.contains("MouseExit"));
+        }
+        ControlEvents* events = ControlEvents::find(control);
         QStringList wired;
         if (events != nullptr) {
             for (ControlEvent e : events->wired()) {
@@ -165,9 +186,10 @@ TEST(LayoutCounts, ThreeHundredFortyThreeHandlersByEventAndByControl) {
                 ++total;
             }
         }
-        EXPECT_EQ(wired, row.events) << "the control's events, in its event order";
+        EXPECT_EQ(wired, expectedWired) << "the control's handled events, in its event order";
     }
     EXPECT_EQ(total, 343);
+    EXPECT_EQ(tips, 96);
     const std::map<QString, int> expected = {
         {"MouseEnter", 97},
         {"MouseExit", 96},

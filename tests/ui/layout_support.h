@@ -1,5 +1,5 @@
 // Shared ground of the main-window layout tests: the application object, the control table
-// (tests/data/window1_controls.tsv, written from the layout's description and checked by hand)
+// (ui/layout/window1_controls.tsv, written from the layout's description and checked by hand)
 // and a shown main window.
 #pragma once
 
@@ -81,7 +81,7 @@ struct ControlRow {
 };
 
 inline std::vector<ControlRow> readControlTable() {
-    QFile file(QStringLiteral(STATION_TEST_DATA_DIR "/window1_controls.tsv"));
+    QFile file(QStringLiteral(STATION_LAYOUT_TABLE));
     if (!file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error("cannot read window1_controls.tsv");
     }

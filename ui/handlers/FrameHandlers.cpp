@@ -7,24 +7,12 @@
 void FrameHandlers::InvertScrollWheelPolarityCheckBox_Action() {
     App::instance()->prefsInvertScrollWheelPolarity = window.InvertScrollWheelPolarityCheckBox->isChecked();
 }
-void FrameHandlers::InvertScrollWheelPolarityCheckBox_MouseEnter() {
-    showToolTipOf(window.InvertScrollWheelPolarityCheckBox);
-}
-void FrameHandlers::InvertScrollWheelPolarityCheckBox_MouseExit() {
-    hideToolTip();
-}
 void FrameHandlers::HideTooltipsCheckBox_Open() {
     ControlValue::setChecked(window.HideTooltipsCheckBox, App::instance()->prefsHideTooltips);
 }
 void FrameHandlers::HideTooltipsCheckBox_Action() {
     // Takes effect at the next tooltip.
     App::instance()->prefsHideTooltips = window.HideTooltipsCheckBox->isChecked();
-}
-void FrameHandlers::HideTooltipsCheckBox_MouseEnter() {
-    showToolTipOf(window.HideTooltipsCheckBox);
-}
-void FrameHandlers::HideTooltipsCheckBox_MouseExit() {
-    hideToolTip();
 }
 void FrameHandlers::LabelDebugInfo_Open() {
     // Nothing writes this label: it always shows nothing.

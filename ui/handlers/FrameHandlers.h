@@ -16,14 +16,10 @@ public:
 
     // InvertScrollWheelPolarityCheckBox
     void InvertScrollWheelPolarityCheckBox_Action();
-    void InvertScrollWheelPolarityCheckBox_MouseEnter();
-    void InvertScrollWheelPolarityCheckBox_MouseExit();
 
     // HideTooltipsCheckBox
     void HideTooltipsCheckBox_Open();
     void HideTooltipsCheckBox_Action();
-    void HideTooltipsCheckBox_MouseEnter();
-    void HideTooltipsCheckBox_MouseExit();
 
     // LabelDebugInfo
     void LabelDebugInfo_Open();

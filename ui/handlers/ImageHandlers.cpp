@@ -27,29 +27,11 @@ ImageHandlers::~ImageHandlers() = default;
 void ImageHandlers::AutoSaveCheckBox_Action() {
     save_->AutoSaveCheckBox_Action();
 }
-void ImageHandlers::AutoSaveCheckBox_MouseEnter() {
-    showToolTipOf(window.AutoSaveCheckBox);
-}
-void ImageHandlers::AutoSaveCheckBox_MouseExit() {
-    hideToolTip();
-}
 void ImageHandlers::SaveImagePushButton_Action() {
     SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger::Manual);
 }
-void ImageHandlers::SaveImagePushButton_MouseEnter() {
-    showToolTipOf(window.SaveImagePushButton);
-}
-void ImageHandlers::SaveImagePushButton_MouseExit() {
-    hideToolTip();
-}
 void ImageHandlers::SstvImageCanvas_Paint(QPainter& g, const QRegion&) {
     receivedImage_->paint(g);
-}
-void ImageHandlers::SstvImageCanvas_MouseEnter() {
-    showToolTipOf(window.SstvImageCanvas);
-}
-void ImageHandlers::SstvImageCanvas_MouseExit() {
-    hideToolTip();
 }
 bool ImageHandlers::SstvImageCanvas_MouseDown(int x, int y) {
     return receivedImage_->mouseDown(x, y);
@@ -60,45 +42,15 @@ void ImageHandlers::AddTimestampedInfoSavedImagesCheckBox_Open() {
 void ImageHandlers::AddTimestampedInfoSavedImagesCheckBox_Action() {
     save_->AddTimestampedInfoSavedImagesCheckBox_Action();
 }
-void ImageHandlers::AddTimestampedInfoSavedImagesCheckBox_MouseEnter() {
-    showToolTipOf(window.AddTimestampedInfoSavedImagesCheckBox);
-}
-void ImageHandlers::AddTimestampedInfoSavedImagesCheckBox_MouseExit() {
-    hideToolTip();
-}
 void ImageHandlers::RxGalleryContainerControl1_Open() {}
 void ImageHandlers::PushButtonCopyImage_Action() {
     receivedImage_->copy();
 }
-void ImageHandlers::PushButtonCopyImage_MouseExit() {
-    hideToolTip();
-}
-void ImageHandlers::PushButtonCopyImage_MouseEnter() {
-    showToolTipOf(window.PushButtonCopyImage);
-}
 void ImageHandlers::JpegQualityTextField_TextChange() {
     save_->JpegQualityTextField_TextChange();
 }
-void ImageHandlers::JpegQualityTextField_MouseEnter() {
-    showToolTipOf(window.JpegQualityTextField);
-}
-void ImageHandlers::JpegQualityTextField_MouseExit() {
-    hideToolTip();
-}
 void ImageHandlers::SaveFormatPopupMenu_Change() {
     save_->SaveFormatPopupMenu_Change();
-}
-void ImageHandlers::SaveFormatPopupMenu_MouseEnter() {
-    showToolTipOf(window.SaveFormatPopupMenu);
-}
-void ImageHandlers::SaveFormatPopupMenu_MouseExit() {
-    hideToolTip();
-}
-void ImageHandlers::PushButtonClear_MouseExit() {
-    hideToolTip();
-}
-void ImageHandlers::PushButtonClear_MouseEnter() {
-    showToolTipOf(window.PushButtonClear);
 }
 void ImageHandlers::PushButtonClear_Action() {
     receivedImage_->clear();

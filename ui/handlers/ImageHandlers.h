@@ -32,47 +32,31 @@ public:
 
     // AutoSaveCheckBox
     void AutoSaveCheckBox_Action();
-    void AutoSaveCheckBox_MouseEnter();
-    void AutoSaveCheckBox_MouseExit();
 
     // SaveImagePushButton
     void SaveImagePushButton_Action();
-    void SaveImagePushButton_MouseEnter();
-    void SaveImagePushButton_MouseExit();
 
     // SstvImageCanvas
     void SstvImageCanvas_Paint(QPainter& g, const QRegion& areas);
-    void SstvImageCanvas_MouseEnter();
-    void SstvImageCanvas_MouseExit();
     bool SstvImageCanvas_MouseDown(int x, int y);
 
     // AddTimestampedInfoSavedImagesCheckBox
     void AddTimestampedInfoSavedImagesCheckBox_Open();
     void AddTimestampedInfoSavedImagesCheckBox_Action();
-    void AddTimestampedInfoSavedImagesCheckBox_MouseEnter();
-    void AddTimestampedInfoSavedImagesCheckBox_MouseExit();
 
     // RxGalleryContainerControl1
     void RxGalleryContainerControl1_Open();
 
     // PushButtonCopyImage
     void PushButtonCopyImage_Action();
-    void PushButtonCopyImage_MouseExit();
-    void PushButtonCopyImage_MouseEnter();
 
     // JpegQualityTextField
     void JpegQualityTextField_TextChange();
-    void JpegQualityTextField_MouseEnter();
-    void JpegQualityTextField_MouseExit();
 
     // SaveFormatPopupMenu
     void SaveFormatPopupMenu_Change();
-    void SaveFormatPopupMenu_MouseEnter();
-    void SaveFormatPopupMenu_MouseExit();
 
     // PushButtonClear
-    void PushButtonClear_MouseExit();
-    void PushButtonClear_MouseEnter();
     void PushButtonClear_Action();
 
     // ---- Menu actions of the received image (true: handled). Save Received Image presses the

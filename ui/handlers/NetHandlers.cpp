@@ -4,12 +4,6 @@
 
 void NetHandlers::CheckBoxLatestVersionCheck_Open() {}
 void NetHandlers::CheckBoxLatestVersionCheck_Action() {}
-void NetHandlers::CheckBoxLatestVersionCheck_MouseEnter() {
-    showToolTipOf(window.CheckBoxLatestVersionCheck);
-}
-void NetHandlers::CheckBoxLatestVersionCheck_MouseExit() {
-    hideToolTip();
-}
 void NetHandlers::PopupMenuFtpUpload_Change() {}
 void NetHandlers::TextFieldFtpUploadN_TextChange() {}
 void NetHandlers::TextFieldFtpUsername_TextChange() {}

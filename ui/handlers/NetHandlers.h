@@ -18,8 +18,6 @@ public:
     // CheckBoxLatestVersionCheck
     void CheckBoxLatestVersionCheck_Open();
     void CheckBoxLatestVersionCheck_Action();
-    void CheckBoxLatestVersionCheck_MouseEnter();
-    void CheckBoxLatestVersionCheck_MouseExit();
 
     // PopupMenuFtpUpload
     void PopupMenuFtpUpload_Change();

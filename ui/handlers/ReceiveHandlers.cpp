@@ -18,53 +18,17 @@ void ReceiveHandlers::Timer1_Action() {
 void ReceiveHandlers::PauseDecodingCheckBox_Action() {
     decode_.pauseBoxChanged();
 }
-void ReceiveHandlers::PauseDecodingCheckBox_MouseEnter() {
-    showToolTipOf(window.PauseDecodingCheckBox);
-}
-void ReceiveHandlers::PauseDecodingCheckBox_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::AutoReceiveCheckBox_Action() {
     decode_.autoReceiveBoxChanged();
-}
-void ReceiveHandlers::AutoReceiveCheckBox_MouseEnter() {
-    showToolTipOf(window.AutoReceiveCheckBox);
-}
-void ReceiveHandlers::AutoReceiveCheckBox_MouseExit() {
-    hideToolTip();
 }
 void ReceiveHandlers::AutoModeCheckBox_Action() {
     decode_.autoModeBoxChanged();
 }
-void ReceiveHandlers::AutoModeCheckBox_MouseEnter() {
-    showToolTipOf(window.AutoModeCheckBox);
-}
-void ReceiveHandlers::AutoModeCheckBox_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::SstvModePopupMenu_Change() {
     decode_.modeMenuChanged();
 }
-void ReceiveHandlers::SstvModePopupMenu_MouseEnter() {
-    showToolTipOf(window.SstvModePopupMenu);
-}
-void ReceiveHandlers::SstvModePopupMenu_MouseExit() {
-    hideToolTip();
-}
-void ReceiveHandlers::SstvStatusLabel_MouseEnter() {
-    showToolTipOf(window.SstvStatusLabel);
-}
-void ReceiveHandlers::SstvStatusLabel_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::SpectrumCanvas_Paint(QPainter& g, const QRegion&) {
     spectrum_.paint(g);
-}
-void ReceiveHandlers::SpectrumCanvas_MouseEnter() {
-    showToolTipOf(window.SpectrumCanvas);
-}
-void ReceiveHandlers::SpectrumCanvas_MouseExit() {
-    hideToolTip();
 }
 bool ReceiveHandlers::SpectrumCanvas_ContextualMenuAction(QAction& item) {
     return spectrum_.colourChosen(item);
@@ -75,62 +39,20 @@ bool ReceiveHandlers::SpectrumCanvas_ConstructContextualMenu(QMenu& base, int, i
 void ReceiveHandlers::StartDecodePushButton_Action() {
     decode_.startPressed();
 }
-void ReceiveHandlers::StartDecodePushButton_MouseEnter() {
-    showToolTipOf(window.StartDecodePushButton);
-}
-void ReceiveHandlers::StartDecodePushButton_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::StopDecodePushButton_Action() {
     decode_.stopPressed();
-}
-void ReceiveHandlers::StopDecodePushButton_MouseEnter() {
-    showToolTipOf(window.StopDecodePushButton);
-}
-void ReceiveHandlers::StopDecodePushButton_MouseExit() {
-    hideToolTip();
 }
 void ReceiveHandlers::SoundInputPopupMenu_Change() {
     sound_.SetSoundInputDevice();
 }
-void ReceiveHandlers::SoundInputPopupMenu_MouseEnter() {
-    showToolTipOf(window.SoundInputPopupMenu);
-}
-void ReceiveHandlers::SoundInputPopupMenu_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::SoundOutputPopupMenu_Change() {
     sound_.SetSoundOutputDevice();
-}
-void ReceiveHandlers::SoundOutputPopupMenu_MouseEnter() {
-    showToolTipOf(window.SoundOutputPopupMenu);
-}
-void ReceiveHandlers::SoundOutputPopupMenu_MouseExit() {
-    hideToolTip();
 }
 void ReceiveHandlers::ClearReceivedModesStatisticsPushButton_Action() {
     context_.app().receivedModesDict.clear();
 }
-void ReceiveHandlers::ClearReceivedModesStatisticsPushButton_MouseEnter() {
-    showToolTipOf(window.ClearReceivedModesStatisticsPushButton);
-}
-void ReceiveHandlers::ClearReceivedModesStatisticsPushButton_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::AdaptiveFilterBevelButton_Action() {
     setup_.adaptiveFilterPressed();
-}
-void ReceiveHandlers::AdaptiveFilterBevelButton_MouseEnter() {
-    showToolTipOf(window.AdaptiveFilterBevelButton);
-}
-void ReceiveHandlers::AdaptiveFilterBevelButton_MouseExit() {
-    hideToolTip();
-}
-void ReceiveHandlers::VolumeProgressBar_MouseEnter() {
-    showToolTipOf(window.VolumeProgressBar);
-}
-void ReceiveHandlers::VolumeProgressBar_MouseExit() {
-    hideToolTip();
 }
 void ReceiveHandlers::InputGainSlider_ValueChanged() {
     sound_.inputGainChanged();
@@ -138,23 +60,11 @@ void ReceiveHandlers::InputGainSlider_ValueChanged() {
 bool ReceiveHandlers::InputGainSlider_MouseWheel(int, int, int, int deltaY) {
     return receive::turnSliderWheel(context_, window.InputGainSlider, deltaY);
 }
-void ReceiveHandlers::InputGainSlider_MouseEnter() {
-    showToolTipOf(window.InputGainSlider);
-}
-void ReceiveHandlers::InputGainSlider_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::ThresholdSlider_ValueChanged() {
     tuning_.thresholdChanged();
 }
 bool ReceiveHandlers::ThresholdSlider_MouseWheel(int, int, int, int deltaY) {
     return receive::turnSliderWheel(context_, window.ThresholdSlider, deltaY);
-}
-void ReceiveHandlers::ThresholdSlider_MouseEnter() {
-    showToolTipOf(window.ThresholdSlider);
-}
-void ReceiveHandlers::ThresholdSlider_MouseExit() {
-    hideToolTip();
 }
 bool ReceiveHandlers::Label2_MouseDown(int, int) {
     tuning_.labelClicked(window.ThresholdSlider);
@@ -170,12 +80,6 @@ void ReceiveHandlers::SkewSlider_ValueChanged() {
 bool ReceiveHandlers::SkewSlider_MouseWheel(int, int, int, int deltaY) {
     return receive::turnSliderWheel(context_, window.SkewSlider, deltaY);
 }
-void ReceiveHandlers::SkewSlider_MouseEnter() {
-    showToolTipOf(window.SkewSlider);
-}
-void ReceiveHandlers::SkewSlider_MouseExit() {
-    hideToolTip();
-}
 bool ReceiveHandlers::Label4_MouseDown(int, int) {
     tuning_.labelClicked(window.OffsetSlider);
     return false;
@@ -186,20 +90,8 @@ void ReceiveHandlers::OffsetSlider_ValueChanged() {
 bool ReceiveHandlers::OffsetSlider_MouseWheel(int, int, int, int deltaY) {
     return receive::turnSliderWheel(context_, window.OffsetSlider, deltaY);
 }
-void ReceiveHandlers::OffsetSlider_MouseEnter() {
-    showToolTipOf(window.OffsetSlider);
-}
-void ReceiveHandlers::OffsetSlider_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::x20SkewBevelButton_Action() {
     tuning_.x20Toggled();
-}
-void ReceiveHandlers::x20SkewBevelButton_MouseEnter() {
-    showToolTipOf(window.x20SkewBevelButton);
-}
-void ReceiveHandlers::x20SkewBevelButton_MouseExit() {
-    hideToolTip();
 }
 void ReceiveHandlers::ResetThresholdPushButton_Action() {
     tuning_.resetThreshold();
@@ -211,53 +103,20 @@ bool ReceiveHandlers::ResetThresholdPushButton_ContextualMenuAction(QAction& ite
     tuning_.thresholdMenuChosen(item);
     return false;
 }
-void ReceiveHandlers::ResetThresholdPushButton_MouseEnter() {
-    showToolTipOf(window.ResetThresholdPushButton);
-}
 void ReceiveHandlers::ResetSkewPushButton_Action() {
     tuning_.resetSkew();
-}
-void ReceiveHandlers::ResetSkewPushButton_MouseEnter() {
-    showToolTipOf(window.ResetSkewPushButton);
-}
-void ReceiveHandlers::ResetSkewPushButton_MouseExit() {
-    hideToolTip();
 }
 void ReceiveHandlers::ResetOffsetPushButton_Action() {
     tuning_.resetOffset();
 }
-void ReceiveHandlers::ResetOffsetPushButton_MouseEnter() {
-    showToolTipOf(window.ResetOffsetPushButton);
-}
-void ReceiveHandlers::ResetOffsetPushButton_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::AutoOffsetCheckBox_Action() {
     tuning_.autoOffsetBoxChanged();
-}
-void ReceiveHandlers::AutoOffsetCheckBox_MouseEnter() {
-    showToolTipOf(window.AutoOffsetCheckBox);
-}
-void ReceiveHandlers::AutoOffsetCheckBox_MouseExit() {
-    hideToolTip();
 }
 void ReceiveHandlers::HalfOffsetBevelButton_Action() {
     tuning_.halfOffsetPressed();
 }
-void ReceiveHandlers::HalfOffsetBevelButton_MouseExit() {
-    hideToolTip();
-}
-void ReceiveHandlers::HalfOffsetBevelButton_MouseEnter() {
-    showToolTipOf(window.HalfOffsetBevelButton);
-}
 void ReceiveHandlers::AutoSkewCheckBox_Action() {
     tuning_.autoSkewBoxChanged();
-}
-void ReceiveHandlers::AutoSkewCheckBox_MouseEnter() {
-    showToolTipOf(window.AutoSkewCheckBox);
-}
-void ReceiveHandlers::AutoSkewCheckBox_MouseExit() {
-    hideToolTip();
 }
 void ReceiveHandlers::OutputVolumeSlider_ValueChanged() {
     sound_.outputVolumeChanged();
@@ -265,56 +124,20 @@ void ReceiveHandlers::OutputVolumeSlider_ValueChanged() {
 bool ReceiveHandlers::OutputVolumeSlider_MouseWheel(int, int, int, int deltaY) {
     return receive::turnSliderWheel(context_, window.OutputVolumeSlider, deltaY);
 }
-void ReceiveHandlers::OutputVolumeSlider_MouseEnter() {
-    showToolTipOf(window.OutputVolumeSlider);
-}
-void ReceiveHandlers::OutputVolumeSlider_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::TextFieldMinAutoSkew_TextChange() {
     setup_.minAutoSkewChanged();
-}
-void ReceiveHandlers::TextFieldMinAutoSkew_MouseEnter() {
-    showToolTipOf(window.TextFieldMinAutoSkew);
-}
-void ReceiveHandlers::TextFieldMinAutoSkew_MouseExit() {
-    hideToolTip();
 }
 void ReceiveHandlers::TextFieldMaxAutoSkew_TextChange() {
     setup_.maxAutoSkewChanged();
 }
-void ReceiveHandlers::TextFieldMaxAutoSkew_MouseEnter() {
-    showToolTipOf(window.TextFieldMaxAutoSkew);
-}
-void ReceiveHandlers::TextFieldMaxAutoSkew_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::TextFieldMinAutoOffset_TextChange() {
     setup_.minAutoOffsetChanged();
-}
-void ReceiveHandlers::TextFieldMinAutoOffset_MouseEnter() {
-    showToolTipOf(window.TextFieldMinAutoOffset);
-}
-void ReceiveHandlers::TextFieldMinAutoOffset_MouseExit() {
-    hideToolTip();
 }
 void ReceiveHandlers::TextFieldMaxAutoOffset_TextChange() {
     setup_.maxAutoOffsetChanged();
 }
-void ReceiveHandlers::TextFieldMaxAutoOffset_MouseEnter() {
-    showToolTipOf(window.TextFieldMaxAutoOffset);
-}
-void ReceiveHandlers::TextFieldMaxAutoOffset_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::CheckBoxResetSkewNewImage_Action() {
     setup_.resetSkewBoxChanged();
-}
-void ReceiveHandlers::CheckBoxResetSkewNewImage_MouseEnter() {
-    showToolTipOf(window.CheckBoxResetSkewNewImage);
-}
-void ReceiveHandlers::CheckBoxResetSkewNewImage_MouseExit() {
-    hideToolTip();
 }
 bool ReceiveHandlers::Label19_MouseDown(int, int) {
     tuning_.labelClicked(window.OffsetMajorSlider);
@@ -326,59 +149,23 @@ void ReceiveHandlers::OffsetMajorSlider_ValueChanged() {
 bool ReceiveHandlers::OffsetMajorSlider_MouseWheel(int, int, int, int deltaY) {
     return receive::turnSliderWheel(context_, window.OffsetMajorSlider, deltaY);
 }
-void ReceiveHandlers::OffsetMajorSlider_MouseEnter() {
-    showToolTipOf(window.OffsetMajorSlider);
-}
-void ReceiveHandlers::OffsetMajorSlider_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::BevelButtonGreyscale_Action() {
     setup_.greyscalePressed();
 }
 void ReceiveHandlers::TextFieldMaxNoiseToSave_TextChange() {
     setup_.maxNoiseToSaveChanged();
 }
-void ReceiveHandlers::TextFieldMaxNoiseToSave_MouseEnter() {
-    showToolTipOf(window.TextFieldMaxNoiseToSave);
-}
-void ReceiveHandlers::TextFieldMaxNoiseToSave_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::TextFieldNoiseToAbort_TextChange() {
     setup_.noiseToAbortChanged();
-}
-void ReceiveHandlers::TextFieldNoiseToAbort_MouseEnter() {
-    showToolTipOf(window.TextFieldNoiseToAbort);
-}
-void ReceiveHandlers::TextFieldNoiseToAbort_MouseExit() {
-    hideToolTip();
 }
 void ReceiveHandlers::TextFieldPercentToCheck_TextChange() {
     setup_.percentToCheckChanged();
 }
-void ReceiveHandlers::TextFieldPercentToCheck_MouseEnter() {
-    showToolTipOf(window.TextFieldPercentToCheck);
-}
-void ReceiveHandlers::TextFieldPercentToCheck_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::TextFieldNoiseThreshold_TextChange() {
     setup_.noiseThresholdChanged();
 }
-void ReceiveHandlers::TextFieldNoiseThreshold_MouseEnter() {
-    showToolTipOf(window.TextFieldNoiseThreshold);
-}
-void ReceiveHandlers::TextFieldNoiseThreshold_MouseExit() {
-    hideToolTip();
-}
 void ReceiveHandlers::CheckBoxAppendNoiseToSavedFilename_Action() {
     setup_.appendNoiseBoxChanged();
-}
-void ReceiveHandlers::CheckBoxAppendNoiseToSavedFilename_MouseEnter() {
-    showToolTipOf(window.CheckBoxAppendNoiseToSavedFilename);
-}
-void ReceiveHandlers::CheckBoxAppendNoiseToSavedFilename_MouseExit() {
-    hideToolTip();
 }
 
 void ReceiveHandlers::ForceStartSoundInput() {

@@ -106,80 +106,50 @@ public:
 
     // PauseDecodingCheckBox
     void PauseDecodingCheckBox_Action();
-    void PauseDecodingCheckBox_MouseEnter();
-    void PauseDecodingCheckBox_MouseExit();
 
     // AutoReceiveCheckBox
     void AutoReceiveCheckBox_Action();
-    void AutoReceiveCheckBox_MouseEnter();
-    void AutoReceiveCheckBox_MouseExit();
 
     // AutoModeCheckBox
     void AutoModeCheckBox_Action();
-    void AutoModeCheckBox_MouseEnter();
-    void AutoModeCheckBox_MouseExit();
 
     // SstvModePopupMenu
     void SstvModePopupMenu_Change();
-    void SstvModePopupMenu_MouseEnter();
-    void SstvModePopupMenu_MouseExit();
 
     // SstvStatusLabel
-    void SstvStatusLabel_MouseEnter();
-    void SstvStatusLabel_MouseExit();
 
     // SpectrumCanvas
     void SpectrumCanvas_Paint(QPainter& g, const QRegion& areas);
-    void SpectrumCanvas_MouseEnter();
-    void SpectrumCanvas_MouseExit();
     bool SpectrumCanvas_ContextualMenuAction(QAction& item);
     bool SpectrumCanvas_ConstructContextualMenu(QMenu& base, int x, int y);
 
     // StartDecodePushButton
     void StartDecodePushButton_Action();
-    void StartDecodePushButton_MouseEnter();
-    void StartDecodePushButton_MouseExit();
 
     // StopDecodePushButton
     void StopDecodePushButton_Action();
-    void StopDecodePushButton_MouseEnter();
-    void StopDecodePushButton_MouseExit();
 
     // SoundInputPopupMenu
     void SoundInputPopupMenu_Change();
-    void SoundInputPopupMenu_MouseEnter();
-    void SoundInputPopupMenu_MouseExit();
 
     // SoundOutputPopupMenu
     void SoundOutputPopupMenu_Change();
-    void SoundOutputPopupMenu_MouseEnter();
-    void SoundOutputPopupMenu_MouseExit();
 
     // ClearReceivedModesStatisticsPushButton
     void ClearReceivedModesStatisticsPushButton_Action();
-    void ClearReceivedModesStatisticsPushButton_MouseEnter();
-    void ClearReceivedModesStatisticsPushButton_MouseExit();
 
     // AdaptiveFilterBevelButton
     void AdaptiveFilterBevelButton_Action();
-    void AdaptiveFilterBevelButton_MouseEnter();
-    void AdaptiveFilterBevelButton_MouseExit();
 
     // VolumeProgressBar
-    void VolumeProgressBar_MouseEnter();
-    void VolumeProgressBar_MouseExit();
 
     // InputGainSlider
     void InputGainSlider_ValueChanged();
     bool InputGainSlider_MouseWheel(int x, int y, int deltaX, int deltaY);
-    void InputGainSlider_MouseEnter();
-    void InputGainSlider_MouseExit();
 
     // ThresholdSlider
     void ThresholdSlider_ValueChanged();
     bool ThresholdSlider_MouseWheel(int x, int y, int deltaX, int deltaY);
-    void ThresholdSlider_MouseEnter();
-    void ThresholdSlider_MouseExit();
 
     // Label2
     bool Label2_MouseDown(int x, int y);
@@ -190,8 +160,6 @@ public:
     // SkewSlider
     void SkewSlider_ValueChanged();
     bool SkewSlider_MouseWheel(int x, int y, int deltaX, int deltaY);
-    void SkewSlider_MouseEnter();
-    void SkewSlider_MouseExit();
 
     // Label4
     bool Label4_MouseDown(int x, int y);
@@ -199,75 +167,48 @@ public:
     // OffsetSlider
     void OffsetSlider_ValueChanged();
     bool OffsetSlider_MouseWheel(int x, int y, int deltaX, int deltaY);
-    void OffsetSlider_MouseEnter();
-    void OffsetSlider_MouseExit();
 
     // x20SkewBevelButton
     void x20SkewBevelButton_Action();
-    void x20SkewBevelButton_MouseEnter();
-    void x20SkewBevelButton_MouseExit();
 
     // ResetThresholdPushButton
     void ResetThresholdPushButton_Action();
     bool ResetThresholdPushButton_ConstructContextualMenu(QMenu& base, int x, int y);
     bool ResetThresholdPushButton_ContextualMenuAction(QAction& item);
-    void ResetThresholdPushButton_MouseEnter();
 
     // ResetSkewPushButton
     void ResetSkewPushButton_Action();
-    void ResetSkewPushButton_MouseEnter();
-    void ResetSkewPushButton_MouseExit();
 
     // ResetOffsetPushButton
     void ResetOffsetPushButton_Action();
-    void ResetOffsetPushButton_MouseEnter();
-    void ResetOffsetPushButton_MouseExit();
 
     // AutoOffsetCheckBox
     void AutoOffsetCheckBox_Action();
-    void AutoOffsetCheckBox_MouseEnter();
-    void AutoOffsetCheckBox_MouseExit();
 
     // HalfOffsetBevelButton
     void HalfOffsetBevelButton_Action();
-    void HalfOffsetBevelButton_MouseExit();
-    void HalfOffsetBevelButton_MouseEnter();
 
     // AutoSkewCheckBox
     void AutoSkewCheckBox_Action();
-    void AutoSkewCheckBox_MouseEnter();
-    void AutoSkewCheckBox_MouseExit();
 
     // OutputVolumeSlider
     void OutputVolumeSlider_ValueChanged();
     bool OutputVolumeSlider_MouseWheel(int x, int y, int deltaX, int deltaY);
-    void OutputVolumeSlider_MouseEnter();
-    void OutputVolumeSlider_MouseExit();
 
     // TextFieldMinAutoSkew
     void TextFieldMinAutoSkew_TextChange();
-    void TextFieldMinAutoSkew_MouseEnter();
-    void TextFieldMinAutoSkew_MouseExit();
 
     // TextFieldMaxAutoSkew
     void TextFieldMaxAutoSkew_TextChange();
-    void TextFieldMaxAutoSkew_MouseEnter();
-    void TextFieldMaxAutoSkew_MouseExit();
 
     // TextFieldMinAutoOffset
     void TextFieldMinAutoOffset_TextChange();
-    void TextFieldMinAutoOffset_MouseEnter();
-    void TextFieldMinAutoOffset_MouseExit();
 
     // TextFieldMaxAutoOffset
     void TextFieldMaxAutoOffset_TextChange();
-    void TextFieldMaxAutoOffset_MouseEnter();
-    void TextFieldMaxAutoOffset_MouseExit();
 
     // CheckBoxResetSkewNewImage
     void CheckBoxResetSkewNewImage_Action();
-    void CheckBoxResetSkewNewImage_MouseEnter();
-    void CheckBoxResetSkewNewImage_MouseExit();
 
     // Label19
     bool Label19_MouseDown(int x, int y);
@@ -275,36 +216,24 @@ public:
     // OffsetMajorSlider
     void OffsetMajorSlider_ValueChanged();
     bool OffsetMajorSlider_MouseWheel(int x, int y, int deltaX, int deltaY);
-    void OffsetMajorSlider_MouseEnter();
-    void OffsetMajorSlider_MouseExit();
 
     // BevelButtonGreyscale
     void BevelButtonGreyscale_Action();
 
     // TextFieldMaxNoiseToSave
     void TextFieldMaxNoiseToSave_TextChange();
-    void TextFieldMaxNoiseToSave_MouseEnter();
-    void TextFieldMaxNoiseToSave_MouseExit();
 
     // TextFieldNoiseToAbort
     void TextFieldNoiseToAbort_TextChange();
-    void TextFieldNoiseToAbort_MouseEnter();
-    void TextFieldNoiseToAbort_MouseExit();
 
     // TextFieldPercentToCheck
     void TextFieldPercentToCheck_TextChange();
-    void TextFieldPercentToCheck_MouseEnter();
-    void TextFieldPercentToCheck_MouseExit();
 
     // TextFieldNoiseThreshold
     void TextFieldNoiseThreshold_TextChange();
-    void TextFieldNoiseThreshold_MouseEnter();
-    void TextFieldNoiseThreshold_MouseExit();
 
     // CheckBoxAppendNoiseToSavedFilename
     void CheckBoxAppendNoiseToSavedFilename_Action();
-    void CheckBoxAppendNoiseToSavedFilename_MouseEnter();
-    void CheckBoxAppendNoiseToSavedFilename_MouseExit();
 
 private:
     receive::ReceiveContext context_;

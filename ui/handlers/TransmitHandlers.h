@@ -20,37 +20,23 @@ public:
 
     // BevelButton1750
     void BevelButton1750_Action();
-    void BevelButton1750_MouseEnter();
-    void BevelButton1750_MouseExit();
 
     // SendCwPushButton
     void SendCwPushButton_Action();
-    void SendCwPushButton_MouseEnter();
-    void SendCwPushButton_MouseExit();
 
     // cwSendTextField
-    void cwSendTextField_MouseEnter();
-    void cwSendTextField_MouseExit();
 
     // CwIdPushButton
     void CwIdPushButton_Action();
-    void CwIdPushButton_MouseEnter();
-    void CwIdPushButton_MouseExit();
 
     // CallsignTextField
     void CallsignTextField_TextChange();
-    void CallsignTextField_MouseEnter();
-    void CallsignTextField_MouseExit();
 
     // TransmitPushButton
     void TransmitPushButton_Action();
-    void TransmitPushButton_MouseEnter();
-    void TransmitPushButton_MouseExit();
 
     // AbortTransmitPushButton
     void AbortTransmitPushButton_Action();
-    void AbortTransmitPushButton_MouseEnter();
-    void AbortTransmitPushButton_MouseExit();
 
     // TransmitImageCanvas
     void TransmitImageCanvas_Paint(QPainter& g, const QRegion& areas);
@@ -59,33 +45,21 @@ public:
 
     // SstvModeTransmitPopupMenu
     void SstvModeTransmitPopupMenu_Change();
-    void SstvModeTransmitPopupMenu_MouseEnter();
-    void SstvModeTransmitPopupMenu_MouseExit();
 
     // serialPopup
     void serialPopup_Change();
-    void serialPopup_MouseEnter();
-    void serialPopup_MouseExit();
 
     // DtrRtsPopupMenu
     void DtrRtsPopupMenu_Change();
-    void DtrRtsPopupMenu_MouseEnter();
-    void DtrRtsPopupMenu_MouseExit();
 
     // BevelButtonPTT
     void BevelButtonPTT_Action();
-    void BevelButtonPTT_MouseEnter();
-    void BevelButtonPTT_MouseExit();
 
     // TextFieldUdpStatusPort
     void TextFieldUdpStatusPort_TextChange();
-    void TextFieldUdpStatusPort_MouseEnter();
-    void TextFieldUdpStatusPort_MouseExit();
 
     // PushButtonPasteImage
     void PushButtonPasteImage_Action();
-    void PushButtonPasteImage_MouseExit();
-    void PushButtonPasteImage_MouseEnter();
 
     // CheckBoxEnableCiV
     void CheckBoxEnableCiV_Action();
@@ -116,41 +90,27 @@ public:
 
     // CheckBoxSendCallAfterImage
     void CheckBoxSendCallAfterImage_Action();
-    void CheckBoxSendCallAfterImage_MouseEnter();
-    void CheckBoxSendCallAfterImage_MouseExit();
 
     // TextFieldWPM
     void TextFieldWPM_TextChange();
-    void TextFieldWPM_MouseEnter();
-    void TextFieldWPM_MouseExit();
 
     // SliderCallDelay
     void SliderCallDelay_ValueChanged();
-    void SliderCallDelay_MouseEnter();
-    void SliderCallDelay_MouseExit();
 
     // TextFieldTxPPM
-    void TextFieldTxPPM_MouseExit();
-    void TextFieldTxPPM_MouseEnter();
     void TextFieldTxPPM_TextChange();
 
     // CheckBoxUnoPlugin
     void CheckBoxUnoPlugin_Open();
     void CheckBoxUnoPlugin_Action();
-    void CheckBoxUnoPlugin_MouseEnter();
-    void CheckBoxUnoPlugin_MouseExit();
 
     // PopupMenuSstvFreqs
     void PopupMenuSstvFreqs_Open();
     void PopupMenuSstvFreqs_Change();
-    void PopupMenuSstvFreqs_MouseEnter();
-    void PopupMenuSstvFreqs_MouseExit();
 
     // CheckBoxLoopback
     void CheckBoxLoopback_Open();
     void CheckBoxLoopback_Action();
-    void CheckBoxLoopback_MouseEnter();
-    void CheckBoxLoopback_MouseExit();
 
     // TextFieldToneFreq
     void TextFieldToneFreq_TextChange();

@@ -5,7 +5,6 @@
 // reaches the controls through the window.
 #pragma once
 
-class QObject;
 class Window1;
 
 class WindowHandlers {
@@ -16,11 +15,6 @@ public:
 
 protected:
     ~WindowHandlers() = default;
-
-    // A MouseEnter handler's whole work: the control's tooltip text through the tooltip routine.
-    void showToolTipOf(const QObject* control) const;
-    // A MouseExit handler's whole work.
-    void hideToolTip() const;
 
     Window1& window;
 };

@@ -291,11 +291,18 @@ SSTV_API int64_t WriteSBFileToWaveFile(void *descriptor, const char *path);
 
 /* The receive bitmap: row 0's address, bytes per row, bytes per pixel (4:
  * 0xAARRGGBB words). It must hold SSTV_BITMAP_HEIGHT rows. The engine writes
- * received lines into it, under its lock, until it is given another (NULL
- * detaches it). */
+ * received lines into it, one relaxed atomic 32-bit store a pixel (the caller
+ * reads the words atomically too), until it is given another (NULL detaches
+ * it). A geometry that describes no usable block is refused as NULL is:
+ * bytes per pixel below 4, above bytes per row or not a multiple of 4, bytes
+ * per row not a multiple of 4, row 0 off a 4-byte boundary, or
+ * SSTV_BITMAP_HEIGHT rows of bytes per row beyond what the address space
+ * holds from row 0. Pixels whose word would end past bytes per row are not
+ * written. */
 SSTV_API void SetSstvBitmap(void *row0, int64_t bytesPerRow, int64_t bytesPerPixel);
-/* The transmit bitmap, same three values; the engine reads the picture to
- * send from its top-left corner. */
+/* The transmit bitmap, same three values and rules; the engine reads the
+ * picture to send from its top-left corner (a refused or missing bitmap
+ * sends zero words). */
 SSTV_API void SetSstvTransmitBitmap(const void *row0, int64_t bytesPerRow, int64_t bytesPerPixel);
 
 /* ---- Transmit ----------------------------------------------------------- */

@@ -6,6 +6,7 @@
 #include "sstvengine.h"
 #include "sstvengine/audio_pulse_daemon.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -238,6 +239,75 @@ TEST_F(EngineLibrary, HostileArgumentsNeitherCrashNorWriteOutsideTheirBlocks) {
     EXPECT_EQ(one[1], 5);
     EXPECT_EQ(transmit(one, 0, 1.0), 0);
     EXPECT_EQ(transmit(one, -9, 1.0), 0);
+}
+
+// Geometries that describe no usable block, given with a real 1,024 x 768
+// block: the engine refuses them and then neither writes a received picture
+// into the block nor reads a picture to send from it. The overflowing ones
+// once passed the bounds check and sent the engine far outside the block.
+TEST_F(EngineLibrary, BitmapGeometriesThatDoNotFitTheBlockAreRefused) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    struct Geometry {
+        int64_t bytesPerRow, bytesPerPixel;
+        const char* why;
+    };
+    const Geometry geometries[] = {
+        {4096, int64_t{1} << 62, "2 x bytes per pixel overflows"},
+        {4096, kMax - 3, "bytes per pixel near the top of the range"},
+        {4096, 8192, "a pixel larger than its row"},
+        {int64_t{1} << 62, 4, "768 rows of bytes per row overflow"},
+        {kMax - 3, 4, "bytes per row near the top of the range"},
+        {(int64_t{1} << 62) + 4, int64_t{1} << 62, "both beyond the block"},
+        {4098, 4, "rows off the words' boundaries"},
+        {4096, 6, "pixels off the words' boundaries"},
+    };
+    constexpr uint32_t kUntouched = 0x12345678u;
+    std::vector<uint32_t> block(1024 * 768, kUntouched);
+
+    auto decode = entry<int64_t (*)(int64_t, const int16_t*, int64_t, int64_t)>("SstvDecodeBlock");
+    auto setReceive = entry<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap");
+    auto setTransmit = entry<void (*)(const void*, int64_t, int64_t)>("SetSstvTransmitBitmap");
+    auto transmit = entry<int64_t (*)(int16_t*, int64_t, double)>("SstvStartTransmit");
+    const int32_t modeIndex = modeIndexForVis(2);
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndex)];
+    Picture chart = makeTestChart(mode.width, mode.height);
+    // The header and a second and a half of lines: the end of the block
+    // finishes the picture with the lines that came.
+    std::vector<int16_t> audio = renderWithModulator(mode, chart, 0.0);
+    audio.resize(std::min<size_t>(audio.size(), 44100 * 3));
+    entry<void (*)(int64_t)>("SstvAutoMode")(1);
+    entry<void (*)(int64_t)>("SstvAutoReceive")(1);
+    entry<void (*)(int64_t)>("ChangeSstvMode")(modeIndex);
+
+    // What is sent without a transmit bitmap: a refused one sends the same.
+    setTransmit(nullptr, 0, 0);
+    const int64_t length = Modulator::totalSamples(mode, 0.0);
+    std::vector<int16_t> withoutBitmap(static_cast<size_t>(length));
+    ASSERT_EQ(transmit(withoutBitmap.data(), length, 0.0), length);
+
+    for (const Geometry& g : geometries) {
+        SCOPED_TRACE(g.why);
+        setReceive(block.data(), g.bytesPerRow, g.bytesPerPixel);
+        ASSERT_EQ(decode(static_cast<int64_t>(audio.size()), audio.data(), 0, 44100),
+                  static_cast<int64_t>(audio.size()));
+        waitUntil([&] { return status().u32(84) == 0 && status().u32(12) == 5; });
+        ASSERT_EQ(status().u32(12), 5u) << "the picture is received, into no bitmap";
+        entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+        EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](uint32_t p) { return p == kUntouched; }));
+
+        setTransmit(block.data(), g.bytesPerRow, g.bytesPerPixel);
+        std::vector<int16_t> sent(static_cast<size_t>(length));
+        ASSERT_EQ(transmit(sent.data(), length, 0.0), length);
+        EXPECT_EQ(sent, withoutBitmap);
+    }
+    // The same block with its true geometry takes the picture.
+    setReceive(block.data(), 4096, 4);
+    decode(static_cast<int64_t>(audio.size()), audio.data(), 0, 44100);
+    waitUntil([&] { return status().u32(84) == 0 && status().u32(12) == 5; });
+    entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+    EXPECT_NE(block[0], kUntouched);
+    setReceive(nullptr, 0, 0);
+    setTransmit(nullptr, 0, 0);
 }
 
 TEST_F(EngineLibrary, SoundEntriesTakeHostileArgumentsWithoutHarm) {

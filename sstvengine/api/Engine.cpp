@@ -88,9 +88,7 @@ void Engine::quit() {
     {
         auto lock = controlLock();
         if (wasRunning) {
-            job_ = {};
-            jobActive_ = false;
-            decodeBlockLength_ = 0;
+            releaseJob();
             decoder_.stop();
             receive_ = {};
             transmit_ = {};
@@ -163,10 +161,18 @@ void Engine::decodeJobChunk() {
     decodeBlockInPtr_ = static_cast<uint32_t>(std::min<size_t>(jobPos_, UINT32_MAX));
     if (jobPos_ >= job_.size()) {
         decoder_.endOfInput(receive_);
-        job_ = {};
-        jobActive_ = false;
-        decodeBlockLength_ = 0;
+        releaseJob();
     }
+}
+
+void Engine::releaseJob() {
+    // Swapped out, not assigned `{}`: that would take the initializer-list
+    // overload, which empties the vector but keeps its memory, and a long
+    // file's block would stay resident until the next one.
+    std::vector<int16_t>().swap(job_);
+    jobPos_ = 0;
+    jobActive_ = false;
+    decodeBlockLength_ = 0;
 }
 
 bool Engine::decodeLiveInput() {

@@ -107,6 +107,8 @@ private:
     void run();
     bool holdingForProgram(std::unique_lock<std::mutex>& lock);
     void decodeJobChunk();
+    // The block's memory goes back to the system; no job is active.
+    void releaseJob();
     bool decodeLiveInput();
     void discardLiveInput();
     // The sound side, made on first use (the program's thread only).

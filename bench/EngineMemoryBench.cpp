@@ -1,0 +1,111 @@
+// engine-memory-bench: the engine's resident memory around the decoding of a
+// long audio file, measured as the station uses the engine (through its
+// exported entries). It prints the process's resident memory when idle,
+// once the block is handed over, once the caller has freed its own copy, and
+// once the engine reports the decoding ended; the last should be back within
+// a few tens of megabytes of idle.
+//
+//   engine-memory-bench [MINUTES [RATE]]     default: 120 minutes at 44100 Hz
+#include "EngineHandle.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using DecodeBlockFn = int64_t (*)(int64_t, const int16_t*, int64_t, int64_t);
+
+// A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
+long statusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    }
+    return -1;
+}
+
+double megabytes(long kilobytes) {
+    return kilobytes / 1024.0;
+}
+
+// Quiet noise: the detector and the demodulator work on it as on a real
+// recording between pictures.
+std::vector<int16_t> noise(size_t count) {
+    std::vector<int16_t> samples(count);
+    uint32_t x = 22222u;
+    for (int16_t& s : samples) {
+        x = x * 1664525u + 1013904223u;
+        s = static_cast<int16_t>(static_cast<int32_t>(x >> 16) % 2001 - 1000);
+    }
+    return samples;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const double minutes = argc > 1 ? std::atof(argv[1]) : 120.0;
+    const int rate = argc > 2 ? std::atoi(argv[2]) : 44100;
+    if (!(minutes > 0.0) || rate < 8000 || rate > 96000) {
+        std::fprintf(stderr, "usage: engine-memory-bench [MINUTES [RATE 8000..96000]]\n");
+        return 2;
+    }
+    bench::EngineHandle engine(bench::defaultEnginePath());
+    if (!engine.ok()) {
+        std::fprintf(stderr, "cannot load the engine: %s\n", engine.error().c_str());
+        return 1;
+    }
+    engine.fn<void (*)()>("CreateSstvBackgroundThread")();
+    std::vector<uint32_t> bitmap(1024 * 768, 0xFF000000u);
+    engine.fn<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(bitmap.data(), 1024 * 4, 4);
+    engine.fn<void (*)(int64_t)>("SstvAutoMode")(1);
+    engine.fn<void (*)(int64_t)>("SstvAutoReceive")(1);
+    engine.fn<void (*)(int64_t)>("SstvDecodingMode")(1);
+    engine.fn<void (*)(int64_t)>("SetSstvDecodeState")(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    const long idle = statusKilobytes("VmRSS");
+    const size_t count = static_cast<size_t>(minutes * 60.0 * rate);
+    std::printf("file: %.1f minutes at %d Hz, %zu samples (%.0f MB)\n", minutes, rate, count,
+                count * 2.0 / (1024.0 * 1024.0));
+    std::printf("idle:                          %8.1f MB\n", megabytes(idle));
+
+    std::vector<int16_t> samples = noise(count);
+    const auto start = std::chrono::steady_clock::now();
+    if (engine.fn<DecodeBlockFn>("SstvDecodeBlock")(static_cast<int64_t>(count), samples.data(), 0, rate) <
+        0) {
+        std::fprintf(stderr, "the engine refused the block\n");
+        return 1;
+    }
+    std::printf("block handed over:             %8.1f MB\n", megabytes(statusKilobytes("VmRSS")));
+    std::vector<int16_t>().swap(samples);
+    std::printf("caller's copy freed:           %8.1f MB\n", megabytes(statusKilobytes("VmRSS")));
+
+    // Waits for the decoding's end as the program sees it (the block length
+    // back at 0), answering any picture the noise happened to start.
+    while (engine.statusU32(84) != 0) {
+        const uint32_t state = engine.statusU32(12);
+        if (state == 3 || state == 5 || state == 6)
+            engine.fn<void (*)(int64_t)>("SetSstvDecodeState")(2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long after = statusKilobytes("VmRSS");
+    std::printf("decoding ended (%.0f s):      %8.1f MB\n", seconds, megabytes(after));
+    std::printf("peak:                          %8.1f MB\n", megabytes(statusKilobytes("VmHWM")));
+    std::printf("after the file, above idle:    %8.1f MB\n", megabytes(after - idle));
+
+    engine.fn<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(nullptr, 0, 0);
+    engine.fn<void (*)()>("QuitSstvStuff")();
+    return 0;
+}

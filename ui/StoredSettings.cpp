@@ -36,7 +36,10 @@ int callDelaySliderValue(double seconds) {
 }
 
 int popupRow(std::int64_t stored, int rowCount) {
-    return stored >= 0 && stored < rowCount ? int(stored) : -1;
+    if (rowCount <= 0) {
+        return -1;
+    }
+    return stored >= 0 && stored < rowCount ? int(stored) : 0;
 }
 
 namespace {

@@ -40,7 +40,8 @@ int outputVolumeSliderValue(double volume);
 // The pause before the CW call sign (seconds) as the delay slider's position: x 10 - 1, fraction
 // dropped.
 int callDelaySliderValue(double seconds);
-// A stored row of a pop-up menu: the row when the menu has it, else -1 (no row selected).
+// A stored row of a pop-up menu: the row when the menu has it, else the menu's default, its first
+// row (-1, no row, only for an empty menu).
 int popupRow(std::int64_t stored, int rowCount);
 
 } // namespace stored_settings

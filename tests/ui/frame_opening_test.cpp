@@ -296,16 +296,18 @@ TEST_F(FrameTest, StoredSettingsReachTheControlsInTheirConvertedForm) {
              EXPECT_EQ(w.DtrRtsPopupMenu->currentText(), "RTS");
              EXPECT_EQ(w.PopupMenuFtpUpload->currentText(), "Timestamped");
          }},
-        {"stored rows the pop-up menus lack leave them without a row",
+        {"stored rows the pop-up menus lack give their default rows, never a blank menu",
          [](App& a) {
              a.prefsSaveFormat = 2;
              a.prefsDtrRts = -1;
              a.prefsFtpMode = 5;
          },
          [](Window1& w) {
-             EXPECT_EQ(w.SaveFormatPopupMenu->currentIndex(), -1);
-             EXPECT_EQ(w.DtrRtsPopupMenu->currentIndex(), -1);
-             EXPECT_EQ(w.PopupMenuFtpUpload->currentIndex(), -1);
+             EXPECT_EQ(w.SaveFormatPopupMenu->currentIndex(), 0);
+             EXPECT_EQ(w.DtrRtsPopupMenu->currentIndex(), 0);
+             EXPECT_EQ(w.PopupMenuFtpUpload->currentIndex(), 0);
+             // The save format's change handler takes the row into its setting.
+             EXPECT_EQ(app().prefsSaveFormat, 0);
          }},
         {"adaptive filtering only for the value 1", [](App& a) { a.prefsAdaptiveFilter = 1; },
          [](Window1& w) { EXPECT_TRUE(w.AdaptiveFilterBevelButton->isDown()); }},
@@ -343,9 +345,12 @@ TEST(FrameConversions, SettingsToControlValues) {
     EXPECT_EQ(callDelaySliderValue(0.1), 0);
     EXPECT_EQ(callDelaySliderValue(0.5), 4);
     EXPECT_EQ(callDelaySliderValue(2.0), 19);
+    // A row outside the menu (a damaged preferences file) gives the menu's first row, never a
+    // blank menu.
     EXPECT_EQ(popupRow(1, 2), 1);
-    EXPECT_EQ(popupRow(2, 2), -1);
-    EXPECT_EQ(popupRow(-1, 2), -1);
+    EXPECT_EQ(popupRow(2, 2), 0);
+    EXPECT_EQ(popupRow(-1, 2), 0);
+    EXPECT_EQ(popupRow(-2048566338, 30), 0);
     EXPECT_EQ(popupRow(0, 0), -1);
 }
 

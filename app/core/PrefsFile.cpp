@@ -224,6 +224,24 @@ bool isBlack(const QColor& c) {
     return c.red() == 0 && c.green() == 0 && c.blue() == 0;
 }
 
+// The damaged file's bytes as read, beside it under the damaged-copy name,
+// written whole through a temporary file and private (the file may hold the
+// upload password). An older copy is replaced.
+void keepDamagedCopy(const QByteArray& bytes, PrefsReadResult& result) {
+    const QString copy = result.path + kDamagedCopySuffix;
+    QSaveFile file(copy);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.damagedCopyError = file.errorString();
+        return;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        result.damagedCopyError = file.errorString();
+        return;
+    }
+    result.damagedCopy = copy;
+}
+
 } // namespace
 
 const std::vector<PrefsField>& prefsLayout() {
@@ -315,20 +333,40 @@ QByteArray encodePrefs(const AppSettings& settings) {
     return out.bytes();
 }
 
-int decodePrefs(const QByteArray& bytes, AppSettings& settings) {
+int decodePrefs(const QByteArray& bytes, AppSettings& settings, qsizetype* consumed) {
     LittleEndianReader in(bytes);
     int read = 0;
+    qsizetype end = 0;
     for (const PrefsField& f : prefsLayout()) {
         if (!readField(in, settings, f))
             break;
         ++read;
+        end = in.position();
     }
+    if (consumed != nullptr)
+        *consumed = end;
     return read;
+}
+
+bool isWholePrefsFile(const QByteArray& bytes) {
+    if (bytes.size() < kReservedPrefixBytes ||
+        std::any_of(bytes.cbegin(), bytes.cbegin() + kReservedPrefixBytes, [](char b) { return b != 0; }))
+        return false;
+    AppSettings scratch;
+    qsizetype consumed = 0;
+    return decodePrefs(bytes, scratch, &consumed) == static_cast<int>(prefsLayout().size()) &&
+           consumed == bytes.size();
 }
 
 void repairPrefs(AppSettings& s) {
     if (s.prefsJpegQuality <= 0)
         s.prefsJpegQuality = 100;
+
+    // The two-row menus: "JPG" / "PNG" and "DTR" / "RTS".
+    if (s.prefsSaveFormat < 0 || s.prefsSaveFormat > 1)
+        s.prefsSaveFormat = 0;
+    if (s.prefsDtrRts < 0 || s.prefsDtrRts > 1)
+        s.prefsDtrRts = 0;
 
     if (s.prefsDefaultThreshold >= 2990)
         s.prefsDefaultThreshold = 1500;
@@ -418,13 +456,25 @@ PrefsReadResult readPrefsFile(const PrefsLocation& location, AppSettings& settin
     // this much keeps a huge or endless file from filling the memory.
     constexpr qint64 kMostBytesRead = 16 * 1024 * 1024;
     const QByteArray bytes = file.read(kMostBytesRead);
+    const bool cutShort = !file.atEnd();
 
     result.fieldsRead = decodePrefs(bytes, settings);
-    result.outcome = result.fieldsRead == static_cast<int>(prefsLayout().size())
-                         ? PrefsReadResult::Outcome::Complete
-                         : PrefsReadResult::Outcome::Damaged;
+    if (!cutShort && isWholePrefsFile(bytes)) {
+        result.outcome = PrefsReadResult::Outcome::Complete;
+    } else {
+        result.outcome = PrefsReadResult::Outcome::Damaged;
+        keepDamagedCopy(bytes, result);
+    }
     repairPrefs(settings);
     return result;
+}
+
+QString damagedPrefsNotice(const PrefsReadResult& result) {
+    // Short enough for the status line under the picture; the log names the files.
+    if (result.outcome != PrefsReadResult::Outcome::Damaged)
+        return {};
+    return result.damagedCopy.isEmpty() ? QStringLiteral("Settings damaged, no copy kept")
+                                        : QStringLiteral("Settings damaged, copy kept");
 }
 
 void writePrefsFile(const PrefsLocation& location, const AppSettings& settings) {

@@ -82,25 +82,47 @@ QByteArray encodePrefs(const AppSettings& settings);
 
 // Reads fields from bytes into settings, in layout order, and stops at the
 // first field that does not fit in what remains; settings of the fields not
-// read are left as they were. Returns the number of fields read. A real that
-// is not a finite number counts as damaged and leaves the setting unchanged.
-int decodePrefs(const QByteArray& bytes, AppSettings& settings);
+// read are left as they were. Returns the number of fields read; *consumed,
+// when given, the bytes they took. A real that is not a finite number counts
+// as damaged and leaves the setting unchanged.
+int decodePrefs(const QByteArray& bytes, AppSettings& settings, qsizetype* consumed = nullptr);
+
+// Whether bytes are a whole, sound file: every field there, nothing after
+// the last, and the reserved prefix all zeros as every writer leaves it.
+// Anything else (a cut file, random bytes, a file of something else) is
+// damaged, whatever the reading made of it.
+bool isWholePrefsFile(const QByteArray& bytes);
 
 // The repair rules applied after reading, for values only a damaged or very
-// old file holds (a JPEG quality of 0, a CW speed below 5 and the like).
+// old file holds (a JPEG quality of 0, a CW speed below 5 and the like). A
+// row of a fixed menu outside that menu (the save format, the PTT line)
+// becomes the menu's default, row 0; the mode rows, whose menus the engine
+// fills, are checked when their menus are set.
 void repairPrefs(AppSettings& settings);
+
+// A damaged file is kept under this name beside it, replacing an older copy,
+// before the next quit writes a sound file in its place.
+inline constexpr char kDamagedCopySuffix[] = ".damaged";
 
 struct PrefsReadResult {
     enum class Outcome { NoFile, Complete, Damaged };
     Outcome outcome = Outcome::NoFile;
     QString path;
     int fieldsRead = 0;
+    // For a damaged file: where its copy was kept, or why none could be.
+    QString damagedCopy;
+    QString damagedCopyError;
 };
 
 // Settings from the file at this location: the defaults when there is none;
 // the defaults for whatever a short or damaged file lacks; repairs applied.
+// A damaged file is copied beside itself first (see kDamagedCopySuffix).
 // Throws PrefsError when a file exists but cannot be opened.
 PrefsReadResult readPrefsFile(const PrefsLocation& location, AppSettings& settings);
+
+// The line the station shows once at start after reading a damaged file
+// (whether its copy was kept); empty when the file was not damaged.
+QString damagedPrefsNotice(const PrefsReadResult& result);
 
 // Writes the whole file through a temporary file renamed into place, with
 // permissions 0600 (it holds the upload password). Creates the user's

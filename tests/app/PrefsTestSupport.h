@@ -119,6 +119,18 @@ inline QByteArray readAll(const QString& path) {
     return file.readAll();
 }
 
+// count bytes of a fixed pseudo-random sequence: a damaged file as random bytes, the same in every run.
+inline QByteArray randomBytes(int count, quint32 seed) {
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (char& b : bytes) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        b = char(seed >> 24);
+    }
+    return bytes;
+}
+
 inline bool writeAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();

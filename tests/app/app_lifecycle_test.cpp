@@ -5,6 +5,8 @@
 #include "testengine/TestEngineControl.h"
 #include "ui/Window1.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 #include <gmock/gmock.h>
@@ -94,6 +96,40 @@ TEST(AppLifecycle, AFirstStartRunsWithTheDefaultsAndWritesThemAtQuit) {
     app.Event_CancelClose();
     EXPECT_EQ(readAll(t.paths.prefs.userConfig), prefs::encodePrefs(expected));
     EXPECT_FALSE(QFileInfo::exists(t.paths.prefs.besideProgram));
+}
+
+// A preferences file of random bytes: the station starts with every menu that has rows showing
+// one, the damaged file is kept beside it, and the quit writes a whole file in its place.
+TEST(AppLifecycle, ARandomBytesPreferencesFileIsKeptAndReplacedByAGoodOne) {
+    testengine::TestEngineControl engine;
+    TestPaths t(QString::fromStdString(engine.path()));
+    // The first of a fixed series of random files that reads as far as the version-check switch
+    // and leaves it on: no start of the station may check for a new version.
+    QByteArray random;
+    for (quint32 seed = 1; seed < 10000 && random.isEmpty(); ++seed) {
+        const QByteArray candidate = prefs_test::randomBytes(1500, seed);
+        AppSettings read;
+        if (prefs::decodePrefs(candidate, read) > 10 && read.noUpdateCheck)
+            random = candidate;
+    }
+    ASSERT_FALSE(random.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(t.paths.prefs.userConfig).absolutePath()));
+    ASSERT_TRUE(writeAll(t.paths.prefs.userConfig, random));
+
+    App app(argc(), argv(), t.paths);
+    DialogAnswerer answer("OK");
+    app.Event_Open();
+    ASSERT_NE(app.mainWindow(), nullptr);
+    for (const QComboBox* menu : app.mainWindow()->findChildren<QComboBox*>()) {
+        if (menu->count() > 0)
+            EXPECT_GE(menu->currentIndex(), 0) << menu->objectName().toStdString() << " shows no row";
+    }
+    const QString copy = t.paths.prefs.userConfig + ".damaged";
+    EXPECT_EQ(readAll(copy), random);
+
+    app.Event_CancelClose();
+    EXPECT_TRUE(prefs::isWholePrefsFile(readAll(t.paths.prefs.userConfig)));
+    EXPECT_EQ(readAll(copy), random);
 }
 
 TEST(AppLifecycle, AFailingEngineStopStillWritesThePreferencesAndIsReported) {

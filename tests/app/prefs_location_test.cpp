@@ -106,6 +106,53 @@ TEST_F(PrefsLocationTest, ADamagedFileIsReadAsFarAsItGoesAndRepaired) {
     EXPECT_TRUE(read.prefslastUsedFont.isEmpty());
 }
 
+// Every kind of damage is kept beside the file under the damaged-copy name, its bytes as they
+// were, an older copy replaced; a whole file leaves any copy alone and makes none.
+TEST_F(PrefsLocationTest, ADamagedFileIsKeptBesideItBeforeItIsRewritten) {
+    const QByteArray whole = encodePrefs(everyFieldChanged());
+    QByteArray nonZeroPrefix = whole;
+    nonZeroPrefix[17] = 1;
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"random bytes", randomBytes(1500, 7)},
+        {"cut short", whole.left(whole.size() - 20)},
+        {"bytes after the last field", whole + QByteArray("tail")},
+        {"a prefix that is not zeros", nonZeroPrefix},
+        {"empty", QByteArray()},
+    };
+    const QString copy = location.besideProgram + ".damaged";
+    ASSERT_TRUE(copy.endsWith("/bin/Orvik SSTV Prefs.damaged"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeAll(copy, "an older copy"));
+        ASSERT_TRUE(writeAll(location.besideProgram, c.bytes));
+        AppSettings read;
+        const PrefsReadResult result = readPrefsFile(location, read);
+        EXPECT_EQ(result.outcome, PrefsReadResult::Outcome::Damaged);
+        EXPECT_EQ(result.damagedCopy, copy);
+        EXPECT_EQ(readAll(copy), c.bytes);
+        EXPECT_EQ(modeOf(copy), 0600) << "the copy may hold the upload password";
+        EXPECT_EQ(damagedPrefsNotice(result), "Settings damaged, copy kept");
+
+        // The quit then writes a whole file in its place; the copy stays.
+        writePrefsFile(location, read);
+        EXPECT_TRUE(isWholePrefsFile(readAll(location.besideProgram)));
+        EXPECT_EQ(readAll(copy), c.bytes);
+    }
+
+    ASSERT_TRUE(writeAll(copy, "an older copy"));
+    ASSERT_TRUE(writeAll(location.besideProgram, whole));
+    AppSettings read;
+    const PrefsReadResult result = readPrefsFile(location, read);
+    EXPECT_EQ(result.outcome, PrefsReadResult::Outcome::Complete);
+    EXPECT_TRUE(result.damagedCopy.isEmpty());
+    EXPECT_TRUE(damagedPrefsNotice(result).isEmpty());
+    EXPECT_EQ(readAll(copy), "an older copy") << "a whole file leaves the copy alone";
+}
+
 TEST_F(PrefsLocationTest, AFileThatCannotBeOpenedIsAnErrorNotADefault) {
     ASSERT_TRUE(QDir().mkpath(location.userConfig)); // a folder where the file belongs
     AppSettings read;

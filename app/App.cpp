@@ -196,11 +196,15 @@ void App::ReadPrefs() {
     const prefs::PrefsReadResult result = prefs::readPrefsFile(paths_.prefs, read);
     static_cast<AppSettings&>(*this) = read;
     prefsRead_ = true;
+    prefsNotice_ = prefs::damagedPrefsNotice(result);
     if (result.outcome == prefs::PrefsReadResult::Outcome::Damaged)
         qWarning(
             "The preferences file %s is damaged: %d of %d settings fields were read, the rest keep their "
-            "defaults.",
-            qUtf8Printable(result.path), result.fieldsRead, int(prefs::prefsLayout().size()));
+            "defaults. %s",
+            qUtf8Printable(result.path), result.fieldsRead, int(prefs::prefsLayout().size()),
+            qUtf8Printable(result.damagedCopy.isEmpty()
+                               ? QStringLiteral("No copy of it could be kept: ") + result.damagedCopyError
+                               : QStringLiteral("It is kept as ") + result.damagedCopy));
 }
 
 void App::WritePrefs() {

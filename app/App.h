@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class CallsignLookupWindow;
 class IdleInhibitor;
@@ -70,6 +71,9 @@ public:
     void SetUTCOffset();
     void ReadPrefs();
     void WritePrefs();
+    // The line about a damaged preferences file that the main window's first opening shows, once:
+    // empty after the first call, and when the file was sound.
+    QString takePrefsNotice() { return std::exchange(prefsNotice_, QString()); }
     // The latest-version check, started at the end of the start-up unless
     // noUpdateCheck is set. The network services fill it in; until then it
     // sends nothing.
@@ -188,6 +192,7 @@ private:
     TestPatternCache testPattern_;
 
     bool prefsRead_ = false; // only settings that were read are written back
+    QString prefsNotice_;
     bool engineStopped_ = false;
     bool quitStepDone_ = false;
     bool reportShowing_ = false;

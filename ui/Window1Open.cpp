@@ -87,6 +87,9 @@ void Window1::Event_Open() {
     stored_settings::applyRows(*this, app, 34, 34);
     transmit_->InitSdrDxInterface();
     stored_settings::applyRows(*this, app, 35, 40);
+    if (const QString notice = app.takePrefsNotice(); !notice.isEmpty()) {
+        IgnoredVisLabel->setText(notice); // the status line under the picture, until a picture arrives
+    }
 }
 
 void Window1::tidyLayout() {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QWidget>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -126,6 +127,9 @@ TEST(AppLifecycle, ARandomBytesPreferencesFileIsKeptAndReplacedByAGoodOne) {
     }
     const QString copy = t.paths.prefs.userConfig + ".damaged";
     EXPECT_EQ(readAll(copy), random);
+    // Said once, in the status line.
+    EXPECT_EQ(app.mainWindow()->IgnoredVisLabel->text(), "Settings damaged, copy kept");
+    EXPECT_TRUE(app.takePrefsNotice().isEmpty());
 
     app.Event_CancelClose();
     EXPECT_TRUE(prefs::isWholePrefsFile(readAll(t.paths.prefs.userConfig)));

@@ -26,6 +26,8 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -145,10 +147,13 @@ TEST_F(ReceivedImageWindowTest, AMouseDownWithoutAModeStartsNoDragButTakesTheMou
 TEST_F(ReceivedImageWindowTest, TheDragFileIsThePicturesPngInAFolderOfTheUsersOwn) {
     const QString folder = images::privateDragFolder();
     ASSERT_FALSE(folder.isEmpty());
-    EXPECT_FALSE(folder.startsWith(QDir::tempPath() + "/")) << folder.toStdString();
-    EXPECT_EQ(QFile::permissions(folder) & (QFileDevice::ReadOther | QFileDevice::WriteOther |
-                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup),
-              QFileDevice::Permissions());
+    // Private wherever it lies (HOME may well be under /tmp): a real folder of the user's own
+    // that only the user may enter, so nobody else can see or swap the dragged file.
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &info), 0) << folder.toStdString();
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << "a folder, not a link to one";
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(info.st_uid, ::getuid());
     const QImage first = patternBitmap(320, 256).convertToFormat(QImage::Format_RGB32);
     const QImage second = patternBitmap(640, 496).convertToFormat(QImage::Format_RGB32);
     ASSERT_TRUE(images::writeDragFile(first, QDir(folder)).written);

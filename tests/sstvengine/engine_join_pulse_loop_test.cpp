@@ -78,8 +78,16 @@ TEST_F(PulseJoin, PictureSentToTheSinkComesBackFromItsMonitorAndDecodes) {
     entry<void (*)(int64_t)>("StartSoundInput")(inputRow);
     entry<void (*)(int64_t, double)>("SetInputGain")(inputRow, 1.0);
     entry<void (*)(int64_t, double)>("StartSoundOutput")(outputRow, 1.0);
-    // The recording has to be running before the header is sent.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The recording has to be running before the header is sent: the loop is live once a tone on
+    // the output comes back on the input, however long the sound server takes to get there.
+    const auto inputLevel = entry<int64_t (*)()>("GetCurrentInputVolume");
+    const auto tone = entry<void (*)(double)>("SstvOutputToneFrequency");
+    tone(1000.0);
+    ASSERT_TRUE(waitUntil([&] { return inputLevel() > 5000; }, std::chrono::seconds(20)))
+        << "the output never came back on the input";
+    tone(0.0);
+    ASSERT_TRUE(waitUntil([&] { return inputLevel() < 1000; }, std::chrono::seconds(20)))
+        << "the tone never ended on the input";
     ASSERT_EQ(entry<int64_t (*)(int16_t*, int64_t, double)>("SstvStartTransmit")(nullptr, 0, 0.3), 0);
 
     int64_t loudest = 0;

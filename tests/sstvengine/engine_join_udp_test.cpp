@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cmath>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -65,11 +66,6 @@ private:
     int port_ = 0;
 };
 
-// A port on 127.0.0.1 that nothing holds at the moment.
-int freePort() {
-    return LoopbackSocket().port();
-}
-
 // Sends `audio` at `rate` in 10 ms datagrams, paced by the clock as the SDR
 // program sends it; `each` runs between datagrams (from this thread).
 void streamInRealTime(const LoopbackSocket& sender, int port, const std::vector<int16_t>& audio, int rate,
@@ -86,7 +82,32 @@ void streamInRealTime(const LoopbackSocket& sender, int port, const std::vector<
     }
 }
 
-class UdpJoin : public JoinedEngine {};
+class UdpJoin : public JoinedEngine {
+protected:
+    // The engine's listener on a port of 127.0.0.1 that was free a moment ago, taking the stream at
+    // rate. Something else may take the port between the look and the engine's bind, so the listener
+    // is proven by a short tone sent to it coming back as the input level, and another port tried
+    // when it does not. The port, or 0 when no listener could be proven.
+    static int listenOnAFreePort(const LoopbackSocket& sender, int rate) {
+        std::vector<int16_t> tone(static_cast<size_t>(rate / 10)); // 100 ms at 1000 Hz, off every VIS tone
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] =
+                static_cast<int16_t>(std::lround(8000.0 * std::sin(2.0 * M_PI * 1000.0 * double(i) / rate)));
+        const auto level = entry<int64_t (*)()>("GetCurrentInputVolume");
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const int port = LoopbackSocket().port();
+            entry<void (*)(int64_t, int64_t)>("CreateUdpAudioListener")(port, 1);
+            entry<void (*)(int64_t, int64_t)>("SetAudioStreamingStatus")(1, rate);
+            sender.sendSamples(port, tone.data(), tone.size());
+            if (waitUntil([&] { return level() > 1000; }, std::chrono::seconds(2))) {
+                // Heard; once the level is back at 0 the tone is over.
+                waitUntil([&] { return level() == 0; }, std::chrono::seconds(2));
+                return port;
+            }
+        }
+        return 0;
+    }
+};
 
 TEST_F(UdpJoin, StreamFromTheSdrProgramIsDecodedLive) {
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(2))]; // B/W 8, about 9 s
@@ -96,9 +117,9 @@ TEST_F(UdpJoin, StreamFromTheSdrProgramIsDecodedLive) {
     options.noiseAfter = 0.3;
     const std::vector<int16_t> audio = generateIndependently(mode.visCode, sent.pixels, options);
 
-    const int port = freePort();
-    entry<void (*)(int64_t, int64_t)>("CreateUdpAudioListener")(port, 1);
-    entry<void (*)(int64_t, int64_t)>("SetAudioStreamingStatus")(1, options.rate);
+    LoopbackSocket sender;
+    const int port = listenOnAFreePort(sender, options.rate);
+    ASSERT_NE(port, 0) << "the engine's listener never heard the test";
     listen();
 
     // The program's poll: level and spectrum every 250 ms.
@@ -107,7 +128,6 @@ TEST_F(UdpJoin, StreamFromTheSdrProgramIsDecodedLive) {
     double strongest = -1000.0;
     std::vector<double> spectrum(SSTV_SPECTRUM_MAX_COLUMNS + 8, 99.0);
     int sinceLastPoll = 0;
-    LoopbackSocket sender;
     streamInRealTime(sender, port, audio, options.rate, [&] {
         if (++sinceLastPoll < 25)
             return;
@@ -147,14 +167,16 @@ TEST_F(UdpJoin, AFileBlockHasTheDecoderToItselfWhileTheStreamGoesOn) {
     options.noiseAfter = 0.0;
     std::vector<int16_t> stream = generateIndependently(live.visCode, other.pixels, options);
 
-    const int port = freePort();
-    entry<void (*)(int64_t, int64_t)>("CreateUdpAudioListener")(port, 1);
-    entry<void (*)(int64_t, int64_t)>("SetAudioStreamingStatus")(1, options.rate);
+    LoopbackSocket sender;
+    const int port = listenOnAFreePort(sender, options.rate);
+    ASSERT_NE(port, 0) << "the engine's listener never heard the test";
     listen();
     std::atomic<bool> stop{false};
-    LoopbackSocket sender;
     std::thread streaming([&] { streamInRealTime(sender, port, stream, options.rate, {}, &stop); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the stream's header has been heard
+    // The stream's header has been heard: its picture is arriving.
+    ASSERT_TRUE(
+        waitUntil([] { return state() == kReceiving && status().u32(4) == 2; }, std::chrono::seconds(10)))
+        << "the stream's picture never started";
 
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(8))]; // Robot 36
     Picture sent = makeTestChart(mode.width, mode.height);

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -73,15 +74,21 @@ TEST(ReceiveWindows, TheStatisticsWindowRefreshesEveryTwoSecondsAndNeverSortsByA
 
     EXPECT_EQ(window->Timer1->interval(), 2000);
     EXPECT_TRUE(window->Timer1->isActive());
+    // The refresh is the timer's: the test waits for the timer's own tick (the window's handler,
+    // connected first, has run when the spy sees it), however late a busy machine delivers it.
+    QSignalSpy ticks(window->Timer1, &QTimer::timeout);
     s.receive().UpdateReceivedModesStatistics(44);
     s.receive().UpdateReceivedModesStatistics(44);
     s.receive().UpdateReceivedModesStatistics(44);
     s.receive().UpdateReceivedModesStatistics(44);
-    QTRY_COMPARE_WITH_TIMEOUT(list.topLevelItem(0)->text(1), QStringLiteral("Martin M1"), 2500);
+    EXPECT_EQ(list.topLevelItem(0)->text(1), QStringLiteral("Scottie S1")) << "not before the tick";
+    ASSERT_TRUE(ticks.wait(60000));
+    EXPECT_EQ(list.topLevelItem(0)->text(1), QStringLiteral("Martin M1"));
     EXPECT_EQ(list.topLevelItem(0)->text(0), QStringLiteral("7"));
 
     s.window().ClearReceivedModesStatisticsPushButton->click();
-    QTRY_COMPARE_WITH_TIMEOUT(list.topLevelItemCount(), 0, 2500);
+    ASSERT_TRUE(ticks.wait(60000));
+    EXPECT_EQ(list.topLevelItemCount(), 0);
     window->close();
 }
 

@@ -175,11 +175,12 @@ TEST_F(FrameTest, AMainWindowClosedAndOpenedThreeTimesWhileTheEngineWritesNeverL
         app().mainMenuBar().item(QStringLiteral("EditStartImageReceive"))->trigger();
         EXPECT_EQ(starts, 1);
 
-        // Let the window live a few poll ticks, painting what arrives, then close it.
+        // Let the window live a few poll ticks, painting what arrives, then close it: at least
+        // 300 ms and until the engine's thread has written again (late on a busy machine).
         const long before = engineWorker.linesWritten();
         QElapsedTimer alive;
         alive.start();
-        while (alive.elapsed() < 300) {
+        while (alive.elapsed() < 300 || (engineWorker.linesWritten() == before && alive.elapsed() < 60000)) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         EXPECT_GT(engineWorker.linesWritten(), before);

@@ -1,5 +1,7 @@
 #include "EngineHandle.h"
 
+#include "sstvengine.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +30,7 @@ void* EngineHandle::entry(const char* name) const {
 }
 
 uint32_t EngineHandle::statusU32(size_t offset) const {
-    unsigned char block[2048];
+    unsigned char block[SSTV_STATUS_BLOCK_BYTES];
     fn<void (*)(void*)>("GetSstvStatus")(block);
     uint32_t v;
     std::memcpy(&v, block + offset, 4);
@@ -36,7 +38,7 @@ uint32_t EngineHandle::statusU32(size_t offset) const {
 }
 
 double EngineHandle::statusF64(size_t offset) const {
-    unsigned char block[2048];
+    unsigned char block[SSTV_STATUS_BLOCK_BYTES];
     fn<void (*)(void*)>("GetSstvStatus")(block);
     double v;
     std::memcpy(&v, block + offset, 8);

@@ -14,6 +14,7 @@
 #include "EngineHandle.h"
 #include "PngFile.h"
 #include "WavFile.h"
+#include "sstvengine.h"
 
 #include <cerrno>
 #include <chrono>
@@ -42,18 +43,18 @@ struct ModeRow {
 
 std::vector<ModeRow> modeList(const EngineHandle& e) {
     std::vector<ModeRow> rows;
-    const uint32_t n = e.statusU32(60);
-    unsigned char block[2048];
+    const uint32_t n = e.statusU32(SSTV_STATUS_NUM_VIS_MODES);
+    unsigned char block[SSTV_MODE_BLOCK_BYTES];
     for (uint32_t i = 0; i < n; ++i) {
         if (e.fn<ModeInfoFn>("GetSstvModeInfo")(static_cast<int32_t>(i), block) != 1)
             continue;
         ModeRow r;
         r.index = static_cast<int>(i);
-        std::memcpy(&r.vis, block, 4);
-        std::memcpy(&r.lines, block + 4, 4);
-        std::memcpy(&r.lineMs, block + 8, 8);
-        std::memcpy(&r.width, block + 16, 4);
-        r.name = reinterpret_cast<const char*>(block + 20);
+        std::memcpy(&r.vis, block + SSTV_MODE_VIS_CODE, 4);
+        std::memcpy(&r.lines, block + SSTV_MODE_NUM_LINES, 4);
+        std::memcpy(&r.lineMs, block + SSTV_MODE_LINE_TIME_MS, 8);
+        std::memcpy(&r.width, block + SSTV_MODE_PIXELS_PER_LINE, 4);
+        r.name = reinterpret_cast<const char*>(block + SSTV_MODE_NAME);
         rows.push_back(r);
     }
     return rows;
@@ -74,7 +75,7 @@ int decodeAll(const EngineHandle& e, const std::vector<int16_t>& samples, int ra
     if (e.fn<DecodeBlockFn>("SstvDecodeBlock")(static_cast<int64_t>(samples.size()), samples.data(), 0,
                                                rate) < 0)
         return -1;
-    unsigned char block[2048];
+    unsigned char block[SSTV_STATUS_BLOCK_BYTES];
     auto u32 = [&](size_t off) {
         uint32_t v;
         std::memcpy(&v, block + off, 4);
@@ -82,14 +83,14 @@ int decodeAll(const EngineHandle& e, const std::vector<int16_t>& samples, int ra
     };
     for (;;) {
         e.fn<void (*)(void*)>("GetSstvStatus")(block);
-        const uint32_t state = u32(12);
+        const uint32_t state = u32(SSTV_STATUS_DECODE_STATE);
         if (state == 5 || state == 6) {
             finished = finished || state == 5;
-            vis = static_cast<int>(u32(4));
+            vis = static_cast<int>(u32(SSTV_STATUS_VIS_CODE));
             e.fn<void (*)(int64_t)>("SetSstvDecodeState")(2);
             continue;
         }
-        if (u32(84) == 0)
+        if (u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -121,9 +122,9 @@ int cmdDecode(EngineHandle& e, const char* in, const char* out) {
         if (static_cast<int>(m.vis) == vis)
             mode = &m;
     std::printf("MODE: %s\n", mode ? mode->name.c_str() : "unknown");
-    std::printf("NOISE: %.4f\n", e.statusF64(112));
-    std::printf("SKEW: %.6f\n", e.statusF64(72));
-    std::printf("FREQOFFSET: %.1f Hz\n", e.statusF64(48));
+    std::printf("NOISE: %.4f\n", e.statusF64(SSTV_STATUS_FIGURE_OF_MERIT));
+    std::printf("SKEW: %.6f\n", e.statusF64(SSTV_STATUS_AUTO_SKEW_VALUE));
+    std::printf("FREQOFFSET: %.1f Hz\n", e.statusF64(SSTV_STATUS_USED_FREQ_OFFSET));
     if (mode && !bench::writePng(out, rx, static_cast<int>(mode->width), static_cast<int>(mode->lines))) {
         std::fprintf(stderr, "cannot write %s\n", out);
         return 1;
@@ -239,7 +240,7 @@ int cmdListen(EngineHandle& e, const char* portText, const char* rateText, const
     bool finished = false;
     while (!finished && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        const uint32_t state = e.statusU32(12);
+        const uint32_t state = e.statusU32(SSTV_STATUS_DECODE_STATE);
         if (state == 5)
             finished = true;
         else if (state == 6)
@@ -252,15 +253,15 @@ int cmdListen(EngineHandle& e, const char* portText, const char* rateText, const
         std::printf("MODE: none\n");
         return 2;
     }
-    const uint32_t vis = e.statusU32(4);
+    const uint32_t vis = e.statusU32(SSTV_STATUS_VIS_CODE);
     const auto modes = modeList(e);
     const ModeRow* mode = nullptr;
     for (const auto& m : modes)
         if (m.vis == vis)
             mode = &m;
     std::printf("MODE: %s\n", mode ? mode->name.c_str() : "unknown");
-    std::printf("NOISE: %.4f\n", e.statusF64(112));
-    std::printf("SKEW: %.6f\n", e.statusF64(72));
+    std::printf("NOISE: %.4f\n", e.statusF64(SSTV_STATUS_FIGURE_OF_MERIT));
+    std::printf("SKEW: %.6f\n", e.statusF64(SSTV_STATUS_AUTO_SKEW_VALUE));
     if (mode && !bench::writePng(out, rx, static_cast<int>(mode->width), static_cast<int>(mode->lines))) {
         std::fprintf(stderr, "cannot write %s\n", out);
         return 1;

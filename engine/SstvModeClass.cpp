@@ -1,17 +1,18 @@
 #include "engine/SstvModeClass.h"
 
 #include "engine/RecordReader.h"
+#include "sstvengine.h"
 
 namespace engine {
 
 SstvModeClass SstvModeClass::fromRecord(std::span<const std::uint8_t> modeBlock) {
     const RecordReader record(modeBlock);
     SstvModeClass mode;
-    mode.visCode = record.u32(0);
-    mode.numLines = record.u32(4);
-    mode.lineTime = record.f64(8);
-    mode.pixelsPerLine = record.u32(16);
-    mode.name = record.name(20);
+    mode.visCode = record.u32(SSTV_MODE_VIS_CODE);
+    mode.numLines = record.u32(SSTV_MODE_NUM_LINES);
+    mode.lineTime = record.f64(SSTV_MODE_LINE_TIME_MS);
+    mode.pixelsPerLine = record.u32(SSTV_MODE_PIXELS_PER_LINE);
+    mode.name = record.name(SSTV_MODE_NAME);
     return mode;
 }
 

@@ -23,34 +23,35 @@ void SstvStatusClass::update() {
     auto block = freshBlock(SSTV_STATUS_BLOCK_BYTES);
     engine_.GetSstvStatus(block.data());
     const RecordReader record(block);
-    numLinesReceived = record.u32(0);
-    visCode = record.u32(4);
-    sstvModeIndex = record.u32(8);
-    sstvDecodeState = record.u32(12);
-    requiredThreshold = record.u32(16);
-    minDetectedStdDev = record.u32(20);
-    minDisplayStd = record.u32(24);
-    skew = record.f64(32);
-    offset = record.f64(40);
-    usedFreqOffset = record.f64(48);
-    autoSkewOn = record.u32(56);
-    numVisModes = record.u32(60);
-    startNewImage = record.u32(64);
-    autoSkewValue = record.f64(72);
-    didIgnoreVisMode = record.u32(80);
-    decodeBlockLength = record.u32(84);
-    decodeBlockInPtr = record.u32(88);
-    soundOutputIndexSinceImageStart = record.u32(92);
-    soundOutputIsDone = record.u32(96);
-    autoOffsetOn = record.u32(100);
-    autoOffsetValue = record.f64(104);
-    figureOfMerit = record.f64(112);
+    numLinesReceived = record.u32(SSTV_STATUS_NUM_LINES_RECEIVED);
+    visCode = record.u32(SSTV_STATUS_VIS_CODE);
+    sstvModeIndex = record.u32(SSTV_STATUS_MODE_INDEX);
+    sstvDecodeState = record.u32(SSTV_STATUS_DECODE_STATE);
+    requiredThreshold = record.u32(SSTV_STATUS_REQUIRED_THRESHOLD);
+    minDetectedStdDev = record.u32(SSTV_STATUS_MIN_DETECTED_STD_DEV);
+    minDisplayStd = record.u32(SSTV_STATUS_MIN_DISPLAY_STD);
+    skew = record.f64(SSTV_STATUS_SKEW);
+    offset = record.f64(SSTV_STATUS_OFFSET_MS);
+    usedFreqOffset = record.f64(SSTV_STATUS_USED_FREQ_OFFSET);
+    autoSkewOn = record.u32(SSTV_STATUS_AUTO_SKEW_ON);
+    numVisModes = record.u32(SSTV_STATUS_NUM_VIS_MODES);
+    startNewImage = record.u32(SSTV_STATUS_START_NEW_IMAGE);
+    autoSkewValue = record.f64(SSTV_STATUS_AUTO_SKEW_VALUE);
+    didIgnoreVisMode = record.u32(SSTV_STATUS_DID_IGNORE_VIS_MODE);
+    decodeBlockLength = record.u32(SSTV_STATUS_DECODE_BLOCK_LENGTH);
+    decodeBlockInPtr = record.u32(SSTV_STATUS_DECODE_BLOCK_IN_PTR);
+    soundOutputIndexSinceImageStart = record.u32(SSTV_STATUS_SOUND_OUTPUT_INDEX_SINCE_IMAGE_START);
+    soundOutputIsDone = record.u32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE);
+    autoOffsetOn = record.u32(SSTV_STATUS_AUTO_OFFSET_ON);
+    autoOffsetValue = record.f64(SSTV_STATUS_AUTO_OFFSET_VALUE);
+    figureOfMerit = record.f64(SSTV_STATUS_FIGURE_OF_MERIT);
 }
 
 void SstvStatusClass::getVisModes() {
+    auto status = freshBlock(SSTV_STATUS_BLOCK_BYTES);
+    engine_.GetSstvStatus(status.data());
+    numVisModes = RecordReader(status).u32(SSTV_STATUS_NUM_VIS_MODES);
     auto block = freshBlock(SSTV_MODE_BLOCK_BYTES);
-    engine_.GetSstvStatus(block.data());
-    numVisModes = RecordReader(block).u32(60);
     // The entry takes a 32-bit index, so no count beyond its range can be listed.
     const std::int64_t count = std::min<std::int64_t>(numVisModes, std::numeric_limits<std::int32_t>::max());
     for (std::int64_t index = 0; index < count; ++index) {

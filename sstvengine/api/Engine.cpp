@@ -220,28 +220,28 @@ void Engine::fillStatus(uint8_t* b) {
     auto lock = controlLock();
     const DecodeStatus& s = decoder_.status();
     std::memset(b, 0, SSTV_STATUS_BLOCK_BYTES);
-    putU32(b, 0, s.numLinesReceived);
-    putU32(b, 4, s.visCode);
-    putU32(b, 8, s.modeIndex);
-    putU32(b, 12, s.state);
-    putU32(b, 16, s.requiredThreshold);
-    putU32(b, 20, s.minDetectedStdDev);
-    putU32(b, 24, s.minDisplayStd);
-    putF64(b, 32, s.skew);
-    putF64(b, 40, s.offsetMs);
-    putF64(b, 48, s.usedFreqOffset);
-    putU32(b, 56, s.autoSkewOn);
-    putU32(b, 60, s.numVisModes);
-    putU32(b, 64, s.startNewImage);
-    putF64(b, 72, s.autoSkewValue);
-    putU32(b, 80, s.didIgnoreVisMode);
-    putU32(b, 84, decodeBlockLength_);
-    putU32(b, 88, decodeBlockInPtr_);
-    putU32(b, 92, outputIndex);
-    putU32(b, 96, outputDone);
-    putU32(b, 100, s.autoOffsetOn);
-    putF64(b, 104, s.autoOffsetValue);
-    putF64(b, 112, s.figureOfMerit);
+    putU32(b, SSTV_STATUS_NUM_LINES_RECEIVED, s.numLinesReceived);
+    putU32(b, SSTV_STATUS_VIS_CODE, s.visCode);
+    putU32(b, SSTV_STATUS_MODE_INDEX, s.modeIndex);
+    putU32(b, SSTV_STATUS_DECODE_STATE, s.state);
+    putU32(b, SSTV_STATUS_REQUIRED_THRESHOLD, s.requiredThreshold);
+    putU32(b, SSTV_STATUS_MIN_DETECTED_STD_DEV, s.minDetectedStdDev);
+    putU32(b, SSTV_STATUS_MIN_DISPLAY_STD, s.minDisplayStd);
+    putF64(b, SSTV_STATUS_SKEW, s.skew);
+    putF64(b, SSTV_STATUS_OFFSET_MS, s.offsetMs);
+    putF64(b, SSTV_STATUS_USED_FREQ_OFFSET, s.usedFreqOffset);
+    putU32(b, SSTV_STATUS_AUTO_SKEW_ON, s.autoSkewOn);
+    putU32(b, SSTV_STATUS_NUM_VIS_MODES, s.numVisModes);
+    putU32(b, SSTV_STATUS_START_NEW_IMAGE, s.startNewImage);
+    putF64(b, SSTV_STATUS_AUTO_SKEW_VALUE, s.autoSkewValue);
+    putU32(b, SSTV_STATUS_DID_IGNORE_VIS_MODE, s.didIgnoreVisMode);
+    putU32(b, SSTV_STATUS_DECODE_BLOCK_LENGTH, decodeBlockLength_);
+    putU32(b, SSTV_STATUS_DECODE_BLOCK_IN_PTR, decodeBlockInPtr_);
+    putU32(b, SSTV_STATUS_SOUND_OUTPUT_INDEX_SINCE_IMAGE_START, outputIndex);
+    putU32(b, SSTV_STATUS_SOUND_OUTPUT_IS_DONE, outputDone);
+    putU32(b, SSTV_STATUS_AUTO_OFFSET_ON, s.autoOffsetOn);
+    putF64(b, SSTV_STATUS_AUTO_OFFSET_VALUE, s.autoOffsetValue);
+    putF64(b, SSTV_STATUS_FIGURE_OF_MERIT, s.figureOfMerit);
 }
 
 bool Engine::fillModeInfo(int32_t index, uint8_t* b) const {
@@ -250,11 +250,12 @@ bool Engine::fillModeInfo(int32_t index, uint8_t* b) const {
         return false;
     const ModeSpec& m = modes[static_cast<size_t>(index)];
     std::memset(b, 0, SSTV_MODE_BLOCK_BYTES);
-    putU32(b, 0, static_cast<uint32_t>(m.visCode));
-    putU32(b, 4, static_cast<uint32_t>(m.height));
-    putF64(b, 8, m.reportedLineMs);
-    putU32(b, 16, static_cast<uint32_t>(m.width));
-    std::memcpy(b + 20, m.name.data(), std::min<size_t>(m.name.size(), SSTV_MODE_BLOCK_BYTES - 21));
+    putU32(b, SSTV_MODE_VIS_CODE, static_cast<uint32_t>(m.visCode));
+    putU32(b, SSTV_MODE_NUM_LINES, static_cast<uint32_t>(m.height));
+    putF64(b, SSTV_MODE_LINE_TIME_MS, m.reportedLineMs);
+    putU32(b, SSTV_MODE_PIXELS_PER_LINE, static_cast<uint32_t>(m.width));
+    std::memcpy(b + SSTV_MODE_NAME, m.name.data(),
+                std::min<size_t>(m.name.size(), SSTV_MODE_BLOCK_BYTES - SSTV_MODE_NAME - 1));
     return true;
 }
 
@@ -468,12 +469,12 @@ bool Engine::fillDeviceInfo(int64_t index, uint8_t* deviceBlock, uint8_t* nameBl
         return false;
     const audio::AudioDeviceInfo& device = devices[static_cast<size_t>(index)];
     std::memset(deviceBlock, 0, SSTV_DEVICE_BLOCK_BYTES);
-    putU32(deviceBlock, 0, device.id);
-    putU32(deviceBlock, 4, device.inputChannels);
-    putU32(deviceBlock, 8, device.outputChannels);
-    putU32(deviceBlock, 12, device.inputRow);
-    putU32(deviceBlock, 16, device.outputRow);
-    putU32(deviceBlock, 20, device.variableGain ? 1 : 0);
+    putU32(deviceBlock, SSTV_DEVICE_ID, device.id);
+    putU32(deviceBlock, SSTV_DEVICE_NUM_INPUT_CHANNELS, device.inputChannels);
+    putU32(deviceBlock, SSTV_DEVICE_NUM_OUTPUT_CHANNELS, device.outputChannels);
+    putU32(deviceBlock, SSTV_DEVICE_INPUT_ID, device.inputRow);
+    putU32(deviceBlock, SSTV_DEVICE_OUTPUT_ID, device.outputRow);
+    putU32(deviceBlock, SSTV_DEVICE_VARIABLE_GAIN, device.variableGain ? 1 : 0);
     std::memset(nameBlock, 0, SSTV_DEVICE_NAME_BYTES);
     std::memcpy(nameBlock, device.name.data(), utf8Cut(device.name, SSTV_DEVICE_NAME_BYTES - 1));
     return true;

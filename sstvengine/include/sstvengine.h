@@ -56,16 +56,38 @@ SSTV_API void QuitSstvStuff(void);
 
 /* ---- Records ------------------------------------------------------------ */
 
+/* Byte offsets of the status record's fields: little-endian u32 unless
+ * marked double (IEEE 754, little-endian). The engine writes, and the
+ * program and the tests read, every field through these names. */
+enum SstvStatusField {
+    SSTV_STATUS_NUM_LINES_RECEIVED = 0,
+    SSTV_STATUS_VIS_CODE = 4,
+    SSTV_STATUS_MODE_INDEX = 8,
+    SSTV_STATUS_DECODE_STATE = 12,
+    SSTV_STATUS_REQUIRED_THRESHOLD = 16,
+    SSTV_STATUS_MIN_DETECTED_STD_DEV = 20,
+    SSTV_STATUS_MIN_DISPLAY_STD = 24,
+    SSTV_STATUS_SKEW = 32,             /* double */
+    SSTV_STATUS_OFFSET_MS = 40,        /* double */
+    SSTV_STATUS_USED_FREQ_OFFSET = 48, /* double, Hz */
+    SSTV_STATUS_AUTO_SKEW_ON = 56,
+    SSTV_STATUS_NUM_VIS_MODES = 60,
+    SSTV_STATUS_START_NEW_IMAGE = 64,
+    SSTV_STATUS_AUTO_SKEW_VALUE = 72, /* double */
+    SSTV_STATUS_DID_IGNORE_VIS_MODE = 80, /* VIS code + 1 */
+    SSTV_STATUS_DECODE_BLOCK_LENGTH = 84,
+    SSTV_STATUS_DECODE_BLOCK_IN_PTR = 88,
+    SSTV_STATUS_SOUND_OUTPUT_INDEX_SINCE_IMAGE_START = 92,
+    SSTV_STATUS_SOUND_OUTPUT_IS_DONE = 96,
+    SSTV_STATUS_AUTO_OFFSET_ON = 100,
+    SSTV_STATUS_AUTO_OFFSET_VALUE = 104, /* double, ms */
+    SSTV_STATUS_FIGURE_OF_MERIT = 112    /* double */
+};
+
 /* Fills a 2048-byte status block with one consistent snapshot taken under the
- * engine's lock. Layout (little-endian; u32 unless noted):
- *   0 numLinesReceived   4 visCode   8 sstvModeIndex   12 sstvDecodeState
- *  16 requiredThreshold 20 minDetectedStdDev 24 minDisplayStd
- *  32 skew (double)     40 offset ms (double) 48 usedFreqOffset Hz (double)
- *  56 autoSkewOn        60 numVisModes       64 startNewImage
- *  72 autoSkewValue (double)                 80 didIgnoreVisMode (VIS + 1)
- *  84 decodeBlockLength 88 decodeBlockInPtr  92 soundOutputIndexSinceImageStart
- *  96 soundOutputIsDone 100 autoOffsetOn     104 autoOffsetValue ms (double)
- * 112 figureOfMerit (double). Other bytes are zero. NULL is ignored.
+ * engine's lock, its fields at the offsets above (numLinesReceived at
+ * SSTV_STATUS_NUM_LINES_RECEIVED and so on). Other bytes are zero. NULL is
+ * ignored.
  *
  * Decode states: 2 idle (at start, while paused or with automatic start
  * off, and right after SetSstvDecodeState(2)); 0 listening for a VIS header;
@@ -102,10 +124,18 @@ SSTV_API void QuitSstvStuff(void);
  * transmit sound that has played. */
 SSTV_API void GetSstvStatus(void *statusBlock);
 
-/* Fills a 2048-byte mode block for mode `index` (a position in the mode list):
- *   0 visCode (u32)  4 numLines (u32)  8 lineTime ms (double)
- *  16 pixelsPerLine (u32)  20 name, NUL-terminated.
- * Returns 1, or 0 (block untouched) for an index out of range or NULL. */
+/* Byte offsets of the mode record's fields, little-endian. */
+enum SstvModeField {
+    SSTV_MODE_VIS_CODE = 0,        /* u32 */
+    SSTV_MODE_NUM_LINES = 4,       /* u32 */
+    SSTV_MODE_LINE_TIME_MS = 8,    /* double */
+    SSTV_MODE_PIXELS_PER_LINE = 16, /* u32 */
+    SSTV_MODE_NAME = 20            /* NUL-terminated UTF-8 */
+};
+
+/* Fills a 2048-byte mode block for mode `index` (a position in the mode list),
+ * its fields at the offsets above. Returns 1, or 0 (block untouched) for an
+ * index out of range or NULL. */
 SSTV_API int64_t GetSstvModeInfo(int32_t index, void *modeBlock);
 
 /* Acknowledges a new image: clears startNewImage. */
@@ -137,12 +167,19 @@ SSTV_API int64_t GetSstvSpectrum(int64_t columns, int64_t lowHz, int64_t highHz,
  * end. */
 SSTV_API int64_t BuildSoundDeviceList(void);
 
-/* Fills a 1024-byte device block and a 1024-byte name block for device
- * `index`: 0 id (= index), 4 numInputChannels, 8 numOutputChannels,
- * 12 inputID (the device's row among the input devices, 0xFFFFFFFF when it
- * has no input), 16 outputID (likewise among the outputs), 20 variableGain
- * (1 for inputs: SetInputGain applies), u32 each, other bytes zero; the name
- * NUL-terminated, cut to at most 1,023 bytes at a UTF-8 character boundary.
+/* Byte offsets of the device record's fields, little-endian u32 each. */
+enum SstvDeviceField {
+    SSTV_DEVICE_ID = 0,                 /* = the index */
+    SSTV_DEVICE_NUM_INPUT_CHANNELS = 4,
+    SSTV_DEVICE_NUM_OUTPUT_CHANNELS = 8,
+    SSTV_DEVICE_INPUT_ID = 12,  /* the device's row among the input devices, 0xFFFFFFFF without input */
+    SSTV_DEVICE_OUTPUT_ID = 16, /* likewise among the outputs */
+    SSTV_DEVICE_VARIABLE_GAIN = 20 /* 1 for inputs: SetInputGain applies */
+};
+
+/* Fills a 1024-byte device block (the fields above, other bytes zero) and a
+ * 1024-byte name block for device `index`: the name NUL-terminated, cut to
+ * at most 1,023 bytes at a UTF-8 character boundary.
  * Returns 1, or 0 (blocks untouched) for an index out of range or a NULL
  * block. */
 SSTV_API int64_t GetSoundDeviceInfo(int64_t index, void *deviceBlock, void *nameBlock);

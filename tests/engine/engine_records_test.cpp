@@ -18,7 +18,6 @@ using engine::RecordReader;
 using engine::SoundDeviceClass;
 using engine::SstvEngineApi;
 using engine::SstvStatusClass;
-namespace field = testengine::status;
 
 TEST(RecordReader, ReadsLittleEndianFieldsWithinTheBlockOnly) {
     // A 16-byte block inside a larger buffer whose bytes beyond it are not NUL:
@@ -81,23 +80,23 @@ TEST_F(StatusRecord, UpdateCopiesEveryFieldFromItsOffset) {
         std::int64_t SstvStatusClass::*member;
     };
     const IntegerField integers[] = {
-        {field::numLinesReceived, 0xFFFFFFFF, &SstvStatusClass::numLinesReceived},
-        {field::visCode, 0x80000000, &SstvStatusClass::visCode},
-        {field::sstvModeIndex, 3, &SstvStatusClass::sstvModeIndex},
-        {field::sstvDecodeState, 5, &SstvStatusClass::sstvDecodeState},
-        {field::requiredThreshold, 2100, &SstvStatusClass::requiredThreshold},
-        {field::minDetectedStdDev, 2201, &SstvStatusClass::minDetectedStdDev},
-        {field::minDisplayStd, 2302, &SstvStatusClass::minDisplayStd},
-        {field::autoSkewOn, 1, &SstvStatusClass::autoSkewOn},
-        {field::numVisModes, 17, &SstvStatusClass::numVisModes},
-        {field::startNewImage, 2, &SstvStatusClass::startNewImage},
-        {field::didIgnoreVisMode, 61, &SstvStatusClass::didIgnoreVisMode},
-        {field::decodeBlockLength, 3000000, &SstvStatusClass::decodeBlockLength},
-        {field::decodeBlockInPtr, 1234567, &SstvStatusClass::decodeBlockInPtr},
-        {field::soundOutputIndexSinceImageStart, 0xFFFFFFFE,
+        {SSTV_STATUS_NUM_LINES_RECEIVED, 0xFFFFFFFF, &SstvStatusClass::numLinesReceived},
+        {SSTV_STATUS_VIS_CODE, 0x80000000, &SstvStatusClass::visCode},
+        {SSTV_STATUS_MODE_INDEX, 3, &SstvStatusClass::sstvModeIndex},
+        {SSTV_STATUS_DECODE_STATE, 5, &SstvStatusClass::sstvDecodeState},
+        {SSTV_STATUS_REQUIRED_THRESHOLD, 2100, &SstvStatusClass::requiredThreshold},
+        {SSTV_STATUS_MIN_DETECTED_STD_DEV, 2201, &SstvStatusClass::minDetectedStdDev},
+        {SSTV_STATUS_MIN_DISPLAY_STD, 2302, &SstvStatusClass::minDisplayStd},
+        {SSTV_STATUS_AUTO_SKEW_ON, 1, &SstvStatusClass::autoSkewOn},
+        {SSTV_STATUS_NUM_VIS_MODES, 17, &SstvStatusClass::numVisModes},
+        {SSTV_STATUS_START_NEW_IMAGE, 2, &SstvStatusClass::startNewImage},
+        {SSTV_STATUS_DID_IGNORE_VIS_MODE, 61, &SstvStatusClass::didIgnoreVisMode},
+        {SSTV_STATUS_DECODE_BLOCK_LENGTH, 3000000, &SstvStatusClass::decodeBlockLength},
+        {SSTV_STATUS_DECODE_BLOCK_IN_PTR, 1234567, &SstvStatusClass::decodeBlockInPtr},
+        {SSTV_STATUS_SOUND_OUTPUT_INDEX_SINCE_IMAGE_START, 0xFFFFFFFE,
          &SstvStatusClass::soundOutputIndexSinceImageStart},
-        {field::soundOutputIsDone, 1, &SstvStatusClass::soundOutputIsDone},
-        {field::autoOffsetOn, 1, &SstvStatusClass::autoOffsetOn},
+        {SSTV_STATUS_SOUND_OUTPUT_IS_DONE, 1, &SstvStatusClass::soundOutputIsDone},
+        {SSTV_STATUS_AUTO_OFFSET_ON, 1, &SstvStatusClass::autoOffsetOn},
     };
     struct RealField {
         int offset;
@@ -105,12 +104,12 @@ TEST_F(StatusRecord, UpdateCopiesEveryFieldFromItsOffset) {
         double SstvStatusClass::*member;
     };
     const RealField reals[] = {
-        {32, 1.0004999999999999, &SstvStatusClass::skew},
-        {40, -2.75, &SstvStatusClass::offset},
-        {48, -23.400000000000002, &SstvStatusClass::usedFreqOffset},
-        {72, 0.99937500000000001, &SstvStatusClass::autoSkewValue},
-        {104, 12.345678901234567, &SstvStatusClass::autoOffsetValue},
-        {112, 0.042300000000000004, &SstvStatusClass::figureOfMerit},
+        {SSTV_STATUS_SKEW, 1.0004999999999999, &SstvStatusClass::skew},
+        {SSTV_STATUS_OFFSET_MS, -2.75, &SstvStatusClass::offset},
+        {SSTV_STATUS_USED_FREQ_OFFSET, -23.400000000000002, &SstvStatusClass::usedFreqOffset},
+        {SSTV_STATUS_AUTO_SKEW_VALUE, 0.99937500000000001, &SstvStatusClass::autoSkewValue},
+        {SSTV_STATUS_AUTO_OFFSET_VALUE, 12.345678901234567, &SstvStatusClass::autoOffsetValue},
+        {SSTV_STATUS_FIGURE_OF_MERIT, 0.042300000000000004, &SstvStatusClass::figureOfMerit},
     };
     for (const auto& f : integers) {
         engine.setStatusU32(f.offset, f.value);
@@ -119,8 +118,8 @@ TEST_F(StatusRecord, UpdateCopiesEveryFieldFromItsOffset) {
         engine.setStatusDouble(f.offset, f.value);
     }
     // The unread gaps hold all ones: nothing may leak from them.
-    engine.setStatusU32(28, 0xFFFFFFFF);
-    engine.setStatusU32(68, 0xFFFFFFFF);
+    engine.setStatusU32(SSTV_STATUS_MIN_DISPLAY_STD + 4, 0xFFFFFFFF);
+    engine.setStatusU32(SSTV_STATUS_START_NEW_IMAGE + 4, 0xFFFFFFFF);
 
     status.update();
 
@@ -136,7 +135,7 @@ TEST_F(StatusRecord, UpdateCopiesEveryFieldFromItsOffset) {
 TEST_F(StatusRecord, UpdateLeavesTheModeListAlone) {
     engine.addMode(60, 256, 428.22, 320, "Scottie 1");
     status.getVisModes();
-    engine.setStatusU32(field::numVisModes, 0);
+    engine.setStatusU32(SSTV_STATUS_NUM_VIS_MODES, 0);
     status.update();
     EXPECT_EQ(status.numVisModes, 0);
     ASSERT_EQ(status.sstvModes.size(), 1);
@@ -171,7 +170,7 @@ TEST_F(StatusRecord, AModeNameWithoutNulStopsAtTheEndOfItsBlock) {
     engine.addMode(1, 2, 3.0, 4, std::string(3000, 'N'));
     status.getVisModes();
     ASSERT_EQ(status.sstvModes.size(), 1);
-    EXPECT_EQ(status.sstvModes[0].name, QString(SSTV_MODE_BLOCK_BYTES - 20, u'N'));
+    EXPECT_EQ(status.sstvModes[0].name, QString(SSTV_MODE_BLOCK_BYTES - SSTV_MODE_NAME, u'N'));
 }
 
 TEST_F(StatusRecord, GetVisModesAppendsAndNeverEmptiesFirst) {
@@ -189,7 +188,7 @@ TEST_F(StatusRecord, AModeTheEngineRefusesEndsTheList) {
     // made of the stale bytes of the second.
     engine.addMode(60, 256, 428.22, 320, "Scottie 1");
     engine.addMode(44, 240, 446.446, 320, "Martin 1");
-    engine.setStatusU32(field::numVisModes, 3);
+    engine.setStatusU32(SSTV_STATUS_NUM_VIS_MODES, 3);
     status.getVisModes();
     EXPECT_EQ(status.numVisModes, 3);
     ASSERT_EQ(status.sstvModes.size(), 2);
@@ -197,7 +196,7 @@ TEST_F(StatusRecord, AModeTheEngineRefusesEndsTheList) {
 }
 
 TEST_F(StatusRecord, ResetStartNewImageAsksTheEngineAndChangesNothingUntilTheNextUpdate) {
-    engine.setStatusU32(field::startNewImage, 1);
+    engine.setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
     status.update();
     status.ResetStartNewImage();
     EXPECT_EQ(status.startNewImage, 1);

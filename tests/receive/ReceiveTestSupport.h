@@ -223,7 +223,7 @@ public:
 
     // Sets the engine's decode state and runs one UpdateStatus.
     void tickInState(std::uint32_t state) {
-        engine_.setStatusU32(testengine::status::sstvDecodeState, state);
+        engine_.setStatusU32(SSTV_STATUS_DECODE_STATE, state);
         receive().UpdateStatus();
     }
 

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 using namespace receive_test;
-namespace st = testengine::status;
 
 namespace {
 
@@ -147,7 +146,7 @@ TEST(ReceivePoll, TheGallerySwitchComesForwardWhenTheCountdownRunsOut) {
     EXPECT_EQ(ticksUntilGallery(), 12);
 
     w.TabPanel1->setCurrentIndex(0);
-    s.engine().setStatusU32(st::sstvDecodeState, 5); // the tick's status display arms it
+    s.engine().setStatusU32(SSTV_STATUS_DECODE_STATE, 5); // the tick's status display arms it
     EXPECT_EQ(ticksUntilGallery(), 1 + 11) << "armed and lowered in the same tick, then 11 more";
 }
 

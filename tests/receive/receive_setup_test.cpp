@@ -61,7 +61,7 @@ TEST(ReceiveSetup, TypedLimitsDecideWhetherAFinishedPicturesAutomaticSkewIsTaken
     Window1& w = s.window();
     type(w.TextFieldMinAutoSkew, QStringLiteral("0.9995"));
     type(w.TextFieldMaxAutoSkew, QStringLiteral("1.0005"));
-    s.engine().setStatusDouble(testengine::status::autoSkewValue, 1.0005);
+    s.engine().setStatusDouble(SSTV_STATUS_AUTO_SKEW_VALUE, 1.0005);
     s.engine().clearCalls();
     s.tickInState(5);
     EXPECT_THAT(s.doublesSentTo("SetSstvSkew"), ElementsAre(1.0)) << "a value equal to a limit is refused";

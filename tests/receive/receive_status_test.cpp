@@ -14,7 +14,6 @@
 
 using namespace receive_test;
 using ::testing::ElementsAre;
-namespace st = testengine::status;
 
 namespace {
 
@@ -32,10 +31,10 @@ TEST(ReceiveStatus, APictureFromVisToFinishActsOnItsEndOnce) {
     });
     auto& w = s.window();
     auto& n = s.neighbours();
-    s.engine().setStatusU32(st::visCode, 60);
-    s.engine().setStatusU32(st::sstvModeIndex, 2);
-    s.engine().setStatusDouble(st::usedFreqOffset, -12.4);
-    s.engine().setStatusDouble(st::figureOfMerit, 0.25);
+    s.engine().setStatusU32(SSTV_STATUS_VIS_CODE, 60);
+    s.engine().setStatusU32(SSTV_STATUS_MODE_INDEX, 2);
+    s.engine().setStatusDouble(SSTV_STATUS_USED_FREQ_OFFSET, -12.4);
+    s.engine().setStatusDouble(SSTV_STATUS_FIGURE_OF_MERIT, 0.25);
 
     QStringList labels;
     const auto tick = [&](std::uint32_t state) {
@@ -44,9 +43,9 @@ TEST(ReceiveStatus, APictureFromVisToFinishActsOnItsEndOnce) {
     };
     tick(0);
     EXPECT_TRUE(n.autoSwitchFlag) << "waiting for a VIS code arms the switch to the Receive page";
-    s.engine().setStatusU32(st::startNewImage, 1);
+    s.engine().setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
     tick(4);
-    s.engine().setStatusU32(st::numLinesReceived, 17);
+    s.engine().setStatusU32(SSTV_STATUS_NUM_LINES_RECEIVED, 17);
     tick(1);
     s.engine().clearCalls();
     tick(5);
@@ -65,7 +64,7 @@ TEST(ReceiveStatus, APictureFromVisToFinishActsOnItsEndOnce) {
 
     // The engine moves on; the next picture is acted on again.
     tick(2);
-    s.engine().setStatusU32(st::startNewImage, 1);
+    s.engine().setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
     tick(4);
     tick(1);
     tick(5);
@@ -79,7 +78,7 @@ TEST(ReceiveStatus, APictureThatBeganUnseenIsStillActedOnAfterAnEndJustHandled) 
     // before the following tick: the report of a new picture tells the two ends apart.
     TestStation s(fiveModes);
     s.tickInState(5);
-    s.engine().setStatusU32(st::startNewImage, 1);
+    s.engine().setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
     s.tickInState(5);
     EXPECT_EQ(s.neighbours().udp.count(QStringLiteral("RXSTOP")), 2);
 }
@@ -104,7 +103,7 @@ TEST(ReceiveStatus, UndefinedStatesLeaveTheLabelAndIdleStatesTheirTexts) {
     s.tickInState(7);
     EXPECT_EQ(s.window().SstvStatusLabel->text(), QStringLiteral("Image Done"));
     EXPECT_TRUE(s.engine().callsTo("SetSstvDecodeState").empty());
-    s.engine().setStatusDouble(st::usedFreqOffset, 3.0);
+    s.engine().setStatusDouble(SSTV_STATUS_USED_FREQ_OFFSET, 3.0);
     s.tickInState(2);
     EXPECT_EQ(s.window().SstvStatusLabel->text(), QStringLiteral("Idle"));
     EXPECT_EQ(s.window().SstvLastOffsetFrequency->text(), QStringLiteral("Last Offset 3 Hz   Noise: 0.0000"));
@@ -121,7 +120,7 @@ TEST(ReceiveStatus, AutomaticSaveOnlyBelowTheNoiseLimit) {
             app.prefsAutoSave = true;
             app.prefsMaxNoiseToSave = c.limit;
         });
-        s.engine().setStatusDouble(st::figureOfMerit, c.noise);
+        s.engine().setStatusDouble(SSTV_STATUS_FIGURE_OF_MERIT, c.noise);
         s.tickInState(5);
         EXPECT_EQ(s.neighbours().saves, c.saved ? 1 : 0) << c.noise << " against " << c.limit;
     }
@@ -155,12 +154,12 @@ TEST(ReceiveStatus, ThresholdFiguresFollowTheEngineWhileItHasThem) {
     TestStation s(fiveModes);
     auto& label = *s.window().ThresholdLabel;
     label.setText(QStringLiteral("before"));
-    s.engine().setStatusU32(st::requiredThreshold, 1300);
-    s.engine().setStatusU32(st::minDetectedStdDev, 2000);
-    s.engine().setStatusU32(st::minDisplayStd, 9999);
+    s.engine().setStatusU32(SSTV_STATUS_REQUIRED_THRESHOLD, 1300);
+    s.engine().setStatusU32(SSTV_STATUS_MIN_DETECTED_STD_DEV, 2000);
+    s.engine().setStatusU32(SSTV_STATUS_MIN_DISPLAY_STD, 9999);
     s.tickInState(0);
     EXPECT_EQ(label.text(), QStringLiteral("before"));
-    s.engine().setStatusU32(st::minDisplayStd, 9998);
+    s.engine().setStatusU32(SSTV_STATUS_MIN_DISPLAY_STD, 9998);
     s.tickInState(0);
     EXPECT_EQ(label.text(), QStringLiteral("1700 [-6998] 1000"));
 }
@@ -173,9 +172,9 @@ TEST(ReceiveStatus, ANewPictureIsTakenUpOnceAndWaitsWhileTransmitting) {
     ControlValue::setValue(w.OffsetMajorSlider, 3);
     ControlValue::setDown(w.x20SkewBevelButton, true);
     ControlValue::setValue(w.SkewSlider, 7000);
-    s.engine().setStatusU32(st::sstvModeIndex, 3);
-    s.engine().setStatusU32(st::startNewImage, 1);
-    s.engine().setStatusDouble(st::usedFreqOffset, 21.7);
+    s.engine().setStatusU32(SSTV_STATUS_MODE_INDEX, 3);
+    s.engine().setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
+    s.engine().setStatusDouble(SSTV_STATUS_USED_FREQ_OFFSET, 21.7);
 
     n.transmitting = true;
     s.tickInState(0);
@@ -208,8 +207,8 @@ TEST(ReceiveStatus, ANewPictureIsTakenUpOnceAndWaitsWhileTransmitting) {
 
 TEST(ReceiveStatus, AnEngineModeOutsideTheMenuIsIgnored) {
     TestStation s(fiveModes, [](App& app) { app.prefsLastSstvMode = 2; });
-    s.engine().setStatusU32(st::sstvModeIndex, 5); // one past the last mode
-    s.engine().setStatusU32(st::startNewImage, 1);
+    s.engine().setStatusU32(SSTV_STATUS_MODE_INDEX, 5); // one past the last mode
+    s.engine().setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
     s.tickInState(4);
     EXPECT_EQ(s.window().SstvModePopupMenu->currentIndex(), 2);
     EXPECT_EQ(s.app().prefsLastSstvMode, 2);
@@ -243,8 +242,8 @@ TEST(ReceiveStatus, AutomaticSkewAndOffsetAreTakenOnlyWhenSound) {
         if (c.x20) {
             ControlValue::setDown(s.window().x20SkewBevelButton, true);
         }
-        s.engine().setStatusDouble(st::autoSkewValue, c.skew);
-        s.engine().setStatusDouble(st::autoOffsetValue, c.offset);
+        s.engine().setStatusDouble(SSTV_STATUS_AUTO_SKEW_VALUE, c.skew);
+        s.engine().setStatusDouble(SSTV_STATUS_AUTO_OFFSET_VALUE, c.offset);
         s.engine().clearCalls();
         s.tickInState(5);
         ASSERT_FALSE(s.doublesSentTo("SetSstvSkew").empty()) << c.why;
@@ -259,8 +258,8 @@ TEST(ReceiveStatus, AutomaticValuesWaitForTheAutoSkewSettingAlone) {
         app.prefsAutoSkew = false;
         app.prefsAutoOffset = true;
     });
-    s.engine().setStatusDouble(st::autoSkewValue, 1.0002);
-    s.engine().setStatusDouble(st::autoOffsetValue, 10.0);
+    s.engine().setStatusDouble(SSTV_STATUS_AUTO_SKEW_VALUE, 1.0002);
+    s.engine().setStatusDouble(SSTV_STATUS_AUTO_OFFSET_VALUE, 10.0);
     s.engine().clearCalls();
     s.tickInState(5);
     EXPECT_TRUE(s.engine().callsTo("SetSstvSkew").empty());
@@ -273,13 +272,13 @@ TEST(ReceiveStatus, AnIgnoredVisCodeIsNamedAndWithAutoModeSelected) {
         e.addMode(60, 256, 428.22, 320, "Scottie S1 (again)"); // 5: shares code 60 with row 2
     });
     auto& w = s.window();
-    s.engine().setStatusU32(st::didIgnoreVisMode, 100);
+    s.engine().setStatusU32(SSTV_STATUS_DID_IGNORE_VIS_MODE, 100);
     s.tickInState(0);
     EXPECT_EQ(w.IgnoredVisLabel->text(), QStringLiteral("Ignored VIS code 99 "));
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), 0);
 
     ControlValue::setChecked(w.AutoModeCheckBox, true);
-    s.engine().setStatusU32(st::didIgnoreVisMode, 61);
+    s.engine().setStatusU32(SSTV_STATUS_DID_IGNORE_VIS_MODE, 61);
     s.tickInState(0);
     EXPECT_EQ(w.IgnoredVisLabel->text(), QStringLiteral("Ignored VIS code 60 Scottie S1 (again)"));
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), 5) << "the last mode of that code";
@@ -289,7 +288,7 @@ TEST(ReceiveStatus, AnIgnoredVisCodeIsNamedAndWithAutoModeSelected) {
     s.tickInState(0);
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), 0) << "no selection while transmitting";
 
-    s.engine().setStatusU32(st::didIgnoreVisMode, 0);
+    s.engine().setStatusU32(SSTV_STATUS_DID_IGNORE_VIS_MODE, 0);
     s.tickInState(4);
     EXPECT_EQ(w.IgnoredVisLabel->text(), QString()) << "a starting picture clears it";
 }
@@ -300,12 +299,12 @@ TEST(ReceiveStatus, TheTitleShowsAnAudioFileBeingDecoded) {
     w.audioSampleRate = 11025;
     w.audioBitSize = 16;
     w.audioNumChannels = 2;
-    s.engine().setStatusU32(st::decodeBlockLength, 441000);
-    s.engine().setStatusU32(st::decodeBlockInPtr, 1024);
+    s.engine().setStatusU32(SSTV_STATUS_DECODE_BLOCK_LENGTH, 441000);
+    s.engine().setStatusU32(SSTV_STATUS_DECODE_BLOCK_IN_PTR, 1024);
     s.tickInState(1);
     EXPECT_EQ(w.windowTitle(),
               QStringLiteral("SSTV decoding audio file sample 1024 of 441000  11025 Hz 16 bits 2 channels"));
-    s.engine().setStatusU32(st::decodeBlockLength, 0);
+    s.engine().setStatusU32(SSTV_STATUS_DECODE_BLOCK_LENGTH, 0);
     s.tickInState(1);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmora SSTV"));
 }
@@ -332,9 +331,9 @@ TEST(ReceiveStatus, TransmitProgressMovesTheMarkerAndTheEndOfOutputReleasesPttOn
           Case{1, 36, samplesFor(1.01), "Transmitting line 2", 2},
           Case{1, 36, samplesFor(3.01), "Transmitting line 6", 6},
           Case{0, 44, samplesFor(400), "Transmitting line 256", 256}, Case{9, 44, samplesFor(10), "", 0}}) {
-        s.engine().setStatusU32(st::sstvModeIndex, c.modeIndex);
-        s.engine().setStatusU32(st::visCode, c.visCode);
-        s.engine().setStatusU32(st::soundOutputIndexSinceImageStart, c.samples);
+        s.engine().setStatusU32(SSTV_STATUS_MODE_INDEX, c.modeIndex);
+        s.engine().setStatusU32(SSTV_STATUS_VIS_CODE, c.visCode);
+        s.engine().setStatusU32(SSTV_STATUS_SOUND_OUTPUT_INDEX_SINCE_IMAGE_START, c.samples);
         s.tickInState(0);
         EXPECT_EQ(w.TxStatusLabel->text(), QStringLiteral("Transmit"));
         EXPECT_EQ(w.TransmitStatusLabel->text(), QString::fromLatin1(c.text)) << c.samples;
@@ -344,9 +343,9 @@ TEST(ReceiveStatus, TransmitProgressMovesTheMarkerAndTheEndOfOutputReleasesPttOn
     EXPECT_EQ(canvas.numLines, 256) << "a mode index outside the list leaves the line count";
     EXPECT_EQ(n.udp, QStringList{});
 
-    s.engine().setStatusU32(st::sstvModeIndex, 0);
-    s.engine().setStatusU32(st::soundOutputIndexSinceImageStart, samplesFor(400));
-    s.engine().setStatusU32(st::soundOutputIsDone, 1);
+    s.engine().setStatusU32(SSTV_STATUS_MODE_INDEX, 0);
+    s.engine().setStatusU32(SSTV_STATUS_SOUND_OUTPUT_INDEX_SINCE_IMAGE_START, samplesFor(400));
+    s.engine().setStatusU32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE, 1);
     s.tickInState(0);
     EXPECT_EQ(w.TransmitStatusLabel->text(), QStringLiteral("Transmitting line 256"))
         << "the last line stays shown";
@@ -369,7 +368,7 @@ TEST(ReceiveStatus, CwShowsOnBothLabelsAndItsEndReleasesPtt) {
     s.tickInState(0);
     EXPECT_EQ(w.TxStatusLabel->text(), QStringLiteral("Sending CW"));
     EXPECT_EQ(w.TransmitStatusLabel->text(), QStringLiteral("Sending CW"));
-    s.engine().setStatusU32(st::soundOutputIsDone, 1);
+    s.engine().setStatusU32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE, 1);
     s.tickInState(0);
     EXPECT_EQ(n.ptt, (QList<bool>{false, false})) << "the picture's end and the CW's end";
     EXPECT_EQ(n.udp, QStringList{"TXSTOP"});

@@ -14,13 +14,12 @@
 #include <gtest/gtest.h>
 
 using namespace receive_test;
-namespace st = testengine::status;
 
 namespace {
 
 // Makes the snapshot's current mode the given row (its line time is what the offset rows use).
 void engineMode(TestStation& s, std::uint32_t index) {
-    s.engine().setStatusU32(st::sstvModeIndex, index);
+    s.engine().setStatusU32(SSTV_STATUS_MODE_INDEX, index);
     s.tickInState(2);
 }
 

@@ -74,19 +74,19 @@ protected:
         const bool blockDone = waitUntil(
             [&] {
                 const Status s = status();
-                w.ignored = std::max(w.ignored, s.u32(80));
-                if (s.u32(12) == 5) {
-                    w.completeVis.push_back(s.u32(4));
-                    w.completeLines.push_back(s.u32(0));
+                w.ignored = std::max(w.ignored, s.u32(SSTV_STATUS_DID_IGNORE_VIS_MODE));
+                if (s.u32(SSTV_STATUS_DECODE_STATE) == 5) {
+                    w.completeVis.push_back(s.u32(SSTV_STATUS_VIS_CODE));
+                    w.completeLines.push_back(s.u32(SSTV_STATUS_NUM_LINES_RECEIVED));
                     entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
                 }
-                return s.u32(84) == 0;
+                return s.u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0;
             },
             std::chrono::seconds(120));
         EXPECT_TRUE(blockDone) << "state " << state();
         const Status s = status();
-        w.ignored = std::max(w.ignored, s.u32(80));
-        w.newImages = s.u32(64);
+        w.ignored = std::max(w.ignored, s.u32(SSTV_STATUS_DID_IGNORE_VIS_MODE));
+        w.newImages = s.u32(SSTV_STATUS_START_NEW_IMAGE);
         return w;
     }
 };

@@ -43,9 +43,9 @@ protected:
         entry<void (*)(void*)>("GetSstvStatus")(s.block);
         return s;
     }
-    static uint32_t state() { return status().u32(12); }
-    static uint32_t outputIndex() { return status().u32(92); }
-    static uint32_t outputDone() { return status().u32(96); }
+    static uint32_t state() { return status().u32(SSTV_STATUS_DECODE_STATE); }
+    static uint32_t outputIndex() { return status().u32(SSTV_STATUS_SOUND_OUTPUT_INDEX_SINCE_IMAGE_START); }
+    static uint32_t outputDone() { return status().u32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE); }
 
     // Polls until done() or the deadline; true when done() held.
     static bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -33,7 +33,13 @@ protected:
             std::memcpy(&v, block + offset, 4);
             return v;
         };
-        return Device{u32(0), u32(4), u32(8), u32(12), u32(16), u32(20), name};
+        return Device{u32(SSTV_DEVICE_ID),
+                      u32(SSTV_DEVICE_NUM_INPUT_CHANNELS),
+                      u32(SSTV_DEVICE_NUM_OUTPUT_CHANNELS),
+                      u32(SSTV_DEVICE_INPUT_ID),
+                      u32(SSTV_DEVICE_OUTPUT_ID),
+                      u32(SSTV_DEVICE_VARIABLE_GAIN),
+                      name};
     }
 
     // Ended after the engine (TearDown) has closed its streams to it.
@@ -97,9 +103,9 @@ TEST_F(PulseJoin, PictureSentToTheSinkComesBackFromItsMonitorAndDecodes) {
             return state() == kFinished && outputDone() == 1;
         },
         std::chrono::seconds(25));
-    ASSERT_TRUE(finished) << "state " << state() << ", lines " << status().u32(0) << ", output done "
+    ASSERT_TRUE(finished) << "state " << state() << ", lines " << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED) << ", output done "
                           << outputDone();
-    EXPECT_EQ(status().u32(4), 2u) << "VIS code";
+    EXPECT_EQ(status().u32(SSTV_STATUS_VIS_CODE), 2u) << "VIS code";
     EXPECT_EQ(outputIndex(), static_cast<uint32_t>(Modulator::pictureEndSample(mode) + 13230));
     // The modulator sends at 80 % of full scale.
     EXPECT_GT(loudest, 20000);

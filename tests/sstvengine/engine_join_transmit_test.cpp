@@ -49,10 +49,10 @@ TEST_F(TransmitJoin, CountersRunFromTheLeadInToTheEndOfTheQueuedCw) {
     const bool done = waitUntil(
         [&] {
             const Status s = status();
-            const uint32_t index = s.u32(92);
+            const uint32_t index = s.u32(SSTV_STATUS_SOUND_OUTPUT_INDEX_SINCE_IMAGE_START);
             monotonic = monotonic && index >= last && index <= total;
             last = index;
-            return s.u32(96) != 0;
+            return s.u32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE) != 0;
         },
         std::chrono::seconds(25));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

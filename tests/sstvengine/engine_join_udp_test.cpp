@@ -139,11 +139,11 @@ TEST_F(UdpJoin, StreamFromTheSdrProgramIsDecodedLive) {
             strongest = std::max(strongest, spectrum[static_cast<size_t>(i)]);
     });
     ASSERT_TRUE(waitUntil([] { return state() == kFinished; }, std::chrono::seconds(5)))
-        << "state " << state() << ", lines " << status().u32(0);
+        << "state " << state() << ", lines " << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED);
 
     const Status s = status();
-    EXPECT_EQ(s.u32(4), 2u) << "VIS code";
-    EXPECT_EQ(s.u32(0), static_cast<uint32_t>(mode.height));
+    EXPECT_EQ(s.u32(SSTV_STATUS_VIS_CODE), 2u) << "VIS code";
+    EXPECT_EQ(s.u32(SSTV_STATUS_NUM_LINES_RECEIVED), static_cast<uint32_t>(mode.height));
     const double db = psnr(modeView(mode, sent), received, mode.width, mode.height);
     std::printf("UDP stream, B/W 8 at 48 kHz: %.2f dB\n", db);
     EXPECT_GE(db, 30.0);
@@ -189,18 +189,18 @@ TEST_F(UdpJoin, AFileBlockHasTheDecoderToItselfWhileTheStreamGoesOn) {
     const bool finished = waitUntil(
         [] {
             const Status s = status();
-            if (s.u32(12) == kFinished && s.u32(4) == 8)
+            if (s.u32(SSTV_STATUS_DECODE_STATE) == kFinished && s.u32(SSTV_STATUS_VIS_CODE) == 8)
                 return true;
-            if (s.u32(12) == kFinished || s.u32(12) == kNoiseAbort)
+            if (s.u32(SSTV_STATUS_DECODE_STATE) == kFinished || s.u32(SSTV_STATUS_DECODE_STATE) == kNoiseAbort)
                 entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
             return false;
         },
         std::chrono::seconds(20));
     stop = true;
     streaming.join();
-    ASSERT_TRUE(finished) << "state " << state() << ", VIS " << status().u32(4) << ", block "
-                          << status().u32(88) << " of " << status().u32(84);
-    EXPECT_EQ(status().u32(0), static_cast<uint32_t>(mode.height));
+    ASSERT_TRUE(finished) << "state " << state() << ", VIS " << status().u32(SSTV_STATUS_VIS_CODE) << ", block "
+                          << status().u32(SSTV_STATUS_DECODE_BLOCK_IN_PTR) << " of " << status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH);
+    EXPECT_EQ(status().u32(SSTV_STATUS_NUM_LINES_RECEIVED), static_cast<uint32_t>(mode.height));
     // As good as the file decoded on its own: nothing of the stream got in.
     const double alone =
         psnr(modeView(mode, sent), decodeSamples(file, 44100).picture, mode.width, mode.height);

@@ -67,25 +67,25 @@ protected:
 
 TEST_F(EngineLibrary, ModeListAndRecords) {
     const Status s = status();
-    ASSERT_EQ(s.u32(60), modeTable().size());
+    ASSERT_EQ(s.u32(SSTV_STATUS_NUM_VIS_MODES), modeTable().size());
     uint8_t block[SSTV_MODE_BLOCK_BYTES];
     auto info = entry<int64_t (*)(int32_t, void*)>("GetSstvModeInfo");
     ASSERT_EQ(info(0, block), 1);
     uint32_t vis;
     double lineMs;
-    std::memcpy(&vis, block, 4);
-    std::memcpy(&lineMs, block + 8, 8);
+    std::memcpy(&vis, block + SSTV_MODE_VIS_CODE, 4);
+    std::memcpy(&lineMs, block + SSTV_MODE_LINE_TIME_MS, 8);
     EXPECT_EQ(vis, 44u);
     EXPECT_DOUBLE_EQ(lineMs, 446.446);
-    EXPECT_STREQ(reinterpret_cast<const char*>(block + 20), "Martin M1");
+    EXPECT_STREQ(reinterpret_cast<const char*>(block + SSTV_MODE_NAME), "Martin M1");
     // Line time as the transmit progress computes it: per sent line for the
     // half-resolution modes, per shown line otherwise (half a PD pair).
     const int32_t pd120 = modeIndexForVis(95), m3 = modeIndexForVis(36);
     ASSERT_EQ(info(pd120, block), 1);
-    std::memcpy(&lineMs, block + 8, 8);
+    std::memcpy(&lineMs, block + SSTV_MODE_LINE_TIME_MS, 8);
     EXPECT_DOUBLE_EQ(lineMs, 254.24);
     ASSERT_EQ(info(m3, block), 1);
-    std::memcpy(&lineMs, block + 8, 8);
+    std::memcpy(&lineMs, block + SSTV_MODE_LINE_TIME_MS, 8);
     EXPECT_DOUBLE_EQ(lineMs, 446.446);
     std::memset(block, 0xAB, sizeof block);
     EXPECT_EQ(info(-1, block), 0);
@@ -106,18 +106,18 @@ TEST_F(EngineLibrary, AudioFileDecodesOnTheEngineThreadAndEndsInFinishedThenIdle
     EXPECT_EQ(taken, static_cast<int64_t>(audio.size()));
     // The caller's block may go at once: the engine copied it.
     std::fill(audio.begin(), audio.end(), int16_t{0});
-    waitUntil([&] { return status().u32(12) == 5; });
+    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_STATE) == 5; });
     Status s = status();
-    EXPECT_EQ(s.u32(12), 5u);
-    EXPECT_EQ(s.u32(4), 4u);
-    EXPECT_EQ(s.u32(0), 120u);
-    EXPECT_GE(s.u32(64), 1u);
+    EXPECT_EQ(s.u32(SSTV_STATUS_DECODE_STATE), 5u);
+    EXPECT_EQ(s.u32(SSTV_STATUS_VIS_CODE), 4u);
+    EXPECT_EQ(s.u32(SSTV_STATUS_NUM_LINES_RECEIVED), 120u);
+    EXPECT_GE(s.u32(SSTV_STATUS_START_NEW_IMAGE), 1u);
     entry<void (*)()>("ResetStartNewImage")();
-    EXPECT_EQ(status().u32(64), 0u);
+    EXPECT_EQ(status().u32(SSTV_STATUS_START_NEW_IMAGE), 0u);
     entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
-    EXPECT_EQ(status().u32(12), 2u); // within the call
-    waitUntil([&] { return status().u32(84) == 0; });
-    EXPECT_EQ(status().u32(84), 0u);
+    EXPECT_EQ(status().u32(SSTV_STATUS_DECODE_STATE), 2u); // within the call
+    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0; });
+    EXPECT_EQ(status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH), 0u);
     Picture got;
     std::memcpy(got.pixels.data(), rx.data(), rx.size() * 4);
     EXPECT_GT(psnr(chart, got, mode.width, mode.height), 35.0);
@@ -144,18 +144,18 @@ TEST_F(EngineLibrary, RealSignalReportsAndNoiseAbortThroughTheEntries) {
     o.clockPpm = 300.0;
     std::vector<int16_t> audio = generateIndependently(8, chart.pixels, o);
     decode(static_cast<int64_t>(audio.size()), audio.data(), 0, o.rate);
-    waitUntil([&] { return status().u32(12) == 5; });
+    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_STATE) == 5; });
     Status s = status();
-    EXPECT_EQ(s.u32(12), 5u);
-    EXPECT_NEAR(s.f64(48), 60.0, 5.0);     // usedFreqOffset
-    EXPECT_NEAR(s.f64(72), 1.0003, 20e-6); // autoSkewValue
-    EXPECT_GT(s.f64(112), 0.1);            // figureOfMerit at 5 dB: about 0.24
-    EXPECT_LT(s.f64(112), 0.4);
-    EXPECT_EQ(s.u32(56), 1u); // the switches, echoed
-    EXPECT_EQ(s.u32(100), 1u);
-    EXPECT_DOUBLE_EQ(s.f64(104), s.f64(40)); // autoOffsetValue: the offset in force
+    EXPECT_EQ(s.u32(SSTV_STATUS_DECODE_STATE), 5u);
+    EXPECT_NEAR(s.f64(SSTV_STATUS_USED_FREQ_OFFSET), 60.0, 5.0);     // usedFreqOffset
+    EXPECT_NEAR(s.f64(SSTV_STATUS_AUTO_SKEW_VALUE), 1.0003, 20e-6); // autoSkewValue
+    EXPECT_GT(s.f64(SSTV_STATUS_FIGURE_OF_MERIT), 0.1);            // figureOfMerit at 5 dB: about 0.24
+    EXPECT_LT(s.f64(SSTV_STATUS_FIGURE_OF_MERIT), 0.4);
+    EXPECT_EQ(s.u32(SSTV_STATUS_AUTO_SKEW_ON), 1u); // the switches, echoed
+    EXPECT_EQ(s.u32(SSTV_STATUS_AUTO_OFFSET_ON), 1u);
+    EXPECT_DOUBLE_EQ(s.f64(SSTV_STATUS_AUTO_OFFSET_VALUE), s.f64(SSTV_STATUS_OFFSET_MS)); // autoOffsetValue: the offset in force
     entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
-    waitUntil([&] { return status().u32(84) == 0; });
+    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0; });
 
     // The same turning to noise after a fifth: abandoned when half is checked.
     o.snrDb = std::nan("");
@@ -164,11 +164,11 @@ TEST_F(EngineLibrary, RealSignalReportsAndNoiseAbortThroughTheEntries) {
     audio = generateIndependently(8, chart.pixels, o);
     rejection(0.5, 50.0, 64);
     decode(static_cast<int64_t>(audio.size()), audio.data(), 0, o.rate);
-    waitUntil([&] { return status().u32(12) == 6; });
-    EXPECT_EQ(status().u32(12), 6u);
-    EXPECT_GT(status().f64(112), 0.5);
+    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_STATE) == 6; });
+    EXPECT_EQ(status().u32(SSTV_STATUS_DECODE_STATE), 6u);
+    EXPECT_GT(status().f64(SSTV_STATUS_FIGURE_OF_MERIT), 0.5);
     entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
-    waitUntil([&] { return status().u32(84) == 0; });
+    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0; });
 
     rejection(1.0, 0.0, 64);
     entry<void (*)(int64_t)>("SetSstvAutoSkew")(0);
@@ -202,13 +202,13 @@ TEST_F(EngineLibrary, HostileArgumentsNeitherCrashNorWriteOutsideTheirBlocks) {
     EXPECT_EQ(decode(16, samples, 99, 1000000), -1);
     entry<void (*)(double)>("SetSstvSkew")(std::nan(""));
     entry<void (*)(double)>("SetSstvSkew")(-1.0);
-    EXPECT_DOUBLE_EQ(status().f64(32), 1.0);
+    EXPECT_DOUBLE_EQ(status().f64(SSTV_STATUS_SKEW), 1.0);
     entry<void (*)(double)>("SetSstvOffset")(1e300);
     entry<void (*)(double)>("SetSstvOffset")(std::numeric_limits<double>::infinity());
     entry<void (*)(int64_t)>("SetSstvThreshold")(-7);
-    EXPECT_EQ(status().u32(16), 0u);
+    EXPECT_EQ(status().u32(SSTV_STATUS_REQUIRED_THRESHOLD), 0u);
     entry<void (*)(int64_t)>("SetSstvThreshold")(1LL << 40);
-    EXPECT_EQ(status().u32(16), 3000u);
+    EXPECT_EQ(status().u32(SSTV_STATUS_REQUIRED_THRESHOLD), 3000u);
     entry<void (*)(int64_t)>("SetSstvThreshold")(1300);
     entry<void (*)(int64_t)>("ChangeSstvMode")(-1);
     entry<void (*)(int64_t)>("ChangeSstvMode")(1000);
@@ -227,7 +227,7 @@ TEST_F(EngineLibrary, HostileArgumentsNeitherCrashNorWriteOutsideTheirBlocks) {
     Picture chart = makeTestChart(mode.width, mode.height);
     const std::vector<int16_t> audio = renderWithModulator(mode, chart, 0.2);
     decode(static_cast<int64_t>(audio.size()), audio.data(), 0, 44100);
-    waitUntil([&] { return status().u32(84) == 0 && status().u32(12) == 5; });
+    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0 && status().u32(SSTV_STATUS_DECODE_STATE) == 5; });
     for (size_t i = 16 * 768; i < narrow.size(); ++i)
         ASSERT_EQ(narrow[i], 0x12345678u);
     EXPECT_NE(narrow[0], 0x12345678u);
@@ -290,8 +290,8 @@ TEST_F(EngineLibrary, BitmapGeometriesThatDoNotFitTheBlockAreRefused) {
         setReceive(block.data(), g.bytesPerRow, g.bytesPerPixel);
         ASSERT_EQ(decode(static_cast<int64_t>(audio.size()), audio.data(), 0, 44100),
                   static_cast<int64_t>(audio.size()));
-        waitUntil([&] { return status().u32(84) == 0 && status().u32(12) == 5; });
-        ASSERT_EQ(status().u32(12), 5u) << "the picture is received, into no bitmap";
+        waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0 && status().u32(SSTV_STATUS_DECODE_STATE) == 5; });
+        ASSERT_EQ(status().u32(SSTV_STATUS_DECODE_STATE), 5u) << "the picture is received, into no bitmap";
         entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
         EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](uint32_t p) { return p == kUntouched; }));
 
@@ -303,7 +303,7 @@ TEST_F(EngineLibrary, BitmapGeometriesThatDoNotFitTheBlockAreRefused) {
     // The same block with its true geometry takes the picture.
     setReceive(block.data(), 4096, 4);
     decode(static_cast<int64_t>(audio.size()), audio.data(), 0, 44100);
-    waitUntil([&] { return status().u32(84) == 0 && status().u32(12) == 5; });
+    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0 && status().u32(SSTV_STATUS_DECODE_STATE) == 5; });
     entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
     EXPECT_NE(block[0], kUntouched);
     setReceive(nullptr, 0, 0);
@@ -408,7 +408,7 @@ TEST_F(EngineLibrary, SoundEntriesTakeHostileArgumentsWithoutHarm) {
     EXPECT_GE(level, 0);
     EXPECT_LE(level, 32767);
     entry<void (*)()>("SstvStopTransmit")();
-    EXPECT_EQ(status().u32(96), 1u) << "the CW queued above is dropped by the stop";
+    EXPECT_EQ(status().u32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE), 1u) << "the CW queued above is dropped by the stop";
 
     // MP3 and WAV: missing paths, files and descriptors fail cleanly; a
     // failed load zeroes the descriptor, a failed write leaves no file.
@@ -437,7 +437,7 @@ TEST_F(EngineLibrary, CallsAfterQuitAreHarmless) {
     entry<void (*)(int64_t)>("StartSstvDecode")(0);
     entry<void (*)()>("StopSstvDecode")();
     entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
-    EXPECT_EQ(status().u32(60), modeTable().size());
+    EXPECT_EQ(status().u32(SSTV_STATUS_NUM_VIS_MODES), modeTable().size());
     entry<void (*)()>("CreateSstvBackgroundThread")();
 }
 

@@ -3,7 +3,7 @@
 // control entries.
 //
 //   testengine::TestEngineControl engine;          // opens and resets it
-//   engine.setStatusU32(testengine::status::sstvDecodeState, 5);
+//   engine.setStatusU32(SSTV_STATUS_DECODE_STATE, 5);       // offsets named in sstvengine.h
 //   engine.addMode(60, 256, 428.22, 320, "Scottie 1");
 //   ... run the code under test against engine.path() ...
 //   EXPECT_THAT(engine.callNames(), ElementsAre("GetSstvStatus", ...));
@@ -22,32 +22,6 @@
 #include <vector>
 
 namespace testengine {
-
-// Offsets of the status record's fields.
-namespace status {
-constexpr int numLinesReceived = 0;
-constexpr int visCode = 4;
-constexpr int sstvModeIndex = 8;
-constexpr int sstvDecodeState = 12;
-constexpr int requiredThreshold = 16;
-constexpr int minDetectedStdDev = 20;
-constexpr int minDisplayStd = 24;
-constexpr int skew = 32;           // double
-constexpr int offset = 40;         // double
-constexpr int usedFreqOffset = 48; // double
-constexpr int autoSkewOn = 56;
-constexpr int numVisModes = 60;
-constexpr int startNewImage = 64;
-constexpr int autoSkewValue = 72; // double
-constexpr int didIgnoreVisMode = 80;
-constexpr int decodeBlockLength = 84;
-constexpr int decodeBlockInPtr = 88;
-constexpr int soundOutputIndexSinceImageStart = 92;
-constexpr int soundOutputIsDone = 96;
-constexpr int autoOffsetOn = 100;
-constexpr int autoOffsetValue = 104; // double
-constexpr int figureOfMerit = 112;   // double
-} // namespace status
 
 struct TestDevice {
     std::uint32_t id = 0;

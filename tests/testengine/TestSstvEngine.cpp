@@ -29,7 +29,12 @@ struct Mode {
 };
 
 struct Device {
-    std::array<std::uint32_t, 6> fields; // id, in, out, inputID, outputID, variableGain
+    std::uint32_t id;
+    std::uint32_t numInputChannels;
+    std::uint32_t numOutputChannels;
+    std::uint32_t inputID;
+    std::uint32_t outputID;
+    std::uint32_t variableGain;
     std::string name;
 };
 
@@ -269,7 +274,7 @@ void TestEngine_AddMode(uint32_t visCode, uint32_t numLines, double lineTimeMs, 
     State& s = engineState();
     std::lock_guard lock(s.mutex);
     s.modes.push_back(Mode{visCode, numLines, lineTimeMs, pixelsPerLine, nameFrom(name, nameLength)});
-    putU32(s.status.data(), 60, static_cast<std::uint32_t>(s.modes.size()));
+    putU32(s.status.data(), SSTV_STATUS_NUM_VIS_MODES, static_cast<std::uint32_t>(s.modes.size()));
 }
 
 void TestEngine_AddDevice(uint32_t id, uint32_t numInputChannels, uint32_t numOutputChannels,
@@ -277,7 +282,7 @@ void TestEngine_AddDevice(uint32_t id, uint32_t numInputChannels, uint32_t numOu
                           int64_t nameLength) {
     State& s = engineState();
     std::lock_guard lock(s.mutex);
-    s.devices.push_back(Device{{id, numInputChannels, numOutputChannels, inputID, outputID, variableGain},
+    s.devices.push_back(Device{id, numInputChannels, numOutputChannels, inputID, outputID, variableGain,
                                nameFrom(name, nameLength)});
 }
 
@@ -367,17 +372,17 @@ int64_t GetSstvModeInfo(int32_t index, void* modeBlock) {
     const Mode& mode = s.modes[static_cast<std::size_t>(index)];
     auto* block = static_cast<std::uint8_t*>(modeBlock);
     std::memset(block, kFiller, SSTV_MODE_BLOCK_BYTES);
-    putU32(block, 0, mode.visCode);
-    putU32(block, 4, mode.numLines);
-    putF64(block, 8, mode.lineTimeMs);
-    putU32(block, 16, mode.pixelsPerLine);
-    putName(block, SSTV_MODE_BLOCK_BYTES, 20, mode.name);
+    putU32(block, SSTV_MODE_VIS_CODE, mode.visCode);
+    putU32(block, SSTV_MODE_NUM_LINES, mode.numLines);
+    putF64(block, SSTV_MODE_LINE_TIME_MS, mode.lineTimeMs);
+    putU32(block, SSTV_MODE_PIXELS_PER_LINE, mode.pixelsPerLine);
+    putName(block, SSTV_MODE_BLOCK_BYTES, SSTV_MODE_NAME, mode.name);
     return resultOf(s, "GetSstvModeInfo", 1);
 }
 
 void ResetStartNewImage(void) {
     ENTRY(ResetStartNewImage);
-    putU32(s.status.data(), 64, 0);
+    putU32(s.status.data(), SSTV_STATUS_START_NEW_IMAGE, 0);
 }
 
 // ---- Level and spectrum --------------------------------------------------
@@ -418,9 +423,12 @@ int64_t GetSoundDeviceInfo(int64_t index, void* deviceBlock, void* nameBlock) {
     auto* name = static_cast<std::uint8_t*>(nameBlock);
     std::memset(info, kFiller, SSTV_DEVICE_BLOCK_BYTES);
     std::memset(name, kFiller, SSTV_DEVICE_NAME_BYTES);
-    for (std::size_t i = 0; i < device.fields.size(); ++i) {
-        putU32(info, 4 * i, device.fields[i]);
-    }
+    putU32(info, SSTV_DEVICE_ID, device.id);
+    putU32(info, SSTV_DEVICE_NUM_INPUT_CHANNELS, device.numInputChannels);
+    putU32(info, SSTV_DEVICE_NUM_OUTPUT_CHANNELS, device.numOutputChannels);
+    putU32(info, SSTV_DEVICE_INPUT_ID, device.inputID);
+    putU32(info, SSTV_DEVICE_OUTPUT_ID, device.outputID);
+    putU32(info, SSTV_DEVICE_VARIABLE_GAIN, device.variableGain);
     putName(name, SSTV_DEVICE_NAME_BYTES, 0, device.name);
     return resultOf(s, "GetSoundDeviceInfo", 1);
 }
@@ -460,7 +468,7 @@ void ChangeSstvMode(int64_t mode) {
 }
 void SetSstvDecodeState(int64_t state) {
     ENTRY(SetSstvDecodeState, state);
-    putU32(s.status.data(), 12, static_cast<std::uint32_t>(state));
+    putU32(s.status.data(), SSTV_STATUS_DECODE_STATE, static_cast<std::uint32_t>(state));
 }
 void SstvAutoMode(int64_t on) {
     ENTRY(SstvAutoMode, on);

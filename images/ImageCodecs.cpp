@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <utility>
 // libjpeg's header needs size_t and FILE declared first.
 #include <jpeglib.h>
 // After jpeglib.h, whose types it uses.
@@ -134,8 +136,10 @@ bool readJpegHeader(const unsigned char* data, unsigned long size, int* width, i
     return true;
 }
 
+// Decodes at 1/scaleDenominator of the full size (libjpeg's DCT scaling: 1, 2, 4 or 8) into the
+// caller's buffer, which must be the scaled size that libjpeg computes.
 bool decompressJpeg(const unsigned char* data, unsigned long size, unsigned char* rgb, int width, int height,
-                    int bytesPerLine) {
+                    int bytesPerLine, int scaleDenominator) {
     jpeg_decompress_struct info;
     JpegErrorManager manager;
     jpeg_progress_mgr progress{};
@@ -152,6 +156,14 @@ bool decompressJpeg(const unsigned char* data, unsigned long size, unsigned char
     jpeg_mem_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned int>(scaleDenominator);
+    if (scaleDenominator > 1) {
+        // A reduced picture is only ever made smaller still: the faster inverse transform and
+        // plain chroma upsampling differ from the exact ones by less than the reduction hides.
+        info.dct_method = JDCT_IFAST;
+        info.do_fancy_upsampling = FALSE;
+    }
     jpeg_start_decompress(&info);
     if (int(info.output_width) != width || int(info.output_height) != height || info.output_components != 3) {
         jpeg_destroy_decompress(&info);
@@ -333,6 +345,15 @@ std::optional<QImage> decodePng(const QByteArray& bytes) {
 }
 
 std::optional<QImage> decodeJpeg(const QByteArray& bytes) {
+    // No reduced scale gives so many lines: the picture is decoded whole.
+    std::optional<ScaledPicture> whole = decodeJpegForHeight(bytes, std::numeric_limits<int>::max());
+    if (!whole) {
+        return std::nullopt;
+    }
+    return std::move(whole->picture);
+}
+
+std::optional<ScaledPicture> decodeJpegForHeight(const QByteArray& bytes, int minLines) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto size = static_cast<unsigned long>(bytes.size());
     int width = 0;
@@ -340,11 +361,23 @@ std::optional<QImage> decodeJpeg(const QByteArray& bytes) {
     if (bytes.isEmpty() || !readJpegHeader(data, size, &width, &height) || !sizeAllowed(width, height)) {
         return std::nullopt;
     }
-    QImage rgb(width, height, QImage::Format_RGB888);
-    if (rgb.isNull() || !decompressJpeg(data, size, rgb.bits(), width, height, int(rgb.bytesPerLine()))) {
+    // libjpeg rounds a scaled side up: ceil(side / denominator).
+    const auto scaled = [](int side, int denominator) { return (side + denominator - 1) / denominator; };
+    int denominator = 1;
+    for (const int candidate : {8, 4, 2}) {
+        if (scaled(height, candidate) >= minLines) {
+            denominator = candidate;
+            break;
+        }
+    }
+    const int outWidth = scaled(width, denominator);
+    const int outHeight = scaled(height, denominator);
+    QImage rgb(outWidth, outHeight, QImage::Format_RGB888);
+    if (rgb.isNull() ||
+        !decompressJpeg(data, size, rgb.bits(), outWidth, outHeight, int(rgb.bytesPerLine()), denominator)) {
         return std::nullopt;
     }
-    return rgb.convertToFormat(QImage::Format_RGB32);
+    return ScaledPicture{rgb.convertToFormat(QImage::Format_RGB32), QSize(width, height)};
 }
 
 } // namespace images

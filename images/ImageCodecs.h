@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -28,5 +29,17 @@ std::optional<QImage> decodePng(const QByteArray& bytes);
 
 // The picture in JPEG bytes (Format_RGB32), or none when libjpeg cannot read it or it is too large.
 std::optional<QImage> decodeJpeg(const QByteArray& bytes);
+
+// A picture decoded smaller than its file's full size, with that full size.
+struct ScaledPicture {
+    QImage picture;
+    QSize fullSize;
+};
+
+// The picture in JPEG bytes decoded through libjpeg's scaling at the smallest of 1/8, 1/4 and 1/2
+// that still gives at least minLines lines, else at full size (Format_RGB32); none as decodeJpeg.
+// Decoding at a fraction skips most of the work, which is what makes thumbnails of large folders
+// cheap: 320 x 256 decodes straight to 160 x 128.
+std::optional<ScaledPicture> decodeJpegForHeight(const QByteArray& bytes, int minLines);
 
 } // namespace images

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace images {
 
@@ -20,7 +21,16 @@ ImageFileFormat imageFileFormatOfName(const QString& name) {
     return ImageFileFormat::None;
 }
 
-std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file) {
+namespace {
+
+struct ImageFileBytes {
+    ImageFileFormat format;
+    QByteArray bytes;
+};
+
+// The bytes of an image file by the rules of TryToOpenImageFile: none for no file, a missing one, a
+// name that is no image (not read) or a file too large; ImageReadError when it cannot be read.
+std::optional<ImageFileBytes> readImageFile(const std::optional<QFileInfo>& file) {
     if (!file) {
         return std::nullopt;
     }
@@ -40,14 +50,40 @@ std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file) {
     if (!reading.open(QIODevice::ReadOnly)) {
         throw ImageReadError((item.filePath() + QStringLiteral(": ") + reading.errorString()).toStdString());
     }
-    const QByteArray bytes = reading.read(kMaxImageFileBytes + 1);
+    QByteArray bytes = reading.read(kMaxImageFileBytes + 1);
     if (reading.error() != QFileDevice::NoError) {
         throw ImageReadError((item.filePath() + QStringLiteral(": ") + reading.errorString()).toStdString());
     }
     if (bytes.size() > kMaxImageFileBytes) {
         return std::nullopt;
     }
-    return format == ImageFileFormat::Png ? decodePng(bytes) : decodeJpeg(bytes);
+    return ImageFileBytes{format, std::move(bytes)};
+}
+
+} // namespace
+
+std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file) {
+    const std::optional<ImageFileBytes> contents = readImageFile(file);
+    if (!contents) {
+        return std::nullopt;
+    }
+    return contents->format == ImageFileFormat::Png ? decodePng(contents->bytes) : decodeJpeg(contents->bytes);
+}
+
+std::optional<ScaledPicture> openImageFileForThumbnail(const std::optional<QFileInfo>& file) {
+    const std::optional<ImageFileBytes> contents = readImageFile(file);
+    if (!contents) {
+        return std::nullopt;
+    }
+    if (contents->format == ImageFileFormat::Jpeg) {
+        return decodeJpegForHeight(contents->bytes, kThumbnailHeight);
+    }
+    std::optional<QImage> picture = decodePng(contents->bytes);
+    if (!picture) {
+        return std::nullopt;
+    }
+    const QSize fullSize = picture->size();
+    return ScaledPicture{std::move(*picture), fullSize};
 }
 
 std::optional<int> thumbnailWidth(int width, int height) {
@@ -59,18 +95,26 @@ std::optional<int> thumbnailWidth(int width, int height) {
 }
 
 std::optional<QImage> CreateThumbnail(const QImage& picture, const QString&) {
-    const std::optional<int> width = thumbnailWidth(picture.width(), picture.height());
-    if (!width) {
+    return thumbnailOf(picture, picture.size());
+}
+
+std::optional<QImage> thumbnailOf(const QImage& picture, QSize fullSize) {
+    const std::optional<int> width = thumbnailWidth(fullSize.width(), fullSize.height());
+    if (!width || picture.isNull()) {
         return std::nullopt;
     }
-    const double x = double(picture.width()) * kThumbnailHeight / double(picture.height());
+    const double x = double(fullSize.width()) * kThumbnailHeight / double(fullSize.height());
     // Within the bounds the picture keeps its proportions and only the last column's fraction is
     // cut; beyond them it is fitted to the bounded width.
     const double drawnWidth = (x >= 1.0 && x <= kMaxThumbnailWidth) ? x : double(*width);
+    // Averaged down, as the platform's default drawing does, rather than every n-th pixel picked:
+    // a thumbnail then looks the same however far its picture was already reduced.
+    const QImage scaled = picture.scaled(int(std::ceil(drawnWidth)), kThumbnailHeight, Qt::IgnoreAspectRatio,
+                                         Qt::SmoothTransformation);
     QImage thumbnail(*width, kThumbnailHeight, QImage::Format_RGB32);
     thumbnail.fill(Qt::white);
     QPainter painter(&thumbnail);
-    painter.drawImage(QRectF(0, 0, drawnWidth, kThumbnailHeight), picture, QRectF(picture.rect()));
+    painter.drawImage(0, 0, scaled);
     painter.end();
     return thumbnail;
 }

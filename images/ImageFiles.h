@@ -6,6 +6,8 @@
 // own handling of a file that cannot be read (ImageReadError).
 #pragma once
 
+#include "images/ImageCodecs.h"
+
 #include <QFileInfo>
 #include <QImage>
 #include <QString>
@@ -35,6 +37,11 @@ inline constexpr qint64 kMaxImageFileBytes = qint64(256) * 1024 * 1024;
 // Throws ImageReadError when the file exists but cannot be read. Never creates or changes a file.
 std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file);
 
+// The picture in the file as TryToOpenImageFile opens it (same files, same failures), but a JPEG file
+// decoded at the smallest scale that still gives a thumbnail its full height; with the file's
+// full size, from which the thumbnail takes its width.
+std::optional<ScaledPicture> openImageFileForThumbnail(const std::optional<QFileInfo>& file);
+
 // Gallery thumbnails are this many pixels high.
 inline constexpr int kThumbnailHeight = 128;
 // ... and at least 1 and at most this many pixels wide: a picture more than 8 times wider than high
@@ -51,5 +58,9 @@ std::optional<int> thumbnailWidth(int width, int height);
 // width was bounded; white where the picture is transparent. None for a picture without pixels. The
 // file name does not change the result.
 std::optional<QImage> CreateThumbnail(const QImage& picture, const QString& fileName);
+
+// The same thumbnail for a picture that may have been decoded smaller than fullSize: its width is
+// that of a fullSize picture.
+std::optional<QImage> thumbnailOf(const QImage& picture, QSize fullSize);
 
 } // namespace images

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -45,6 +46,20 @@ inline QImage photoLikePicture(int width, int height) {
         }
     }
     return picture;
+}
+
+// The mean difference of two pictures of one size, in levels per colour component.
+inline double meanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum +=
+                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
 }
 
 // While it lives, the process acts as an unprivileged user when it runs as root, so that file

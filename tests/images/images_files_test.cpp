@@ -16,21 +16,9 @@
 
 namespace {
 
+using images_test::meanDifference;
 using images_test::patternBitmap;
 using images_test::photoLikePicture;
-
-double meanDifference(const QImage& a, const QImage& b) {
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            sum +=
-                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return sum / (3.0 * a.width() * a.height());
-}
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);

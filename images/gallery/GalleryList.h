@@ -1,0 +1,90 @@
+// The received gallery's list: one entry per picture (file, name, thumbnail), row i of every gallery
+// view being entry i. One list serves both views; the application object holds it.
+//
+// It lives on the main thread and only the main thread changes it: loads run on worker threads
+// and hand their pictures over through queued signals (LoadGalleryPicsThread), so a view never
+// sees a half-made change. One load fills it at a time: a new load stops the one that runs and
+// its late pictures are dropped, so two folders never mix.
+#pragma once
+
+#include "images/gallery/GalleryEntry.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+namespace images {
+
+class LoadGalleryPicsThread;
+
+class GalleryList final : public QObject {
+    Q_OBJECT
+public:
+    explicit GalleryList(QObject* parent = nullptr);
+    // Stops a running load and waits for its worker.
+    ~GalleryList() override;
+    GalleryList(const GalleryList&) = delete;
+    GalleryList& operator=(const GalleryList&) = delete;
+
+    // The number of gallery pictures.
+    qsizetype count() const { return rows_.size(); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+
+    // The entry's file, name and thumbnail size; row must lie in 0 .. count() - 1.
+    const QFileInfo& imageFile(qsizetype row) const { return rows_.at(row).entry.file; }
+    const QString& imageName(qsizetype row) const { return rows_.at(row).entry.name; }
+    QSize thumbnailSize(qsizetype row) const { return rows_.at(row).entry.thumbnail.size; }
+
+    // The entry's thumbnail, decoded; a null image for a row outside the list. The last rows asked
+    // for stay decoded, so painting the rows on screen again decodes nothing.
+    QImage thumbnail(qsizetype row);
+
+    // Appends a newly saved picture that the caller has opened. False, and nothing added, when it
+    // makes no thumbnail or its file is listed already (a load of its folder found it first).
+    bool AddNewFile(const QFileInfo& file, const QImage& picture);
+    // Removes one entry; the others keep their order.
+    void removeAt(qsizetype row);
+    // Empties the list.
+    void clear();
+
+    // The load that fills the list now, or nullptr.
+    LoadGalleryPicsThread* runningLoad() const;
+
+    // How many decoded thumbnails are kept.
+    static constexpr qsizetype kDecodedThumbnails = 64;
+
+signals:
+    void cleared();
+    void appended(qsizetype first, qsizetype count);
+    void removed(qsizetype row);
+
+private:
+    friend class LoadGalleryPicsThread;
+    // A load begins: the running one is stopped; emptying says whether its folder is there, so
+    // that the list empties (a load of a missing folder leaves it as it is).
+    void loadStarting(LoadGalleryPicsThread& loader, bool emptying);
+    // Pictures of a load, in name order; dropped unless it is the running load.
+    void loadDelivered(const LoadGalleryPicsThread& loader, QList<GalleryEntry> entries);
+    void loadEnded(const LoadGalleryPicsThread& loader);
+
+    struct Row {
+        GalleryEntry entry;
+        quint64 serial; // tells the decoded thumbnails apart while rows move
+    };
+    struct Decoded {
+        quint64 serial;
+        QImage pixels;
+    };
+    void append(QList<GalleryEntry> entries);
+    bool listed(const QString& filePath) const;
+
+    QList<Row> rows_;
+    quint64 nextSerial_ = 0;
+    QList<Decoded> decoded_; // most recently used first
+    QPointer<LoadGalleryPicsThread> load_;
+    // Files added while the running load goes through the folder: it may find them too.
+    QSet<QString> addedDuringLoad_;
+};
+
+} // namespace images

@@ -1,0 +1,215 @@
+#include "images/gallery/LoadGalleryPicsThread.h"
+
+#include "app/core/DiagnosticLog.h"
+#include "app/core/FileUtils.h"
+#include "images/ImageFiles.h"
+#include "images/gallery/GalleryList.h"
+
+#include <QDir>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace images {
+
+namespace {
+
+// Pictures gather this long between two deliveries, so that the main thread gets a few dozen
+// batches a second rather than one event per picture.
+constexpr std::chrono::milliseconds kDeliveryInterval{15};
+
+struct NamedItem {
+    QString name;
+    QFileInfo file;
+};
+
+// Ascending by name, letter case aside; names equal but for case in code-point order.
+bool nameBefore(const NamedItem& a, const NamedItem& b) {
+    const int folded = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a.name < b.name;
+}
+
+// Every entry of the folder, subfolders too, in name order.
+std::vector<NamedItem> folderItemsByName(const QFileInfo& folder) {
+    const QFileInfoList items =
+        QDir(folder.filePath())
+            .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
+    std::vector<NamedItem> named;
+    named.reserve(std::size_t(items.size()));
+    for (const QFileInfo& item : items) {
+        named.push_back(NamedItem{item.fileName(), item});
+    }
+    std::sort(named.begin(), named.end(), nameBefore);
+    return named;
+}
+
+// The entry of one folder item, or none for a subfolder, a file that is no image, a damaged file
+// or one that cannot be read: the load leaves them out and goes on.
+std::optional<GalleryEntry> entryOf(const NamedItem& item) {
+    if (!item.file.isFile()) {
+        return std::nullopt;
+    }
+    try {
+        const std::optional<ScaledPicture> picture = LoadGalleryPicsThread::TryToOpenImageFile(item.file);
+        if (!picture) {
+            return std::nullopt;
+        }
+        std::optional<GalleryThumbnail> thumbnail = LoadGalleryPicsThread::CreateThumbnail(*picture, item.name);
+        if (!thumbnail) {
+            return std::nullopt;
+        }
+        return galleryEntry(item.file, std::move(*thumbnail));
+    } catch (const std::exception& error) {
+        // Unreadable (no permission, an input/output error) or out of memory for this one picture.
+        WriteToSyslogWindow(QStringLiteral("gallery: ") + QDir::toNativeSeparators(item.file.filePath()) +
+                            QStringLiteral(" left out: ") + QString::fromLocal8Bit(error.what()));
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+LoadGalleryPicsThread::LoadGalleryPicsThread(GalleryList& gallery, QString prefsSaveDirectory,
+                                             int decodingThreads, QObject* parent)
+    : QObject(parent), gallery_(&gallery), prefsSaveDirectory_(std::move(prefsSaveDirectory)),
+      decodingThreads_(std::max(1, decodingThreads)) {
+    connect(this, &LoadGalleryPicsThread::picturesLoaded, this, &LoadGalleryPicsThread::takePictures,
+            Qt::QueuedConnection);
+    connect(this, &LoadGalleryPicsThread::runEnded, this, &LoadGalleryPicsThread::finish, Qt::QueuedConnection);
+}
+
+LoadGalleryPicsThread::~LoadGalleryPicsThread() {
+    stop();
+}
+
+void LoadGalleryPicsThread::start() {
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    std::optional<QFileInfo> folder =
+        specialImageDirectory ? specialImageDirectory : TryToOpenNativePath(prefsSaveDirectory_);
+    if (folder) {
+        folder->setCaching(false);
+    }
+    const bool usable = folder && folder->exists() && folder->isDir();
+    if (gallery_) {
+        gallery_->loadStarting(*this, usable);
+    }
+    if (!usable || !gallery_) {
+        finish();
+        return;
+    }
+    worker_ = std::jthread([this, folder = *folder](std::stop_token stop) { Event_Run(std::move(stop), folder); });
+}
+
+void LoadGalleryPicsThread::stop() {
+    if (worker_.joinable()) {
+        worker_.request_stop();
+        worker_.join();
+    }
+    if (started_) {
+        finish();
+    }
+}
+
+std::optional<ScaledPicture> LoadGalleryPicsThread::TryToOpenImageFile(const QFileInfo& file) {
+    return openImageFileForThumbnail(file);
+}
+
+std::optional<GalleryThumbnail> LoadGalleryPicsThread::CreateThumbnail(const ScaledPicture& picture,
+                                                                       const QString&) {
+    const std::optional<QImage> pixels = thumbnailOf(picture.picture, picture.fullSize);
+    if (!pixels) {
+        return std::nullopt;
+    }
+    return compactThumbnail(*pixels);
+}
+
+void LoadGalleryPicsThread::Event_Run(std::stop_token stop, QFileInfo folder) {
+    const std::vector<NamedItem> items = folderItemsByName(folder);
+    const std::size_t n = items.size();
+
+    // Decoders take the items in turn and leave each result in its place; this thread hands the
+    // results over in name order as soon as the next ones are there.
+    std::mutex mutex;
+    std::condition_variable_any changed;
+    std::vector<std::optional<GalleryEntry>> results(n);
+    std::vector<char> ready(n, 0);
+    std::atomic<std::size_t> nextItem{0};
+    const auto decode = [&] {
+        for (;;) {
+            if (stop.stop_requested()) {
+                return;
+            }
+            const std::size_t i = nextItem.fetch_add(1);
+            if (i >= n) {
+                return;
+            }
+            std::optional<GalleryEntry> entry = entryOf(items[i]);
+            {
+                const std::lock_guard lock(mutex);
+                results[i] = std::move(entry);
+                ready[i] = 1;
+            }
+            changed.notify_all();
+        }
+    };
+    {
+        std::vector<std::jthread> decoders;
+        const std::size_t threads = std::min<std::size_t>(std::size_t(decodingThreads_), std::max<std::size_t>(n, 1));
+        for (std::size_t t = 0; t < threads; ++t) {
+            decoders.emplace_back(decode);
+        }
+        std::unique_lock lock(mutex);
+        std::size_t delivered = 0;
+        while (delivered < n) {
+            if (!changed.wait(lock, stop, [&] { return ready[delivered] != 0; })) {
+                break; // stopped
+            }
+            QList<GalleryEntry> batch;
+            for (; delivered < n && ready[delivered] != 0; ++delivered) {
+                if (results[delivered]) {
+                    batch.append(std::move(*results[delivered]));
+                    results[delivered].reset();
+                }
+            }
+            lock.unlock();
+            if (!batch.isEmpty()) {
+                emit picturesLoaded(batch);
+            }
+            lock.lock();
+            if (delivered < n) {
+                changed.wait_for(lock, stop, kDeliveryInterval, [] { return false; });
+            }
+        }
+    } // the decoders are joined here
+    if (!stop.stop_requested()) {
+        emit runEnded();
+    }
+}
+
+void LoadGalleryPicsThread::takePictures(QList<GalleryEntry> entries) {
+    if (loadPicsThreadDone_ || !gallery_) {
+        return;
+    }
+    gallery_->loadDelivered(*this, std::move(entries));
+}
+
+void LoadGalleryPicsThread::finish() {
+    if (loadPicsThreadDone_) {
+        return;
+    }
+    loadPicsThreadDone_ = true;
+    if (gallery_) {
+        gallery_->loadEnded(*this);
+    }
+    emit done();
+}
+
+} // namespace images

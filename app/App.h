@@ -15,6 +15,7 @@
 #include "app/core/PrefsFile.h"
 #include "app/core/TestPattern.h"
 #include "engine/SstvEngineApi.h"
+#include "engine/SstvModeClass.h"
 #include "ui/ToolTips.h"
 
 #include <QApplication>
@@ -99,6 +100,9 @@ public:
     void showMainWindow();
     // The open main window, or nullptr; never makes one.
     Window1* mainWindow() const;
+    // The engine's mode list as the auxiliary windows need it: the open main window's, or, while no
+    // main window is open, read from the engine afresh (the windows outlive a closed main window).
+    QList<engine::SstvModeClass> sstvModeList();
     // The main window's single instance: the open one, else a new one, shown, after its whole
     // opening. While the program quits no new one is made and the result is nullptr.
     Window1* window1();

@@ -1,6 +1,9 @@
 // The application's Windows menu and its single windows: each Windows item brings its window
 // forward, making it first when it is not open. These items work with no window open.
 #include "app/App.h"
+#include "app/Station.h"
+#include "engine/SstvStatusClass.h"
+#include "receive/panel/ReceivePanel.h"
 #include "ui/Window1.h"
 #include "ui/menus/MainMenuBar.h"
 #include "ui/windows/CallsignLookupWindow.h"
@@ -82,4 +85,15 @@ WindowOffsetSeconds* App::windowOffsetSeconds() {
 }
 WindowFonts* App::windowFonts() {
     return singleWindow(windowFonts_);
+}
+
+QList<engine::SstvModeClass> App::sstvModeList() {
+    if (Window1* window = mainWindow()) {
+        if (const receive::ReceiveState& state = window->station().receive().state(); state.sstvStatus) {
+            return state.sstvStatus->sstvModes;
+        }
+    }
+    engine::SstvStatusClass status(engine());
+    status.getVisModes();
+    return status.sstvModes;
 }

@@ -2,9 +2,10 @@
 """Writes the main window's layout files from its control table.
 
 Input:  ui/layout/window1_controls.tsv (one row per control, in creation order)
-Output: ui/layout/Window1.ui          the Qt Designer form, compiled by uic
-        ui/layout/Window1Events.cpp   the controls in creation order, and the wiring of every
-                                      handled event to its handler method
+Output: ui/layout/Window1.ui              the Qt Designer form, compiled by uic
+        ui/layout/Window1Controls.cpp     the controls in creation order
+        <subsystem>/panel/<Name>Controls.h  for each panel, the struct of the controls it owns (the
+                                          table's owner column); the panel connects them itself
 
 Run from anywhere:  python3 tools/gen_window1_layout.py
 The outputs are committed; run this again after editing the table. With --check nothing is
@@ -19,7 +20,7 @@ from xml.sax.saxutils import escape
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 TABLE = ROOT / "ui/layout/window1_controls.tsv"
 UI_OUT = ROOT / "ui/layout/Window1.ui"
-EVENTS_OUT = ROOT / "ui/layout/Window1Events.cpp"
+ORDER_OUT = ROOT / "ui/layout/Window1Controls.cpp"
 
 PAGE_NAMES = ["ReceivePage", "TransmitPage", "EditorPage", "SetupPage", "RxGalleryPage", "TXGalleryPage"]
 
@@ -47,61 +48,32 @@ QT_CLASS = {
 
 # The program's own widget classes, promoted in the form.
 CUSTOM_WIDGETS = [
-    ("TabPanel", "QTabWidget", "ui/widgets/TabPanel.h", True),
-    ("Canvas", "QWidget", "ui/widgets/Canvas.h", False),
-    ("DragCanvas", "QWidget", "ui/widgets/DragCanvas.h", False),
-    ("TransmitStatusCanvasClass", "QWidget", "ui/widgets/TransmitStatusCanvasClass.h", False),
-    ("RxGalleryContainerControl", "QWidget", "ui/widgets/RxGalleryContainerControl.h", False),
-    ("TXGalleryContainerControl", "QWidget", "ui/widgets/TXGalleryContainerControl.h", False),
+    ("TabPanel", "QTabWidget", "widgets/TabPanel.h", True),
+    ("Canvas", "QWidget", "widgets/Canvas.h", False),
+    ("DragCanvas", "QWidget", "editor/panel/DragCanvas.h", False),
+    ("TransmitStatusCanvasClass", "QWidget", "transmit/panel/TransmitStatusCanvasClass.h", False),
+    ("RxGalleryContainerControl", "QWidget", "images/panel/RxGalleryContainerControl.h", False),
+    ("TXGalleryContainerControl", "QWidget", "images/panel/TXGalleryContainerControl.h", False),
 ]
 
 # Kinds that take part in the focus (Tab) order.
 FOCUS_KINDS = {"TextField", "CheckBox", "BevelButton", "PushButton", "PopupMenu", "Slider", "Listbox", "TabPanel"}
 
-# Subsystem number -> (handler class, accessor on Window1).
+# Owner number -> (namespace, struct, header) of the panel that owns the control. Owner 1 is the
+# station itself (the poll timer), which takes its one control from the window.
 OWNERS = {
-    "2": ("ReceiveHandlers", "receiveHandlers"),
-    "3": ("FrameHandlers", "frameHandlers"),
-    "4": ("ImageHandlers", "imageHandlers"),
-    "5": ("TransmitHandlers", "transmitHandlers"),
-    "6": ("EditorHandlers", "editorHandlers"),
-    "7": ("NetHandlers", "netHandlers"),
+    "2": ("receive", "ReceiveControls", "receive/panel/ReceiveControls.h"),
+    "3": (None, "FrameControls", "ui/FrameControls.h"),
+    "4": ("images", "ImagesControls", "images/panel/ImagesControls.h"),
+    "5": ("transmit", "TransmitControls", "transmit/panel/TransmitControls.h"),
+    "6": ("editor", "EditorControls", "editor/panel/EditorControls.h"),
+    "7": ("net", "NetControls", "net/panel/NetControls.h"),
 }
-
-WIRE_METHOD = {
-    "Action": "action",
-    "Change": "change",
-    "TextChange": "textChange",
-    "ValueChanged": "valueChanged",
-    "MouseEnter": "mouseEnter",
-    "MouseExit": "mouseExit",
-    "MouseDown": "mouseDown",
-    "MouseWheel": "mouseWheel",
-    "KeyDown": "keyDown",
-    "Open": "open",
-    "Paint": "paint",
-    "DropObject": "dropObject",
-    "ConstructContextualMenu": "constructContextualMenu",
-    "ContextualMenuAction": "contextualMenuAction",
-    "SendComplete": "sendComplete",
-}
-
-
-def tip_events(r):
-    """The enter and leave events the window's tooltip filter serves for a control with a tip."""
-    if not r["tooltip"]:
-        return set()
-    return {e for e in r["events"].split(",") if e in ("MouseEnter", "MouseExit")}
-
+PANEL_OF = {"2": "receive panel", "3": "window frame", "4": "received-images panel", "5": "transmit panel",
+            "6": "editor panel", "7": "network panel"}
 
 def shows_tip_until_leave(r):
     return "MouseExit" in r["events"].split(",")
-
-
-def wired_events(r):
-    """The events a handler method serves: the table's events but those of the tip."""
-    tips = tip_events(r)
-    return [e for e in r["events"].split(",") if e and e not in tips]
 
 
 def read_table():
@@ -295,44 +267,73 @@ def make_ui(rows):
     return "\n".join(out)
 
 
-def make_events(rows):
-    used = sorted({r["owner"] for r in rows if wired_events(r)})
+def qt_type(r):
+    if r["kind"] == "Timer":
+        return "QTimer"
+    if r["kind"] == "UDPSocket":
+        return "QUdpSocket"
+    return QT_CLASS[r["kind"]]
+
+
+def make_order(rows):
     out = ["// Generated by tools/gen_window1_layout.py from ui/layout/window1_controls.tsv; edit the table,",
            "// not this file.",
            "//",
-           "// The main window's controls in creation order, and every event the window handles, wired to",
-           "// the handler method of the subsystem object that owns its behaviour.",
-           '#include "Window1Events.h"',
+           "// The main window's controls in creation order.",
+           '#include "Window1Controls.h"',
            "",
            "#include <QTimer>",
            "#include <QUdpSocket>",
            "",
-           '#include "ui/EventWiring.h"',
-           '#include "ui/Window1.h"']
-    out += ['#include "ui/handlers/%s.h"' % OWNERS[o][0] for o in sorted(used, key=lambda o: OWNERS[o][0])]
-    out += ["",
+           '#include "ui/Window1.h"',
+           "",
            "QList<QObject*> window1Controls(Window1& w) {",
            "    return {"]
     out += ["        w.%s," % r["name"] for r in rows]
-    out += ["    };", "}", "", "void wireWindow1Events(Window1& w) {"]
-    for o in used:
-        cls, accessor = OWNERS[o]
-        out.append("    %s& %s = w.%s();" % (cls, accessor.replace("Handlers", ""), accessor))
-    for r in rows:
-        if not wired_events(r):
-            continue
-        cls, accessor = OWNERS[r["owner"]]
-        obj = accessor.replace("Handlers", "")
-        calls = "".join('\n        .%s(%s, &%s::%s_%s)' % (WIRE_METHOD[e], obj, cls, r["name"], e)
-                        for e in wired_events(r))
-        out.append("    wire(w.%s)%s;" % (r["name"], calls))
-    out.append("}")
+    out += ["    };", "}", ""]
+    return "\n".join(out)
+
+
+def make_controls(rows, owner):
+    namespace, struct, header = OWNERS[owner]
+    mine = [r for r in rows if r["owner"] == owner]
+    classes = sorted({qt_type(r) for r in mine})
+    out = ["// Generated by tools/gen_window1_layout.py from ui/layout/window1_controls.tsv; edit the table,",
+           "// not this file.",
+           "//",
+           "// The main window's controls that the %s owns, in creation order. The window makes them;" % PANEL_OF[owner],
+           "// the panel reaches only these and connects their events itself.",
+           "#pragma once",
+           ""]
+    custom = {cls: header for cls, _, header, _ in CUSTOM_WIDGETS}
+    includes = sorted('#include "%s"' % custom[c] for c in classes if c in custom)
+    includes += sorted("#include <%s>" % c for c in classes if c not in custom)
+    out += includes[:len([c for c in classes if c in custom])]
+    if any(c in custom for c in classes):
+        out.append("")
+    out += includes[len([c for c in classes if c in custom]):]
+    out.append("")
+    if namespace:
+        out += ["namespace %s {" % namespace, ""]
+    out.append("struct %s {" % struct)
+    out += ["    %s* %s = nullptr;" % (qt_type(r), r["name"]) for r in mine]
+    out += ["",
+            "    // Taken from the window, whose members carry the controls' names.",
+            "    template <class Window> static %s of(Window& w) {" % struct,
+            "        %s c;" % struct]
+    out += ["        c.%s = w.%s;" % (r["name"], r["name"]) for r in mine]
+    out += ["        return c;", "    }", "};"]
+    if namespace:
+        out += ["", "} // namespace %s" % namespace]
     out.append("")
     return "\n".join(out)
 
 
 def outputs(rows):
-    return {UI_OUT: make_ui(rows), EVENTS_OUT: make_events(rows)}
+    files = {UI_OUT: make_ui(rows), ORDER_OUT: make_order(rows)}
+    for owner, (_, _, header) in OWNERS.items():
+        files[ROOT / header] = make_controls(rows, owner)
+    return files
 
 
 def main():

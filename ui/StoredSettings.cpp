@@ -1,12 +1,13 @@
 #include "StoredSettings.h"
 
-#include "ControlEvents.h"
-#include "ControlValue.h"
 #include "Window1.h"
 #include "app/App.h"
+#include "app/Station.h"
 #include "app/core/NumberFormat.h"
-#include "handlers/ReceiveHandlers.h"
 #include "menus/MainMenuBar.h"
+#include "receive/panel/ReceivePanel.h"
+#include "widgets/ControlEvents.h"
+#include "widgets/ControlValue.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -81,31 +82,31 @@ std::vector<Row> buildRows() {
         {2, "prefsAutoSkew",
          [](Window1& w, App& a) {
              setChecked(w.AutoSkewCheckBox, a.prefsAutoSkew);
-             w.receiveHandlers().SetAutoSkew(a.prefsAutoSkew);
+             w.station().receive().SetAutoSkew(a.prefsAutoSkew);
          }},
         {3, "prefsAutoOffset",
          [](Window1& w, App& a) {
              setChecked(w.AutoOffsetCheckBox, a.prefsAutoOffset);
-             w.receiveHandlers().SetAutoOffset(a.prefsAutoOffset);
+             w.station().receive().SetAutoOffset(a.prefsAutoOffset);
          }},
         {4, "prefsAutoSave", [](Window1& w, App& a) { setChecked(w.AutoSaveCheckBox, a.prefsAutoSave); }},
         {5, "prefsDefaultThreshold",
          [](Window1& w, App& a) {
              const double threshold = double(a.prefsDefaultThreshold);
-             w.receiveHandlers().SetThreshold(threshold);
-             w.receiveHandlers().SetThresholdSlider(threshold);
+             w.station().receive().SetThreshold(threshold);
+             w.station().receive().SetThresholdSlider(threshold);
          }},
         {6, "prefsDefaultSkew",
          [](Window1& w, App& a) {
              const double skew = a.prefsDefaultSkew;
-             w.receiveHandlers().SetSkew(skew);
-             w.receiveHandlers().SetSkewSlider(skew);
+             w.station().receive().SetSkew(skew);
+             w.station().receive().SetSkewSlider(skew);
          }},
         {7, "prefsDefaultOffset",
          [](Window1& w, App& a) {
              const double offset = a.prefsDefaultOffset;
-             w.receiveHandlers().SetOffset(offset);
-             w.receiveHandlers().SetOffsetSlider(offset);
+             w.station().receive().SetOffset(offset);
+             w.station().receive().SetOffsetSlider(offset);
          }},
         {8, "prefsSaveFormat",
          [](Window1& w, App& a) { setStoredRow(w.SaveFormatPopupMenu, a.prefsSaveFormat); }},
@@ -119,7 +120,7 @@ std::vector<Row> buildRows() {
         {13, "prefsAutoReceive",
          [](Window1& w, App& a) { setChecked(w.AutoReceiveCheckBox, a.prefsAutoReceive); }},
         {14, "prefsTxPPM", [](Window1& w, App& a) { setText(w.TextFieldTxPPM, realAsText(a.prefsTxPPM)); }},
-        {15, "sstvModesToNotDetect", [](Window1& w, App&) { w.receiveHandlers().SetDontDecodeModes(); }},
+        {15, "sstvModesToNotDetect", [](Window1& w, App&) { w.station().receive().SetDontDecodeModes(); }},
         {16, "prefsOutputVolume",
          [](Window1& w, App& a) {
              setValue(w.OutputVolumeSlider, outputVolumeSliderValue(a.prefsOutputVolume));

@@ -1,16 +1,11 @@
 #include "Window1.h"
 
-#include "ControlEvents.h"
 #include "ToolTipFilter.h"
 #include "app/App.h"
-#include "handlers/EditorHandlers.h"
-#include "handlers/FrameHandlers.h"
-#include "handlers/ImageHandlers.h"
-#include "handlers/NetHandlers.h"
-#include "handlers/ReceiveHandlers.h"
-#include "handlers/TransmitHandlers.h"
-#include "layout/Window1Events.h"
+#include "app/Station.h"
+#include "layout/Window1Controls.h"
 #include "menus/MainMenuBar.h"
+#include "widgets/ControlEvents.h"
 
 #include <QLayout>
 #include <QTimer>
@@ -21,11 +16,7 @@ constexpr int kPollMilliseconds = 250;
 constexpr int kUploadCollectMilliseconds = 100;
 } // namespace
 
-Window1::Window1(QWidget* parent)
-    : StationWindow<QMainWindow>(parent), receive_(std::make_unique<ReceiveHandlers>(*this)),
-      transmit_(std::make_unique<TransmitHandlers>(*this)), images_(std::make_unique<ImageHandlers>(*this)),
-      editor_(std::make_unique<EditorHandlers>(*this)), net_(std::make_unique<NetHandlers>(*this)),
-      frame_(std::make_unique<FrameHandlers>(*this)) {
+Window1::Window1(QWidget* parent) : StationWindow<QMainWindow>(parent) {
     // The controls in creation order: the poll timer, the form's controls, then the status socket
     // and the upload collector.
     Timer1 = new QTimer(this);
@@ -47,7 +38,8 @@ Window1::Window1(QWidget* parent)
         AddMenuHandlers();
     }
 
-    wireWindow1Events(*this);
+    // The panels, each connecting the controls it owns; the tooltips from one filter.
+    station_ = std::make_unique<Station>(*this);
     (new ToolTipFilter(this))->watchControlsUnder(*this); // owned by the window
 
     // The controls' own Open handlers run once every control exists, in creation order.
@@ -66,8 +58,8 @@ Window1::~Window1() {
 }
 
 void Window1::releaseWiring() {
-    // The handler objects die before the controls (which the QWidget base destroys last): drop
-    // every control's wiring first so that no late signal or event reaches a handler.
+    // The panels die before the controls (which the QWidget base destroys last): drop every
+    // control's wiring first so that no late signal or event reaches a panel.
     Timer1->stop();
     TimerFtp->stop();
     qDeleteAll(findChildren<ControlEvents*>());

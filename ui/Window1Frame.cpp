@@ -2,23 +2,18 @@
 // frame kept in the settings, and its closing.
 #include "Window1.h"
 #include "app/App.h"
-#include "app/core/DiagnosticLog.h"
-#include "handlers/EditorHandlers.h"
-#include "handlers/ImageHandlers.h"
-#include "handlers/NetHandlers.h"
-#include "handlers/ReceiveHandlers.h"
-#include "handlers/TransmitHandlers.h"
+#include "app/Station.h"
+#include "editor/panel/EditorPanel.h"
+#include "images/panel/ImagesPanel.h"
 #include "menus/MainMenuBar.h"
 #include "menus/MenuEnabling.h"
+#include "net/panel/NetPanel.h"
+#include "receive/panel/ReceivePanel.h"
+#include "transmit/panel/TransmitPanel.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QTimer>
-
-namespace {
-// The input menu's rows for the SDR program's audio stream begin with this.
-constexpr char kStreamingPrefix[] = "Streaming";
-constexpr qsizetype kStreamingPrefixLength = 9;
-} // namespace
 
 void Window1::AddMenuHandlers() {
     using Handler = MainMenuBar::Handler;
@@ -67,99 +62,102 @@ void Window1::AddMenuHandlers() {
 void Window1::Event_EnableMenuItems() {
     menus::MainWindowMenuState state;
     state.frontTab = TabPanel1->currentIndex();
-    state.editorObjectSelected = editor_->hasEditingPic();
+    state.editorObjectSelected = station_->editor().hasEditingPic();
     state.clipboardHasPicture = menus::clipboardHasPicture();
-    state.galleryLoaderDone = images_->galleryLoaderDone();
+    state.galleryLoaderDone = station_->images().galleryLoaderDone();
     menus::enableMainWindowItems(App::instance()->mainMenuBar(), state);
 }
 
 // ---- Menu handlers: each reaches the subsystem that owns the action.
 
 bool Window1::_FileSetImageSaveDirectory_Action() {
-    images_->_FileSetImageSaveDirectory_Action();
+    station_->images()._FileSetImageSaveDirectory_Action();
     return true;
 }
 bool Window1::_FileSetGalleryDirectory_Action() {
-    images_->_FileSetGalleryDirectory_Action();
+    station_->images()._FileSetGalleryDirectory_Action();
     return true;
 }
 bool Window1::_FileSetCategoriesDirectory_Action() {
-    images_->_FileSetCategoriesDirectory_Action();
+    station_->images()._FileSetCategoriesDirectory_Action();
     return true;
 }
 bool Window1::_FileArchiveSavedImages_Action() {
-    images_->_FileArchiveSavedImages_Action();
+    station_->images()._FileArchiveSavedImages_Action();
     return true;
 }
 bool Window1::_FileSetTransmitImageDirectory_Action() {
-    images_->_FileSetTransmitImageDirectory_Action();
+    station_->images()._FileSetTransmitImageDirectory_Action();
     return true;
 }
 bool Window1::_FileDecodeAudioFile_Action() {
-    return receive_->_FileDecodeAudioFile_Action();
+    return station_->receive()._FileDecodeAudioFile_Action();
 }
 bool Window1::_FileDecodeAudioFileWithAutoStart_Action() {
-    return receive_->_FileDecodeAudioFileWithAutoStart_Action();
+    return station_->receive()._FileDecodeAudioFileWithAutoStart_Action();
 }
 bool Window1::_FileSaveReceivedImage_Action() {
-    return images_->_FileSaveReceivedImage_Action();
+    return station_->images()._FileSaveReceivedImage_Action();
 }
 bool Window1::_FileLoadTransmitImage_Action() {
-    transmit_->_FileLoadTransmitImage_Action();
+    station_->transmit()._FileLoadTransmitImage_Action();
     return true;
 }
 bool Window1::_FileSaveTransmitWAVEFile_Action() {
-    transmit_->_FileSaveTransmitWAVEFile_Action();
+    station_->transmit()._FileSaveTransmitWAVEFile_Action();
     return true;
 }
 bool Window1::_EditCut_Action() {
-    editor_->_EditCut_Action();
+    station_->editor()._EditCut_Action();
     return true;
 }
 bool Window1::_EditCopyImage_Action() {
-    return images_->_EditCopyImage_Action();
+    return station_->images()._EditCopyImage_Action();
 }
 bool Window1::_EditPasteImageToTransmitBuffer_Action() {
-    transmit_->_EditPasteImageToTransmitBuffer_Action();
+    station_->transmit()._EditPasteImageToTransmitBuffer_Action();
     return true;
 }
 bool Window1::_EditUploadImageToImgur_Action() {
-    net_->_EditUploadImageToImgur_Action();
+    station_->net()._EditUploadImageToImgur_Action();
     return true;
 }
 bool Window1::_EditRefreshGalleryImages_Action() {
-    images_->_EditRefreshGalleryImages_Action();
+    station_->images()._EditRefreshGalleryImages_Action();
     return true;
 }
 bool Window1::_EditDeleteAllSavedImages_Action() {
-    images_->_EditDeleteAllSavedImages_Action();
+    station_->images()._EditDeleteAllSavedImages_Action();
     return true;
 }
 bool Window1::_EditClearImage_Action() {
-    return images_->_EditClearImage_Action();
+    return station_->images()._EditClearImage_Action();
 }
 // Stepping the receive mode over the modes to detect, or over all modes. The index is the item's
 // (0) and is not used.
 bool Window1::_EditPreviousMode_Action(std::int64_t index) {
-    return receive_->_EditPreviousMode_Action(index);
+    return station_->receive()._EditPreviousMode_Action(index);
 }
 bool Window1::_EditNextMode_Action(std::int64_t index) {
-    return receive_->_EditNextMode_Action(index);
+    return station_->receive()._EditNextMode_Action(index);
 }
 bool Window1::_EditPreviousModeAll_Action() {
-    return receive_->_EditPreviousModeAll_Action();
+    return station_->receive()._EditPreviousModeAll_Action();
 }
 bool Window1::_EditNextModeAll_Action() {
-    return receive_->_EditNextModeAll_Action();
+    return station_->receive()._EditNextModeAll_Action();
 }
 bool Window1::_EditStartImageReceive_Action() {
-    return receive_->_EditStartImageReceive_Action();
+    return station_->receive()._EditStartImageReceive_Action();
 }
 bool Window1::_EditAbortImageReceive_Action() {
-    return receive_->_EditAbortImageReceive_Action();
+    return station_->receive()._EditAbortImageReceive_Action();
 }
 bool Window1::_EditAutoSwitchToFromGallery_Action() {
-    images_->_EditAutoSwitchToFromGallery_Action();
+    const bool on = station_->images()._EditAutoSwitchToFromGallery_Action();
+    if (QAction* item = App::instance()->mainMenuBar().item(QStringLiteral("EditAutoSwitchToFromGallery"))) {
+        item->setChecked(on);
+    }
     return true;
 }
 
@@ -190,15 +188,7 @@ void Window1::keyPressEvent(QKeyEvent* event) {
 }
 
 bool Window1::Event_KeyDown(const QString& key) {
-    if (key == QLatin1String("\t")) {
-        editor_->TabToNextObject();
-        return true;
-    }
-    Label16->setText(Label16->text() + key);
-    if (editor_->hasEditingPic() && editor_->editingPicIsText()) {
-        editor_->keystrokeToEditingPic(key);
-        EditCanvas->update();
-    }
+    station_->editor().keyNoControlTook(key);
     return true;
 }
 
@@ -236,33 +226,11 @@ void Window1::resizeEvent(QResizeEvent* event) {
 // ---- Closing
 
 bool Window1::Event_CancelClose(bool) {
-    App& app = *App::instance();
     storeFrame();
-    app.prefslastUsedFont = FontsPopupMenu->currentText();
-    stopOutputOnClose();
-
-    WriteToSyslogWindow(QStringLiteral("CloseUdpAudioListener"));
-    app.engine().CloseUdpAudioListener();
-    if (SoundInputPopupMenu->currentText().left(kStreamingPrefixLength) == QLatin1String(kStreamingPrefix)) {
-        transmit_->SendSdrDxMessage(vrxChString + QStringLiteral("staud:0"));
-    }
-    transmit_->CloseSdrDxLink();
+    station_->close();
 
     // A closed window polls no more while it waits for its deletion.
     Timer1->stop();
     TimerFtp->stop();
     return false;
-}
-
-void Window1::stopOutputOnClose() {
-    // Closing must not leave the transmitter keyed with nobody to release it.
-    TransmitHandlers& transmit = *transmit_;
-    if (transmit.inTransmitMode) {
-        // As the Abort button: the engine stops at once, PTT drops and "TXABORT" goes out.
-        transmit.AbortTransmitPushButton_Action();
-    } else if (transmit.didSendCw || BevelButton1750->isChecked()) {
-        App::instance()->engine().SstvStopTransmit();
-        transmit.didSendCw = false;
-        transmit.SetPtt(false);
-    }
 }

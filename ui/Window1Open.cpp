@@ -1,16 +1,18 @@
 // The main window's opening: everything the window needs at run time, set up in one pass and in a
 // fixed order, since later steps rely on earlier ones (the device menus before the stored
 // devices, the bitmaps before any received line, the mode list before the stored mode).
-#include "ControlValue.h"
 #include "StoredSettings.h"
 #include "Window1.h"
 #include "app/App.h"
+#include "app/Station.h"
 #include "app/core/FileUtils.h"
 #include "app/core/NumberFormat.h"
 #include "app/core/ProductInfo.h"
-#include "handlers/ImageHandlers.h"
-#include "handlers/ReceiveHandlers.h"
-#include "handlers/TransmitHandlers.h"
+#include "editor/panel/EditorPanel.h"
+#include "images/panel/ImagesPanel.h"
+#include "receive/panel/ReceivePanel.h"
+#include "transmit/panel/TransmitPanel.h"
+#include "widgets/ControlValue.h"
 
 #include <QHostAddress>
 #include <QMessageBox>
@@ -44,23 +46,27 @@ void moveInto(QWidget* control, QWidget* container) {
 void Window1::Event_Open() {
     App& app = *App::instance();
     engine::SstvEngineApi& engine = app.engine();
+    ReceivePanel& receive = station_->receive();
+    receive::ReceiveState& receiveState = receive.state();
+    TransmitPanel& transmit = station_->transmit();
 
     // The SDR link object, not listening yet; no image start time. No CI-V radio is ever made.
-    transmit_->CreateSdrDxLink();
-    imageStartTimestamp = 0.0;
+    transmit.CreateSdrDxLink();
+    receiveState.imageStartTimestamp = 0.0;
     tidyLayout();
-    textColor = QColor(0, 0, 0);
-    spectrumDbBuf.assign(kSpectrumLevels, 0.0);
-    sstvStatus = std::make_unique<engine::SstvStatusClass>(engine);
+    station_->editor().textColor = QColor(0, 0, 0);
+    receiveState.spectrumDbBuf.assign(kSpectrumLevels, 0.0);
+    receiveState.sstvStatus = std::make_unique<engine::SstvStatusClass>(engine);
     // Sound input runs on row 0 before any device list exists; then the devices and modes.
-    receive_->ForceStartSoundInput();
+    receive.ForceStartSoundInput();
     const std::int64_t deviceCount = engine.BuildSoundDeviceList();
-    receive_->BuildSstvModesList();
+    receive.BuildSstvModesList();
     fillSoundDeviceMenus(deviceCount);
     handBitmapsToEngine();
     stored_settings::applyRows(*this, app, 1, 19);
     // A 32-bit copy of the test pattern is the first image to transmit.
     const QImage pattern = app.test_pattern_bars();
+    QImage& imageToTransmit = transmit.imageToTransmit;
     imageToTransmit = QImage(pattern.size(), QImage::Format_ARGB32);
     {
         QPainter painter(&imageToTransmit);
@@ -68,7 +74,7 @@ void Window1::Event_Open() {
         painter.drawImage(0, 0, pattern);
     }
     stored_settings::applyRows(*this, app, 20, 21);
-    transmit_->BuildSerialList();
+    transmit.BuildSerialList();
     stored_settings::applyRows(*this, app, 22, 23);
     // The status socket on a free port.
     UDPSocket1->bind(QHostAddress(QHostAddress::AnyIPv4), 0);
@@ -82,10 +88,10 @@ void Window1::Event_Open() {
     if (app.isDarkMode) {
         app.MakeWindowDark(this);
     }
-    images_->CreateCategoryMenuItems();
+    station_->images().CreateCategoryMenuItems();
     app.RestoreWindowSize(this, app.prefsPositionMainLeft, app.prefsPositionMainTop, width(), height());
     stored_settings::applyRows(*this, app, 34, 34);
-    transmit_->InitSdrDxInterface();
+    transmit.InitSdrDxInterface();
     stored_settings::applyRows(*this, app, 35, 40);
     if (const QString notice = app.takePrefsNotice(); !notice.isEmpty()) {
         IgnoredVisLabel->setText(notice); // the status line under the picture, until a picture arrives
@@ -138,6 +144,10 @@ void Window1::tidyLayout() {
 void Window1::fillSoundDeviceMenus(std::int64_t deviceCount) {
     App& app = *App::instance();
     engine::SstvEngineApi& engine = app.engine();
+    receive::ReceiveState& state = station_->receive().state();
+    std::vector<engine::SoundDeviceClass>& soundDevices = state.soundDevices;
+    std::vector<std::int64_t>& soundInputDeviceIDs = state.soundInputDeviceIDs;
+    std::vector<std::int64_t>& soundOutputDeviceIDs = state.soundOutputDeviceIDs;
 
     // Two blocks, reused for every device.
     std::array<std::uint8_t, kDeviceBlockBytes> deviceBlock{};

@@ -5,7 +5,7 @@
 #include "images/ImageCodecs.h"
 #include "images/ImageFileWriter.h"
 #include "images/ImageFiles.h"
-#include "ui/widgets/RxGalleryContainerControl.h"
+#include "images/panel/RxGalleryContainerControl.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,14 +4,16 @@
 // automatic one, the save settings' controls, and the automatic switch to the gallery.
 #include "ImagesTestSupport.h"
 #include "app/App.h"
+#include "app/Station.h"
 #include "images/ImageFiles.h"
 #include "images/ReceivedImageView.h"
+#include "images/panel/ImagesPanel.h"
+#include "images/panel/TXGalleryContainerControl.h"
+#include "receive/panel/ReceivePanel.h"
 #include "testengine/TestEngineControl.h"
-#include "ui/ControlValue.h"
 #include "ui/Window1.h"
-#include "ui/handlers/ImageHandlers.h"
 #include "ui/menus/MainMenuBar.h"
-#include "ui/widgets/TXGalleryContainerControl.h"
+#include "widgets/ControlValue.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -87,12 +89,12 @@ protected:
     }
 
     void selectMode(std::int64_t index) {
-        window->sstvStatus->sstvModeIndex = index;
+        window->station().receive().state().sstvStatus->sstvModeIndex = index;
         if (index >= 0 && index < window->SstvModePopupMenu->count()) {
             window->SstvModePopupMenu->setCurrentIndex(int(index));
         }
     }
-    ImageHandlers& images() { return window->imageHandlers(); }
+    ImagesPanel& images() { return window->station().images(); }
     QStringList savedFiles() const { return QDir(saveFolder.path()).entryList(QDir::Files); }
 
     testengine::TestEngineControl engine;
@@ -166,12 +168,12 @@ TEST_F(ReceivedImageWindowTest, TheDragFileIsThePicturesPngInAFolderOfTheUsersOw
 
 TEST_F(ReceivedImageWindowTest, TheFileMenusSaveWritesThePictureNamedAfterItsStart) {
     selectMode(1);
-    window->imageStartTimestamp =
+    window->station().receive().state().imageStartTimestamp =
         double(QDateTime(QDate(2024, 1, 1), QTime(0, 0, 5), QTimeZone::utc()).toSecsSinceEpoch());
     ControlValue::setRow(window->SaveFormatPopupMenu, 1);
     EXPECT_TRUE(window->_FileSaveReceivedImage_Action());
     EXPECT_EQ(savedFiles(), QStringList{"20240101-000005-PD-90-Wide.png"});
-    EXPECT_EQ(window->imageStartTimestamp, 0.0);
+    EXPECT_EQ(window->station().receive().state().imageStartTimestamp, 0.0);
     const std::optional<QImage> saved =
         images::TryToOpenImageFile(QFileInfo(QDir(saveFolder.path()).filePath(savedFiles().value(0))));
     ASSERT_TRUE(saved);
@@ -244,10 +246,10 @@ TEST_F(ReceivedImageWindowTest, TheInformationStripCheckBoxTakesItsSettingWhenTh
 TEST_F(ReceivedImageWindowTest, TheGallerySwitchArmsTheCountdownAndBringsReceiveBackOnce) {
     window->TabPanel1->setCurrentIndex(3);
     images().AutoSwitchGalleryReceive(2);
-    EXPECT_EQ(window->autoSwitchGalleryReceiveTimer, 12);
-    window->autoSwitchGalleryReceiveTimer = 5;
+    EXPECT_EQ(images().autoSwitchGalleryReceiveTimer, 12);
+    images().autoSwitchGalleryReceiveTimer = 5;
     images().AutoSwitchGalleryReceive(2);
-    EXPECT_EQ(window->autoSwitchGalleryReceiveTimer, 12) << "a second end restarts the countdown";
+    EXPECT_EQ(images().autoSwitchGalleryReceiveTimer, 12) << "a second end restarts the countdown";
 
     // An image start brings "Receive" forward only after a wait for a VIS code was seen.
     images().autoSwitchGalleryReceiveFlag = false;
@@ -266,7 +268,7 @@ TEST_F(ReceivedImageWindowTest, TheGallerySwitchArmsTheCountdownAndBringsReceive
     images().AutoSwitchGalleryReceive(3);
     images().AutoSwitchGalleryReceive(0);
     EXPECT_EQ(window->TabPanel1->currentIndex(), 3);
-    EXPECT_EQ(window->autoSwitchGalleryReceiveTimer, 12);
+    EXPECT_EQ(images().autoSwitchGalleryReceiveTimer, 12);
     EXPECT_TRUE(images().autoSwitchGalleryReceiveFlag);
 }
 
@@ -279,7 +281,7 @@ TEST_F(ReceivedImageWindowTest, TheMenuItemTogglesTheSettingAndItsCheckMarkAndLe
         EXPECT_EQ(app().prefsAutoSwitchGalleryReceive, expected);
         EXPECT_EQ(item->isChecked(), expected);
     }
-    EXPECT_EQ(window->autoSwitchGalleryReceiveTimer, 12);
+    EXPECT_EQ(images().autoSwitchGalleryReceiveTimer, 12);
 }
 
 TEST_F(ReceivedImageWindowTest, TheTransmitGallerysOpenerSaysOopsForAFileItCannotRead) {

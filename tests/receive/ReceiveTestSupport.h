@@ -6,12 +6,17 @@
 
 #include "QtPrinters.h"
 #include "app/App.h"
+#include "app/Station.h"
 #include "engine/SstvStatusClass.h"
+#include "images/panel/ImagesPanel.h"
 #include "receive/ReceiveNeighbours.h"
+#include "receive/panel/ReceivePanel.h"
 #include "testengine/TestEngineControl.h"
-#include "ui/ControlValue.h"
+#include "transmit/TransmitLink.h"
+#include "transmit/panel/TransmitPanel.h"
+#include "transmit/panel/TransmitStatusDisplay.h"
 #include "ui/Window1.h"
-#include "ui/handlers/ReceiveHandlers.h"
+#include "widgets/ControlValue.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -37,9 +42,14 @@ inline char** argv() {
     return args;
 }
 
-// Stands in for the transmit and received-images subsystems and records every request.
-class RecordingNeighbours : public receive::ReceiveNeighbours {
+// Stands in for the transmit and received-images subsystems and records every request. The
+// transmit side's part of the status display runs on the window's transmit controls with this
+// recorder as its link, so its PTT, state and messages are recorded too.
+class RecordingNeighbours : public receive::ReceiveNeighbours, public transmit::TransmitLink {
 public:
+    explicit RecordingNeighbours(const transmit::TransmitControls& transmitControls)
+        : transmitDisplay_(transmitControls, *this) {}
+
     QStringList udp; // status messages, in order
     QStringList sdr; // SDR program commands, in order
     QList<bool> ptt; // PTT changes
@@ -48,7 +58,7 @@ public:
     bool autoSwitchFlag = false;
     bool transmitting = false;
     bool sendingCw = false;
-    std::optional<QString> galleryFile;
+    QStringList transmitModes; // the last mode list for the transmit menu
     // Run at each save and gallery switch request, as the real services do their work (the save
     // clears the window's start time; a switch request of kind 2 arms the window's countdown).
     std::function<void()> onSave;
@@ -74,7 +84,10 @@ public:
         }
     }
     void setAutoSwitchGalleryReceiveFlag(bool on) override { autoSwitchFlag = on; }
-    std::optional<QString> galleryFileName() const override { return galleryFile; }
+    void ListTransmitModes(const QStringList& names) override { transmitModes = names; }
+    void UpdateTransmitStatus(const engine::SstvStatusClass& status) override {
+        transmitDisplay_.UpdateTransmitStatus(status);
+    }
 
     void clear() {
         udp.clear();
@@ -83,32 +96,36 @@ public:
         saves = 0;
         gallerySwitches.clear();
     }
+
+private:
+    transmit::TransmitStatusDisplay transmitDisplay_;
 };
 
 // What the main window's opening does with the engine and the receive controls, for a window that
 // has not done it itself: the status snapshot and spectrum buffer, sound input, the mode menus, the
 // device menus, the bitmaps and the stored settings, in the opening's order.
 inline void openLikeTheProgram(Window1& w, App& app) {
-    if (w.sstvStatus) {
+    ReceivePanel& r = w.station().receive();
+    receive::ReceiveState& st = r.state();
+    if (st.sstvStatus) {
         return; // the window's own opening has run
     }
-    ReceiveHandlers& r = w.receiveHandlers();
-    w.imageStartTimestamp = 0;
-    w.sstvStatus = std::make_unique<engine::SstvStatusClass>(app.engine());
-    w.spectrumDbBuf.assign(4096, 0.0);
+    st.imageStartTimestamp = 0;
+    st.sstvStatus = std::make_unique<engine::SstvStatusClass>(app.engine());
+    st.spectrumDbBuf.assign(4096, 0.0);
     r.ForceStartSoundInput();
     const std::int64_t count = app.engine().BuildSoundDeviceList();
     r.BuildSstvModesList();
     std::vector<std::uint8_t> deviceBlock(1024), nameBlock(1024);
     for (std::int64_t i = 0; i < count; ++i) {
         app.engine().GetSoundDeviceInfo(i, deviceBlock.data(), nameBlock.data());
-        w.soundDevices.push_back(engine::SoundDeviceClass::fromRecords(deviceBlock, nameBlock));
-        const auto position = std::int64_t(w.soundDevices.size() - 1);
-        if (w.soundDevices.back().numInputChannels >= 1) {
-            w.soundInputDeviceIDs.push_back(position);
+        st.soundDevices.push_back(engine::SoundDeviceClass::fromRecords(deviceBlock, nameBlock));
+        const auto position = std::int64_t(st.soundDevices.size() - 1);
+        if (st.soundDevices.back().numInputChannels >= 1) {
+            st.soundInputDeviceIDs.push_back(position);
         }
-        if (w.soundDevices.back().numOutputChannels >= 1) {
-            w.soundOutputDeviceIDs.push_back(position);
+        if (st.soundDevices.back().numOutputChannels >= 1) {
+            st.soundOutputDeviceIDs.push_back(position);
         }
     }
     const auto selectStored = [](QComboBox* menu, const QString& stored, int searched) {
@@ -121,13 +138,13 @@ inline void openLikeTheProgram(Window1& w, App& app) {
         ControlValue::setRow(menu, row);
     };
     ControlValue::removeAllRows(w.SoundInputPopupMenu);
-    for (std::int64_t id : w.soundInputDeviceIDs) {
-        ControlValue::addRow(w.SoundInputPopupMenu, w.soundDevices[id].name);
+    for (std::int64_t id : st.soundInputDeviceIDs) {
+        ControlValue::addRow(w.SoundInputPopupMenu, st.soundDevices[id].name);
     }
     ControlValue::addRow(w.SoundInputPopupMenu, QStringLiteral("Streaming"));
-    selectStored(w.SoundInputPopupMenu, app.defaultSoundInputDevice, int(w.soundInputDeviceIDs.size()));
-    for (std::int64_t id : w.soundOutputDeviceIDs) {
-        ControlValue::addRow(w.SoundOutputPopupMenu, w.soundDevices[id].name);
+    selectStored(w.SoundInputPopupMenu, app.defaultSoundInputDevice, int(st.soundInputDeviceIDs.size()));
+    for (std::int64_t id : st.soundOutputDeviceIDs) {
+        ControlValue::addRow(w.SoundOutputPopupMenu, st.soundDevices[id].name);
     }
     selectStored(w.SoundOutputPopupMenu, app.defaultSoundOutputDevice, w.SoundOutputPopupMenu->count());
     app.engine().SetSstvBitmap(app.receiveBitmap().row0(), app.receiveBitmap().bytesPerRow(),
@@ -156,10 +173,10 @@ inline void openLikeTheProgram(Window1& w, App& app) {
 
 // The station on an engine library: the application object and a main window opened on it, with the
 // other subsystems recorded. Its poll timer is stopped; tests tick by hand.
-class Station {
+class OpenStation {
 public:
     // setUp runs on the settings before the window opens.
-    explicit Station(const std::string& engineLibrary, const std::function<void(App&)>& setUp = {})
+    explicit OpenStation(const std::string& engineLibrary, const std::function<void(App&)>& setUp = {})
         : app_(argc(), argv(), paths(engineLibrary)) {
         app_.prefsSaveDirectory = folder_.path(); // an existing folder: the opening need not warn
         if (setUp) {
@@ -170,8 +187,14 @@ public:
 
     App& app() { return app_; }
     Window1& window() { return *window_; }
-    ReceiveHandlers& receive() { return window_->receiveHandlers(); }
-    engine::SstvStatusClass& status() { return *window_->sstvStatus; }
+    ::Station& station() { return window_->station(); }
+    ReceivePanel& receive() { return station().receive(); }
+    ImagesPanel& images() { return station().images(); }
+    TransmitPanel& transmit() { return station().transmit(); }
+    receive::ReceiveState& state() { return receive().state(); }
+    engine::SstvStatusClass& status() { return *state().sstvStatus; }
+    // One poll tick, as the window's Timer1 runs it.
+    void tick() { station().Timer1_Action(); }
     RecordingNeighbours& neighbours() { return *neighbours_; }
 
     // Closes the main window and opens a new one, as the Windows menu does; the settings stay.
@@ -194,9 +217,9 @@ private:
         window_ = std::make_unique<Window1>();
         window_->Timer1->stop();
         openLikeTheProgram(*window_, app_);
-        auto neighbours = std::make_unique<RecordingNeighbours>();
+        auto neighbours = std::make_unique<RecordingNeighbours>(window_->station().transmit().controls());
         neighbours_ = neighbours.get();
-        window_->receiveHandlers().context().useNeighbours(std::move(neighbours));
+        window_->station().receive().context().useNeighbours(std::move(neighbours));
     }
 
     QTemporaryDir folder_;
@@ -216,8 +239,13 @@ public:
     testengine::TestEngineControl& engine() { return engine_; }
     App& app() { return station_.app(); }
     Window1& window() { return station_.window(); }
-    ReceiveHandlers& receive() { return station_.receive(); }
+    ::Station& station() { return station_.station(); }
+    ReceivePanel& receive() { return station_.receive(); }
+    ImagesPanel& images() { return station_.images(); }
+    TransmitPanel& transmit() { return station_.transmit(); }
+    receive::ReceiveState& state() { return station_.state(); }
     engine::SstvStatusClass& status() { return station_.status(); }
+    void tick() { station_.tick(); }
     RecordingNeighbours& neighbours() { return station_.neighbours(); }
     void reopenWindow() { station_.reopenWindow(); }
 
@@ -248,7 +276,7 @@ private:
     }
 
     testengine::TestEngineControl& engine_;
-    Station station_;
+    OpenStation station_;
 };
 
 // A few modes of the engine's kind, for the test engine.

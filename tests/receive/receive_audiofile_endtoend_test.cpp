@@ -87,12 +87,10 @@ protected:
         return station_.app().receiveBitmap().copy(QRect(0, 0, int(mode.pixelsPerLine), int(mode.numLines)));
     }
 
-    void clearReceivedPicture() {
-        station_.app().receiveBitmap().fill(0xFF000000u);
-    }
+    void clearReceivedPicture() { station_.app().receiveBitmap().fill(0xFF000000u); }
 
     QTemporaryDir folder_;
-    Station station_;
+    OpenStation station_;
     QImage original_;
 };
 

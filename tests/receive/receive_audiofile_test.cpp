@@ -4,7 +4,7 @@
 #include "ReceiveTestSupport.h"
 #include "WavBuilder.h"
 #include "app/core/HelpDocument.h"
-#include "receive/windows/OffsetSecondsForm.h"
+#include "receive/panel/OffsetSecondsForm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -83,7 +83,7 @@ TEST_F(AudioFiles, DecodeAudioFileHandsTheFirstChannelWithTheFilesRate) {
     EXPECT_TRUE(station_.receive()._FileDecodeAudioFile_Action());
     EXPECT_EQ(station_.engine().calls(), std::vector<std::string>{"SstvDecodeBlock(600, samples, 0, 11025)"});
     EXPECT_EQ(decodedSamples(), left);
-    Window1& w = station_.window();
+    const receive::ReceiveState& w = station_.state();
     EXPECT_EQ(w.audioNumChannels, 2);
     EXPECT_EQ(w.audioSampleRate, 11025);
     EXPECT_EQ(w.audioBitSize, 16);
@@ -116,7 +116,7 @@ TEST_F(AudioFiles, EightBitFilesAreWidenedAndWiderOnesConverted) {
     station_.receive()._FileDecodeAudioFile_Action();
     EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(300, samples, 0, 22050)"});
     EXPECT_EQ(decodedSamples(), samples);
-    EXPECT_EQ(station_.window().audioBitSize, 32);
+    EXPECT_EQ(station_.state().audioBitSize, 32);
 }
 
 TEST_F(AudioFiles, SmallMissingRefusedAndCancelledFilesAreNotDecoded) {
@@ -138,7 +138,7 @@ TEST_F(AudioFiles, SmallMissingRefusedAndCancelledFilesAreNotDecoded) {
         EXPECT_TRUE(station_.receive()._FileDecodeAudioFileWithAutoStart_Action());
     }
     EXPECT_TRUE(decodeCalls().empty());
-    EXPECT_EQ(station_.window().audioSampleRate, 0) << "a refused file leaves the header values alone";
+    EXPECT_EQ(station_.state().audioSampleRate, 0) << "a refused file leaves the header values alone";
     EXPECT_EQ(asked_.size(), 5) << "a cancelled dialog opens no offset window";
 
     chosen_ = enough;
@@ -193,15 +193,15 @@ TEST_F(AudioFiles, TheOffsetFieldShowsAndTakesTheStoredOffset) {
     receive::showStartOffset(field);
     EXPECT_EQ(field.text(), QStringLiteral("2.5"));
 
-    // With no main window of the program's own, OK stores the offset and decodes nothing.
+    // OK stores the offset; with no main window of the program's own nothing is decoded.
     const QString file = write(QStringLiteral("mono.wav"), canonical16(11025, ramp(2000)));
     field.setText(QStringLiteral("10 s"));
     station_.engine().clearCalls();
-    receive::startOffsetAccepted(field, file);
+    receive::startOffsetAccepted(field);
     EXPECT_EQ(app.openAutoStartOffsetSeconds, 10.0);
     EXPECT_TRUE(decodeCalls().empty());
     field.setText(QStringLiteral("soon"));
-    receive::startOffsetAccepted(field, file);
+    receive::startOffsetAccepted(field);
     EXPECT_EQ(app.openAutoStartOffsetSeconds, 0.0);
 }
 

@@ -20,9 +20,8 @@
 
 using namespace receive_test;
 
-
 TEST(ReceiveEndToEnd, ARenderedPictureIsDecodedWithTheWindowOpenAndAutomaticModeOn) {
-    Station s(kRealEnginePath, [](App& app) {
+    OpenStation s(kRealEnginePath, [](App& app) {
         app.engine().CreateSstvBackgroundThread(); // as the program starts it, before the window
         app.prefsAutoMode = true;
         app.prefsAutoReceive = true;

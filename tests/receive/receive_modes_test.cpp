@@ -2,7 +2,7 @@
 // Detect" window, and the Edit menu's mode stepping, on its own and through the receive mode menu.
 #include "ReceiveTestSupport.h"
 #include "receive/ModesToDetect.h"
-#include "receive/windows/ModesToDecodeList.h"
+#include "receive/panel/ModesToDecodeList.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -157,7 +157,7 @@ TEST(ReceiveModes, TheEditMenuStepsTheReceiveMenuOverTheDetectedModes) {
         app.prefsLastSstvMode = 0;
     });
     auto& w = s.window();
-    ReceiveHandlers& r = s.receive();
+    ReceivePanel& r = s.receive();
     s.engine().clearCalls();
 
     EXPECT_TRUE(r._EditNextMode_Action(0));
@@ -188,7 +188,7 @@ TEST(ReceiveModes, TheEditMenuStepsTheReceiveMenuOverTheDetectedModes) {
 TEST(ReceiveModes, SteppingWithoutModesDoesNothing) {
     TestStation s;
     auto& w = s.window();
-    ReceiveHandlers& r = s.receive();
+    ReceivePanel& r = s.receive();
     s.engine().clearCalls();
     EXPECT_TRUE(r._EditNextMode_Action(0));
     EXPECT_TRUE(r._EditPreviousMode_Action(0));

@@ -2,6 +2,7 @@
 // spectrum fetch and paint, the gallery displays, the JPEG-quality field and the gallery-switch
 // countdown; the spectrum's colour menu.
 #include "ReceiveTestSupport.h"
+#include "images/panel/RxGalleryContainerControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,7 +54,7 @@ TEST(ReceivePoll, ATickReadsTheLevelAndSpectrumThenTheStatus) {
     auto& w = s.window();
     s.engine().setResult("GetCurrentInputVolume", 12345);
     s.engine().clearCalls();
-    s.receive().Timer1_Action();
+    s.tick();
     const std::vector<std::string> calls = s.engine().calls();
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls[0], "GetCurrentInputVolume()");
@@ -66,14 +67,14 @@ TEST(ReceivePoll, ATickReadsTheLevelAndSpectrumThenTheStatus) {
 
 TEST(ReceivePoll, NoMoreColumnsAreAskedThanTheBufferHolds) {
     TestStation s(addStandardModes);
-    s.window().spectrumDbBuf.resize(100);
+    s.state().spectrumDbBuf.resize(100);
     s.engine().clearCalls();
-    s.receive().Timer1_Action();
+    s.tick();
     EXPECT_EQ(s.engine().callsTo("GetSstvSpectrum").front(),
               "GetSstvSpectrum(100, 800, 2600, -120, 0, block)");
-    s.window().spectrumDbBuf.clear();
+    s.state().spectrumDbBuf.clear();
     s.engine().clearCalls();
-    s.receive().Timer1_Action();
+    s.tick();
     EXPECT_TRUE(s.engine().callsTo("GetSstvSpectrum").empty()) << "without a buffer the fetch is skipped";
     s.window().SpectrumCanvas->grab();
     EXPECT_EQ(s.window().LabelMaxFreq->text(), QStringLiteral("0 Hz"));
@@ -85,14 +86,14 @@ TEST(ReceivePoll, TheSpectrumShowsTheStrongestFrequencyAndKeepsItOverQuietFrames
     std::vector<double> levels(246, -120.0);
     levels[100] = -20.0;
     s.engine().setSpectrum(levels);
-    s.receive().Timer1_Action();
+    s.tick();
     const QImage frame = w.SpectrumCanvas->grab().toImage();
     EXPECT_EQ(w.LabelMaxFreq->text(), QStringLiteral("1532 Hz"));
-    EXPECT_EQ(w.maxFreq, 1532);
+    EXPECT_EQ(s.state().maxFreq, 1532);
     EXPECT_EQ(frame.pixelColor(100, 0), s.app().prefsSpectrumColor);
 
     s.engine().setSpectrum(std::vector<double>(246, -100.0));
-    s.receive().Timer1_Action();
+    s.tick();
     w.SpectrumCanvas->grab();
     EXPECT_EQ(w.LabelMaxFreq->text(), QStringLiteral("1532 Hz"));
 }
@@ -100,41 +101,40 @@ TEST(ReceivePoll, TheSpectrumShowsTheStrongestFrequencyAndKeepsItOverQuietFrames
 TEST(ReceivePoll, GalleryDisplaysAndTheJpegQualityField) {
     TestStation s(addStandardModes);
     auto& w = s.window();
-    auto& r = s.receive();
-    r.Timer1_Action();
+    s.tick();
     EXPECT_EQ(w.LabelNumGalleryImages->text(), QStringLiteral("0 images"));
     s.app().thumbnails.append(QImage(8, 8, QImage::Format_ARGB32));
-    r.Timer1_Action();
+    s.tick();
     EXPECT_EQ(w.LabelNumGalleryImages->text(), QStringLiteral("1 images"));
 
     for (const auto& [row, enabled] : {std::pair{0, true}, std::pair{1, false}, std::pair{-1, false}}) {
         w.SaveFormatPopupMenu->setCurrentIndex(row);
-        r.Timer1_Action();
+        s.tick();
         EXPECT_EQ(w.LabelJpegQuality->isEnabled(), enabled) << row;
         EXPECT_EQ(w.JpegQualityTextField->isEnabled(), enabled) << row;
     }
 
     w.LabelGalleryFilename->setText(QStringLiteral("-"));
-    r.Timer1_Action();
+    s.tick();
     EXPECT_EQ(w.LabelGalleryFilename->text(), QStringLiteral("-"))
         << "no current picture: the label keeps its text";
-    s.neighbours().galleryFile = QStringLiteral("20240301-223015-Robot-36.jpg");
-    r.Timer1_Action();
+    w.RxGalleryContainerControl1->imageFileToDisplay =
+        QFileInfo(QStringLiteral("/pictures/20240301-223015-Robot-36.jpg"));
+    s.tick();
     EXPECT_EQ(w.LabelGalleryFilename->text(), QStringLiteral("20240301-223015-Robot-36.jpg"));
 }
 
 TEST(ReceivePoll, TheGallerySwitchComesForwardWhenTheCountdownRunsOut) {
     TestStation s(addStandardModes, [](App& app) { app.prefsAutoSwitchGalleryReceive = true; });
     auto& w = s.window();
-    auto& r = s.receive();
     s.neighbours().onGallerySwitch = [&](std::int64_t kind) {
         if (kind == 2) {
-            w.autoSwitchGalleryReceiveTimer = 12;
+            s.images().autoSwitchGalleryReceiveTimer = 12;
         }
     };
     const auto ticksUntilGallery = [&] {
         for (int tick = 1; tick <= 20; ++tick) {
-            r.Timer1_Action();
+            s.tick();
             if (w.TabPanel1->currentIndex() == 4) {
                 return tick;
             }
@@ -142,7 +142,7 @@ TEST(ReceivePoll, TheGallerySwitchComesForwardWhenTheCountdownRunsOut) {
         return 0;
     };
 
-    w.autoSwitchGalleryReceiveTimer = 12; // armed by the Stop button, outside a tick
+    s.images().autoSwitchGalleryReceiveTimer = 12; // armed by the Stop button, outside a tick
     EXPECT_EQ(ticksUntilGallery(), 12);
 
     w.TabPanel1->setCurrentIndex(0);
@@ -152,9 +152,9 @@ TEST(ReceivePoll, TheGallerySwitchComesForwardWhenTheCountdownRunsOut) {
 
 TEST(ReceivePoll, AWindowThatHasNotOpenedPollsNothing) {
     TestStation s(addStandardModes);
-    s.window().sstvStatus.reset();
+    s.state().sstvStatus.reset();
     s.engine().clearCalls();
-    s.receive().Timer1_Action();
+    s.tick();
     EXPECT_TRUE(s.engine().calls().empty());
 }
 

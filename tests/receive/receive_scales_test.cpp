@@ -5,8 +5,8 @@
 #include "receive/ImageStartTime.h"
 #include "receive/SoundInputRows.h"
 #include "receive/StatusTexts.h"
-#include "receive/TransmitProgress.h"
 #include "receive/TuningScale.h"
+#include "transmit/TransmitProgress.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -160,7 +160,7 @@ TEST(ReceiveScales, TransmitProgressCountsLinesAfterTheHeader) {
              Case{after(300), 44, 256, "capped at the line count"},
              Case{after(200), 36, 256, "doubled and capped"},
          }) {
-        EXPECT_EQ(transmitLine(c.samples, lineMs, c.visCode, 256), c.line) << c.why;
+        EXPECT_EQ(transmit::transmitLine(c.samples, lineMs, c.visCode, 256), c.line) << c.why;
     }
 }
 

@@ -147,7 +147,7 @@ TEST(ReceiveSound, InputTransitionsGiveTheExactEngineCallsAndSdrCommands) {
         step.action();
         EXPECT_EQ(inputCalls(s.engine()), step.engine) << step.why;
         EXPECT_EQ(n.sdr, step.sdr) << step.why;
-        EXPECT_EQ(w.vrxChString, QString::fromLatin1(step.prefix)) << step.why;
+        EXPECT_EQ(s.state().vrxChString, QString::fromLatin1(step.prefix)) << step.why;
         EXPECT_EQ(s.app().defaultSoundInputDevice, menu->currentText()) << step.why;
     }
 }
@@ -161,12 +161,12 @@ TEST(ReceiveSound, AStreamRateBelow12000BecomesAndStays48000) {
     };
     for (const Case& c : {Case{12000, 12000}, Case{11025, 48000}, Case{0, 48000}, Case{96000, 96000}}) {
         ControlValue::setRow(w.SoundInputPopupMenu, 0);
-        w.audioStreamRate = c.rate;
+        s.state().audioStreamRate = c.rate;
         s.engine().clearCalls();
         selectRow(w.SoundInputPopupMenu, "Streaming");
         EXPECT_EQ(s.engine().callsTo("SetAudioStreamingStatus").back(),
                   "SetAudioStreamingStatus(1, " + std::to_string(c.sent) + ")");
-        EXPECT_EQ(w.audioStreamRate, c.sent);
+        EXPECT_EQ(s.state().audioStreamRate, c.sent);
     }
 }
 

@@ -2,7 +2,7 @@
 // statistics window shows and the Setup page's clear button.
 #include "ReceiveTestSupport.h"
 #include "receive/ReceivedModes.h"
-#include "receive/windows/StatisticsList.h"
+#include "receive/panel/StatisticsList.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -60,7 +60,7 @@ TEST(ReceiveStatistics, RowsStandByCountWithEveryModeOfACode) {
 
 TEST(ReceiveStatistics, CountingClearingAndTheListTheWindowShows) {
     TestStation s(addStandardModes, [](App& app) { app.receivedModesDict = {{60, 2}, {999, 4}}; });
-    ReceiveHandlers& r = s.receive();
+    ReceivePanel& r = s.receive();
     r.UpdateReceivedModesStatistics(44);
     r.UpdateReceivedModesStatistics(60);
     r.UpdateReceivedModesStatistics(8);

@@ -2,7 +2,7 @@
 // each state does once or on every tick, the new-picture report, the automatic skew and offset at a
 // picture's end, the ignored VIS code, the title, the transmit progress and the CW display.
 #include "ReceiveTestSupport.h"
-#include "ui/widgets/TransmitStatusCanvasClass.h"
+#include "transmit/panel/TransmitStatusCanvasClass.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -128,26 +128,26 @@ TEST(ReceiveStatus, AutomaticSaveOnlyBelowTheNoiseLimit) {
 
 TEST(ReceiveStatus, EachPictureIsNamedAfterItsOwnStart) {
     TestStation s(fiveModes); // automatic saving off
-    auto& w = s.window();
-    s.neighbours().onSave = [&] { w.imageStartTimestamp = 0; };
+    s.neighbours().onSave = [&] { s.state().imageStartTimestamp = 0; };
     s.tickInState(1);
-    const double first = w.imageStartTimestamp;
+    const double first = s.state().imageStartTimestamp;
     EXPECT_GT(first, 0);
-    w.imageStartTimestamp = first - 100; // as if the picture had begun 100 s ago
+    s.state().imageStartTimestamp = first - 100; // as if the picture had begun 100 s ago
     s.tickInState(1);
-    EXPECT_EQ(w.imageStartTimestamp, first - 100) << "later lines of the same picture keep its start";
+    EXPECT_EQ(s.state().imageStartTimestamp, first - 100) << "later lines of the same picture keep its start";
     s.tickInState(5);
-    EXPECT_EQ(w.imageStartTimestamp, first - 100)
+    EXPECT_EQ(s.state().imageStartTimestamp, first - 100)
         << "the finished picture keeps its start for a save by hand";
     s.tickInState(2);
     s.tickInState(0);
     s.tickInState(1);
-    EXPECT_GE(w.imageStartTimestamp, first) << "the next picture records its own start";
+    EXPECT_GE(s.state().imageStartTimestamp, first) << "the next picture records its own start";
 
-    w.imageStartTimestamp = 42; // saved by hand: the save clears it, then a picture starts without a report
+    s.state().imageStartTimestamp =
+        42; // saved by hand: the save clears it, then a picture starts without a report
     s.neighbours().SaveCurrentSstvImageWithTimestampFilename();
     s.tickInState(1);
-    EXPECT_GE(w.imageStartTimestamp, first);
+    EXPECT_GE(s.state().imageStartTimestamp, first);
 }
 
 TEST(ReceiveStatus, ThresholdFiguresFollowTheEngineWhileItHasThem) {
@@ -296,9 +296,9 @@ TEST(ReceiveStatus, AnIgnoredVisCodeIsNamedAndWithAutoModeSelected) {
 TEST(ReceiveStatus, TheTitleShowsAnAudioFileBeingDecoded) {
     TestStation s(fiveModes);
     auto& w = s.window();
-    w.audioSampleRate = 11025;
-    w.audioBitSize = 16;
-    w.audioNumChannels = 2;
+    s.state().audioSampleRate = 11025;
+    s.state().audioBitSize = 16;
+    s.state().audioNumChannels = 2;
     s.engine().setStatusU32(SSTV_STATUS_DECODE_BLOCK_LENGTH, 441000);
     s.engine().setStatusU32(SSTV_STATUS_DECODE_BLOCK_IN_PTR, 1024);
     s.tickInState(1);

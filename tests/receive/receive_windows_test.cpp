@@ -105,7 +105,7 @@ TEST(ReceiveWindows, AutoStartAsksForTheOffsetAndItsOkDecodesFromThere) {
     }
     ASSERT_TRUE(WavBuilder().fmt(1, 1, 11025, 16).data(le16(samples)).writeTo(file));
 
-    main->receiveHandlers().audioFiles().chooseAudioFile = [&] { return file; };
+    main->station().receive().audioFiles().chooseAudioFile = [&] { return file; };
     EXPECT_TRUE(main->_FileDecodeAudioFileWithAutoStart_Action());
     WindowOffsetSeconds* offset = app.windowOffsetSeconds();
     ASSERT_NE(offset, nullptr);

@@ -1,7 +1,7 @@
 // The tooltip routine and its switch, the wheel-polarity box, and how the dark appearance is read.
 #include "frame_support.h"
 #include "ui/DarkAppearance.h"
-#include "ui/handlers/FrameHandlers.h"
+#include "ui/FramePanel.h"
 
 #include <QCheckBox>
 #include <QCursor>

@@ -1,8 +1,9 @@
 // Closing the main window and opening it again: what the closing stores and stops, output that a
 // closing window must not leave running, the frame kept on every move, and three closings and
 // openings while the engine keeps writing received lines into the bitmap it was last handed.
+#include "app/Station.h"
 #include "frame_support.h"
-#include "ui/handlers/TransmitHandlers.h"
+#include "transmit/panel/TransmitPanel.h"
 #include "ui/menus/MainMenuBar.h"
 #include "ui/windows/ReceivedStatisticsWindow.h"
 
@@ -139,7 +140,7 @@ TEST_F(FrameTest, ClosingWhileTheToneOrCwRunsStopsTheOutput) {
     frame_test::closeAllWindows();
     {
         Window1& window = openMainWindow();
-        window.transmitHandlers().didSendCw = true;
+        window.station().transmit().setDidSendCw(true);
         engine.clearCalls();
         window.close();
         EXPECT_EQ(engine.callsTo("SstvStopTransmit").size(), 1u) << "CW";

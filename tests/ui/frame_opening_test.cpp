@@ -3,9 +3,13 @@
 // over once, the stored settings on the controls in their converted form, and the rest of the
 // window's state as the opening leaves it.
 #include "app/AppTestSupport.h"
+#include "app/Station.h"
 #include "app/core/FileUtils.h"
+#include "editor/panel/EditorPanel.h"
 #include "frame_support.h"
 #include "layout_support.h"
+#include "receive/panel/ReceivePanel.h"
+#include "transmit/panel/TransmitPanel.h"
 #include "ui/StoredSettings.h"
 #include "ui/menus/MainMenuBar.h"
 
@@ -66,11 +70,11 @@ TEST_F(FrameTest, TheOpeningAsksForTheDevicesOnceAndHandsEachBitmapOnce) {
     // SDR program's stream, the output menu never has one.
     EXPECT_EQ(rowsOf(window.SoundInputPopupMenu), (QStringList{"Microphone", "USB Codec", "Streaming"}));
     EXPECT_EQ(rowsOf(window.SoundOutputPopupMenu), (QStringList{"USB Codec", "Speakers"}));
-    EXPECT_EQ(window.soundDevices.size(), 3u);
-    EXPECT_EQ(window.soundDevices[1].name, "USB Codec");
-    EXPECT_EQ(window.soundDevices[1].numInputChannels, 2);
-    EXPECT_THAT(window.soundInputDeviceIDs, ElementsAre(0, 1));
-    EXPECT_THAT(window.soundOutputDeviceIDs, ElementsAre(1, 2));
+    EXPECT_EQ(window.station().receive().state().soundDevices.size(), 3u);
+    EXPECT_EQ(window.station().receive().state().soundDevices[1].name, "USB Codec");
+    EXPECT_EQ(window.station().receive().state().soundDevices[1].numInputChannels, 2);
+    EXPECT_THAT(window.station().receive().state().soundInputDeviceIDs, ElementsAre(0, 1));
+    EXPECT_THAT(window.station().receive().state().soundOutputDeviceIDs, ElementsAre(1, 2));
 }
 
 TEST_F(FrameTest, TheStoredDevicesAreChosenAmongTheDeviceRows) {
@@ -120,10 +124,10 @@ TEST_F(FrameTest, WithoutAnySoundDeviceTheInputIsTheStreamAndTheOutputMenuStaysE
 
 TEST_F(FrameTest, TheOpeningLeavesTheWindowsStateAsItsFirstTick) {
     Window1& window = openMainWindow();
-    EXPECT_NE(window.sstvStatus, nullptr);
-    EXPECT_EQ(window.spectrumDbBuf.size() * sizeof(double), 32768u);
-    EXPECT_EQ(window.imageStartTimestamp, 0.0);
-    EXPECT_EQ(window.textColor, QColor(0, 0, 0));
+    EXPECT_NE(window.station().receive().state().sstvStatus, nullptr);
+    EXPECT_EQ(window.station().receive().state().spectrumDbBuf.size() * sizeof(double), 32768u);
+    EXPECT_EQ(window.station().receive().state().imageStartTimestamp, 0.0);
+    EXPECT_EQ(window.station().editor().textColor, QColor(0, 0, 0));
     EXPECT_EQ(window.LabelDebugInfo->text(), "");
     EXPECT_EQ(window.SstvLastOffsetFrequency->text(), "Last Offset  Hz   Noise: 0.0000");
     EXPECT_EQ(window.Label16->text(), "Untitled");
@@ -131,8 +135,8 @@ TEST_F(FrameTest, TheOpeningLeavesTheWindowsStateAsItsFirstTick) {
 
     // The first image to transmit: a 32-bit copy of the test pattern.
     const QImage pattern = app().test_pattern_bars().convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(window.imageToTransmit.format(), QImage::Format_ARGB32);
-    EXPECT_EQ(window.imageToTransmit, pattern);
+    EXPECT_EQ(window.station().transmit().imageToTransmit.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(window.station().transmit().imageToTransmit, pattern);
 
     // The status socket sits on a port the system chose.
     EXPECT_EQ(window.UDPSocket1->state(), QAbstractSocket::BoundState);

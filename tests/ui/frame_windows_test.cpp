@@ -1,7 +1,7 @@
 // The frames of the seven auxiliary windows: title, content size, kind, whether they resize, their
 // controls where they stand, how those follow a resize, and Return on the default buttons.
 #include "frame_support.h"
-#include "ui/widgets/RxGalleryContainerControl.h"
+#include "images/panel/RxGalleryContainerControl.h"
 #include "ui/windows/CallsignLookupWindow.h"
 #include "ui/windows/ImgurUploadResponseWindow.h"
 #include "ui/windows/ModesToDecodeWindow.h"

@@ -1,15 +1,15 @@
 // The window as a whole: 202 controls by kind and by page, the 343 handled events by event and
 // control (the tooltip filter serving the tips' enter and leave, handler methods the rest), the
 // creation order, the stacking and the focus (Tab) order.
+#include "editor/panel/DragCanvas.h"
+#include "images/panel/RxGalleryContainerControl.h"
+#include "images/panel/TXGalleryContainerControl.h"
 #include "layout_support.h"
-#include "ui/ControlEvents.h"
-#include "ui/layout/Window1Events.h"
-#include "ui/widgets/Canvas.h"
-#include "ui/widgets/DragCanvas.h"
-#include "ui/widgets/RxGalleryContainerControl.h"
-#include "ui/widgets/TXGalleryContainerControl.h"
-#include "ui/widgets/TabPanel.h"
-#include "ui/widgets/TransmitStatusCanvasClass.h"
+#include "transmit/panel/TransmitStatusCanvasClass.h"
+#include "ui/layout/Window1Controls.h"
+#include "widgets/Canvas.h"
+#include "widgets/ControlEvents.h"
+#include "widgets/TabPanel.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

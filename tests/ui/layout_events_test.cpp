@@ -2,9 +2,9 @@
 // sets a control), the mouse, wheel, key, paint, drop and contextual-menu events of the event
 // filter, the socket's send completion, wiring mistakes, and the window's two timers.
 #include "layout_support.h"
-#include "ui/ControlEvents.h"
-#include "ui/ControlValue.h"
-#include "ui/widgets/Canvas.h"
+#include "widgets/Canvas.h"
+#include "widgets/ControlEvents.h"
+#include "widgets/ControlValue.h"
 
 #include <QCheckBox>
 #include <QComboBox>

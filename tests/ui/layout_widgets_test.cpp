@@ -1,6 +1,6 @@
 // The program's own painted controls of the layout: the transmit progress strip.
 #include "layout_support.h"
-#include "ui/widgets/TransmitStatusCanvasClass.h"
+#include "transmit/panel/TransmitStatusCanvasClass.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

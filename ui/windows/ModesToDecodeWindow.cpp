@@ -1,7 +1,7 @@
 #include "ModesToDecodeWindow.h"
 
 #include "app/App.h"
-#include "receive/windows/ModesToDecodeList.h"
+#include "receive/panel/ModesToDecodeList.h"
 
 #include <QTreeWidget>
 

@@ -1,7 +1,7 @@
 #include "ReceivedStatisticsWindow.h"
 
 #include "app/App.h"
-#include "receive/windows/StatisticsList.h"
+#include "receive/panel/StatisticsList.h"
 #include "ui/menus/MainMenuBar.h"
 
 #include <QHeaderView>

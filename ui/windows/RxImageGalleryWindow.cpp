@@ -1,11 +1,12 @@
 #include "RxImageGalleryWindow.h"
 
 #include "app/App.h"
+#include "app/Station.h"
+#include "images/panel/ImagesPanel.h"
+#include "images/panel/RxGalleryContainerControl.h"
 #include "ui/Window1.h"
-#include "ui/handlers/ImageHandlers.h"
 #include "ui/menus/MainMenuBar.h"
 #include "ui/menus/MenuEnabling.h"
-#include "ui/widgets/RxGalleryContainerControl.h"
 
 #include <QAction>
 #include <QTimer>
@@ -52,7 +53,7 @@ void RxImageGalleryWindow::Event_EnableMenuItems() {
         return;
     }
     menus::enableRefreshGalleryImages(App::instance()->mainMenuBar(),
-                                      main->imageHandlers().galleryLoaderDone());
+                                      main->station().images().galleryLoaderDone());
 }
 
 void RxImageGalleryWindow::storeFrame() {
@@ -102,7 +103,7 @@ bool RxImageGalleryWindow::_FileSetGalleryDirectory_Action() {
 
 bool RxImageGalleryWindow::_EditRefreshGalleryImages_Action() {
     if (Window1* main = App::instance()->window1()) {
-        main->imageHandlers()._EditRefreshGalleryImages_Action();
+        main->station().images()._EditRefreshGalleryImages_Action();
     }
     return true;
 }

@@ -1,6 +1,11 @@
 #include "WindowOffsetSeconds.h"
 
-#include "receive/windows/OffsetSecondsForm.h"
+#include "app/App.h"
+#include "app/Station.h"
+#include "app/core/DiagnosticLog.h"
+#include "receive/panel/OffsetSecondsForm.h"
+#include "receive/panel/ReceivePanel.h"
+#include "ui/Window1.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +38,12 @@ void WindowOffsetSeconds::init(const QString& file) {
 }
 
 void WindowOffsetSeconds::PushButton1_Action() {
-    receive::startOffsetAccepted(*TextField1, audioFile_);
+    receive::startOffsetAccepted(*TextField1);
+    // With no main window open nothing is decoded.
+    if (Window1* main = App::instance()->mainWindow()) {
+        main->station().receive().DoAutoStartFIle(audioFile_);
+    } else {
+        WriteToSyslogWindow(QStringLiteral("no main window to decode ") + audioFile_);
+    }
     close();
 }

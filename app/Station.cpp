@@ -1,0 +1,47 @@
+#include "app/Station.h"
+
+#include "app/App.h"
+#include "editor/panel/EditorPanel.h"
+#include "images/panel/ImagesPanel.h"
+#include "net/panel/NetPanel.h"
+#include "receive/panel/ReceivePanel.h"
+#include "transmit/panel/TransmitPanel.h"
+#include "ui/FramePanel.h"
+#include "ui/Window1.h"
+#include "ui/windows/WindowOffsetSeconds.h"
+#include "widgets/EventWiring.h"
+
+#include <QTimer>
+
+Station::Station(Window1& window)
+    : window_(window), savePorts_(*this),
+      transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window))),
+      net_(std::make_unique<NetPanel>(net::NetControls::of(window))),
+      editor_(std::make_unique<EditorPanel>(editor::EditorControls::of(window))),
+      frame_(std::make_unique<FramePanel>(FrameControls::of(window))),
+      images_(std::make_unique<ImagesPanel>(images::ImagesControls::of(window), window, *window.TabPanel1,
+                                            savePorts_)),
+      receive_(std::make_unique<ReceivePanel>(receive::ReceiveControls::of(window), window,
+                                              std::make_unique<ReceivePorts>(*this))) {
+    wire(window.Timer1).action(*this, &Station::Timer1_Action);
+    receive_->audioFiles().askStartOffset = [](const QString& file) {
+        if (WindowOffsetSeconds* offset = App::instance()->windowOffsetSeconds()) {
+            offset->init(file);
+        }
+    };
+}
+
+Station::~Station() = default;
+
+void Station::Timer1_Action() {
+    if (receive_->pollEngine()) {
+        images_->pollDisplays();
+    }
+}
+
+void Station::close() {
+    transmit_->close();
+    editor_->close();
+    receive_->close();
+    transmit_->CloseSdrDxLink();
+}

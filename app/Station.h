@@ -1,0 +1,55 @@
+// The composition root of one main window: it makes each subsystem's panel with the controls that
+// panel owns, connects the subsystems' ports (StationPorts), runs the 250 ms poll (Timer1) step by
+// step through the panels that own the steps, and closes the subsystems when the window closes.
+//
+// The main window makes it once its controls exist and keeps it for its life: every panel lives
+// exactly as long as the window whose controls it drives.
+#pragma once
+
+#include "app/StationPorts.h"
+
+#include <memory>
+
+class EditorPanel;
+class FramePanel;
+class ImagesPanel;
+class NetPanel;
+class ReceivePanel;
+class TransmitPanel;
+class Window1;
+
+class Station {
+public:
+    explicit Station(Window1& window);
+    ~Station();
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
+
+    Window1& window() { return window_; }
+    ReceivePanel& receive() { return *receive_; }
+    ImagesPanel& images() { return *images_; }
+    TransmitPanel& transmit() { return *transmit_; }
+    EditorPanel& editor() { return *editor_; }
+    NetPanel& net() { return *net_; }
+    FramePanel& frame() { return *frame_; }
+
+    // The poll, every 250 ms: the receive steps (input level, spectrum, the status display with
+    // the transmit side's end of it), then the received-image displays; nothing before the window's
+    // opening.
+    void Timer1_Action();
+
+    // The closing of the main window, transmit first: what it sends stops and PTT drops, the font
+    // choice is kept, the SDR program's stream and the UDP audio listener end, and the SDR link
+    // closes.
+    void close();
+
+private:
+    Window1& window_;
+    SavePorts savePorts_;
+    std::unique_ptr<TransmitPanel> transmit_;
+    std::unique_ptr<NetPanel> net_;
+    std::unique_ptr<EditorPanel> editor_;
+    std::unique_ptr<FramePanel> frame_;
+    std::unique_ptr<ImagesPanel> images_;
+    std::unique_ptr<ReceivePanel> receive_;
+};

@@ -1,0 +1,124 @@
+#include "app/StationPorts.h"
+
+#include "app/App.h"
+#include "app/Station.h"
+#include "app/core/DiagnosticLog.h"
+#include "images/ReceivedPicture.h"
+#include "images/panel/ImagesPanel.h"
+#include "net/panel/NetPanel.h"
+#include "receive/panel/ReceivePanel.h"
+#include "transmit/panel/TransmitPanel.h"
+#include "ui/Window1.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+
+// ---- The receive panel's ports
+
+void ReceivePorts::SendUdpStatusMessage(const QString& text) {
+    station_.transmit().SendUdpStatusMessage(text);
+}
+
+void ReceivePorts::SendSdrDxMessage(const QString& text) {
+    station_.transmit().SendSdrDxMessage(text);
+}
+
+bool ReceivePorts::inTransmitMode() const {
+    return station_.transmit().inTransmitMode();
+}
+
+void ReceivePorts::ListTransmitModes(const QStringList& names) {
+    station_.transmit().ListTransmitModes(names);
+}
+
+void ReceivePorts::UpdateTransmitStatus(const engine::SstvStatusClass& status) {
+    station_.transmit().UpdateTransmitStatus(status);
+}
+
+void ReceivePorts::SaveCurrentSstvImageWithTimestampFilename() {
+    station_.images().SaveCurrentSstvImageWithTimestampFilename();
+}
+
+void ReceivePorts::AutoSwitchGalleryReceive(std::int64_t kind) {
+    station_.images().AutoSwitchGalleryReceive(kind);
+}
+
+void ReceivePorts::setAutoSwitchGalleryReceiveFlag(bool on) {
+    station_.images().autoSwitchGalleryReceiveFlag = on;
+}
+
+// ---- The received-images panel's save ports
+
+const AppSettings& SavePorts::settings() const {
+    return *App::instance();
+}
+
+std::optional<QSize> SavePorts::currentImageSize() const {
+    const receive::ReceiveState& state = station_.receive().state();
+    if (!state.sstvStatus) {
+        return std::nullopt;
+    }
+    return images::receivedImageSize(*state.sstvStatus);
+}
+
+QImage SavePorts::receiveBitmap() const {
+    return App::instance()->receiveBitmap().copy();
+}
+
+QString SavePorts::modeName() const {
+    return station_.receive().controls().SstvModePopupMenu->currentText();
+}
+
+double SavePorts::figureOfMerit() const {
+    const receive::ReceiveState& state = station_.receive().state();
+    return state.sstvStatus ? state.sstvStatus->figureOfMerit : 0.0;
+}
+
+QString SavePorts::jpegQualityText() const {
+    return station_.images().controls().JpegQualityTextField->text();
+}
+
+double SavePorts::takeImageStartTimestamp() {
+    receive::ReceiveState& state = station_.receive().state();
+    const double start = state.imageStartTimestamp;
+    state.imageStartTimestamp = 0.0;
+    return start;
+}
+
+void SavePorts::SetUTCOffset() {
+    App::instance()->SetUTCOffset();
+}
+
+void SavePorts::DoFtpUpload(const QFileInfo& file) {
+    station_.net().DoFtpUpload(file);
+}
+
+void SavePorts::AddNewFile(const QFileInfo& file) {
+    station_.images().AddNewFile(file);
+}
+
+void SavePorts::SendUdpStatusMessage(const QString& text) {
+    station_.transmit().SendUdpStatusMessage(text);
+}
+
+void SavePorts::reportSaveFailure(images::SaveTrigger trigger, const QFileInfo& file, const QString& reason) {
+    if (trigger == images::SaveTrigger::Automatic) {
+        station_.receive().controls().IgnoredVisLabel->setText(QStringLiteral("Image not saved: ") + reason);
+        return;
+    }
+    // Modal to the main window but without a loop of its own: the handler that saved returns, and
+    // the box goes when it is answered or the window closes.
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("The image could not be saved"),
+                        QMessageBox::Ok, &station_.window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setInformativeText(QDir::toNativeSeparators(file.filePath()) + QStringLiteral("\n") + reason);
+    box->open();
+}
+
+void SavePorts::WriteToSyslogWindow(const QString& line) {
+    ::WriteToSyslogWindow(line);
+}

@@ -1,0 +1,56 @@
+// The subsystems' ports as the station connects them: each port a subsystem declares in its own
+// folder is served here by the panels of the others, so no subsystem includes another's panel.
+#pragma once
+
+#include "images/SaveNeighbours.h"
+#include "receive/ReceiveNeighbours.h"
+
+class Station;
+
+// What the receive panel needs: the transmit panel's messages, state, mode menu and status display,
+// and the received-images panel's save and gallery switch.
+class ReceivePorts : public receive::ReceiveNeighbours {
+public:
+    explicit ReceivePorts(Station& station) : station_(station) {}
+
+    void SendUdpStatusMessage(const QString& text) override;
+    void SendSdrDxMessage(const QString& text) override;
+    bool inTransmitMode() const override;
+    void ListTransmitModes(const QStringList& names) override;
+    void UpdateTransmitStatus(const engine::SstvStatusClass& status) override;
+    void SaveCurrentSstvImageWithTimestampFilename() override;
+    void AutoSwitchGalleryReceive(std::int64_t kind) override;
+    void setAutoSwitchGalleryReceiveFlag(bool on) override;
+
+private:
+    Station& station_;
+};
+
+// What saving a received picture needs: the receive panel's state and mode menu, the application's
+// settings and bitmap, the network upload, the gallery, the status message and where a failure is
+// shown.
+class SavePorts : public images::SaveNeighbours {
+public:
+    explicit SavePorts(Station& station) : station_(station) {}
+
+    const AppSettings& settings() const override;
+    std::optional<QSize> currentImageSize() const override;
+    QImage receiveBitmap() const override;
+    QString modeName() const override;
+    double figureOfMerit() const override;
+    QString jpegQualityText() const override;
+    double takeImageStartTimestamp() override;
+    void SetUTCOffset() override;
+    void DoFtpUpload(const QFileInfo& file) override;
+    void AddNewFile(const QFileInfo& file) override;
+    void SendUdpStatusMessage(const QString& text) override;
+    // A manual save shows a message box; an automatic one puts the reason in the Receive page's note
+    // line (IgnoredVisLabel, cleared when the next picture begins), as no one may be there to answer
+    // a dialog.
+    void reportSaveFailure(images::SaveTrigger trigger, const QFileInfo& file,
+                           const QString& reason) override;
+    void WriteToSyslogWindow(const QString& line) override;
+
+private:
+    Station& station_;
+};

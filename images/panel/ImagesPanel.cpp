@@ -1,0 +1,170 @@
+#include "images/panel/ImagesPanel.h"
+
+#include "app/App.h"
+#include "images/panel/RxGalleryContainerControl.h"
+#include "widgets/Canvas.h"
+#include "widgets/ControlValue.h"
+#include "widgets/EventWiring.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+constexpr int kReceivePage = 0;
+constexpr int kRxGalleryPage = 4;
+constexpr int kJpegRow = 0; // "JPG" in the save format menu
+// Ticks of the 250 ms poll before "Rx Gallery" comes forward after a reception ends.
+constexpr std::int64_t kGallerySwitchTicks = 12;
+} // namespace
+
+ImagesPanel::ImagesPanel(const images::ImagesControls& controls, QWidget& window, QTabWidget& pages,
+                         images::SaveNeighbours& ports)
+    : controls_(controls), pages_(pages), save_(controls_, ports), receivedImage_(window, ports) {
+    connectControls();
+}
+
+void ImagesPanel::connectControls() {
+    const images::ImagesControls& c = controls_;
+    wire(c.AutoSaveCheckBox).action(*this, &ImagesPanel::AutoSaveCheckBox_Action);
+    wire(c.SaveImagePushButton).action(*this, &ImagesPanel::SaveImagePushButton_Action);
+    wire(c.SstvImageCanvas)
+        .paint(*this, &ImagesPanel::SstvImageCanvas_Paint)
+        .mouseDown(*this, &ImagesPanel::SstvImageCanvas_MouseDown);
+    wire(c.AddTimestampedInfoSavedImagesCheckBox)
+        .open(*this, &ImagesPanel::AddTimestampedInfoSavedImagesCheckBox_Open)
+        .action(*this, &ImagesPanel::AddTimestampedInfoSavedImagesCheckBox_Action);
+    wire(c.RxGalleryContainerControl1).open(*this, &ImagesPanel::RxGalleryContainerControl1_Open);
+    wire(c.PushButtonCopyImage).action(*this, &ImagesPanel::PushButtonCopyImage_Action);
+    wire(c.JpegQualityTextField).textChange(*this, &ImagesPanel::JpegQualityTextField_TextChange);
+    wire(c.SaveFormatPopupMenu).change(*this, &ImagesPanel::SaveFormatPopupMenu_Change);
+    wire(c.PushButtonClear).action(*this, &ImagesPanel::PushButtonClear_Action);
+}
+
+void ImagesPanel::AutoSaveCheckBox_Action() {
+    save_.AutoSaveCheckBox_Action();
+}
+void ImagesPanel::SaveImagePushButton_Action() {
+    SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger::Manual);
+}
+void ImagesPanel::SstvImageCanvas_Paint(QPainter& g, const QRegion&) {
+    receivedImage_.paint(g);
+}
+bool ImagesPanel::SstvImageCanvas_MouseDown(int x, int y) {
+    return receivedImage_.mouseDown(x, y);
+}
+void ImagesPanel::AddTimestampedInfoSavedImagesCheckBox_Open() {
+    save_.AddTimestampedInfoSavedImagesCheckBox_Open();
+}
+void ImagesPanel::AddTimestampedInfoSavedImagesCheckBox_Action() {
+    save_.AddTimestampedInfoSavedImagesCheckBox_Action();
+}
+void ImagesPanel::RxGalleryContainerControl1_Open() {}
+void ImagesPanel::PushButtonCopyImage_Action() {
+    receivedImage_.copy();
+}
+void ImagesPanel::JpegQualityTextField_TextChange() {
+    save_.JpegQualityTextField_TextChange();
+}
+void ImagesPanel::SaveFormatPopupMenu_Change() {
+    save_.SaveFormatPopupMenu_Change();
+}
+void ImagesPanel::PushButtonClear_Action() {
+    receivedImage_.clear();
+}
+
+void ImagesPanel::pollDisplays() {
+    const images::ImagesControls& w = controls_;
+    // 5.
+    w.LabelNumGalleryImages->setText(QString::number(App::instance()->thumbnails.size()) +
+                                     QStringLiteral(" images"));
+
+    // 6.
+    w.SstvImageCanvas->update();
+
+    // 7. The quality applies to JPEG only.
+    const bool jpeg = w.SaveFormatPopupMenu->currentIndex() == kJpegRow;
+    w.LabelJpegQuality->setEnabled(jpeg);
+    w.JpegQualityTextField->setEnabled(jpeg);
+
+    // 8. The main window makes no CI-V radio object, so there is no radio link to poll.
+
+    // 9.
+    if (const std::optional<QFileInfo> file = RxGalleryImageFileToDisplay()) {
+        w.LabelGalleryFilename->setText(file->fileName());
+    }
+
+    // 10. A countdown armed by this tick's status display is lowered in this same tick.
+    if (autoSwitchGalleryReceiveTimer > 0) {
+        --autoSwitchGalleryReceiveTimer;
+        if (autoSwitchGalleryReceiveTimer <= 0) {
+            pages_.setCurrentIndex(kRxGalleryPage);
+        }
+    }
+}
+
+bool ImagesPanel::_FileSaveReceivedImage_Action() {
+    ControlValue::push(controls_.SaveImagePushButton);
+    return true;
+}
+bool ImagesPanel::_EditCopyImage_Action() {
+    receivedImage_.copy();
+    return true;
+}
+bool ImagesPanel::_EditClearImage_Action() {
+    receivedImage_.clear();
+    return true;
+}
+
+images::SaveOutcome ImagesPanel::SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger trigger) {
+    return save_.SaveCurrentSstvImageWithTimestampFilename(trigger);
+}
+images::SaveOutcome ImagesPanel::SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText) {
+    return save_.SaveCurrentSstvImage(file, informationText);
+}
+images::SaveOutcome ImagesPanel::SavePicture(const QImage& picture, const QFileInfo& file) {
+    return save_.SavePicture(picture, file);
+}
+
+void ImagesPanel::AutoSwitchGalleryReceive(std::int64_t kind) {
+    if (kind == 1) {
+        if (autoSwitchGalleryReceiveFlag) {
+            pages_.setCurrentIndex(kReceivePage);
+        }
+        autoSwitchGalleryReceiveFlag = false;
+    } else if (kind == 2) {
+        // A countdown already running starts again.
+        autoSwitchGalleryReceiveTimer = kGallerySwitchTicks;
+    }
+}
+
+std::optional<QFileInfo> ImagesPanel::RxGalleryImageFileToDisplay() const {
+    return controls_.RxGalleryContainerControl1->imageFileToDisplay;
+}
+
+void ImagesPanel::AddNewFile(const QFileInfo& file) {
+    controls_.RxGalleryContainerControl1->AddNewFile(file);
+}
+
+// Until the received images and galleries work fills these in, there are no categories, the
+// gallery has no loader and the folder and gallery menu items do nothing.
+void ImagesPanel::CreateCategoryMenuItems() {}
+std::optional<bool> ImagesPanel::galleryLoaderDone() const {
+    return std::nullopt;
+}
+void ImagesPanel::_FileSetImageSaveDirectory_Action() {}
+void ImagesPanel::_FileSetGalleryDirectory_Action() {}
+void ImagesPanel::_FileSetCategoriesDirectory_Action() {}
+void ImagesPanel::_FileArchiveSavedImages_Action() {}
+void ImagesPanel::_FileSetTransmitImageDirectory_Action() {}
+void ImagesPanel::_EditRefreshGalleryImages_Action() {}
+void ImagesPanel::_EditDeleteAllSavedImages_Action() {}
+// A countdown already running is left to run.
+bool ImagesPanel::_EditAutoSwitchToFromGallery_Action() {
+    App& app = *App::instance();
+    app.prefsAutoSwitchGalleryReceive = !app.prefsAutoSwitchGalleryReceive;
+    return app.prefsAutoSwitchGalleryReceive;
+}

@@ -1,0 +1,82 @@
+#include "images/panel/ReceivedImageControl.h"
+
+#include "app/App.h"
+#include "app/core/DiagnosticLog.h"
+#include "images/ReceivedImageView.h"
+#include "images/ReceivedPicture.h"
+#include "images/SaveNeighbours.h"
+
+#include <QClipboard>
+#include <QDrag>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QUrl>
+#include <QWidget>
+
+namespace images {
+
+std::optional<QSize> ReceivedImageControl::modeSize() const {
+    return ports_.currentImageSize();
+}
+
+std::optional<QImage> ReceivedImageControl::currentPicture() const {
+    const std::optional<QSize> size = modeSize();
+    if (!size) {
+        return std::nullopt;
+    }
+    return receivedPicture(App::instance()->receiveBitmap().copy(QRect(QPoint(0, 0), *size)), *size);
+}
+
+void ReceivedImageControl::paint(QPainter& g) {
+    const QSize view(g.device()->width(), g.device()->height());
+    const std::optional<QSize> mode = modeSize();
+    // Only the mode's part is copied out of the shared bitmap, once per paint.
+    const QImage picture =
+        mode ? App::instance()->receiveBitmap().copy(QRect(QPoint(0, 0), *mode)) : QImage();
+    paintReceivedImage(g, view, picture, mode);
+}
+
+bool ReceivedImageControl::mouseDown(int, int) {
+    App* app = App::instance();
+    if (app == nullptr) {
+        WriteToSyslogWindow(QStringLiteral("sstvPicture nil"));
+        return false;
+    }
+    const std::optional<QImage> picture = currentPicture();
+    if (!picture) {
+        return true;
+    }
+    const QString folder = privateDragFolder();
+    if (folder.isEmpty()) {
+        return true;
+    }
+    const WriteOutcome written = writeDragFile(*picture, QDir(folder));
+    if (!written.written) {
+        WriteToSyslogWindow(QStringLiteral("Drag file not written: ") + written.failure);
+        return true;
+    }
+    // The drag carries the file; the picture's top-left corner follows the pointer from the point
+    // pressed.
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(QDir(folder).filePath(QString::fromLatin1(kDragFileName)))});
+    auto* drag = new QDrag(&window_);
+    drag->setMimeData(data);
+    drag->setPixmap(QPixmap::fromImage(*picture));
+    drag->setHotSpot(QPoint(0, 0));
+    drag->exec(Qt::CopyAction);
+    return true;
+}
+
+void ReceivedImageControl::copy() {
+    if (const std::optional<QImage> picture = currentPicture()) {
+        QGuiApplication::clipboard()->setImage(*picture);
+    }
+}
+
+void ReceivedImageControl::clear() {
+    clearBitmap(App::instance()->receiveBitmap());
+}
+
+} // namespace images

@@ -1,0 +1,40 @@
+// The received image on the Receive page: the view SstvImageCanvas that shows it as the engine writes
+// it, dragging it out as a PNG file, and the Copy and Clear actions (buttons and Edit items alike).
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <optional>
+
+class QPainter;
+class QWidget;
+
+namespace images {
+
+class SaveNeighbours;
+
+class ReceivedImageControl {
+public:
+    // The picture's size in the current mode comes through the ports; drags start from the window.
+    ReceivedImageControl(QWidget& window, const SaveNeighbours& ports) : window_(window), ports_(ports) {}
+
+    // Draws the received image scaled to fit the view, anchored at its top-left.
+    void paint(QPainter& g);
+    // Starts the drag-out at once; true when the view takes the mouse.
+    bool mouseDown(int x, int y);
+    // Puts the received image on the clipboard; with no valid mode the clipboard keeps its contents.
+    void copy();
+    // The whole receive bitmap turns black; the view shows it at the next poll tick.
+    void clear();
+
+    // The received image at 1:1 as a new picture; none without a valid mode.
+    std::optional<QImage> currentPicture() const;
+
+private:
+    std::optional<QSize> modeSize() const;
+
+    QWidget& window_;
+    const SaveNeighbours& ports_;
+};
+
+} // namespace images

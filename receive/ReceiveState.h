@@ -1,0 +1,32 @@
+// The receive control's state for one main window, made by its opening: the engine's status
+// snapshot with the mode list, the spectrum levels the poll fetches, the engine's sound devices, the
+// recorded start of the picture, the header of the audio file last decoded and the SDR program's
+// audio stream.
+#pragma once
+
+#include "engine/SoundDeviceClass.h"
+#include "engine/SstvStatusClass.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace receive {
+
+struct ReceiveState {
+    std::unique_ptr<engine::SstvStatusClass> sstvStatus; // the status snapshot and the mode list
+    std::vector<double> spectrumDbBuf;                   // 4,096 levels the engine fills each tick
+    std::vector<engine::SoundDeviceClass> soundDevices;  // every engine device, in engine order
+    std::vector<std::int64_t> soundInputDeviceIDs;       // positions in soundDevices with inputs
+    std::vector<std::int64_t> soundOutputDeviceIDs;      // positions in soundDevices with outputs
+    std::int64_t maxFreq = 0;                            // strongest spectrum column, Hz
+    double imageStartTimestamp = 0.0;                    // UTC start of the image, seconds; 0 none
+    std::int64_t audioNumChannels = 0;                   // header of the audio file last read
+    std::int64_t audioSampleRate = 0;
+    std::int64_t audioBitSize = 0;
+    QString vrxChString;              // the SDR receiver prefix, "" or "00".."99"
+    std::int64_t audioStreamRate = 0; // the SDR program's stream rate, Hz
+};
+
+} // namespace receive

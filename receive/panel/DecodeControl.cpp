@@ -1,0 +1,121 @@
+#include "receive/panel/DecodeControl.h"
+
+#include "app/App.h"
+#include "app/core/DiagnosticLog.h"
+#include "engine/SstvEngineApi.h"
+#include "engine/SstvStatusClass.h"
+#include "receive/panel/ReceiveContext.h"
+#include "widgets/ControlValue.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QStringList>
+
+namespace receive {
+
+void DecodeControl::BuildSstvModesList() {
+    WriteToSyslogWindow(QStringLiteral("BuildSstvModesList"));
+    engine::SstvStatusClass& status = context_.status();
+    status.getVisModes();
+    const ReceiveControls& w = context_.controls;
+    QStringList names;
+    for (const engine::SstvModeClass& mode : status.sstvModes) {
+        names << mode.name;
+    }
+    ControlValue::removeAllRows(w.SstvModePopupMenu);
+    for (const QString& name : names) {
+        ControlValue::addRow(w.SstvModePopupMenu, name);
+    }
+    // The transmit side lists the same modes in its own menu.
+    context_.neighbours().ListTransmitModes(names);
+}
+
+void DecodeControl::SetSstvMode(std::int64_t row) {
+    if (row >= 0) {
+        context_.engine().ChangeSstvMode(row);
+    }
+}
+
+void DecodeControl::StartDecode() {
+    const int row = context_.controls.SstvModePopupMenu->currentIndex();
+    if (row < 0) {
+        return;
+    }
+    context_.engine().StartSstvDecode(row);
+    context_.neighbours().SendUdpStatusMessage(QStringLiteral("MANUALRXSTART"));
+}
+
+void DecodeControl::StopDecode() {
+    context_.engine().StopSstvDecode();
+    context_.neighbours().SendUdpStatusMessage(QStringLiteral("MANUALRXSTOP"));
+}
+
+void DecodeControl::SetSstvState(std::int64_t state) {
+    context_.engine().SetSstvDecodeState(state);
+}
+
+void DecodeControl::SetAutoMode(bool on) {
+    context_.engine().SstvAutoMode(on ? 1 : 0);
+}
+
+void DecodeControl::SetAutoReceive(bool on) {
+    context_.engine().SstvAutoReceive(on ? 1 : 0);
+}
+
+void DecodeControl::SetDecodingOnOff(bool on) {
+    context_.engine().SstvDecodingMode(on ? 1 : 0);
+}
+
+void DecodeControl::selectEngineMode(std::int64_t modeIndex) {
+    QComboBox* menu = context_.controls.SstvModePopupMenu;
+    if (modeIndex >= 0 && modeIndex < menu->count()) {
+        ControlValue::setRow(menu, int(modeIndex));
+    }
+}
+
+void DecodeControl::modeMenuChanged() {
+    const int row = context_.controls.SstvModePopupMenu->currentIndex();
+    SetSstvMode(row);
+    context_.app().prefsLastSstvMode = row;
+}
+
+void DecodeControl::startPressed() {
+    StartDecode();
+}
+
+void DecodeControl::stopPressed() {
+    StopDecode();
+    if (context_.app().prefsAutoSwitchGalleryReceive) {
+        context_.neighbours().AutoSwitchGalleryReceive(2);
+    }
+}
+
+void DecodeControl::autoModeBoxChanged() {
+    const bool on = context_.controls.AutoModeCheckBox->isChecked();
+    context_.app().prefsAutoMode = on;
+    SetAutoMode(on);
+}
+
+void DecodeControl::autoReceiveBoxChanged() {
+    const bool on = context_.controls.AutoReceiveCheckBox->isChecked();
+    context_.app().prefsAutoReceive = on;
+    SetAutoReceive(on);
+}
+
+void DecodeControl::pauseBoxChanged() {
+    // A ticked box pauses decoding; the state is not stored.
+    SetDecodingOnOff(!context_.controls.PauseDecodingCheckBox->isChecked());
+}
+
+bool DecodeControl::editStartImageReceive() {
+    ControlValue::push(context_.controls.StartDecodePushButton);
+    return true;
+}
+
+bool DecodeControl::editAbortImageReceive() {
+    ControlValue::push(context_.controls.StopDecodePushButton);
+    return true;
+}
+
+} // namespace receive

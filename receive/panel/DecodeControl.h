@@ -1,0 +1,49 @@
+// Decode control on the "Receive" page: the receive and transmit mode menus, Start, Stop, Pause and
+// the two "Auto" boxes (mode from the VIS code, start on a VIS code).
+//
+// The engine has one current mode for receiving and transmitting; only SetSstvMode sets it, always
+// from a row of the receive mode menu.
+#pragma once
+
+#include <cstdint>
+
+namespace receive {
+
+class ReceiveContext;
+
+class DecodeControl {
+public:
+    explicit DecodeControl(ReceiveContext& context) : context_(context) {}
+
+    // ---- Methods of the main window
+    // Fetches the engine's mode list (once per status snapshot) and fills the receive mode menu with it;
+    // the transmit side fills its own.
+    void BuildSstvModesList();
+    // Makes the mode at this row of the receive menu the engine's current mode; nothing for no row.
+    void SetSstvMode(std::int64_t row);
+    // Starts a picture now in the receive menu's mode; nothing without a row.
+    void StartDecode();
+    void StopDecode();
+    void SetSstvState(std::int64_t state);
+    void SetAutoMode(bool on);
+    void SetAutoReceive(bool on);
+    void SetDecodingOnOff(bool on);
+    // Selects a row of the receive mode menu for a mode index the engine reported; an index outside
+    // the menu is ignored (it would leave the menu with no mode and store that as the last mode).
+    void selectEngineMode(std::int64_t modeIndex);
+
+    // ---- Handlers
+    void modeMenuChanged();
+    void startPressed();
+    void stopPressed();
+    void autoModeBoxChanged();
+    void autoReceiveBoxChanged();
+    void pauseBoxChanged();
+    bool editStartImageReceive();
+    bool editAbortImageReceive();
+
+private:
+    ReceiveContext& context_;
+};
+
+} // namespace receive

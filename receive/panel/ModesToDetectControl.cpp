@@ -1,0 +1,76 @@
+#include "receive/panel/ModesToDetectControl.h"
+
+#include "app/App.h"
+#include "engine/SstvEngineApi.h"
+#include "receive/ModesToDetect.h"
+#include "receive/panel/ReceiveContext.h"
+#include "widgets/ControlValue.h"
+
+#include <QComboBox>
+
+namespace receive {
+
+void sendModesNotToDetect(engine::SstvEngineApi& engine, const QList<qint64>& notDetect) {
+    // A fresh block for each call; the engine copies the codes before the call returns.
+    const DontDecodeBlock block = dontDecodeBlock(notDetect);
+    engine.SetSstvDontDecodeModes(block.count, block.codes.data());
+}
+
+void ModesToDetectControl::SetDontDecodeModes() {
+    sendModesNotToDetect(context_.engine(), context_.app().sstvModesToNotDetect);
+}
+
+bool ModesToDetectControl::DoWeDetectThisMode(std::int64_t visCode) const {
+    return receive::DoWeDetectThisMode(context_.app().sstvModesToNotDetect, visCode);
+}
+
+bool ModesToDetectControl::rowDetected(int row) const {
+    const QList<engine::SstvModeClass>& modes = context_.status().sstvModes;
+    return row >= 0 && row < modes.size() && DoWeDetectThisMode(modes[row].visCode);
+}
+
+void ModesToDetectControl::selectRow(int row) {
+    ControlValue::setRow(context_.controls.SstvModePopupMenu, row);
+}
+
+bool ModesToDetectControl::nextMode() {
+    const QComboBox* menu = context_.controls.SstvModePopupMenu;
+    if (context_.status().sstvModes.isEmpty()) {
+        return true; // no mode to test
+    }
+    if (const auto row = nextDetectedModeRow(menu->currentIndex(), menu->count(),
+                                             [this](int r) { return rowDetected(r); })) {
+        selectRow(*row);
+    }
+    return true;
+}
+
+bool ModesToDetectControl::previousMode() {
+    const QComboBox* menu = context_.controls.SstvModePopupMenu;
+    if (context_.status().sstvModes.isEmpty()) {
+        return true;
+    }
+    if (const auto row = previousDetectedModeRow(menu->currentIndex(), menu->count(),
+                                                 [this](int r) { return rowDetected(r); })) {
+        selectRow(*row);
+    }
+    return true;
+}
+
+bool ModesToDetectControl::nextModeAll() {
+    const QComboBox* menu = context_.controls.SstvModePopupMenu;
+    if (const auto row = nextModeRow(menu->currentIndex(), menu->count())) {
+        selectRow(*row);
+    }
+    return true;
+}
+
+bool ModesToDetectControl::previousModeAll() {
+    const QComboBox* menu = context_.controls.SstvModePopupMenu;
+    if (const auto row = previousModeRow(menu->currentIndex(), menu->count())) {
+        selectRow(*row);
+    }
+    return true;
+}
+
+} // namespace receive

@@ -1,0 +1,22 @@
+// The receive steps of the 250 ms poll (Timer1): the input level, the spectrum and the status
+// display. The station runs them first in each tick; the received-image displays follow.
+#pragma once
+
+namespace receive {
+
+class ReceiveContext;
+class StatusDisplay;
+
+class PollTimer {
+public:
+    PollTimer(ReceiveContext& context, StatusDisplay& status) : context_(context), status_(status) {}
+
+    // False, doing nothing, before the window's opening has made the status snapshot.
+    bool tick();
+
+private:
+    ReceiveContext& context_;
+    StatusDisplay& status_;
+};
+
+} // namespace receive

@@ -1,0 +1,73 @@
+#include "receive/panel/SpectrumControl.h"
+
+#include "app/App.h"
+#include "receive/SpectrumView.h"
+#include "receive/panel/ReceiveContext.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QMenu>
+#include <QPainter>
+#include <array>
+
+namespace receive {
+namespace {
+
+struct ColourItem {
+    int number;
+    const char* text;
+    const char* prompt;
+    QColor AppSettings::*setting;
+};
+
+const std::array<ColourItem, 4> kColourItems{{
+    {1, "Set specrum color", "Select Spectrum Color", &AppSettings::prefsSpectrumColor},
+    {2, "Set background color", "Select Spectrum Background Color",
+     &AppSettings::prefsSpectrumBackgroundColor},
+    {3, "Set tick color", "Select Spectrum Tick Color", &AppSettings::prefsSpectrumTickColor},
+    {4, "Set marker color", "Select Spectrum MarkerColor", &AppSettings::prefsSpectrumMarkerColor},
+}};
+
+} // namespace
+
+void SpectrumControl::paint(QPainter& g) {
+    const ReceiveControls& w = context_.controls;
+    // The spectrum belongs to an opened window (its opening makes the status snapshot and the
+    // buffer); the bare layout shows the canvas empty and its label as laid out.
+    if (!context_.state.sstvStatus) {
+        return;
+    }
+    const App& settings = context_.app();
+    const SpectrumColours colours{settings.prefsSpectrumBackgroundColor, settings.prefsSpectrumColor,
+                                  settings.prefsSpectrumTickColor, settings.prefsSpectrumMarkerColor};
+    if (const std::optional<std::int64_t> strongest =
+            paintSpectrum(g, QSizeF(w.SpectrumCanvas->size()), context_.state.spectrumDbBuf, colours)) {
+        context_.state.maxFreq = *strongest;
+    }
+    w.LabelMaxFreq->setText(QString::number(context_.state.maxFreq) + QStringLiteral(" Hz"));
+}
+
+bool SpectrumControl::constructColourMenu(QMenu& base) {
+    for (const ColourItem& item : kColourItems) {
+        base.addAction(QString::fromLatin1(item.text))->setData(item.number);
+    }
+    return true;
+}
+
+bool SpectrumControl::colourChosen(QAction& item) {
+    const int number = item.data().toInt();
+    for (const ColourItem& colour : kColourItems) {
+        if (colour.number != number) {
+            continue;
+        }
+        QColor& setting = context_.app().*colour.setting;
+        const QColor picked =
+            QColorDialog::getColor(setting, &context_.window, QString::fromLatin1(colour.prompt));
+        if (picked.isValid()) { // an invalid colour is the picker's answer to Cancel
+            setting = picked;
+        }
+    }
+    return true;
+}
+
+} // namespace receive

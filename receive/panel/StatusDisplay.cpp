@@ -1,0 +1,179 @@
+#include "receive/panel/StatusDisplay.h"
+
+#include "app/App.h"
+#include "receive/ImageStartTime.h"
+#include "receive/ReceivedModes.h"
+#include "receive/StatusTexts.h"
+#include "receive/panel/DecodeControl.h"
+#include "receive/panel/ReceiveContext.h"
+#include "receive/panel/TuningControl.h"
+#include "widgets/ControlValue.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QWidget>
+
+namespace receive {
+namespace {
+
+bool isPictureEnd(std::int64_t state) {
+    return state == kReceiveFinished || state == kNoiseAbort;
+}
+
+} // namespace
+
+void StatusDisplay::UpdateStatus() {
+    engine::SstvStatusClass& s = context_.status();
+    const ReceiveControls& w = context_.controls;
+
+    // 1. One copy of the engine's status for the whole tick.
+    s.update();
+
+    // 2.
+    decodeStateActions(s);
+
+    // 3. The threshold figures, while the engine has one to show.
+    if (s.minDisplayStd < kNoDisplayFigure) {
+        w.ThresholdLabel->setText(thresholdText(s.requiredThreshold, s.minDisplayStd, s.minDetectedStdDev));
+    }
+
+    // 4. A new picture is taken up only when no transmission runs; the report waits till then.
+    if (s.startNewImage > 0 && !context_.neighbours().inTransmitMode()) {
+        newImage(s);
+    }
+
+    // 5.
+    if (s.didIgnoreVisMode > 0) {
+        ignoredVisCode(s);
+    }
+
+    // 6.
+    context_.window.setWindowTitle(windowTitle(s.decodeBlockLength, s.decodeBlockInPtr,
+                                               context_.state.audioSampleRate, context_.state.audioBitSize,
+                                               context_.state.audioNumChannels));
+
+    // 7. and 8. The transmit side shows its progress and ends its output.
+    context_.neighbours().UpdateTransmitStatus(s);
+}
+
+void StatusDisplay::decodeStateActions(const engine::SstvStatusClass& s) {
+    const ReceiveControls& w = context_.controls;
+    App& app = context_.app();
+    ReceiveNeighbours& neighbours = context_.neighbours();
+
+    if (!isPictureEnd(s.sstvDecodeState) || s.startNewImage > 0) {
+        pictureEndHandled_ = false;
+    }
+    if (s.sstvDecodeState == kImageDone || s.sstvDecodeState == kStartingImage ||
+        isPictureEnd(s.sstvDecodeState)) {
+        newPictureBegun_ = true;
+    }
+
+    if (const std::optional<QString> text =
+            decodeStateText(s.sstvDecodeState, s.numLinesReceived, s.usedFreqOffset)) {
+        w.SstvStatusLabel->setText(*text);
+    }
+    switch (s.sstvDecodeState) {
+    case kWaitingForVis:
+        neighbours.setAutoSwitchGalleryReceiveFlag(true);
+        break;
+    case kReceivingLines:
+        w.SstvLastOffsetFrequency->setText(lastOffsetText(s.usedFreqOffset, s.figureOfMerit));
+        w.IgnoredVisLabel->clear();
+        if (app.prefsAutoSwitchGalleryReceive) {
+            neighbours.AutoSwitchGalleryReceive(1);
+        }
+        if (context_.state.imageStartTimestamp == 0 || newPictureBegun_) {
+            recordStartTime();
+        }
+        break;
+    case kIdle:
+        w.SstvLastOffsetFrequency->setText(lastOffsetText(s.usedFreqOffset, s.figureOfMerit));
+        break;
+    case kImageDone:
+        break;
+    case kStartingImage:
+        w.IgnoredVisLabel->clear();
+        break;
+    case kReceiveFinished:
+        w.SstvLastOffsetFrequency->setText(lastOffsetText(s.usedFreqOffset, s.figureOfMerit));
+        if (!pictureEndHandled_) {
+            finishPicture(s);
+        }
+        decode_.SetSstvState(kIdle);
+        break;
+    case kNoiseAbort:
+        if (!pictureEndHandled_ && app.prefsAutoSwitchGalleryReceive) {
+            neighbours.AutoSwitchGalleryReceive(2);
+        }
+        pictureEndHandled_ = true;
+        decode_.SetSstvState(kIdle);
+        break;
+    default:
+        break; // a state the engine does not define changes nothing
+    }
+}
+
+void StatusDisplay::finishPicture(const engine::SstvStatusClass& s) {
+    App& app = context_.app();
+    ReceiveNeighbours& neighbours = context_.neighbours();
+    pictureEndHandled_ = true;
+
+    neighbours.SendUdpStatusMessage(QStringLiteral("RXSTOP"));
+    countReceivedImage(app.receivedModesDict, s.visCode);
+    if (app.prefsAutoSkew) {
+        tuning_.applyAutomaticTuning(s.autoSkewValue, s.autoOffsetValue);
+    }
+    if (app.prefsAutoSave && s.figureOfMerit < app.prefsMaxNoiseToSave) {
+        neighbours.SaveCurrentSstvImageWithTimestampFilename();
+    }
+    if (app.prefsAutoSwitchGalleryReceive) {
+        neighbours.AutoSwitchGalleryReceive(2);
+    }
+}
+
+void StatusDisplay::recordStartTime() {
+    context_.state.imageStartTimestamp = imageStartTimestampAt(QDateTime::currentDateTimeUtc());
+    newPictureBegun_ = false;
+}
+
+void StatusDisplay::newImage(engine::SstvStatusClass& s) {
+    const ReceiveControls& w = context_.controls;
+    ReceiveNeighbours& neighbours = context_.neighbours();
+
+    s.ResetStartNewImage();
+    newPictureBegun_ = true;
+    decode_.selectEngineMode(s.sstvModeIndex);
+    ControlValue::setValue(w.OffsetMajorSlider, 0);
+    ControlValue::push(w.ResetOffsetPushButton);
+    neighbours.SendUdpStatusMessage(freqOffsetMessage(s.usedFreqOffset));
+    neighbours.SendUdpStatusMessage(QStringLiteral("RXSTART ") + w.SstvModePopupMenu->currentText());
+    if (w.CheckBoxResetSkewNewImage->isChecked()) {
+        ControlValue::setDown(w.x20SkewBevelButton, false);
+        ControlValue::push(w.ResetSkewPushButton);
+    }
+}
+
+void StatusDisplay::ignoredVisCode(const engine::SstvStatusClass& s) {
+    const ReceiveControls& w = context_.controls;
+    const std::int64_t code = s.didIgnoreVisMode - 1;
+    const bool selectMode = w.AutoModeCheckBox->isChecked() && !context_.neighbours().inTransmitMode();
+    QString name;
+    // The whole list: with several modes of one code the last one is named and selected.
+    for (qsizetype i = 0; i < s.sstvModes.size(); ++i) {
+        if (s.sstvModes[i].visCode == code) {
+            name = s.sstvModes[i].name;
+            if (selectMode) {
+                decode_.selectEngineMode(i);
+            }
+        }
+    }
+    w.IgnoredVisLabel->setText(ignoredVisText(code, name));
+}
+
+} // namespace receive

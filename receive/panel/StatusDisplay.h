@@ -1,0 +1,44 @@
+// The receive status display (UpdateStatus): once per poll tick it takes one copy of the engine's
+// status and turns it into the visible state of the "Receive" and "Transmit" pages and the actions
+// that follow from it: the decode state and the end of a picture (status message, statistics,
+// automatic skew and offset, automatic save, gallery switch, the engine back to idle), the threshold
+// figures, a newly started picture, an ignored VIS code, the window title; then the transmit side
+// shows its progress and ends its output (through the port, as the transmit panel owns that).
+#pragma once
+
+#include "engine/SstvStatusClass.h"
+
+namespace receive {
+
+class DecodeControl;
+class ReceiveContext;
+class TuningControl;
+
+class StatusDisplay {
+public:
+    StatusDisplay(ReceiveContext& context, TuningControl& tuning, DecodeControl& decode)
+        : context_(context), tuning_(tuning), decode_(decode) {}
+
+    void UpdateStatus();
+
+private:
+    void decodeStateActions(const engine::SstvStatusClass& s);
+    void finishPicture(const engine::SstvStatusClass& s);
+    void recordStartTime();
+    void newImage(engine::SstvStatusClass& s);
+    void ignoredVisCode(const engine::SstvStatusClass& s);
+
+    ReceiveContext& context_;
+    TuningControl& tuning_;
+    DecodeControl& decode_;
+
+    // The end of the current picture (state 5 or 6) has been acted on. The engine may still report
+    // that state on the next tick, before it has taken the idle state; the picture's end is then
+    // not acted on again. Cleared by any other state and by a new picture's report.
+    bool pictureEndHandled_ = false;
+    // A picture has begun since the start time was recorded: the next tick with lines arriving
+    // records the new picture's start, so a picture is never named after an earlier one's start.
+    bool newPictureBegun_ = false;
+};
+
+} // namespace receive

@@ -1,0 +1,178 @@
+#include "receive/panel/TuningControl.h"
+
+#include "app/App.h"
+#include "engine/SstvEngineApi.h"
+#include "receive/AutoTuning.h"
+#include "receive/TuningScale.h"
+#include "receive/panel/ReceiveContext.h"
+#include "widgets/ControlValue.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <cmath>
+
+namespace receive {
+namespace {
+
+// The one item of the threshold Reset button's contextual menu.
+constexpr int kSetAsDefaultItem = 3;
+
+// A contextual click is the secondary button, or on the Mac a Control-click (Qt's Meta there).
+bool isContextualClick() {
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    if (buttons & Qt::RightButton) {
+        return true;
+    }
+#ifdef Q_OS_MACOS
+    return (buttons & Qt::LeftButton) && (QGuiApplication::keyboardModifiers() & Qt::MetaModifier);
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+double TuningControl::lineTime() const {
+    return context_.state.sstvStatus ? currentLineTime(*context_.state.sstvStatus) : 0.0;
+}
+
+bool TuningControl::x20Down() const {
+    return context_.controls.x20SkewBevelButton->isChecked();
+}
+
+void TuningControl::SetThreshold(double value) {
+    context_.engine().SetSstvThreshold(engineThreshold(value));
+    context_.app().prefsDefaultThreshold = storedThreshold(value);
+}
+
+void TuningControl::SetThresholdSlider(double value) {
+    ControlValue::setValue(context_.controls.ThresholdSlider, thresholdSliderPosition(value));
+}
+
+void TuningControl::SetSkew(double skew) {
+    context_.engine().SetSstvSkew(skew);
+    context_.app().prefsDefaultSkew = skew;
+}
+
+void TuningControl::SetSkewSlider(double skew) {
+    const ReceiveControls& w = context_.controls;
+    if (std::isfinite(skew)) {
+        w.SkewLabel->setText(skewText(skew));
+    }
+    // A skew that is no number has no position: the slider re-applies its own.
+    const std::optional<int> position = skewSliderPosition(skew, x20Down());
+    ControlValue::setValue(w.SkewSlider, position.value_or(w.SkewSlider->value()));
+}
+
+void TuningControl::SetOffset(double milliseconds) {
+    context_.engine().SetSstvOffset(milliseconds);
+    context_.app().prefsDefaultOffset = milliseconds;
+}
+
+void TuningControl::SetOffsetSlider(double milliseconds) {
+    const ReceiveControls& w = context_.controls;
+    if (std::isfinite(milliseconds)) {
+        w.OffsetLabel->setText(offsetSetterText(milliseconds));
+    }
+    const std::optional<int> position = offsetSliderPosition(milliseconds);
+    ControlValue::setValue(w.OffsetSlider, position.value_or(w.OffsetSlider->value()));
+}
+
+void TuningControl::SetAutoSkew(bool on) {
+    context_.engine().SetSstvAutoSkew(on ? 1 : 0);
+}
+
+void TuningControl::SetAutoOffset(bool on) {
+    context_.engine().SetSstvAutoOffset(on ? 1 : 0);
+}
+
+void TuningControl::applyAutomaticTuning(double autoSkew, double autoOffset) {
+    const App& app = context_.app();
+    const bool x20 = x20Down();
+    const bool skewTaken = acceptAutomaticValue(autoSkew, app.prefsMinimumAutoSkew, app.prefsMaximumAutoSkew,
+                                                lowestSkew(x20), highestSkew(x20));
+    SetSkewSlider(skewTaken ? autoSkew : 1.0);
+    const bool offsetTaken =
+        acceptAutomaticValue(autoOffset, app.prefsMinimumAutoOffset, app.prefsMaximumAutoOffset,
+                             kLowestFineOffset, kHighestFineOffset);
+    SetOffsetSlider(offsetTaken ? autoOffset : 0.0);
+}
+
+void TuningControl::thresholdChanged() {
+    SetThreshold(context_.controls.ThresholdSlider->value());
+}
+
+void TuningControl::skewChanged() {
+    const ReceiveControls& w = context_.controls;
+    const double skew = skewAtPosition(w.SkewSlider->value(), x20Down());
+    SetSkew(skew);
+    w.SkewLabel->setText(skewText(skew));
+}
+
+void TuningControl::offsetChanged() {
+    const ReceiveControls& w = context_.controls;
+    const double major = w.OffsetMajorSlider->value() * lineTime();
+    w.OffsetMajorLabel->setText(majorOffsetText(major));
+    const double fine = fineOffsetAtPosition(w.OffsetSlider->value());
+    w.OffsetLabel->setText(fineOffsetText(fine));
+    SetOffset(fine + major);
+}
+
+void TuningControl::labelClicked(QAbstractSlider* slider) {
+    const int step = labelClickStep(QGuiApplication::keyboardModifiers());
+    ControlValue::setValue(slider, slider->value() + (isContextualClick() ? -step : step));
+}
+
+void TuningControl::x20Toggled() {
+    // The button has already flipped; the unchanged position now means the skew under the new factor.
+    QAbstractSlider* slider = context_.controls.SkewSlider;
+    ControlValue::setValue(slider, slider->value());
+}
+
+void TuningControl::halfOffsetPressed() {
+    const HalfOffsetStep step = halfOffsetStep(
+        halfOffsetState, fineOffsetAtPosition(context_.controls.OffsetSlider->value()), lineTime());
+    halfOffsetState = step.nextState;
+    SetOffsetSlider(step.fineOffset);
+}
+
+void TuningControl::resetThreshold() {
+    SetThresholdSlider(double(context_.app().prefsDefaultUserThreshold));
+}
+
+void TuningControl::resetSkew() {
+    ControlValue::setValue(context_.controls.SkewSlider, kSkewCentre);
+}
+
+void TuningControl::resetOffset() {
+    ControlValue::setValue(context_.controls.OffsetSlider, kOffsetCentre);
+}
+
+bool TuningControl::constructThresholdMenu(QMenu& base) {
+    base.addAction(QStringLiteral("Set as default"))->setData(kSetAsDefaultItem);
+    return true;
+}
+
+void TuningControl::thresholdMenuChosen(QAction& item) {
+    if (item.data().toInt() == kSetAsDefaultItem) {
+        context_.app().prefsDefaultUserThreshold = context_.controls.ThresholdSlider->value();
+    }
+}
+
+void TuningControl::autoSkewBoxChanged() {
+    const ReceiveControls& w = context_.controls;
+    const bool on = w.AutoSkewCheckBox->isChecked();
+    SetAutoSkew(on);
+    context_.app().prefsAutoSkew = on;
+    // The offset follows the skew's tracking: its box only counts while automatic skew is on.
+    w.AutoOffsetCheckBox->setEnabled(on);
+}
+
+void TuningControl::autoOffsetBoxChanged() {
+    const bool on = context_.controls.AutoOffsetCheckBox->isChecked();
+    SetAutoOffset(on);
+    context_.app().prefsAutoOffset = on;
+}
+
+} // namespace receive

@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Checks the program's layering: the subsystems reach each other only through ports.
+
+No file under receive/, images/, transmit/, editor/, net/ or app/core/ may include anything under ui/
+(the window frame, its menus and auxiliary windows) or another subsystem's panel/. The station in
+app/ is where the panels meet. Exits with status 1 and names every offending include.
+
+Run from anywhere:  python3 tools/check_includes.py
+"""
+import pathlib
+import re
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SUBSYSTEMS = ["receive", "images", "transmit", "editor", "net"]
+CHECKED = SUBSYSTEMS + ["app/core"]
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+
+
+def owner_of(path):
+    """The subsystem a file belongs to (None for app/core)."""
+    first = path.relative_to(ROOT).parts[0]
+    return first if first in SUBSYSTEMS else None
+
+
+def forbidden(source, included):
+    if included.startswith("ui/"):
+        return "the window frame (ui/)"
+    parts = included.split("/")
+    if len(parts) > 2 and parts[0] in SUBSYSTEMS and parts[1] == "panel" and parts[0] != owner_of(source):
+        return "another subsystem's panel"
+    return None
+
+
+def main():
+    problems = []
+    for folder in CHECKED:
+        for source in sorted((ROOT / folder).rglob("*")):
+            if source.suffix not in (".h", ".cpp"):
+                continue
+            for included in INCLUDE.findall(source.read_text(encoding="utf-8")):
+                why = forbidden(source, included)
+                if why:
+                    problems.append("%s includes %s: %s" % (source.relative_to(ROOT), included, why))
+    for line in problems:
+        print(line)
+    if problems:
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

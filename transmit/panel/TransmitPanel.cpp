@@ -1,0 +1,138 @@
+#include "transmit/panel/TransmitPanel.h"
+
+#include "app/App.h"
+#include "widgets/ControlValue.h"
+#include "widgets/EventWiring.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QUdpSocket>
+
+TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls)
+    : controls_(controls), display_(controls_, *this) {
+    connectControls();
+}
+
+void TransmitPanel::connectControls() {
+    const transmit::TransmitControls& c = controls_;
+    wire(c.BevelButton1750).action(*this, &TransmitPanel::BevelButton1750_Action);
+    wire(c.SendCwPushButton).action(*this, &TransmitPanel::SendCwPushButton_Action);
+    wire(c.CwIdPushButton).action(*this, &TransmitPanel::CwIdPushButton_Action);
+    wire(c.CallsignTextField).textChange(*this, &TransmitPanel::CallsignTextField_TextChange);
+    wire(c.TransmitPushButton).action(*this, &TransmitPanel::TransmitPushButton_Action);
+    wire(c.AbortTransmitPushButton).action(*this, &TransmitPanel::AbortTransmitPushButton_Action);
+    wire(c.TransmitImageCanvas)
+        .paint(*this, &TransmitPanel::TransmitImageCanvas_Paint)
+        .dropObject(*this, &TransmitPanel::TransmitImageCanvas_DropObject)
+        .open(*this, &TransmitPanel::TransmitImageCanvas_Open);
+    wire(c.SstvModeTransmitPopupMenu).change(*this, &TransmitPanel::SstvModeTransmitPopupMenu_Change);
+    wire(c.serialPopup).change(*this, &TransmitPanel::serialPopup_Change);
+    wire(c.DtrRtsPopupMenu).change(*this, &TransmitPanel::DtrRtsPopupMenu_Change);
+    wire(c.BevelButtonPTT).action(*this, &TransmitPanel::BevelButtonPTT_Action);
+    wire(c.TextFieldUdpStatusPort).textChange(*this, &TransmitPanel::TextFieldUdpStatusPort_TextChange);
+    wire(c.PushButtonPasteImage).action(*this, &TransmitPanel::PushButtonPasteImage_Action);
+    wire(c.CheckBoxEnableCiV).action(*this, &TransmitPanel::CheckBoxEnableCiV_Action);
+    wire(c.PopupMenuSerialBaud).change(*this, &TransmitPanel::PopupMenuSerialBaud_Change);
+    wire(c.TextFieldRadioIDHex).textChange(*this, &TransmitPanel::TextFieldRadioIDHex_TextChange);
+    wire(c.TextFieldOurIDHex).textChange(*this, &TransmitPanel::TextFieldOurIDHex_TextChange);
+    wire(c.TextFieldFreq).keyDown(*this, &TransmitPanel::TextFieldFreq_KeyDown);
+    wire(c.PopupMenuRadioMode).change(*this, &TransmitPanel::PopupMenuRadioMode_Change);
+    wire(c.PushButtonSetFreq).action(*this, &TransmitPanel::PushButtonSetFreq_Action);
+    wire(c.PushButtonClearCiv).action(*this, &TransmitPanel::PushButtonClearCiv_Action);
+    wire(c.PopupMenuFilter).change(*this, &TransmitPanel::PopupMenuFilter_Change);
+    wire(c.CheckBoxSendCallAfterImage).action(*this, &TransmitPanel::CheckBoxSendCallAfterImage_Action);
+    wire(c.TextFieldWPM).textChange(*this, &TransmitPanel::TextFieldWPM_TextChange);
+    wire(c.SliderCallDelay).valueChanged(*this, &TransmitPanel::SliderCallDelay_ValueChanged);
+    wire(c.TextFieldTxPPM).textChange(*this, &TransmitPanel::TextFieldTxPPM_TextChange);
+    wire(c.CheckBoxUnoPlugin)
+        .open(*this, &TransmitPanel::CheckBoxUnoPlugin_Open)
+        .action(*this, &TransmitPanel::CheckBoxUnoPlugin_Action);
+    wire(c.PopupMenuSstvFreqs)
+        .open(*this, &TransmitPanel::PopupMenuSstvFreqs_Open)
+        .change(*this, &TransmitPanel::PopupMenuSstvFreqs_Change);
+    wire(c.CheckBoxLoopback)
+        .open(*this, &TransmitPanel::CheckBoxLoopback_Open)
+        .action(*this, &TransmitPanel::CheckBoxLoopback_Action);
+    wire(c.TextFieldToneFreq)
+        .textChange(*this, &TransmitPanel::TextFieldToneFreq_TextChange)
+        .open(*this, &TransmitPanel::TextFieldToneFreq_Open);
+    wire(c.UDPSocket1).sendComplete(*this, &TransmitPanel::UDPSocket1_SendComplete);
+}
+
+void TransmitPanel::ListTransmitModes(const QStringList& names) {
+    ControlValue::removeAllRows(controls_.SstvModeTransmitPopupMenu);
+    for (const QString& name : names) {
+        ControlValue::addRow(controls_.SstvModeTransmitPopupMenu, name);
+    }
+}
+
+void TransmitPanel::close() {
+    if (inTransmitMode_) {
+        // As the Abort button: the engine stops at once, PTT drops and "TXABORT" goes out.
+        AbortTransmitPushButton_Action();
+    } else if (didSendCw_ || controls_.BevelButton1750->isChecked()) {
+        App::instance()->engine().SstvStopTransmit();
+        didSendCw_ = false;
+        SetPtt(false);
+    }
+}
+
+void TransmitPanel::BevelButton1750_Action() {}
+void TransmitPanel::SendCwPushButton_Action() {}
+void TransmitPanel::CwIdPushButton_Action() {}
+void TransmitPanel::CallsignTextField_TextChange() {}
+void TransmitPanel::TransmitPushButton_Action() {}
+void TransmitPanel::AbortTransmitPushButton_Action() {}
+void TransmitPanel::TransmitImageCanvas_Paint(QPainter&, const QRegion&) {}
+void TransmitPanel::TransmitImageCanvas_DropObject(const QMimeData&, int) {}
+void TransmitPanel::TransmitImageCanvas_Open() {}
+void TransmitPanel::SstvModeTransmitPopupMenu_Change() {}
+void TransmitPanel::serialPopup_Change() {}
+void TransmitPanel::DtrRtsPopupMenu_Change() {}
+void TransmitPanel::BevelButtonPTT_Action() {}
+void TransmitPanel::TextFieldUdpStatusPort_TextChange() {}
+void TransmitPanel::PushButtonPasteImage_Action() {}
+void TransmitPanel::CheckBoxEnableCiV_Action() {}
+void TransmitPanel::PopupMenuSerialBaud_Change() {}
+void TransmitPanel::TextFieldRadioIDHex_TextChange() {}
+void TransmitPanel::TextFieldOurIDHex_TextChange() {}
+bool TransmitPanel::TextFieldFreq_KeyDown(const QString&) {
+    return false;
+}
+void TransmitPanel::PopupMenuRadioMode_Change() {}
+void TransmitPanel::PushButtonSetFreq_Action() {}
+void TransmitPanel::PushButtonClearCiv_Action() {}
+void TransmitPanel::PopupMenuFilter_Change() {}
+void TransmitPanel::CheckBoxSendCallAfterImage_Action() {}
+void TransmitPanel::TextFieldWPM_TextChange() {}
+void TransmitPanel::SliderCallDelay_ValueChanged() {}
+void TransmitPanel::TextFieldTxPPM_TextChange() {}
+void TransmitPanel::CheckBoxUnoPlugin_Open() {}
+void TransmitPanel::CheckBoxUnoPlugin_Action() {}
+void TransmitPanel::PopupMenuSstvFreqs_Open() {}
+void TransmitPanel::PopupMenuSstvFreqs_Change() {}
+void TransmitPanel::CheckBoxLoopback_Open() {}
+void TransmitPanel::CheckBoxLoopback_Action() {}
+void TransmitPanel::TextFieldToneFreq_TextChange() {}
+void TransmitPanel::TextFieldToneFreq_Open() {}
+void TransmitPanel::UDPSocket1_SendComplete(bool) {}
+
+// Until the transmit and radio links work fills these in, status messages and SDR commands are not
+// sent and there is no PTT line.
+void TransmitPanel::SendUdpStatusMessage(const QString&) {}
+void TransmitPanel::SendSdrDxMessage(const QString&) {}
+void TransmitPanel::SetPtt(bool) {}
+
+// Until the transmit and radio links work fills these in, there is no SDR link, no serial port
+// list, and the transmit menu items do nothing.
+void TransmitPanel::CreateSdrDxLink() {}
+void TransmitPanel::InitSdrDxInterface() {}
+void TransmitPanel::CloseSdrDxLink() {}
+void TransmitPanel::BuildSerialList() {}
+void TransmitPanel::_FileLoadTransmitImage_Action() {}
+void TransmitPanel::_FileSaveTransmitWAVEFile_Action() {}
+void TransmitPanel::_EditPasteImageToTransmitBuffer_Action() {}

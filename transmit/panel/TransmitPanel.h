@@ -1,0 +1,185 @@
+// The transmit panel: the transmit mode and image, CW, tone and PTT, the serial port, the UDP status
+// socket, the SDR link and the dormant CI-V controls, and the transmit side of the status display.
+//
+// It connects its own controls. Each handler method is named after its control and event; they are
+// connected and do nothing until the transmit and radio links work fills them in.
+#pragma once
+
+#include "transmit/TransmitLink.h"
+#include "transmit/panel/TransmitControls.h"
+#include "transmit/panel/TransmitStatusDisplay.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+class QMimeData;
+class QPainter;
+class QRegion;
+
+class TransmitPanel : public transmit::TransmitLink {
+public:
+    explicit TransmitPanel(const transmit::TransmitControls& controls);
+    TransmitPanel(const TransmitPanel&) = delete;
+    TransmitPanel& operator=(const TransmitPanel&) = delete;
+
+    const transmit::TransmitControls& controls() const { return controls_; }
+
+    // BevelButton1750
+    void BevelButton1750_Action();
+
+    // SendCwPushButton
+    void SendCwPushButton_Action();
+
+    // cwSendTextField
+
+    // CwIdPushButton
+    void CwIdPushButton_Action();
+
+    // CallsignTextField
+    void CallsignTextField_TextChange();
+
+    // TransmitPushButton
+    void TransmitPushButton_Action();
+
+    // AbortTransmitPushButton
+    void AbortTransmitPushButton_Action();
+
+    // TransmitImageCanvas
+    void TransmitImageCanvas_Paint(QPainter& g, const QRegion& areas);
+    void TransmitImageCanvas_DropObject(const QMimeData& item, int action);
+    void TransmitImageCanvas_Open();
+
+    // SstvModeTransmitPopupMenu
+    void SstvModeTransmitPopupMenu_Change();
+
+    // serialPopup
+    void serialPopup_Change();
+
+    // DtrRtsPopupMenu
+    void DtrRtsPopupMenu_Change();
+
+    // BevelButtonPTT
+    void BevelButtonPTT_Action();
+
+    // TextFieldUdpStatusPort
+    void TextFieldUdpStatusPort_TextChange();
+
+    // PushButtonPasteImage
+    void PushButtonPasteImage_Action();
+
+    // CheckBoxEnableCiV
+    void CheckBoxEnableCiV_Action();
+
+    // PopupMenuSerialBaud
+    void PopupMenuSerialBaud_Change();
+
+    // TextFieldRadioIDHex
+    void TextFieldRadioIDHex_TextChange();
+
+    // TextFieldOurIDHex
+    void TextFieldOurIDHex_TextChange();
+
+    // TextFieldFreq
+    bool TextFieldFreq_KeyDown(const QString& key);
+
+    // PopupMenuRadioMode
+    void PopupMenuRadioMode_Change();
+
+    // PushButtonSetFreq
+    void PushButtonSetFreq_Action();
+
+    // PushButtonClearCiv
+    void PushButtonClearCiv_Action();
+
+    // PopupMenuFilter
+    void PopupMenuFilter_Change();
+
+    // CheckBoxSendCallAfterImage
+    void CheckBoxSendCallAfterImage_Action();
+
+    // TextFieldWPM
+    void TextFieldWPM_TextChange();
+
+    // SliderCallDelay
+    void SliderCallDelay_ValueChanged();
+
+    // TextFieldTxPPM
+    void TextFieldTxPPM_TextChange();
+
+    // CheckBoxUnoPlugin
+    void CheckBoxUnoPlugin_Open();
+    void CheckBoxUnoPlugin_Action();
+
+    // PopupMenuSstvFreqs
+    void PopupMenuSstvFreqs_Open();
+    void PopupMenuSstvFreqs_Change();
+
+    // CheckBoxLoopback
+    void CheckBoxLoopback_Open();
+    void CheckBoxLoopback_Action();
+
+    // TextFieldToneFreq
+    void TextFieldToneFreq_TextChange();
+    void TextFieldToneFreq_Open();
+
+    // UDPSocket1
+    void UDPSocket1_SendComplete(bool userAborted);
+
+    // ---- Services the other subsystems reach through their ports; the transmit and radio links
+    // work fills them in.
+    // Broadcasts a status message ("RXSTART ", "RXSTOP", "TXSTOP", ...) on the status port.
+    void SendUdpStatusMessage(const QString& text) override;
+    // Sends a command ("staud:1", "03staud:0", ...) to the SDR program.
+    void SendSdrDxMessage(const QString& text);
+    // Raises or drops PTT on the serial port.
+    void SetPtt(bool on) override;
+    // A transmission runs: set by the transmit start, cleared when the status display sees the
+    // engine's output done, or by an abort.
+    bool inTransmitMode() const override { return inTransmitMode_; }
+    void setInTransmitMode(bool on) override { inTransmitMode_ = on; }
+    // A CW text or CW identification started by the user is being sent; cleared when the status
+    // display sees the engine's output done.
+    bool didSendCw() const override { return didSendCw_; }
+    void setDidSendCw(bool on) override { didSendCw_ = on; }
+    // Lists the engine's modes in the transmit mode menu (no row selected by the listing).
+    void ListTransmitModes(const QStringList& names);
+    // The last steps of the poll's status display: the transmit progress and the end of output.
+    void UpdateTransmitStatus(const engine::SstvStatusClass& status) {
+        display_.UpdateTransmitStatus(status);
+    }
+
+    // The picture the next transmission sends; the opening makes it a 32-bit copy of the test
+    // pattern.
+    QImage imageToTransmit;
+
+    // ---- Services the main window's opening, closing and menus call; the transmit and radio
+    // links work fills them in.
+    // Makes the window's SDR link object (theSdrDxUDPSocket), not listening yet.
+    void CreateSdrDxLink();
+    // Closes the link's receive socket and, with the SDR plug-in option on, listens on its port and
+    // announces itself to the SDR program; nothing before the link object exists.
+    void InitSdrDxInterface();
+    // Closes the SDR link's receive socket, when there is a link.
+    void CloseSdrDxLink();
+    // Lists the serial ports and "No PTT Control" in serialPopup and selects the stored port,
+    // which opens it.
+    void BuildSerialList();
+    // Menu actions: File "Load Transmit Image...", File "Save Transmit WAVE File...", Edit "Paste
+    // Image To Transmit Buffer".
+    void _FileLoadTransmitImage_Action();
+    void _FileSaveTransmitWAVEFile_Action();
+    void _EditPasteImageToTransmitBuffer_Action();
+
+    // ---- Closing the main window: stops what this window started sending (the transmission as
+    // the Abort button does, or the tone or CW), so the transmitter is never left keyed.
+    void close();
+
+private:
+    void connectControls();
+
+    transmit::TransmitControls controls_;
+    transmit::TransmitStatusDisplay display_;
+    bool inTransmitMode_ = false;
+    bool didSendCw_ = false;
+};

@@ -1,0 +1,32 @@
+// The window frame's own settings on the Setup page: the wheel direction, the tooltip switch and the
+// debug label. The two check boxes write their settings at once; both settings are read where they
+// act (the next tooltip, the next wheel step).
+#pragma once
+
+#include "ui/FrameControls.h"
+
+#include <QString>
+
+class FramePanel {
+public:
+    explicit FramePanel(const FrameControls& controls);
+    FramePanel(const FramePanel&) = delete;
+    FramePanel& operator=(const FramePanel&) = delete;
+
+    const FrameControls& controls() const { return controls_; }
+
+    // InvertScrollWheelPolarityCheckBox
+    void InvertScrollWheelPolarityCheckBox_Action();
+
+    // HideTooltipsCheckBox
+    void HideTooltipsCheckBox_Open();
+    void HideTooltipsCheckBox_Action();
+
+    // LabelDebugInfo
+    void LabelDebugInfo_Open();
+
+private:
+    void connectControls();
+
+    FrameControls controls_;
+};

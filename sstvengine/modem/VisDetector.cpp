@@ -15,6 +15,8 @@ constexpr double kCentre = 1900.0;
 constexpr double kToneTolerance = 110.0; // Hz a tone may miss its nominal value
 constexpr double kMaxOffset = 250.0;     // Hz of tuning offset accepted
 constexpr int kCleanQuality = 2400;      // a wrong parity bit is forgiven above this
+constexpr double kColourSlack = 150.0;   // Hz coloured noise may pull a lag product's frequency
+constexpr double kMissCap = 400.0;       // Hz a segment's miss counts for at most in the quality
 
 } // namespace
 
@@ -68,6 +70,8 @@ void VisDetector::reset() {
     pending_ = {};
     pendingAt_ = -1;
     holdUntil_ = -1;
+    fineUntil_ = -1;
+    refinedAt_ = -1000000;
     recentBest_ = kNoFigure;
     recentAt_ = -1;
 }
@@ -108,16 +112,21 @@ bool VisDetector::push(int64_t j, const DemodSample& s) {
     }
     if (static_cast<double>(j) < nextStep_)
         return false;
-    nextStep_ += rate_ / 1000.0;
+    // Every 2 ms while nothing looks like a header, every millisecond near
+    // one (its edge is found to a fraction of a sample afterwards).
+    nextStep_ += (j < fineUntil_ ? 1.0 : 2.0) * rate_ / 1000.0;
     if (j < holdUntil_)
         return false;
 
     const Candidate c = evaluate(j);
+    if (c.near)
+        fineUntil_ = j + ms(20);
     if (c.shaped && (recentBest_ == kNoFigure || c.quality > recentBest_ || j - recentAt_ > second_)) {
         recentBest_ = c.quality;
         recentAt_ = j;
     }
     const bool usable = c.shaped && c.bitsOk && c.quality >= required_;
+
     if (usable && (pendingAt_ < 0 || c.quality > pending_.quality)) {
         pending_ = c;
         if (pendingAt_ < 0)
@@ -143,66 +152,121 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
     for (int i = 0; i < 11; ++i)
         segs[i] = {t + segFrom_[i], t + segTo_[i]};
     Sums parts[11];
-    // Signal and noise power from the moments of the power over
-    // every tone of the header.
-    double m2 = 0.0, m4 = 0.0, n = 0.0;
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 11; ++i)
         parts[i] = sums(segs[i].a, segs[i].b);
-        m2 += parts[i].mag, m4 += parts[i].mag2, n += parts[i].n;
+    // Signal and noise power. A receiver's audio response, its AGC and
+    // fading give the tones levels of their own, so every segment is taken
+    // at its own level: within a segment the tone's envelope is steady, and
+    // the ratio of the fourth moment of its power to the square of the
+    // second, 2 - (tone's share of the power)^2, does not depend on the
+    // level. Its mean over the segments gives the header's share of tone in
+    // its power. The long leader is taken in quarters, so a level step or a
+    // fade across it spoils one quarter at most.
+    double kurtosisSum = 0.0, samples = 0.0;
+    auto kurtosis = [&](const Sums& p) {
+        const double m2 = p.mag / std::max(1.0, p.n);
+        return m2 > 0.0 ? p.mag2 / std::max(1.0, p.n) / (m2 * m2) : 2.0;
+    };
+    const int64_t quarter = (segs[0].b - segs[0].a) / 4;
+    for (int q = 0; q < 4; ++q) {
+        const Sums p = sums(segs[0].a + q * quarter, q == 3 ? segs[0].b : segs[0].a + (q + 1) * quarter);
+        kurtosisSum += p.n * kurtosis(p), samples += p.n;
     }
-    m2 /= n, m4 /= n;
-    const double signal = std::sqrt(std::max(0.0, 2.0 * m2 * m2 - m4));
-    const double noise = std::max(0.0, m2 - signal);
-    if (!(signal > 0.0))
+    // The leader alone, in the middle of the picture's tones, tells the
+    // picture how strong the signal is.
+    const double leaderShare = std::sqrt(std::clamp(2.0 - kurtosisSum / samples, 0.0, 1.0));
+    for (int i = 1; i < 11; ++i)
+        kurtosisSum += parts[i].n * kurtosis(parts[i]), samples += parts[i].n;
+    const double toneShare = std::sqrt(std::clamp(2.0 - kurtosisSum / samples, 0.0, 1.0));
+    if (!(toneShare > 0.0))
         return c;
-    // What the noise alone adds to the product, per sample.
-    const std::complex<double> bias = noise * corrLag_;
+    // The quality the header's signal-to-noise ratio allows at best: a
+    // position that cannot reach the threshold costs nothing more.
+    const double snr3k = toneShare < 1.0 ? toneShare / (1.0 - toneShare) * noiseBw_ / 3000.0 : 1e12;
+    const double jitter = 400.0 / std::sqrt(snr3k);
+    if (kScaleTop - 2.0 * jitter < std::min(required_, kCleanQuality))
+        return c;
+    // What white noise alone adds to the product, per sample of power. A
+    // receiver's tilted audio response colours its noise, so the
+    // frequencies read with it serve only as coarse gates; the tones are
+    // then read by their energy, where the noise's colour does not reach.
+    const std::complex<double> bias = (1.0 - toneShare) * corrLag_;
     double g[11];
     auto measure = [&](int i) {
         const Sums& p = parts[i];
         g[i] = FmDemodulator::kCentreHz +
-               dsp::fastAtan2(static_cast<float>(p.im - p.n * bias.imag()),
-                              static_cast<float>(p.re - p.n * bias.real())) *
+               dsp::fastAtan2(static_cast<float>(p.im - p.mag * bias.imag()),
+                              static_cast<float>(p.re - p.mag * bias.real())) *
                    rate_ / (2.0 * M_PI * lag_) -
                kCentre;
     };
-    // The leader, start and stop bits first: most positions fail on them.
-    for (int i : {0, 1, 10})
-        measure(i);
-    const double mLead = g[0], mStart = g[1], mStop = g[10];
     const double startNominal = 1200.0 - kCentre;
-    // The tuning offset, mostly from the long leader.
-    const double wl = parts[0].n, ws = parts[1].n;
-    const double offset =
-        (mLead * wl + (mStart - startNominal) * ws + (mStop - startNominal) * ws) / (wl + 2 * ws);
-    if (std::fabs(offset) > kMaxOffset || std::fabs(mLead - offset) > kToneTolerance ||
-        std::fabs(mStart - startNominal - offset) > kToneTolerance ||
-        std::fabs(mStop - startNominal - offset) > kToneTolerance)
+    measure(0);
+    if (std::fabs(g[0]) > kMaxOffset + kColourSlack)
         return c;
+    // A start or stop bit whose tone clearly outweighs the noise is read by
+    // its lag product even in coloured noise (the noise's pull stays under
+    // kColourSlack): it must lie near its tone below the leader. Most
+    // positions inside a picture end here.
+    for (const int i : {1, 10}) {
+        measure(i);
+        if (std::sqrt(std::clamp(2.0 - kurtosis(parts[i]), 0.0, 1.0)) > 0.8 &&
+            std::fabs(g[i] - startNominal - g[0]) > kToneTolerance + kColourSlack)
+            return c;
+    }
+    c.near = true;
     for (int i = 2; i < 10; ++i)
         measure(i);
+    // The start and stop bits carry more of their tone than of the
+    // leader's. Their lag products say little when a tilted receiver's
+    // noise outweighs its weak low tones, so their tones are read by energy:
+    // first in windows short enough (3.5 ms) that the leader's coarse
+    // frequency cannot miss, then, with the leader's tone read exactly,
+    // in windows of 7 ms.
+    auto syncsFit = [&](double leaderHz, int pieces, double margin) {
+        for (const int i : {1, 10}) {
+            if (!(bandEnergy(segs[i].a, segs[i].b, leaderHz - 700.0, pieces) >
+                  margin * bandEnergy(segs[i].a, segs[i].b, leaderHz, pieces)))
+                return false;
+        }
+        return true;
+    };
+    if (!syncsFit(kCentre + g[0], 6, 1.0))
+        return c;
+    // Positions a few ms apart share their leader: its tone is read once.
+    if (t - refinedAt_ > tenMs_ || std::fabs(g[0] - refinedCoarse_) > 20.0) {
+        refinedOffset_ = leaderOffset(segs[0].a, segs[0].b, g[0]);
+        refinedAt_ = t, refinedCoarse_ = g[0];
+    }
+    const double offset = refinedOffset_;
+    if (std::fabs(offset) > kMaxOffset || !syncsFit(kCentre + offset, 3, 2.0))
+        return c;
     c.shaped = true;
     c.offset = offset;
     c.startBit = startBit;
 
+    // The tones' spread about the header's pattern, each miss held to
+    // kMissCap, so a segment that the noise hides (a tilted receiver's weak
+    // low tones) costs a known amount and no more.
     double sq = 0.0, w = 0.0;
     auto spread = [&](int i, double nominal) {
-        const double d = g[i] - nominal - offset;
+        const double d = std::min(std::fabs(g[i] - nominal - offset), kMissCap);
         sq += parts[i].n * d * d;
         w += parts[i].n;
     };
-    spread(0, 0.0);
     spread(1, startNominal);
     spread(10, startNominal);
     int bits = 0;
     c.bitsOk = true;
     const double one = 1100.0 - kCentre, zero = 1300.0 - kCentre;
+    double bitEnergy[8][2];
     for (int i = 0; i < 8; ++i) {
         const Seg& b = segs[2 + i];
         const double e1 = toneEnergy(b.a, b.b, 1100.0 + offset), e0 = toneEnergy(b.a, b.b, 1300.0 + offset);
+        bitEnergy[i][0] = e0, bitEnergy[i][1] = e1;
         const bool isOne = e1 > e0;
         // A bit is clear when its tone carries clearly more than the other.
-        if (std::max(e0, e1) < 2.0 * std::min(e0, e1))
+        if (!(std::max(e0, e1) > 2.0 * std::min(e0, e1)))
             c.bitsOk = false;
         bits |= (isOne ? 1 : 0) << i;
         spread(2 + i, isOne ? one : zero);
@@ -213,23 +277,99 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
     for (const int i : {1, 10}) {
         const Seg& b = segs[i];
         const double sync = toneEnergy(b.a, b.b, 1200.0 + offset);
-        if (sync <
-            1.5 * std::max(toneEnergy(b.a, b.b, 1100.0 + offset), toneEnergy(b.a, b.b, 1300.0 + offset)))
+        if (!(sync >
+              1.5 * std::max(toneEnergy(b.a, b.b, 1100.0 + offset), toneEnergy(b.a, b.b, 1300.0 + offset))))
             c.bitsOk = false;
     }
     c.code = bits & 0x7F;
     c.parityBit = (bits >> 7) & 1;
-    const double snr3k = noise > 0.0 ? signal / noise * noiseBw_ / 3000.0 : 1e12;
-    c.snr = snr3k;
-    const double jitter = 400.0 / std::sqrt(snr3k);
-    const double rms = std::sqrt(jitter * jitter + sq / std::max(1.0, w));
+    c.snr = leaderShare < 1.0 ? leaderShare / (1.0 - leaderShare) * noiseBw_ / 3000.0 : 1e12;
+    // The data bits' own signal-to-noise ratio, each bit's tone against the
+    // other tone in the same window (less what the tone itself leaks there,
+    // known from the window's length): the noise where the bits are,
+    // whatever its colour elsewhere. The header counts no cleaner than its
+    // bits.
+    double snrForQuality = snr3k;
+    const int64_t n = segs[2].b - segs[2].a;
+    const double apart = M_PI * 200.0 / rate_;
+    const double leak =
+        std::pow(std::sin(apart * static_cast<double>(n)) / (static_cast<double>(n) * std::sin(apart)), 2);
+    double bitNoise = 0.0, bitTone = 0.0;
+    for (int i = 0; i < 8; ++i) {
+        const double tone = std::max(bitEnergy[i][0], bitEnergy[i][1]);
+        const double other = std::min(bitEnergy[i][0], bitEnergy[i][1]);
+        bitTone += tone, bitNoise += std::max(0.0, other - leak * tone);
+    }
+    if (bitNoise > 0.0) {
+        // A window of n samples holds the noise of rate / n Hz.
+        const double bitsSnr3k =
+            std::max(0.0, bitTone - bitNoise) / bitNoise * rate_ / (static_cast<double>(n) * 3000.0);
+        snrForQuality = std::min(snrForQuality, bitsSnr3k);
+    }
+    const double rms = std::sqrt(400.0 * 400.0 / snrForQuality + sq / std::max(1.0, w));
     c.quality = kScaleTop - static_cast<int>(std::min<double>(kScaleTop, std::lround(2.0 * rms)));
     return c;
 }
 
-// Energy of samples (a, b] at `hz`: the squared length of their sum turned
-// by that tone.
-double VisDetector::toneEnergy(int64_t a, int64_t b, double hz) const {
+// The leader's tone, read by its energy: the frequency within kColourSlack
+// of `coarse` (the leader's frequency from its lag product, which coloured
+// noise can pull that far) where the leader's four quarters, each summed
+// turned by that tone, collect the most energy. The quarters are short
+// enough that a drifting phase or a fade costs little.
+double VisDetector::leaderOffset(int64_t a, int64_t b, double coarse) const {
+    // The band signal spans 1,500 Hz: every sample of about 4 kHz serves.
+    const int64_t stride = std::max<int64_t>(1, std::llround(rate_ / 4000.0));
+    const int64_t quarter = (b - a) / 4;
+    auto energy = [&](double offset) {
+        const double w = 2.0 * M_PI * (kCentre + offset - FmDemodulator::kCentreHz) / rate_;
+        const std::complex<double> step = std::polar(1.0, -w * static_cast<double>(stride));
+        double e = 0.0;
+        for (int q = 0; q < 4; ++q) {
+            const int64_t from = a + q * quarter + 1;
+            std::complex<double> turn = 1.0, sum = 0.0;
+            for (int64_t j = from; j <= a + (q + 1) * quarter; j += stride) {
+                const size_t k = static_cast<size_t>(j) & mask_;
+                sum += std::complex<double>(zRe_[k], zIm_[k]) * turn;
+                turn *= step;
+            }
+            e += std::norm(sum);
+        }
+        return e;
+    };
+    // A coarse search in steps of 16 Hz (a quarter's main lobe is about
+    // 28 Hz wide), a fine one in steps of 4 Hz about its best, and a
+    // parabola through the fine best and its neighbours.
+    double best = coarse, bestEnergy = -1.0;
+    for (double f = coarse - kColourSlack; f <= coarse + kColourSlack; f += 16.0) {
+        const double e = energy(f);
+        if (e > bestEnergy)
+            bestEnergy = e, best = f;
+    }
+    constexpr double kStep = 4.0;
+    const double centre = best;
+    for (double f = centre - 3 * kStep; f <= centre + 3 * kStep; f += kStep) {
+        if (f == centre)
+            continue;
+        const double e = energy(f);
+        if (e > bestEnergy)
+            bestEnergy = e, best = f;
+    }
+    const double l = energy(best - kStep), r = energy(best + kStep);
+    const double den = l - 2.0 * bestEnergy + r;
+    return den < 0.0 ? best + std::clamp(0.5 * (l - r) / den, -0.5, 0.5) * kStep : best;
+}
+
+// Energy of samples (a, b] near `hz`: the energies at `hz` of `pieces`
+// windows that share the span (the narrower they are, the wider the band).
+double VisDetector::bandEnergy(int64_t a, int64_t b, double hz, int pieces) const {
+    double e = 0.0;
+    for (int k = 0; k < pieces; ++k)
+        e += toneEnergy(a + (b - a) * k / pieces, a + (b - a) * (k + 1) / pieces, hz);
+    return e;
+}
+
+// The sum of samples (a, b] turned by `hz`, from the first sample's phase.
+std::complex<double> VisDetector::toneSum(int64_t a, int64_t b, double hz) const {
     const double w = 2.0 * M_PI * (hz - FmDemodulator::kCentreHz) / rate_;
     const std::complex<double> step = std::polar(1.0, -w);
     std::complex<double> turn = 1.0, sum = 0.0;
@@ -238,7 +378,13 @@ double VisDetector::toneEnergy(int64_t a, int64_t b, double hz) const {
         sum += std::complex<double>(zRe_[k], zIm_[k]) * turn;
         turn *= step;
     }
-    return std::norm(sum);
+    return sum;
+}
+
+// Energy of samples (a, b] at `hz`: the squared length of their sum turned
+// by that tone.
+double VisDetector::toneEnergy(int64_t a, int64_t b, double hz) const {
+    return std::norm(toneSum(a, b, hz));
 }
 
 // The start bit's leading edge, found by sliding the whole header's tone
@@ -276,12 +422,17 @@ double VisDetector::locateStart(int64_t lo, int64_t hi, double offset, int bits)
     std::vector<Part> parts{{-ms(200), 0, 0}, {0, ms(30), 1}, {ms(270), ms(290), 1}};
     for (int i = 0; i < 8; ++i)
         parts.push_back({ms(30 + 30 * i), ms(60 + 30 * i), ((bits >> i) & 1) ? 2 : 3});
+    // Each part's energy in its tone over its power: the share of its tone,
+    // in samples, whatever the part's level (a receiver's tilt, a fade or a
+    // level step would otherwise let the loudest part alone place the edge).
     auto score = [&](int64_t edge) {
         double e = 0.0;
         for (const Part& p : parts) {
             const size_t a = static_cast<size_t>(edge + p.a - from),
                          b = static_cast<size_t>(edge + p.b - from);
-            e += std::norm(prefix[p.tone][b + 1] - prefix[p.tone][a + 1]);
+            const double power = sums(edge + p.a, edge + p.b).mag;
+            if (power > 0.0)
+                e += std::norm(prefix[p.tone][b + 1] - prefix[p.tone][a + 1]) / power;
         }
         return e;
     };
@@ -301,21 +452,43 @@ double VisDetector::locateStart(int64_t lo, int64_t hi, double offset, int bits)
 }
 
 void VisDetector::accept(const Candidate& c, int64_t t) {
-    header_.code = c.code;
-    header_.parityBit = c.parityBit;
-    header_.parityOk = visParityOk(c.code, c.parityBit);
-    header_.quality = c.quality;
-    header_.freqOffsetHz = c.offset;
-    header_.snr = c.snr;
     // The header lies within 15 ms before the first position that fitted
     // and the last one the samples already cover.
     const double first = static_cast<double>(pendingAt_ - ms(300));
     const int64_t lo = static_cast<int64_t>(std::floor(first)) - ms(15);
     const int64_t hi = std::min(static_cast<int64_t>(std::ceil(first)) + ms(25), last_ - ms(291));
-    header_.imageStart =
-        locateStart(lo, hi, c.offset, c.code | (c.parityBit ? 0x80 : 0)) + 300.0 * rate_ / 1000.0;
+    int bits = c.code | (c.parityBit ? 0x80 : 0);
+    double edge = locateStart(lo, hi, c.offset, bits);
+    // The best-scoring position of a weak header may lie a few ms off, where
+    // a bit's window holds part of its neighbour: the bits are read again at
+    // the edge found, and the edge again if they changed.
+    const int reread = readBits(edge, c.offset);
+    if (reread != bits) {
+        bits = reread;
+        edge = locateStart(lo, hi, c.offset, bits);
+    }
+    header_.code = bits & 0x7F;
+    header_.parityBit = (bits >> 7) & 1;
+    header_.parityOk = visParityOk(header_.code, header_.parityBit);
+    header_.quality = c.quality;
+    header_.freqOffsetHz = c.offset;
+    header_.snr = c.snr;
+    header_.imageStart = edge + 300.0 * rate_ / 1000.0;
     header_.detectedAt = t;
     holdUntil_ = t + ms(400);
+}
+
+// The 8 bits after the start bit whose leading edge is at `edge`, each by
+// the energy of its two tones over the bit less 3 ms at each end.
+int VisDetector::readBits(double edge, double offset) const {
+    int bits = 0;
+    for (int i = 0; i < 8; ++i) {
+        const auto a = static_cast<int64_t>(std::llround(edge + (33.0 + 30.0 * i) * rate_ / 1000.0));
+        const auto b = static_cast<int64_t>(std::llround(edge + (57.0 + 30.0 * i) * rate_ / 1000.0));
+        if (toneEnergy(a, b, 1100.0 + offset) > toneEnergy(a, b, 1300.0 + offset))
+            bits |= 1 << i;
+    }
+    return bits;
 }
 
 bool visHeaderAcceptable(const VisHeader& h) {

@@ -1,31 +1,39 @@
 // Finds VIS headers in the demodulated frequency.
 //
-// Every millisecond the detector lays the header's template (300 ms leader at
-// 1,900 Hz, start bit, 8 bits at 1,100 / 1,300 Hz, stop bit, all at 1,200 Hz
-// for start and stop) over the last 610 ms of frequency, measures the mean
-// and spread of each segment, and scores the fit. A fitting header is taken
-// at the best-scoring position within 10 ms; its start-bit edge is then
-// located to a fraction of a sample, which fixes the picture's start.
+// Every 2 ms (every millisecond near a candidate) the detector lays the
+// header's template (300 ms leader at 1,900 Hz, start bit, 8 bits at 1,100 /
+// 1,300 Hz, stop bit, all at 1,200 Hz for start and stop) over the last
+// 610 ms of the band signal. A fitting header is taken at the best-scoring
+// position within 10 ms; its start-bit edge is then located to a fraction of
+// a sample, and its bits are read again there, which fixes the picture's
+// start.
 //
-// Every segment's frequency is the angle of its summed lag product (a lag of
-// a few samples, as long as the tones stay unambiguous) less the share that
-// the noise alone puts there (the noise power comes from the header itself:
-// its tones have a constant envelope, so the second and fourth moments of
-// the power split signal from noise). So the tones keep their place however
-// much noise surrounds them. The data bits are decided by the energy of each
-// bit at its two possible tones, the detector that needs the least signal.
+// Nothing depends on the tones' levels: a receiver's audio response may
+// make the low tones 25 dB weaker than the leader, its AGC may step and the
+// signal may fade deep inside the header. Every segment's share of tone in
+// its power comes from the ratio of the fourth to the squared second moment
+// of the power (a steady tone's envelope is constant), a ratio free of the
+// segment's level. The leader's frequency is read from its lag product (the
+// angle of the summed z[j] conj(z[j-lag]), less the share white noise puts
+// there), then exactly by the energy of its quarters, because a tilted
+// receiver colours its noise and pulls lag products. The start, stop and
+// data bits are decided by normalised tone ratios: the energy at their own
+// tone against the energy at the others in the same window.
 //
 // Quality scale (the engine's threshold scale, 0..3000, higher is cleaner):
 //   quality = 3000 - min(3000, 2 x rms), rms = sqrt(noise^2 + tones^2) in Hz:
-//   noise = 400 / sqrt(SNR), the frequency jitter the header's measured
-//   signal-to-noise ratio (in a 3 kHz band, linear) gives; tones = the
-//   root-mean-square deviation of the segments' frequencies from their
-//   nominal tones after removing the common tuning offset.
+//   noise = 400 / sqrt(SNR), the frequency jitter the header's signal-to-
+//   noise ratio (in a 3 kHz band, linear) gives, the lower of the header's
+//   ratio (from the tone shares) and its data bits' own (each bit's tone
+//   against the other tone's window, where a tilted receiver's noise is as
+//   weak as its tones); tones = the root-mean-square miss of the start,
+//   stop and data bits' frequencies from their nominal tones after the
+//   tuning offset, each miss counted up to 400 Hz.
 //   A clean header scores near 3000; at 20 dB SNR about 2920, at 10 dB 2750,
 //   at 0 dB 2200, at -3 dB 1870, at -6 dB 1400. Noise alone forms no header
-//   (its tones fail the shape and the bits' energy tests). A header is taken
-//   when its quality is at or above the required threshold, so a higher
-//   threshold demands a cleaner header.
+//   (its tones fail the energy tests and its ratio the threshold). A header
+//   is taken when its quality is at or above the required threshold, so a
+//   higher threshold demands a cleaner header.
 #pragma once
 
 #include "modem/FmDemodulator.h"
@@ -45,7 +53,7 @@ struct VisHeader {
     int quality = 0;         // 0..3000
     double imageStart = 0.0; // track time of the stop bit's end
     double freqOffsetHz = 0.0;
-    double snr = 0.0;       // signal-to-noise ratio in a 3 kHz band, linear
+    double snr = 0.0;       // the leader's signal-to-noise ratio in a 3 kHz band, linear
     int64_t detectedAt = 0; // track sample at which the header was taken
 };
 
@@ -74,6 +82,7 @@ public:
 
 private:
     struct Candidate {
+        bool near = false;   // leader, start and stop pass the quick tests
         bool shaped = false; // leader, start and stop tones fit
         bool bitsOk = false; // every bit is clearly 1,100 or 1,300 Hz
         int code = 0;
@@ -88,6 +97,8 @@ private:
         double re = 0, im = 0, mag = 0, mag2 = 0, n = 0;
     };
     Sums sums(int64_t a, int64_t b) const;
+    double leaderOffset(int64_t a, int64_t b, double coarse) const;
+    int readBits(double edge, double offset) const;
     double locateStart(int64_t lo, int64_t hi, double offset, int bits) const;
     void accept(const Candidate& c, int64_t t);
     int64_t ms(double m) const { return static_cast<int64_t>(std::llround(m * rate_ / 1000.0)); }
@@ -95,7 +106,9 @@ private:
     double rate_ = 11025.0;
     int required_ = 1500;
     size_t mask_ = 0;
+    std::complex<double> toneSum(int64_t a, int64_t b, double hz) const;
     double toneEnergy(int64_t a, int64_t b, double hz) const;
+    double bandEnergy(int64_t a, int64_t b, double hz, int pieces) const;
 
     std::complex<double> corrLag_;
     double noiseBw_ = 3000.0;
@@ -111,6 +124,12 @@ private:
     Candidate pending_;
     int64_t pendingAt_ = -1;
     int64_t holdUntil_ = -1;
+    int64_t fineUntil_ = -1;
+    // The leader's tone as last read (evaluate() keeps it for the next
+    // positions of the same header).
+    mutable int64_t refinedAt_ = -1000000;
+    mutable double refinedCoarse_ = 0.0;
+    mutable double refinedOffset_ = 0.0;
     int recentBest_ = kNoFigure;
     int64_t recentAt_ = -1;
     VisHeader header_;

@@ -189,21 +189,11 @@ double channelSampleOf(double seconds, const ChannelOptions& channel) {
     return seconds * channel.rate * clockRatio(channel);
 }
 
-std::vector<int16_t> receive(const std::vector<int16_t>& input, int inputRate, const ChannelOptions& c) {
-    std::vector<double> x = resample(input, inputRate, c);
-    const double power = signalPower(x);
-    if (power <= 0.0)
-        return std::vector<int16_t>(x.size(), 0);
-    if (c.fadeDepthDb != 0.0 || c.stepDb != 0.0) {
-        for (size_t k = 0; k < x.size(); ++k) {
-            const double t = static_cast<double>(k) / c.rate;
-            double db =
-                -c.fadeDepthDb * 0.5 * (1.0 + std::cos(2.0 * M_PI * c.fadeHz * (t - c.fadeDipSeconds)));
-            if (c.stepDb != 0.0 && t >= c.stepSeconds)
-                db += c.stepDb;
-            x[k] *= std::pow(10.0, db / 20.0);
-        }
-    }
+namespace {
+
+// Steps 3 to 5 on x, already at the output's scale (a signal of power
+// `power` there).
+std::vector<int16_t> receiverSide(std::vector<double> x, double power, const ChannelOptions& c) {
     if (!std::isnan(c.snrDb)) {
         const std::vector<double> noise = bandNoise(x.size(), power / std::pow(10.0, c.snrDb / 10.0), c);
         for (size_t k = 0; k < x.size(); ++k)
@@ -216,11 +206,44 @@ std::vector<int16_t> receive(const std::vector<int16_t>& input, int inputRate, c
     }
     if (c.tiltDb != 0.0)
         tilt(x, c);
-    const double scale = c.level * 32767.0 / std::sqrt(2.0 * power);
     std::vector<int16_t> out(x.size());
     for (size_t k = 0; k < x.size(); ++k)
-        out[k] = static_cast<int16_t>(std::clamp(std::lround(x[k] * scale), -32768L, 32767L));
+        out[k] = static_cast<int16_t>(std::clamp(std::lround(x[k]), -32768L, 32767L));
     return out;
+}
+
+// The power of a signal whose amplitude is `level` of full scale.
+double levelPower(const ChannelOptions& c) {
+    const double a = c.level * 32767.0;
+    return a * a / 2.0;
+}
+
+} // namespace
+
+std::vector<int16_t> receive(const std::vector<int16_t>& input, int inputRate, const ChannelOptions& c) {
+    std::vector<double> x = resample(input, inputRate, c);
+    const double measured = signalPower(x);
+    if (measured <= 0.0)
+        return std::vector<int16_t>(x.size(), 0);
+    const double scale = std::sqrt(levelPower(c) / measured);
+    const bool fading = c.fadeDepthDb != 0.0 || c.stepDb != 0.0;
+    for (size_t k = 0; k < x.size(); ++k) {
+        double gain = scale;
+        if (fading) {
+            const double t = static_cast<double>(k) / c.rate;
+            double db =
+                -c.fadeDepthDb * 0.5 * (1.0 + std::cos(2.0 * M_PI * c.fadeHz * (t - c.fadeDipSeconds)));
+            if (t >= c.stepSeconds)
+                db += c.stepDb;
+            gain *= std::pow(10.0, db / 20.0);
+        }
+        x[k] *= gain;
+    }
+    return receiverSide(std::move(x), levelPower(c), c);
+}
+
+std::vector<int16_t> receiverNoise(double seconds, const ChannelOptions& c) {
+    return receiverSide(std::vector<double>(static_cast<size_t>(seconds * c.rate), 0.0), levelPower(c), c);
 }
 
 } // namespace sstv::test

@@ -53,6 +53,11 @@ struct ChannelOptions {
 
 std::vector<int16_t> receive(const std::vector<int16_t>& input, int inputRate, const ChannelOptions& channel);
 
+// What the receiver gives when nothing is sent: `seconds` of its noise (and
+// carrier, and tilt) as they would be around a signal of the options'
+// level at their snrDb.
+std::vector<int16_t> receiverNoise(double seconds, const ChannelOptions& channel);
+
 // Where instant `seconds` of the input lies in the output, in samples.
 double channelSampleOf(double seconds, const ChannelOptions& channel);
 

@@ -1,0 +1,78 @@
+// Headers as real receivers deliver them: a tilted audio response that makes
+// the low tones far weaker than the leader, a level step and a deep fade
+// inside the header; each must still start its picture in its own mode.
+// And the receiver's noise alone, flat or tilted, starts nothing.
+#include "robust_support.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace sstv::test {
+namespace {
+
+// The header's leader starts 1 s into the transmission (receiverOptions'
+// silence); its start bit 0.61 s later and its stop bit ends at 0.91 s.
+constexpr double kHeaderStart = 1.0;
+
+struct HeaderCase {
+    const char* name;
+    int rate;
+    double snrDb, tiltDb, stepDb, fadeDepthDb;
+};
+
+const HeaderCase kHeaderCases[] = {
+    {"flat", 44100, 12.0, 0.0, 0.0, 0.0},
+    {"tilt 14 dB", 11025, 12.0, 14.0, 0.0, 0.0},
+    {"tilt 24 dB", 22050, 12.0, 24.0, 0.0, 0.0},
+    // 20 dB down halfway through the second leader: the start bit, the data
+    // and the picture arrive at 5 dB.
+    {"step -20 dB", 48000, 25.0, 0.0, -20.0, 0.0},
+    // Slow fading (0.5 Hz) whose -25 dB dip lies on the data bits.
+    {"fade -25 dB", 22050, 20.0, 0.0, 0.0, 25.0},
+};
+
+TEST(ReceiverHeaders, EveryCaseStartsItsPictureInThreeModes) {
+    for (const HeaderCase& k : kHeaderCases) {
+        for (const int vis : {44, 60, 8}) { // Martin M1, Scottie S1, Robot 36
+            ChannelOptions c;
+            c.rate = k.rate;
+            c.snrDb = k.snrDb;
+            c.tiltDb = k.tiltDb;
+            c.stepDb = k.stepDb;
+            c.stepSeconds = kHeaderStart + 0.45;
+            c.fadeDepthDb = k.fadeDepthDb;
+            c.fadeHz = 0.5;
+            c.fadeDipSeconds = kHeaderStart + 0.75;
+            const ConditionResult r = decodeThrough(vis, c);
+            const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
+            const std::string what = std::string(k.name) + ", VIS " + std::to_string(vis);
+            EXPECT_EQ(r.status.visCode, static_cast<uint32_t>(vis)) << what;
+            EXPECT_EQ(r.status.numLinesReceived, static_cast<uint32_t>(mode.height)) << what;
+            EXPECT_GT(r.psnr, 15.0) << what;
+            EXPECT_NEAR(r.status.usedFreqOffset, 0.0, 5.0) << what;
+            std::printf("%-12s VIS %2d: header quality %4u, PSNR %.1f dB\n", k.name, vis,
+                        r.status.minDetectedStdDev, r.psnr);
+        }
+    }
+}
+
+TEST(ReceiverHeaders, TheReceiversNoiseAloneStartsNothing) {
+    // A minute each of band-limited noise: flat, and through responses
+    // tilted either way (noise the colour of a poor receiver's audio).
+    for (const double tiltDb : {0.0, 24.0, -24.0}) {
+        ChannelOptions c;
+        c.rate = 22050;
+        c.level = 0.05;
+        c.snrDb = 0.0;
+        c.tiltDb = tiltDb;
+        c.seed = static_cast<uint32_t>(7 + tiltDb);
+        const DecodeResult r = decodeSamples(receiverNoise(60.0, c), c.rate);
+        EXPECT_EQ(r.status.startNewImage, 0u) << tiltDb;
+        EXPECT_EQ(r.status.didIgnoreVisMode, 0u) << tiltDb;
+        EXPECT_EQ(r.states, (std::vector<uint32_t>{kIdle, kWaitingForVis})) << tiltDb;
+    }
+}
+
+} // namespace
+} // namespace sstv::test

@@ -9,7 +9,6 @@ namespace {
 
 // Bytes the C library holds in separately mapped blocks: every allocation
 // of tens of megabytes is one, so a block kept or freed shows here exactly.
-// (A sanitizer's allocator reports nothing; the check is then vacuous.)
 long long mappedHeapBytes() {
     return static_cast<long long>(mallinfo2().hblkhd);
 }
@@ -20,6 +19,7 @@ TEST_F(MemoryJoin, TheAudioBlockIsFreedWhenItsDecodingEnds) {
     listen();
     // Ten minutes of quiet noise at 44.1 kHz: 53 MB, far above any size the
     // C library would keep in its heap rather than map on its own.
+    const long long idle = mappedHeapBytes();
     std::vector<int16_t> samples(10 * 60 * 44100);
     uint32_t x = 1u;
     for (int16_t& s : samples) {
@@ -27,7 +27,8 @@ TEST_F(MemoryJoin, TheAudioBlockIsFreedWhenItsDecodingEnds) {
         s = static_cast<int16_t>(static_cast<int32_t>(x >> 16) % 2001 - 1000);
     }
     const long long blockBytes = static_cast<long long>(samples.size() * sizeof(int16_t));
-    const long long before = mappedHeapBytes() - blockBytes; // without the caller's own copy
+    if (mappedHeapBytes() - idle < blockBytes / 2)
+        GTEST_SKIP() << "this allocator does not report its mapped blocks (a sanitizer's)";
 
     auto decodeBlock = entry<int64_t (*)(int64_t, const int16_t*, int64_t, int64_t)>("SstvDecodeBlock");
     ASSERT_EQ(decodeBlock(static_cast<int64_t>(samples.size()), samples.data(), 0, 44100),
@@ -41,8 +42,8 @@ TEST_F(MemoryJoin, TheAudioBlockIsFreedWhenItsDecodingEnds) {
             return status().u32(84) == 0;
         },
         std::chrono::seconds(120)));
-    EXPECT_LT(mappedHeapBytes() - before, blockBytes / 2)
-        << "the engine still holds " << (mappedHeapBytes() - before) / 1048576 << " MB after the decoding";
+    EXPECT_LT(mappedHeapBytes() - idle, blockBytes / 2)
+        << "the engine still holds " << (mappedHeapBytes() - idle) / 1048576 << " MB after the decoding";
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // sstv-bench: the engine's measuring harness.
 //
 //   sstv-bench decode IN.wav OUT.png     decode a recording (automatic mode
-//                                        and skew); prints MODE and NOISE
+//                                        and skew): every picture it holds,
+//                                        OUT.png, then OUT-2.png ...; prints
+//                                        MODE, NOISE, SKEW and FREQOFFSET
+//                                        for each
 //   sstv-bench render MODE IN.png OUT.wav
 //                                        render a picture (MODE: name or VIS)
 //   sstv-bench speed                     real-time factor (CPU seconds per
@@ -23,6 +26,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,11 +72,14 @@ double cpuSeconds() {
 }
 
 // Hands the samples to the engine and answers its finished pictures as the
-// program does, until the whole block is decoded. Returns the last finished
-// picture's VIS code (or -1).
-int decodeAll(const EngineHandle& e, const std::vector<int16_t>& samples, int rate, bool& finished) {
-    finished = false;
-    int vis = -1;
+// program does, until the whole block is decoded: onFinished sees each
+// finished picture (state 5) while the engine still holds it, then the
+// picture is let go so the next header can start another. The poll is
+// short because a header heard while a finished picture is held starts
+// nothing. Returns the number of finished pictures, or -1 when the engine
+// refused the block.
+int decodeAll(const EngineHandle& e, const std::vector<int16_t>& samples, int rate,
+              const std::function<void(const unsigned char* status)>& onFinished) {
     if (e.fn<DecodeBlockFn>("SstvDecodeBlock")(static_cast<int64_t>(samples.size()), samples.data(), 0,
                                                rate) < 0)
         return -1;
@@ -81,20 +89,33 @@ int decodeAll(const EngineHandle& e, const std::vector<int16_t>& samples, int ra
         std::memcpy(&v, block + off, 4);
         return v;
     };
+    int finished = 0;
     for (;;) {
         e.fn<void (*)(void*)>("GetSstvStatus")(block);
         const uint32_t state = u32(SSTV_STATUS_DECODE_STATE);
         if (state == 5 || state == 6) {
-            finished = finished || state == 5;
-            vis = static_cast<int>(u32(SSTV_STATUS_VIS_CODE));
+            if (state == 5) {
+                ++finished;
+                if (onFinished)
+                    onFinished(block);
+            }
             e.fn<void (*)(int64_t)>("SetSstvDecodeState")(2);
             continue;
         }
         if (u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0)
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return vis;
+    return finished;
+}
+
+// OUT.png for the first picture, OUT-2.png, OUT-3.png ... for the next.
+std::string picturePath(const std::string& out, int number) {
+    if (number == 1)
+        return out;
+    const std::filesystem::path p(out);
+    return (p.parent_path() / (p.stem().string() + "-" + std::to_string(number) + p.extension().string()))
+        .string();
 }
 
 int cmdDecode(EngineHandle& e, const char* in, const char* out) {
@@ -109,27 +130,50 @@ int cmdDecode(EngineHandle& e, const char* in, const char* out) {
     e.fn<void (*)(int64_t)>("SstvAutoMode")(1);
     e.fn<void (*)(int64_t)>("SstvAutoReceive")(1);
     e.fn<void (*)(int64_t)>("SetSstvAutoSkew")(1);
-    bool finished = false;
-    const int vis = decodeAll(e, wav.mono, wav.rate, finished);
+    // Each finished picture is copied at once and written afterwards: the
+    // engine goes on decoding meanwhile.
+    struct Picture {
+        uint32_t vis;
+        double noise, skew, offset;
+        std::vector<uint32_t> pixels;
+    };
+    std::vector<Picture> pictures;
+    const int finished = decodeAll(e, wav.mono, wav.rate, [&](const unsigned char* status) {
+        Picture p;
+        std::memcpy(&p.vis, status + SSTV_STATUS_VIS_CODE, 4);
+        std::memcpy(&p.noise, status + SSTV_STATUS_FIGURE_OF_MERIT, 8);
+        std::memcpy(&p.skew, status + SSTV_STATUS_AUTO_SKEW_VALUE, 8);
+        std::memcpy(&p.offset, status + SSTV_STATUS_USED_FREQ_OFFSET, 8);
+        p.pixels = rx;
+        pictures.push_back(std::move(p));
+    });
     e.fn<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(nullptr, 0, 0);
-    if (vis < 0) {
+    if (finished <= 0) {
         std::printf("MODE: none\n");
         return 2;
     }
     const auto modes = modeList(e);
-    const ModeRow* mode = nullptr;
-    for (const auto& m : modes)
-        if (static_cast<int>(m.vis) == vis)
-            mode = &m;
-    std::printf("MODE: %s\n", mode ? mode->name.c_str() : "unknown");
-    std::printf("NOISE: %.4f\n", e.statusF64(SSTV_STATUS_FIGURE_OF_MERIT));
-    std::printf("SKEW: %.6f\n", e.statusF64(SSTV_STATUS_AUTO_SKEW_VALUE));
-    std::printf("FREQOFFSET: %.1f Hz\n", e.statusF64(SSTV_STATUS_USED_FREQ_OFFSET));
-    if (mode && !bench::writePng(out, rx, static_cast<int>(mode->width), static_cast<int>(mode->lines))) {
-        std::fprintf(stderr, "cannot write %s\n", out);
-        return 1;
+    int written = 0;
+    bool failed = false;
+    for (const Picture& p : pictures) {
+        const ModeRow* mode = nullptr;
+        for (const auto& m : modes)
+            if (m.vis == p.vis)
+                mode = &m;
+        std::printf("MODE: %s\n", mode ? mode->name.c_str() : "unknown");
+        std::printf("NOISE: %.4f\n", p.noise);
+        std::printf("SKEW: %.6f\n", p.skew);
+        std::printf("FREQOFFSET: %.1f Hz\n", p.offset);
+        if (!mode)
+            continue;
+        const std::string path = picturePath(out, ++written);
+        if (!bench::writePng(path.c_str(), p.pixels, static_cast<int>(mode->width),
+                             static_cast<int>(mode->lines))) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            failed = true;
+        }
     }
-    return 0;
+    return failed ? 1 : 0;
 }
 
 const ModeRow* findMode(const std::vector<ModeRow>& modes, const std::string& key) {
@@ -191,9 +235,8 @@ int cmdSpeed(EngineHandle& e) {
         const double renderCpu = cpuSeconds() - t0;
         audio.resize(static_cast<size_t>(n));
         const double seconds = static_cast<double>(n) / 44100.0;
-        bool finished = false;
         t0 = cpuSeconds();
-        decodeAll(e, audio, 44100, finished);
+        const bool finished = decodeAll(e, audio, 44100, {}) > 0;
         const double decodeCpu = cpuSeconds() - t0;
         const double rr = renderCpu / seconds, dr = decodeCpu / seconds;
         worstRender = std::max(worstRender, rr), worstDecode = std::max(worstDecode, dr);

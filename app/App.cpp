@@ -19,7 +19,6 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QMetaEnum>
 #include <QPalette>
 #include <QThread>
 #include <QUrl>
@@ -30,11 +29,6 @@ namespace {
 
 // The text the desktop shows for the idle inhibit.
 constexpr char kKeepAwakeReason[] = "Sync running";
-
-QString eventName(const QEvent* event) {
-    const char* key = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
-    return key ? QString::fromLatin1(key) : QString::number(int(event->type()));
-}
 
 } // namespace
 
@@ -158,7 +152,7 @@ bool App::Event_CancelClose() {
     }
     guarded([this] { WritePrefs(); }, QStringLiteral("while writing the preferences"));
     if (engineFailure)
-        reportUnhandled(engineFailure, QStringLiteral("while stopping the engine"));
+        reportFailure(engineFailure, QStringLiteral("while stopping the engine"));
     return false;
 }
 
@@ -282,26 +276,17 @@ engine::SstvEngineApi& App::engine() {
     return *engine_;
 }
 
-bool App::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        reportUnhandled(std::current_exception(), "while handling a " + eventName(event) + " event");
-        return false;
-    }
-}
-
 bool App::guarded(const std::function<void()>& step, const QString& where) {
     try {
         step();
         return true;
     } catch (...) {
-        reportUnhandled(std::current_exception(), where);
+        reportFailure(std::current_exception(), where);
         return false;
     }
 }
 
-void App::reportUnhandled(std::exception_ptr error, const QString& where) {
+void App::reportFailure(std::exception_ptr error, const QString& where) {
     QStringList stack{where};
     stack += crash::currentStack(1);
     const crash::Failure failure = crash::describe(error, stack);

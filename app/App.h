@@ -66,6 +66,9 @@ public:
     bool Event_CancelClose();
     // Shows the crash report; true when the program goes on.
     bool Event_UnhandledException(const crash::Failure& failure);
+    // An exception that escaped a handler Qt called: described with the calling stack and shown in
+    // the crash report (from any thread: a worker's failure is shown on the main thread).
+    void reportFailure(std::exception_ptr error, const QString& where);
 
     // ---- Start-up steps and helpers
     bool IsDarkModeCheck() const;
@@ -162,15 +165,9 @@ public:
     qint64 prefSdrDxUdpRxPort = 0;
     qint64 prefSdrDxUdpTxPort = 0;
 
-protected:
-    // Every event passes here: an exception that escapes its handler reaches
-    // the crash report instead of ending the program.
-    bool notify(QObject* receiver, QEvent* event) override;
-
 private:
     // Runs step and sends any exception to the crash report; false when one came.
     bool guarded(const std::function<void()>& step, const QString& where);
-    void reportUnhandled(std::exception_ptr error, const QString& where);
     void showReport(const crash::Failure& failure);
     void quitFromCrashReport();
     bool anyWindowVisible() const;

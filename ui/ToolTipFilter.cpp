@@ -1,6 +1,7 @@
 #include "ToolTipFilter.h"
 
 #include "app/App.h"
+#include "app/Guard.h"
 
 #include <QEvent>
 #include <QVariant>
@@ -27,7 +28,8 @@ bool ToolTipFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     switch (event->type()) {
     case QEvent::Enter:
-        app->MyShowToolTip(tipTextOf(watched));
+        guard::run(QStringLiteral("while showing a tooltip"),
+                   [&] { app->MyShowToolTip(tipTextOf(watched)); });
         break;
     case QEvent::Leave:
         if (!watched->property("toolTipStays").toBool()) {

@@ -2,6 +2,7 @@
 // frame kept in the settings, and its closing.
 #include "Window1.h"
 #include "app/App.h"
+#include "app/Guard.h"
 #include "app/Station.h"
 #include "editor/panel/EditorPanel.h"
 #include "images/panel/ImagesPanel.h"
@@ -169,7 +170,8 @@ bool Window1::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
-            Event_KeyDown(QStringLiteral("\t"));
+            guard::run(QStringLiteral("in the main window's KeyDown"),
+                       [this] { Event_KeyDown(QStringLiteral("\t")); });
             return true;
         }
     }
@@ -182,7 +184,8 @@ void Window1::keyPressEvent(QKeyEvent* event) {
         StationWindow<QMainWindow>::keyPressEvent(event);
         return;
     }
-    if (Event_KeyDown(event->text())) {
+    if (guard::run<bool>(QStringLiteral("in the main window's KeyDown"), false,
+                         [&] { return Event_KeyDown(event->text()); })) {
         event->accept();
     }
 }

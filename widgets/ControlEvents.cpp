@@ -1,5 +1,7 @@
 #include "widgets/ControlEvents.h"
 
+#include "app/Guard.h"
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSocket>
@@ -9,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaEnum>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -126,14 +129,14 @@ namespace {
 
 void ControlEvents::setAction(Plain handler) {
     if (auto* timer = qobject_cast<QTimer*>(control_)) {
-        connect(timer, &QTimer::timeout, this, [this] { raise(ControlEvent::Action); });
+        connect(timer, &QTimer::timeout, this, [this] { raiseFromQt(ControlEvent::Action); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(control_)) {
         // A check box or toggle button acts whenever its state changes, also when code sets it;
         // a push button acts when clicked.
         if (button->isCheckable()) {
-            connect(button, &QAbstractButton::toggled, this, [this] { raise(ControlEvent::Action); });
+            connect(button, &QAbstractButton::toggled, this, [this] { raiseFromQt(ControlEvent::Action); });
         } else {
-            connect(button, &QAbstractButton::clicked, this, [this] { raise(ControlEvent::Action); });
+            connect(button, &QAbstractButton::clicked, this, [this] { raiseFromQt(ControlEvent::Action); });
         }
     } else {
         wrongKind(control_, ControlEvent::Action);
@@ -147,7 +150,7 @@ void ControlEvents::setChange(Plain handler) {
         wrongKind(control_, ControlEvent::Change);
     }
     // Qt signals a row change only when the row really changes, by the user or by code.
-    connect(menu, &QComboBox::currentIndexChanged, this, [this] { raise(ControlEvent::Change); });
+    connect(menu, &QComboBox::currentIndexChanged, this, [this] { raiseFromQt(ControlEvent::Change); });
     setPlain(ControlEvent::Change, std::move(handler));
 }
 
@@ -156,7 +159,7 @@ void ControlEvents::setTextChange(Plain handler) {
     if (field == nullptr) {
         wrongKind(control_, ControlEvent::TextChange);
     }
-    connect(field, &QLineEdit::textChanged, this, [this] { raise(ControlEvent::TextChange); });
+    connect(field, &QLineEdit::textChanged, this, [this] { raiseFromQt(ControlEvent::TextChange); });
     setPlain(ControlEvent::TextChange, std::move(handler));
 }
 
@@ -165,7 +168,8 @@ void ControlEvents::setValueChanged(Plain handler) {
     if (slider == nullptr) {
         wrongKind(control_, ControlEvent::ValueChanged);
     }
-    connect(slider, &QAbstractSlider::valueChanged, this, [this] { raise(ControlEvent::ValueChanged); });
+    connect(slider, &QAbstractSlider::valueChanged, this,
+            [this] { raiseFromQt(ControlEvent::ValueChanged); });
     setPlain(ControlEvent::ValueChanged, std::move(handler));
 }
 
@@ -232,17 +236,33 @@ void ControlEvents::setSendComplete(SendCompleteHandler handler) {
     }
     connect(socket, &QAbstractSocket::bytesWritten, this, [this] {
         if (sendComplete_) {
-            sendComplete_(false);
+            guard::run(where(ControlEvent::SendComplete), [this] { sendComplete_(false); });
         }
     });
     markWired(ControlEvent::SendComplete);
     sendComplete_ = std::move(handler);
 }
 
+QString ControlEvents::where(ControlEvent event) const {
+    return QStringLiteral("in the %1 handler of %2").arg(controlEventName(event), control_->objectName());
+}
+
+void ControlEvents::raiseFromQt(ControlEvent event) {
+    guard::run(where(event), [this, event] { raise(event); });
+}
+
 bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
     if (watched != control_) {
         return false;
     }
+    const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+    return guard::run<bool>(QStringLiteral("while %1 handled a %2 event")
+                                .arg(control_->objectName(),
+                                     type ? QString::fromLatin1(type) : QString::number(int(event->type()))),
+                            false, [&] { return filter(event); });
+}
+
+bool ControlEvents::filter(QEvent* event) {
     auto* widget = static_cast<QWidget*>(control_);
     switch (event->type()) {
     case QEvent::Enter:

@@ -4,7 +4,8 @@
 // events). It holds the handler wired to each of the control's events and turns Qt's signals
 // and events into those handler calls: clicks, toggles, row, text and value changes through the
 // control's signals; the mouse, the wheel, keys, painting, drops and contextual menus through an
-// event filter.
+// event filter. Every call that comes from Qt runs through the guard (app/Guard): an exception a
+// handler throws goes to the crash report there, never back into Qt.
 #pragma once
 
 #include <QList>
@@ -94,6 +95,12 @@ protected:
 
 private:
     explicit ControlEvents(QObject* control);
+
+    // What the crash report says was running.
+    QString where(ControlEvent event) const;
+    // raise, called from one of Qt's signals.
+    void raiseFromQt(ControlEvent event);
+    bool filter(QEvent* event);
 
     void markWired(ControlEvent event);
     QWidget* requireWidget(ControlEvent event) const;

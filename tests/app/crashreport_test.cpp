@@ -2,14 +2,17 @@
 // exception escaping an event handler reaches it.
 #include "AppTestSupport.h"
 #include "app/CrashReportDialog.h"
+#include "app/Guard.h"
 #include "app/core/CrashReport.h"
 #include "app/core/OsInfo.h"
 #include "testengine/TestEngineControl.h"
 #include "ui/Window1.h"
+#include "widgets/ControlEvents.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -32,14 +35,14 @@ TEST(CrashReportText, EachStackEntryFollowsOnItsOwnLine) {
     crash::Failure failure;
     failure.errorNumber = 13;
     failure.message = "std::system_error: Permission denied";
-    failure.stack = {"while handling a Timer event", "App::notify(QObject*, QEvent*)", "main"};
+    failure.stack = {"while handling a Timer event", "ControlEvents::raise(ControlEvent)", "main"};
     EXPECT_EQ(crash::reportText("2.5.1", "macOS 1306", failure),
               "Version: 2.5.1\n"
               "Operating System: macOS 1306\n"
               "Exception 13 std::system_error: Permission denied\n"
               "\n"
               "while handling a Timer event\n"
-              "App::notify(QObject*, QEvent*)\n"
+              "ControlEvents::raise(ControlEvent)\n"
               "main\n");
 }
 
@@ -169,7 +172,10 @@ TEST_F(CrashReportApp, AnExceptionInAnEventHandlerIsReportedAndContinueGoesOn) {
     DialogAnswerer answer("Continue");
     UrlCatcher mail("mailto");
     int ticksAfterFailure = 0;
-    QTimer::singleShot(0, &app, [] { throw std::runtime_error("failure in a timer"); });
+    QTimer failing; // a timer wired as the program wires its controls' events
+    failing.setSingleShot(true);
+    ControlEvents::of(&failing).setAction([] { throw std::runtime_error("failure in a timer"); });
+    failing.start(0);
     QTimer::singleShot(20, &app, [&] {
         ++ticksAfterFailure;
         app.mainWindow()->close();
@@ -187,7 +193,10 @@ TEST_F(CrashReportApp, AnExceptionInAWorkerThreadIsReportedOnTheMainThread) {
     QObject inWorker;
     inWorker.moveToThread(&worker);
     worker.start();
-    QTimer::singleShot(0, &inWorker, [] { throw std::runtime_error("failure in a worker"); });
+    // A handler of the program's that Qt calls on the worker's thread.
+    QTimer::singleShot(0, &inWorker, [] {
+        guard::run(QStringLiteral("in a worker"), [] { throw std::runtime_error("failure in a worker"); });
+    });
     QTimer::singleShot(200, &app, [&] { app.mainWindow()->close(); });
     EXPECT_EQ(app.run(), 0);
     worker.quit();
@@ -199,7 +208,10 @@ TEST_F(CrashReportApp, QuitEndsTheProgramWithExitCode0ThroughTheQuitStep) {
     App app(argc(), argv(), t.paths);
     DialogAnswerer answer("Quit");
     bool ranAfterQuit = false;
-    QTimer::singleShot(0, &app, [] { throw std::logic_error("failure in a timer"); });
+    QTimer failing;
+    failing.setSingleShot(true);
+    ControlEvents::of(&failing).setAction([] { throw std::logic_error("failure in a timer"); });
+    failing.start(0);
     QTimer::singleShot(500, &app, [&] { ranAfterQuit = true; });
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(answer.shown, 1);
@@ -213,7 +225,7 @@ TEST_F(CrashReportApp, AFailureWhileTheReportIsOpenDoesNotStackAnotherReport) {
     DialogAnswerer answer("Continue");
     QTimer everyTick;
     everyTick.setInterval(1);
-    QObject::connect(&everyTick, &QTimer::timeout, [] { throw std::runtime_error("failure on every tick"); });
+    ControlEvents::of(&everyTick).setAction([] { throw std::runtime_error("failure on every tick"); });
     everyTick.start();
     QTimer::singleShot(100, &app, [&] {
         everyTick.stop();

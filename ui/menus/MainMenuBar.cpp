@@ -1,6 +1,7 @@
 #include "MainMenuBar.h"
 
 #include "TextEditing.h"
+#include "app/Guard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +32,9 @@ void MainMenuBar::build() {
         menu->setObjectName(spec.name);
         menu->menuAction()->setObjectName(spec.name);
         items_.insert(spec.name, menu->menuAction());
-        connect(menu.get(), &QMenu::aboutToShow, this, &MainMenuBar::enableMenuItems);
+        connect(menu.get(), &QMenu::aboutToShow, this, [this] {
+            guard::run(QStringLiteral("while enabling the menu items"), [this] { enableMenuItems(); });
+        });
 
         for (const menus::MenuItemSpec& itemSpec : spec.items) {
             QAction* action = nullptr;
@@ -51,7 +54,10 @@ void MainMenuBar::build() {
                 action->setMenuRole(itemSpec.kind == ItemKind::Quit    ? QAction::QuitRole
                                     : itemSpec.kind == ItemKind::About ? QAction::AboutRole
                                                                        : QAction::NoRole);
-                connect(action, &QAction::triggered, this, [this, action] { onTriggered(action); });
+                connect(action, &QAction::triggered, this, [this, action] {
+                    guard::run(QStringLiteral("in the menu item ") + action->objectName(),
+                               [this, action] { onTriggered(action); });
+                });
             }
             action->setObjectName(itemSpec.name);
             items_.insert(itemSpec.name, action);

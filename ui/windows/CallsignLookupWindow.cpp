@@ -1,5 +1,7 @@
 #include "CallsignLookupWindow.h"
 
+#include "app/Guard.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +18,10 @@ CallsignLookupWindow::CallsignLookupWindow(QWidget* parent)
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
     PushButton1->setDefault(true);
     content()->place(PushButton1, QRect(216, 21, 80, 20));
-    connect(PushButton1, &QPushButton::clicked, this, &CallsignLookupWindow::PushButton1_Action);
+    connect(PushButton1, &QPushButton::clicked, this, [this] {
+        guard::run(QStringLiteral("in CallsignLookupWindow::PushButton1_Action"),
+                   [this] { PushButton1_Action(); });
+    });
 }
 
 void CallsignLookupWindow::PushButton1_Action() {}

@@ -1,5 +1,7 @@
 #include "ImgurUploadResponseWindow.h"
 
+#include "app/Guard.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -12,7 +14,10 @@ ImgurUploadResponseWindow::ImgurUploadResponseWindow(QWidget* parent)
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
     PushButton1->setDefault(true);
     content()->place(PushButton1, QRect(260, 63, 80, 20));
-    connect(PushButton1, &QPushButton::clicked, this, &ImgurUploadResponseWindow::PushButton1_Action);
+    connect(PushButton1, &QPushButton::clicked, this, [this] {
+        guard::run(QStringLiteral("in ImgurUploadResponseWindow::PushButton1_Action"),
+                   [this] { PushButton1_Action(); });
+    });
 }
 
 void ImgurUploadResponseWindow::PushButton1_Action() {

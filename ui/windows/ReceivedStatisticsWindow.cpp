@@ -1,6 +1,7 @@
 #include "ReceivedStatisticsWindow.h"
 
 #include "app/App.h"
+#include "app/Guard.h"
 #include "receive/panel/StatisticsList.h"
 #include "ui/menus/MainMenuBar.h"
 
@@ -23,7 +24,9 @@ ReceivedStatisticsWindow::ReceivedStatisticsWindow(QWidget* parent)
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
-    connect(Timer1, &QTimer::timeout, this, &ReceivedStatisticsWindow::Timer1_Action);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        guard::run(QStringLiteral("in ReceivedStatisticsWindow::Timer1_Action"), [this] { Timer1_Action(); });
+    });
     Timer1->start();
 
     App::instance()->mainMenuBar().bindWindow(

@@ -1,6 +1,7 @@
 #include "RxImageGalleryWindow.h"
 
 #include "app/App.h"
+#include "app/Guard.h"
 #include "app/Station.h"
 #include "images/panel/ImagesPanel.h"
 #include "images/panel/RxGalleryContainerControl.h"
@@ -21,7 +22,9 @@ RxImageGalleryWindow::RxImageGalleryWindow(QWidget* parent)
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &RxImageGalleryWindow::Timer1_Action);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        guard::run(QStringLiteral("in RxImageGalleryWindow::Timer1_Action"), [this] { Timer1_Action(); });
+    });
     Timer1->start();
 
     App::instance()->mainMenuBar().bindWindow(

@@ -4,6 +4,8 @@
 // window that still waits for its deferred deletion answers with true.
 #pragma once
 
+#include "app/Guard.h"
+
 #include <QCloseEvent>
 #include <QShowEvent>
 
@@ -32,7 +34,9 @@ protected:
         QtWindow::showEvent(event);
     }
     void closeEvent(QCloseEvent* event) override {
-        if (Event_CancelClose(stationIsQuitting())) {
+        const bool cancel = guard::run<bool>(QStringLiteral("while closing ") + this->objectName(), false,
+                                             [this] { return Event_CancelClose(stationIsQuitting()); });
+        if (cancel) {
             event->ignore();
             return;
         }

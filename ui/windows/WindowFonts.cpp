@@ -1,6 +1,7 @@
 #include "WindowFonts.h"
 
 #include "app/App.h"
+#include "app/Guard.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -20,8 +21,14 @@ WindowFonts::WindowFonts(QWidget* parent)
     if (App::instance()->isDarkMode) {
         paintCellsBlack(Listbox1);
     }
-    connect(PushButtonCheckAll, &QPushButton::clicked, this, &WindowFonts::PushButtonCheckAll_Action);
-    connect(PushButtonUnCheckAll, &QPushButton::clicked, this, &WindowFonts::PushButtonUnCheckAll_Action);
+    connect(PushButtonCheckAll, &QPushButton::clicked, this, [this] {
+        guard::run(QStringLiteral("in WindowFonts::PushButtonCheckAll_Action"),
+                   [this] { PushButtonCheckAll_Action(); });
+    });
+    connect(PushButtonUnCheckAll, &QPushButton::clicked, this, [this] {
+        guard::run(QStringLiteral("in WindowFonts::PushButtonUnCheckAll_Action"),
+                   [this] { PushButtonUnCheckAll_Action(); });
+    });
 }
 
 void WindowFonts::Event_Open() {}

@@ -1,6 +1,7 @@
 #include "WindowOffsetSeconds.h"
 
 #include "app/App.h"
+#include "app/Guard.h"
 #include "app/Station.h"
 #include "app/core/DiagnosticLog.h"
 #include "receive/panel/OffsetSecondsForm.h"
@@ -26,7 +27,10 @@ WindowOffsetSeconds::WindowOffsetSeconds(QWidget* parent)
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
     PushButton1->setDefault(true);
     content()->place(PushButton1, QRect(72, 63, 80, 20));
-    connect(PushButton1, &QPushButton::clicked, this, &WindowOffsetSeconds::PushButton1_Action);
+    connect(PushButton1, &QPushButton::clicked, this, [this] {
+        guard::run(QStringLiteral("in WindowOffsetSeconds::PushButton1_Action"),
+                   [this] { PushButton1_Action(); });
+    });
 }
 
 void WindowOffsetSeconds::Event_Open() {

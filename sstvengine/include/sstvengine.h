@@ -73,7 +73,7 @@ enum SstvStatusField {
     SSTV_STATUS_AUTO_SKEW_ON = 56,
     SSTV_STATUS_NUM_VIS_MODES = 60,
     SSTV_STATUS_START_NEW_IMAGE = 64,
-    SSTV_STATUS_AUTO_SKEW_VALUE = 72, /* double */
+    SSTV_STATUS_AUTO_SKEW_VALUE = 72,     /* double */
     SSTV_STATUS_DID_IGNORE_VIS_MODE = 80, /* VIS code + 1 */
     SSTV_STATUS_DECODE_BLOCK_LENGTH = 84,
     SSTV_STATUS_DECODE_BLOCK_IN_PTR = 88,
@@ -126,11 +126,11 @@ SSTV_API void GetSstvStatus(void *statusBlock);
 
 /* Byte offsets of the mode record's fields, little-endian. */
 enum SstvModeField {
-    SSTV_MODE_VIS_CODE = 0,        /* u32 */
-    SSTV_MODE_NUM_LINES = 4,       /* u32 */
-    SSTV_MODE_LINE_TIME_MS = 8,    /* double */
+    SSTV_MODE_VIS_CODE = 0,         /* u32 */
+    SSTV_MODE_NUM_LINES = 4,        /* u32 */
+    SSTV_MODE_LINE_TIME_MS = 8,     /* double */
     SSTV_MODE_PIXELS_PER_LINE = 16, /* u32 */
-    SSTV_MODE_NAME = 20            /* NUL-terminated UTF-8 */
+    SSTV_MODE_NAME = 20             /* NUL-terminated UTF-8 */
 };
 
 /* Fills a 2048-byte mode block for mode `index` (a position in the mode list),
@@ -169,12 +169,15 @@ SSTV_API int64_t BuildSoundDeviceList(void);
 
 /* Byte offsets of the device record's fields, little-endian u32 each. */
 enum SstvDeviceField {
-    SSTV_DEVICE_ID = 0,                 /* = the index */
+    SSTV_DEVICE_ID = 0, /* = the index */
     SSTV_DEVICE_NUM_INPUT_CHANNELS = 4,
     SSTV_DEVICE_NUM_OUTPUT_CHANNELS = 8,
-    SSTV_DEVICE_INPUT_ID = 12,  /* the device's row among the input devices, 0xFFFFFFFF without input */
-    SSTV_DEVICE_OUTPUT_ID = 16, /* likewise among the outputs */
-    SSTV_DEVICE_VARIABLE_GAIN = 20 /* 1 for inputs: SetInputGain applies */
+    /* the device's row among the input devices, 0xFFFFFFFF without input */
+    SSTV_DEVICE_INPUT_ID = 12,
+    /* likewise among the outputs */
+    SSTV_DEVICE_OUTPUT_ID = 16,
+    /* 1 for inputs: SetInputGain applies */
+    SSTV_DEVICE_VARIABLE_GAIN = 20
 };
 
 /* Fills a 1024-byte device block (the fields above, other bytes zero) and a

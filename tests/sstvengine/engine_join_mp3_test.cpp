@@ -157,7 +157,8 @@ TEST_F(Mp3Join, RecordingDecodesThroughTheTemporaryWave) {
         const double db = psnr(expected, received, mode.width, before);
         std::printf("B/W 8 through MP3 with %s: %.2f dB before the damage\n", damage.name, db);
         EXPECT_GE(db, 25.0);
-        EXPECT_EQ(status().u32(SSTV_STATUS_NUM_LINES_RECEIVED), static_cast<uint32_t>(mode.height)) << "lines received";
+        EXPECT_EQ(status().u32(SSTV_STATUS_NUM_LINES_RECEIVED), static_cast<uint32_t>(mode.height))
+            << "lines received";
         const int lastQuarter = mode.height * 3 / 4;
         EXPECT_NEAR(meanLevel(received, mode.width, lastQuarter, mode.height),
                     meanLevel(expected, mode.width, lastQuarter, mode.height), 25.0)

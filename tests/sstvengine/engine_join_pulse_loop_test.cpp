@@ -103,8 +103,8 @@ TEST_F(PulseJoin, PictureSentToTheSinkComesBackFromItsMonitorAndDecodes) {
             return state() == kFinished && outputDone() == 1;
         },
         std::chrono::seconds(25));
-    ASSERT_TRUE(finished) << "state " << state() << ", lines " << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED) << ", output done "
-                          << outputDone();
+    ASSERT_TRUE(finished) << "state " << state() << ", lines " << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED)
+                          << ", output done " << outputDone();
     EXPECT_EQ(status().u32(SSTV_STATUS_VIS_CODE), 2u) << "VIS code";
     EXPECT_EQ(outputIndex(), static_cast<uint32_t>(Modulator::pictureEndSample(mode) + 13230));
     // The modulator sends at 80 % of full scale.

@@ -191,15 +191,17 @@ TEST_F(UdpJoin, AFileBlockHasTheDecoderToItselfWhileTheStreamGoesOn) {
             const Status s = status();
             if (s.u32(SSTV_STATUS_DECODE_STATE) == kFinished && s.u32(SSTV_STATUS_VIS_CODE) == 8)
                 return true;
-            if (s.u32(SSTV_STATUS_DECODE_STATE) == kFinished || s.u32(SSTV_STATUS_DECODE_STATE) == kNoiseAbort)
+            if (s.u32(SSTV_STATUS_DECODE_STATE) == kFinished ||
+                s.u32(SSTV_STATUS_DECODE_STATE) == kNoiseAbort)
                 entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
             return false;
         },
         std::chrono::seconds(20));
     stop = true;
     streaming.join();
-    ASSERT_TRUE(finished) << "state " << state() << ", VIS " << status().u32(SSTV_STATUS_VIS_CODE) << ", block "
-                          << status().u32(SSTV_STATUS_DECODE_BLOCK_IN_PTR) << " of " << status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH);
+    ASSERT_TRUE(finished) << "state " << state() << ", VIS " << status().u32(SSTV_STATUS_VIS_CODE)
+                          << ", block " << status().u32(SSTV_STATUS_DECODE_BLOCK_IN_PTR) << " of "
+                          << status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH);
     EXPECT_EQ(status().u32(SSTV_STATUS_NUM_LINES_RECEIVED), static_cast<uint32_t>(mode.height));
     // As good as the file decoded on its own: nothing of the stream got in.
     const double alone =

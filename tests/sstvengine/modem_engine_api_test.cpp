@@ -147,13 +147,14 @@ TEST_F(EngineLibrary, RealSignalReportsAndNoiseAbortThroughTheEntries) {
     waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_STATE) == 5; });
     Status s = status();
     EXPECT_EQ(s.u32(SSTV_STATUS_DECODE_STATE), 5u);
-    EXPECT_NEAR(s.f64(SSTV_STATUS_USED_FREQ_OFFSET), 60.0, 5.0);     // usedFreqOffset
-    EXPECT_NEAR(s.f64(SSTV_STATUS_AUTO_SKEW_VALUE), 1.0003, 20e-6); // autoSkewValue
-    EXPECT_GT(s.f64(SSTV_STATUS_FIGURE_OF_MERIT), 0.1);            // figureOfMerit at 5 dB: about 0.24
+    EXPECT_NEAR(s.f64(SSTV_STATUS_USED_FREQ_OFFSET), 60.0, 5.0);
+    EXPECT_NEAR(s.f64(SSTV_STATUS_AUTO_SKEW_VALUE), 1.0003, 20e-6);
+    EXPECT_GT(s.f64(SSTV_STATUS_FIGURE_OF_MERIT), 0.1); // at 5 dB: about 0.24
     EXPECT_LT(s.f64(SSTV_STATUS_FIGURE_OF_MERIT), 0.4);
     EXPECT_EQ(s.u32(SSTV_STATUS_AUTO_SKEW_ON), 1u); // the switches, echoed
     EXPECT_EQ(s.u32(SSTV_STATUS_AUTO_OFFSET_ON), 1u);
-    EXPECT_DOUBLE_EQ(s.f64(SSTV_STATUS_AUTO_OFFSET_VALUE), s.f64(SSTV_STATUS_OFFSET_MS)); // autoOffsetValue: the offset in force
+    // The offset the picture is decoded with: the one in force.
+    EXPECT_DOUBLE_EQ(s.f64(SSTV_STATUS_AUTO_OFFSET_VALUE), s.f64(SSTV_STATUS_OFFSET_MS));
     entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
     waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0; });
 
@@ -227,7 +228,10 @@ TEST_F(EngineLibrary, HostileArgumentsNeitherCrashNorWriteOutsideTheirBlocks) {
     Picture chart = makeTestChart(mode.width, mode.height);
     const std::vector<int16_t> audio = renderWithModulator(mode, chart, 0.2);
     decode(static_cast<int64_t>(audio.size()), audio.data(), 0, 44100);
-    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0 && status().u32(SSTV_STATUS_DECODE_STATE) == 5; });
+    waitUntil([&] {
+        return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0 &&
+               status().u32(SSTV_STATUS_DECODE_STATE) == 5;
+    });
     for (size_t i = 16 * 768; i < narrow.size(); ++i)
         ASSERT_EQ(narrow[i], 0x12345678u);
     EXPECT_NE(narrow[0], 0x12345678u);
@@ -290,7 +294,10 @@ TEST_F(EngineLibrary, BitmapGeometriesThatDoNotFitTheBlockAreRefused) {
         setReceive(block.data(), g.bytesPerRow, g.bytesPerPixel);
         ASSERT_EQ(decode(static_cast<int64_t>(audio.size()), audio.data(), 0, 44100),
                   static_cast<int64_t>(audio.size()));
-        waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0 && status().u32(SSTV_STATUS_DECODE_STATE) == 5; });
+        waitUntil([&] {
+            return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0 &&
+                   status().u32(SSTV_STATUS_DECODE_STATE) == 5;
+        });
         ASSERT_EQ(status().u32(SSTV_STATUS_DECODE_STATE), 5u) << "the picture is received, into no bitmap";
         entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
         EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](uint32_t p) { return p == kUntouched; }));
@@ -303,7 +310,10 @@ TEST_F(EngineLibrary, BitmapGeometriesThatDoNotFitTheBlockAreRefused) {
     // The same block with its true geometry takes the picture.
     setReceive(block.data(), 4096, 4);
     decode(static_cast<int64_t>(audio.size()), audio.data(), 0, 44100);
-    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0 && status().u32(SSTV_STATUS_DECODE_STATE) == 5; });
+    waitUntil([&] {
+        return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0 &&
+               status().u32(SSTV_STATUS_DECODE_STATE) == 5;
+    });
     entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
     EXPECT_NE(block[0], kUntouched);
     setReceive(nullptr, 0, 0);
@@ -408,7 +418,8 @@ TEST_F(EngineLibrary, SoundEntriesTakeHostileArgumentsWithoutHarm) {
     EXPECT_GE(level, 0);
     EXPECT_LE(level, 32767);
     entry<void (*)()>("SstvStopTransmit")();
-    EXPECT_EQ(status().u32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE), 1u) << "the CW queued above is dropped by the stop";
+    EXPECT_EQ(status().u32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE), 1u)
+        << "the CW queued above is dropped by the stop";
 
     // MP3 and WAV: missing paths, files and descriptors fail cleanly; a
     // failed load zeroes the descriptor, a failed write leaves no file.

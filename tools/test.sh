@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test through CTest.
 # Then the parsers of outside data and the engine's hostile-argument tests run
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded
+# tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -13,3 +14,16 @@ sanitized_tests='^(app\.Prefs|engine\.|sstvengine\.(EngineLibrary|Vis|BlockSize|
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSTATION_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j"$(nproc)" --target SstvEngine TestSstvEngine "${sanitized_targets[@]}"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$(nproc)" -R "$sanitized_tests")
+
+# The engine's threaded tests and the end-to-end receive tests again under ThreadSanitizer: the
+# engine's threads, the program's poll and the bitmaps both sides share. Any report fails the test
+# (the sanitizer's exit code); tools/tsan.supp names the third-party libraries it may not judge.
+# Two tests are left out whose deadlines a sanitized decoder cannot meet (a 30 s picture, and a
+# memory measurement over ten minutes of audio); the same threads run in the others.
+tsan_targets=(tests_sstvengine tests_receive)
+tsan_tests='^(sstvengine\.(EngineLibrary|FalseVisJoin|Mp3Join|TransmitJoin|UdpJoin|AudioEngineInput|AudioEngineStream|SilentFallbackTest|TransmitQueueRealTime|TransmitQueueThreads|UdpAudioListener|SpscRing)|receive\.(ReceiveEndToEnd|AudioFileEndToEnd))\.'
+tsan_slow='^sstvengine\.(EngineLibrary\.RealSignalReportsAndNoiseAbortThroughTheEntries|MemoryJoin\.)'
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_TSAN=ON >/dev/null
+cmake --build build-tsan -j"$(nproc)" --target SstvEngine TestSstvEngine "${tsan_targets[@]}"
+(cd build-tsan && TSAN_OPTIONS="suppressions=$PWD/../tools/tsan.supp" \
+    ctest --output-on-failure -j"$(nproc)" -R "$tsan_tests" -E "$tsan_slow")

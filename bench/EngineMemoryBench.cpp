@@ -7,6 +7,7 @@
 //
 //   engine-memory-bench [MINUTES [RATE]]     default: 120 minutes at 44100 Hz
 #include "EngineHandle.h"
+#include "sstvengine.h"
 
 #include <chrono>
 #include <cstdint>
@@ -92,8 +93,8 @@ int main(int argc, char** argv) {
 
     // Waits for the decoding's end as the program sees it (the block length
     // back at 0), answering any picture the noise happened to start.
-    while (engine.statusU32(84) != 0) {
-        const uint32_t state = engine.statusU32(12);
+    while (engine.statusU32(SSTV_STATUS_DECODE_BLOCK_LENGTH) != 0) {
+        const uint32_t state = engine.statusU32(SSTV_STATUS_DECODE_STATE);
         if (state == 3 || state == 5 || state == 6)
             engine.fn<void (*)(int64_t)>("SetSstvDecodeState")(2);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -125,7 +125,7 @@ void DragCanvasModel::RemoveEditingPic() {
     }
     editingPic.reset();
     mPics.erase(found);
-    neighbours_.requestRepaint();
+    neighbours_->requestRepaint();
 }
 
 void DragCanvasModel::TabToNextObject() {
@@ -149,7 +149,7 @@ void DragCanvasModel::TabToNextObject() {
     editingPic = mPics[next];
     mDragging = editingPic;
     editingPic->UpdateTextPicture(true);
-    neighbours_.requestRepaint();
+    neighbours_->requestRepaint();
 }
 
 void DragCanvasModel::DeleteAllObjects() {
@@ -157,7 +157,7 @@ void DragCanvasModel::DeleteAllObjects() {
     // Cut, keys and the wheel must not act on an object that is no longer shown.
     editingPic.reset();
     mDragging.reset();
-    neighbours_.requestRepaint();
+    neighbours_->requestRepaint();
 }
 
 void DragCanvasModel::UpdateTextPicture(const DragPicRef& pic) {
@@ -171,7 +171,7 @@ void DragCanvasModel::SetTextPictureFromControls(const DragPicRef& pic) {
     if (!isText(pic)) {
         return;
     }
-    applyTextStyle(*pic, neighbours_.styleFromControls());
+    applyTextStyle(*pic, neighbours_->styleFromControls());
 }
 
 void DragCanvasModel::Paint() {
@@ -180,7 +180,7 @@ void DragCanvasModel::Paint() {
     if (isText(editingPic)) {
         UpdateTextPicture(editingPic);
     }
-    const AppSettings& settings = neighbours_.settings();
+    const AppSettings& settings = neighbours_->settings();
     startingYpos = settings.prefsTransmitHeader ? kHeaderBarHeight : 0;
     if (!next.isNull()) {
         QPainter g(&next);
@@ -271,13 +271,13 @@ DragPicRef DragCanvasModel::PicHit(qint64 x, qint64 y) const {
 }
 
 bool DragCanvasModel::MouseDown(qint64 x, qint64 y) {
-    neighbours_.focusMainWindow();
+    neighbours_->focusMainWindow();
     mDragging = PicHit(x, y);
     mLastX = x;
     mLastY = y;
     if (bringToFrontOnClick) {
         BringToFront(mDragging);
-        neighbours_.requestRepaint();
+        neighbours_->requestRepaint();
     }
     if (isText(editingPic)) {
         UpdateTextPicture(editingPic);
@@ -285,13 +285,13 @@ bool DragCanvasModel::MouseDown(qint64 x, qint64 y) {
     // With no object selected while the controls take the hit object's style, their change
     // handlers restyle nothing.
     const DragPicRef previous = std::exchange(editingPic, nullptr);
-    neighbours_.UpdateControlsFromPic(mDragging);
+    neighbours_->UpdateControlsFromPic(mDragging);
     editingPic = previous;
     if (mDragging != nullptr) {
         editingPic = mDragging;
         if (isText(editingPic)) {
             UpdateTextPicture(editingPic);
-            neighbours_.requestRepaint();
+            neighbours_->requestRepaint();
         }
         return true;
     }
@@ -308,7 +308,7 @@ void DragCanvasModel::MouseDrag(qint64 x, qint64 y) {
     }
     mDragging->x = movedBy(mDragging->x, x, mLastX);
     mDragging->y = movedBy(mDragging->y, y, mLastY);
-    neighbours_.requestRepaint();
+    neighbours_->requestRepaint();
     mLastX = x;
     mLastY = y;
 }
@@ -317,10 +317,10 @@ void DragCanvasModel::MouseWheel(int deltaY) {
     if (editingPic == nullptr) {
         return;
     }
-    const double delta = neighbours_.settings().prefsInvertScrollWheelPolarity ? -static_cast<double>(deltaY)
-                                                                               : static_cast<double>(deltaY);
+    const double delta = neighbours_->settings().prefsInvertScrollWheelPolarity ? -static_cast<double>(deltaY)
+                                                                                : static_cast<double>(deltaY);
     editingPic->mouseWheel(delta);
-    neighbours_.requestRepaint();
+    neighbours_->requestRepaint();
 }
 
 } // namespace editor

@@ -31,7 +31,14 @@ std::optional<QSize> drawnSize(const DragPic& pic);
 
 class DragCanvasModel {
 public:
-    explicit DragCanvasModel(CanvasNeighbours& neighbours) : neighbours_(neighbours) {}
+    // Until it is connected, the canvas works alone: default settings, default style, no controls,
+    // no window, no widget to repaint.
+    DragCanvasModel() = default;
+    explicit DragCanvasModel(CanvasNeighbours& neighbours) : neighbours_(&neighbours) {}
+    DragCanvasModel(const DragCanvasModel&) = delete;
+    DragCanvasModel& operator=(const DragCanvasModel&) = delete;
+
+    void setNeighbours(CanvasNeighbours& neighbours) { neighbours_ = &neighbours; }
 
     // ---- State (read freely; written through the operations below, and by the editor's files)
     std::vector<DragPicRef> mPics; // index 0 is drawn first (bottom)
@@ -89,7 +96,20 @@ public:
     void MouseWheel(int deltaY);
 
 private:
-    CanvasNeighbours& neighbours_;
+    class Alone final : public CanvasNeighbours {
+    public:
+        const AppSettings& settings() const override { return defaults_; }
+        TextStyle styleFromControls() const override { return {}; }
+        void UpdateControlsFromPic(const DragPicRef&) override {}
+        void focusMainWindow() override {}
+        void requestRepaint() override {}
+
+    private:
+        AppSettings defaults_;
+    };
+
+    Alone alone_;
+    CanvasNeighbours* neighbours_ = &alone_;
     QSize size_;
 };
 

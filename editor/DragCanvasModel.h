@@ -39,6 +39,8 @@ public:
     DragCanvasModel& operator=(const DragCanvasModel&) = delete;
 
     void setNeighbours(CanvasNeighbours& neighbours) { neighbours_ = &neighbours; }
+    // Back to working alone, before the neighbours go.
+    void disconnectNeighbours() { neighbours_ = &alone_; }
 
     // ---- State (read freely; written through the operations below, and by the editor's files)
     std::vector<DragPicRef> mPics; // index 0 is drawn first (bottom)

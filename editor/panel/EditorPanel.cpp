@@ -4,11 +4,64 @@
 #include "editor/panel/DragCanvas.h"
 #include "widgets/EventWiring.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <cmath>
 
-EditorPanel::EditorPanel(const editor::EditorControls& controls) : controls_(controls) {
+// What the canvas needs of the page: the settings, the style controls both ways, the window's focus
+// and the widget's paint.
+class EditorPanel::CanvasSurroundings final : public editor::CanvasNeighbours {
+public:
+    explicit CanvasSurroundings(EditorPanel& panel) : panel_(panel) {}
+
+    const AppSettings& settings() const override { return *App::instance(); }
+    editor::TextStyle styleFromControls() const override { return panel_.style_.style(); }
+    void UpdateControlsFromPic(const editor::DragPicRef& pic) override { panel_.UpdateControlsFromPic(pic); }
+    void focusMainWindow() override {
+        // Keys then reach the window's key handler, which hands them to the selected text object.
+        if (QWidget* focused = QApplication::focusWidget()) {
+            focused->clearFocus();
+        }
+        panel_.controls_.EditCanvas->window()->setFocus(Qt::MouseFocusReason);
+    }
+    void requestRepaint() override { panel_.controls_.EditCanvas->update(); }
+
+private:
+    EditorPanel& panel_;
+};
+
+namespace {
+
+std::optional<QColor> colourFromDialog(QWidget* parent, const QColor& start, const QString& prompt) {
+    const QColor chosen = QColorDialog::getColor(start, parent, prompt);
+    return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
+}
+
+} // namespace
+
+EditorPanel::EditorPanel(const editor::EditorControls& controls)
+    : controls_(controls), style_(controls_, textColor),
+      surroundings_(std::make_unique<CanvasSurroundings>(*this)) {
+    QWidget* window = controls.EditCanvas->window();
+    chooseColour_ = [window](const QColor& start, const QString& prompt) {
+        return colourFromDialog(window, start, prompt);
+    };
+    canvas().setNeighbours(*surroundings_);
+    controls_.EditCanvas->Event_Open();
     connectControls();
+}
+
+// The canvas's model points at the surroundings; the canvas widget may outlive the panel.
+EditorPanel::~EditorPanel() {
+    controls_.EditCanvas->model().disconnectNeighbours();
+}
+
+editor::DragCanvasModel& EditorPanel::canvas() {
+    return controls_.EditCanvas->model();
 }
 
 void EditorPanel::connectControls() {
@@ -68,7 +121,10 @@ void EditorPanel::connectControls() {
 // The canvas shows no tooltip: entering and leaving it do nothing.
 void EditorPanel::EditCanvas_MouseExit() {}
 void EditorPanel::EditCanvas_MouseEnter() {}
-bool EditorPanel::EditCanvas_MouseWheel(int, int, int, int) {
+// The wheel scales the selected object wherever the pointer is on the canvas; the event stays
+// unhandled.
+bool EditorPanel::EditCanvas_MouseWheel(int, int, int, int deltaY) {
+    canvas().MouseWheel(deltaY);
     return false;
 }
 void EditorPanel::EditCanvas_DropObject(const QMimeData&, int) {}
@@ -77,19 +133,43 @@ void EditorPanel::CopyReceivedBevelButton_Action() {}
 void EditorPanel::ClipboardBackgroundBevelButton_Action() {}
 void EditorPanel::MakeTxImageBevelButton_Action() {}
 void EditorPanel::LoadImageBevelButton_Action() {}
-void EditorPanel::AddTextBevelButton_Action() {}
-void EditorPanel::FontsPopupMenu_Open() {}
-void EditorPanel::FontsPopupMenu_Change() {}
-void EditorPanel::FontSizeComboBox_Open() {}
-void EditorPanel::FontSizeComboBox_Change() {}
+void EditorPanel::AddTextBevelButton_Action() {
+    addTextObject(QStringLiteral("Text"));
+}
+void EditorPanel::FontsPopupMenu_Open() {
+    SetFontsMenu();
+}
+void EditorPanel::FontsPopupMenu_Change() {
+    applyStyleToSelection();
+}
+void EditorPanel::FontSizeComboBox_Open() {
+    style_.FillSizes();
+}
+void EditorPanel::FontSizeComboBox_Change() {
+    applyStyleToSelection();
+}
 void EditorPanel::Label16_Open() {}
-void EditorPanel::BoldCheckBox_Action() {}
-void EditorPanel::ItalicCheckBox_Action() {}
-void EditorPanel::UnderlineCheckBox_Action() {}
+void EditorPanel::BoldCheckBox_Action() {
+    applyStyleToSelection();
+}
+void EditorPanel::ItalicCheckBox_Action() {
+    applyStyleToSelection();
+}
+void EditorPanel::UnderlineCheckBox_Action() {
+    applyStyleToSelection();
+}
 bool EditorPanel::ColorPickerCanvas_MouseDown(int, int) {
+    if (const std::optional<QColor> chosen = chooseColour_(textColor, QStringLiteral("Select color"))) {
+        textColor = *chosen;
+        canvas().SetTextPictureFromControls(canvas().editingPic);
+        controls_.EditCanvas->repaint();
+    }
+    controls_.ColorPickerCanvas->repaint();
     return false;
 }
-void EditorPanel::ColorPickerCanvas_Paint(QPainter&, const QRegion&) {}
+void EditorPanel::ColorPickerCanvas_Paint(QPainter& g, const QRegion&) {
+    style_.paintSwatch(g);
+}
 void EditorPanel::backgroundColorBevelButton_Action() {}
 void EditorPanel::SaveEditImageAsJpegBevelButton_Action() {}
 void EditorPanel::SaveEditImageAsPngBevelButton_Action() {}
@@ -110,22 +190,63 @@ void EditorPanel::headerTextTextField_TextChange() {}
 void EditorPanel::headerTextTextField_Open() {}
 void EditorPanel::SaveObjectsBevelButton_Action() {}
 void EditorPanel::LoadObjectsBevelButton_Action() {}
-void EditorPanel::OutlineCheckBox_Action() {}
-void EditorPanel::BevelButtonDeleteAllObjects_Action() {}
-void EditorPanel::AddToCallTextBevelButton_Action() {}
-void EditorPanel::AddCallTextBevelButton_Action() {}
+void EditorPanel::OutlineCheckBox_Action() {
+    applyStyleToSelection();
+}
+void EditorPanel::BevelButtonDeleteAllObjects_Action() {
+    canvas().DeleteAllObjects();
+}
+void EditorPanel::AddToCallTextBevelButton_Action() {
+    const QString call = controls_.TextFieldToCall->text();
+    addTextObject(call.isEmpty() ? QStringLiteral("To Call") : call);
+}
+void EditorPanel::AddCallTextBevelButton_Action() {
+    addTextObject(App::instance()->prefsCallSign);
+}
 void EditorPanel::BevelButtonSetFonts_Action() {}
 
-// Until the transmit image editor work fills these in, the editor has no objects.
 bool EditorPanel::hasEditingPic() const {
-    return false;
+    return controls_.EditCanvas->model().editingPic != nullptr;
 }
 bool EditorPanel::editingPicIsText() const {
-    return false;
+    const editor::DragPicRef& pic = controls_.EditCanvas->model().editingPic;
+    return pic != nullptr && pic->isText;
 }
-void EditorPanel::TabToNextObject() {}
-void EditorPanel::keystrokeToEditingPic(const QString&) {}
-void EditorPanel::_EditCut_Action() {}
+void EditorPanel::TabToNextObject() {
+    canvas().TabToNextObject();
+}
+void EditorPanel::keystrokeToEditingPic(const QString& key) {
+    if (editingPicIsText()) {
+        canvas().editingPic->keystroke(key);
+    }
+}
+// Nothing goes to the clipboard.
+void EditorPanel::_EditCut_Action() {
+    canvas().RemoveEditingPic();
+}
+
+void EditorPanel::UpdateControlsFromPic(const editor::DragPicRef& pic) {
+    style_.UpdateControlsFromPic(pic);
+}
+
+void EditorPanel::SetFontsMenu() {
+    App* app = App::instance();
+    style_.SetFontsMenu(app->prefslastUsedFont, app->prefsUseFont);
+}
+
+void EditorPanel::applyStyleToSelection() {
+    canvas().SetTextPictureFromControls(canvas().editingPic);
+    controls_.EditCanvas->repaint();
+}
+
+void EditorPanel::addTextObject(const QString& text) {
+    editor::DragCanvasModel& model = canvas();
+    model.mDragging.reset();
+    const QSize size = controls_.EditCanvas->size();
+    model.AddText(static_cast<qint64>(std::trunc(size.width() / 2.0)),
+                  static_cast<qint64>(std::trunc(size.height() / 2.0)), text);
+    controls_.EditCanvas->update();
+}
 
 void EditorPanel::keyNoControlTook(const QString& key) {
     if (key == QLatin1String("\t")) {

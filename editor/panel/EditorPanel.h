@@ -1,14 +1,18 @@
 // The editor panel: the transmit-image editor page's canvas, the background, picture and text
 // buttons, fonts and styles, colours, the header bar and the output files.
 //
-// It connects its own controls. Each handler method is named after its control and event; they are
-// connected and do nothing until the transmit image editor work fills them in.
+// It connects its own controls. Each handler method is named after its control and event. The canvas
+// itself (panel/DragCanvas with its model) keeps the objects and takes the mouse; the style controls'
+// side is panel/TextStyleControl.
 #pragma once
 
+#include "editor/DragCanvasModel.h"
 #include "editor/panel/EditorControls.h"
+#include "editor/panel/TextStyleControl.h"
 
 #include <QColor>
 #include <QString>
+#include <memory>
 
 class QMimeData;
 class QPainter;
@@ -17,6 +21,7 @@ class QRegion;
 class EditorPanel {
 public:
     explicit EditorPanel(const editor::EditorControls& controls);
+    ~EditorPanel();
     EditorPanel(const EditorPanel&) = delete;
     EditorPanel& operator=(const EditorPanel&) = delete;
 
@@ -24,6 +29,15 @@ public:
 
     // The colour for new text objects; the opening makes it black.
     QColor textColor;
+    // The canvas's objects, selection, background and composed picture.
+    editor::DragCanvasModel& canvas();
+    // Sets the style controls from a text object (a press on the canvas calls it with the object
+    // it hit); nothing for none or a picture object.
+    void UpdateControlsFromPic(const editor::DragPicRef& pic);
+    // Rebuilds the font menu from the allowed fonts, keeping the last used one selected.
+    void SetFontsMenu();
+    // The colour picker the swatch opens; the colour dialog unless a test puts another in.
+    void setColourChooser(editor::ColourChooser choose) { chooseColour_ = std::move(choose); }
     // A key no control took: typed into the editor's label (Label16), and handed to the selected
     // text object, which repaints; Tab selects the next object instead.
     void keyNoControlTook(const QString& key);
@@ -133,8 +147,7 @@ public:
     // BevelButtonSetFonts
     void BevelButtonSetFonts_Action();
 
-    // ---- Services the main window's menus and keys call; the transmit image editor work fills
-    // them in.
+    // ---- Services the main window's menus and keys call.
     // An editor object is selected (EditCanvas's editingPic), and whether it is a text object.
     bool hasEditingPic() const;
     bool editingPicIsText() const;
@@ -146,7 +159,16 @@ public:
     void _EditCut_Action();
 
 private:
+    class CanvasSurroundings;
+
     void connectControls();
+    // The six style handlers: the controls' values into the selected text object, then a paint.
+    void applyStyleToSelection();
+    // A text button: a new text object at the canvas's centre, selected and dragged.
+    void addTextObject(const QString& text);
 
     editor::EditorControls controls_;
+    editor::TextStyleControl style_;
+    std::unique_ptr<CanvasSurroundings> surroundings_;
+    editor::ColourChooser chooseColour_;
 };

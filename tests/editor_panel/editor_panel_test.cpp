@@ -1,0 +1,313 @@
+// The editor page on the main window: the canvas taking the mouse and the wheel, the text buttons,
+// Delete All, Cut, Tab and typing, the style controls in both directions, the colour swatch and the
+// font and size menus.
+#include "app/App.h"
+#include "app/Station.h"
+#include "editor/FontLists.h"
+#include "editor/panel/DragCanvas.h"
+#include "editor/panel/EditorPanel.h"
+#include "ui/Window1.h"
+#include "widgets/ControlValue.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+App& app() {
+    return *App::instance();
+}
+
+QImage opaque(int w, int h) {
+    QImage picture(w, h, QImage::Format_RGB32);
+    picture.fill(QColor(90, 90, 90));
+    return picture;
+}
+
+class EditorPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        static_cast<AppSettings&>(app()) = AppSettings{};
+        app().prefsSaveDirectory = saveFolder.path(); // a usable folder: no warning at opening
+        window = app().window1();
+        ASSERT_NE(window, nullptr);
+        window->Timer1->stop();
+        window->TabPanel1->setCurrentIndex(2); // the "Editor" page, as the user sees it
+        window->activateWindow();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    EditorPanel& editor() { return window->station().editor(); }
+    editor::DragCanvasModel& canvas() { return window->EditCanvas->model(); }
+
+    // Mouse events as the window system delivers them to the canvas.
+    void press(int x, int y) { mouse(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton); }
+    void dragTo(int x, int y) { mouse(QEvent::MouseMove, x, y, Qt::NoButton, Qt::LeftButton); }
+    void release(int x, int y) { mouse(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton); }
+    void mouse(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF at(x, y);
+        QMouseEvent event(type, at, window->EditCanvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(window->EditCanvas, &event);
+    }
+    // One wheel notch towards the user.
+    void wheelTowardsUser() {
+        const QPointF at(10, 10);
+        QWheelEvent event(at, window->EditCanvas->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window->EditCanvas, &event);
+    }
+
+    QTemporaryDir saveFolder;
+    Window1* window = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditorPageTest, OpeningGivesAWhiteCanvasTheSizesWith24AndTheFontsAllowed) {
+    const editor::DragCanvasModel& c = canvas();
+    EXPECT_TRUE(c.bringToFrontOnClick);
+    EXPECT_EQ(c.backgroundColor, QColor(255, 255, 255));
+    ASSERT_EQ(c.backgroundPic.size(), QSize(640, 512));
+    EXPECT_EQ(c.backgroundPic.pixelColor(639, 511), QColor(255, 255, 255));
+    EXPECT_TRUE(c.mPics.empty());
+    EXPECT_TRUE(window->EditCanvas->acceptDrops());
+    EXPECT_EQ(window->FontSizeComboBox->count(), 67);
+    EXPECT_EQ(window->FontSizeComboBox->currentText(), QStringLiteral("24"));
+    EXPECT_EQ(window->FontsPopupMenu->count(), QFontDatabase::families().size());
+
+    const QImage shown = window->EditCanvas->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(320, 256), QColor(255, 255, 255));
+}
+
+TEST_F(EditorPageTest, FontMenuKeepsTheLastUsedFontAmongTheAllowedOnes) {
+    const QStringList families = QFontDatabase::families();
+    ASSERT_GE(families.size(), 2);
+    app().prefsUseFont = {families[1], families[0]};
+    app().prefslastUsedFont = families[1];
+    window->FontsPopupMenu->clear(); // as at start: no rows, so the setting is kept
+    editor().SetFontsMenu();
+    EXPECT_EQ(window->FontsPopupMenu->count(), 2);
+    EXPECT_EQ(window->FontsPopupMenu->itemText(0), families[0]) << "the system's order";
+    EXPECT_EQ(window->FontsPopupMenu->currentText(), families[1]);
+
+    // With rows, the menu's current text becomes the last used font first.
+    window->FontsPopupMenu->setCurrentIndex(0);
+    app().prefsUseFont = {families[1]};
+    editor().SetFontsMenu();
+    EXPECT_EQ(app().prefslastUsedFont, families[0]);
+    EXPECT_EQ(window->FontsPopupMenu->count(), 1);
+    EXPECT_EQ(window->FontsPopupMenu->currentIndex(), -1) << "the last used font is no longer allowed";
+}
+
+TEST_F(EditorPageTest, TextButtonsAddTheirTextAtTheCentreSelectedAndBeingDragged) {
+    struct Case {
+        const char* name;
+        std::function<void(Window1&)> press;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"Text", [](Window1& w) { ControlValue::push(w.AddTextBevelButton); }, "Text"},
+        {"To Call, empty field", [](Window1& w) { ControlValue::push(w.AddToCallTextBevelButton); },
+         "To Call"},
+        {"To Call, a blank",
+         [](Window1& w) {
+             w.TextFieldToCall->setText(QStringLiteral(" "));
+             ControlValue::push(w.AddToCallTextBevelButton);
+         },
+         " "},
+        {"To Call, a call",
+         [](Window1& w) {
+             w.TextFieldToCall->setText(QStringLiteral("DL1XYZ"));
+             ControlValue::push(w.AddToCallTextBevelButton);
+         },
+         "DL1XYZ"},
+        {"Call, none set", [](Window1& w) { ControlValue::push(w.AddCallTextBevelButton); }, ""},
+        {"Call",
+         [](Window1& w) {
+             app().prefsCallSign = QStringLiteral("G4ABC");
+             ControlValue::push(w.AddCallTextBevelButton);
+         },
+         "G4ABC"},
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        k.press(*window);
+        ASSERT_EQ(canvas().mPics.size(), 1u) << k.name;
+        const editor::DragPicRef added = canvas().mPics.back();
+        EXPECT_EQ(added->textString, k.expected) << k.name;
+        EXPECT_EQ(added->x, 320) << k.name;
+        EXPECT_EQ(added->y, 256) << k.name;
+        EXPECT_EQ(canvas().editingPic, added) << k.name;
+        EXPECT_EQ(canvas().mDragging, added) << k.name;
+        EXPECT_EQ(added->textSize, 24) << k.name;
+        EXPECT_EQ(added->Image.pixelColor(0, 0), QColor(200, 200, 255)) << k.name;
+        TearDown();
+    }
+}
+
+TEST_F(EditorPageTest, PressSelectsAndRaisesATextObjectAndShowsItsStyleWithoutRestylingAnything) {
+    ControlValue::push(window->AddTextBevelButton);
+    const editor::DragPicRef text = canvas().mPics.back();
+    // Give it a style the controls do not show, as an objects file may: a font not in the menu.
+    text->textFont = QStringLiteral("No Such Family 7f3a");
+    text->textSize = 48;
+    text->textBold = true;
+    text->textOutline = true;
+    text->textColor = QColor(10, 20, 30);
+    text->UpdateTextPicture(false);
+    const QString menuFont = window->FontsPopupMenu->currentText();
+    // A picture over it, then a press on empty canvas: nothing selected.
+    canvas().AddPicture(opaque(20, 20), QImage(), 600, 10);
+    press(5, 500);
+    EXPECT_EQ(canvas().editingPic, nullptr);
+    EXPECT_EQ(window->FontSizeComboBox->currentText(), QStringLiteral("24")) << "empty canvas: controls kept";
+
+    window->TextFieldToCall->setFocus();
+    ASSERT_TRUE(window->TextFieldToCall->hasFocus());
+    press(325, 260);
+    release(325, 260);
+    EXPECT_EQ(canvas().mPics.back(), text) << "brought to the top";
+    EXPECT_EQ(canvas().editingPic, text);
+    EXPECT_EQ(canvas().mDragging, text);
+    EXPECT_EQ(window->FontSizeComboBox->currentText(), QStringLiteral("48"));
+    EXPECT_TRUE(window->BoldCheckBox->isChecked());
+    EXPECT_TRUE(window->OutlineCheckBox->isChecked());
+    EXPECT_FALSE(window->ItalicCheckBox->isChecked());
+    EXPECT_EQ(editor().textColor, QColor(10, 20, 30));
+    EXPECT_EQ(window->FontsPopupMenu->currentText(), menuFont) << "no row equal: the selection stays";
+    EXPECT_EQ(text->textFont, QStringLiteral("No Such Family 7f3a"))
+        << "the controls' handlers restyled nothing";
+    EXPECT_TRUE(window->hasFocus()) << "keys now reach the window's key handler";
+
+    // A change of any one control now writes all seven values into it.
+    window->ItalicCheckBox->setChecked(true);
+    EXPECT_TRUE(text->textItalic);
+    EXPECT_EQ(text->textFont, menuFont);
+    EXPECT_EQ(text->textSize, 48);
+    EXPECT_EQ(text->textColor, QColor(10, 20, 30));
+}
+
+TEST_F(EditorPageTest, DragMovesTheHitObjectByThePointersMovement) {
+    canvas().AddPicture(opaque(40, 40), QImage(), 100, 100);
+    const editor::DragPicRef pic = canvas().mPics.back();
+    press(110, 110);
+    dragTo(115, 107);
+    dragTo(120, 104);
+    release(120, 104);
+    EXPECT_EQ(pic->x, 110);
+    EXPECT_EQ(pic->y, 94);
+    dragTo(300, 300); // no button: nothing moves
+    EXPECT_EQ(pic->x, 110);
+
+    press(5, 500); // empty canvas: no drag follows
+    dragTo(50, 450);
+    EXPECT_EQ(pic->x, 110);
+}
+
+TEST_F(EditorPageTest, WheelScalesTheSelectionAndIsLeftUnhandled) {
+    canvas().AddPicture(opaque(40, 40), QImage(), 100, 100);
+    const editor::DragPicRef pic = canvas().mPics.back();
+    wheelTowardsUser();
+    EXPECT_EQ(pic->scale, 1.0) << "nothing selected";
+    press(110, 110);
+    for (int i = 0; i < 10; ++i) {
+        wheelTowardsUser();
+    }
+    EXPECT_NEAR(pic->scale, 1.01, 1e-12);
+    app().prefsInvertScrollWheelPolarity = true;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_FALSE(editor().EditCanvas_MouseWheel(0, 0, 0, 1));
+    }
+    EXPECT_NEAR(pic->scale, 0.99, 1e-12);
+}
+
+TEST_F(EditorPageTest, StyleControlsRestyleOnlyASelectedTextObject) {
+    ControlValue::push(window->AddTextBevelButton);
+    const editor::DragPicRef first = canvas().mPics.back();
+    canvas().AddPicture(opaque(40, 40), QImage(), 0, 0);
+    canvas().TabToNextObject(); // to the picture
+    window->BoldCheckBox->setChecked(true);
+    EXPECT_FALSE(first->textBold) << "a picture selected: nothing restyled";
+
+    canvas().TabToNextObject(); // back to the text: the controls stay as they were
+    ASSERT_EQ(canvas().editingPic, first);
+    const int width = first->Image.width();
+    window->FontSizeComboBox->setCurrentText(QStringLiteral("64"));
+    EXPECT_EQ(first->textSize, 64);
+    EXPECT_TRUE(first->textBold) << "every value goes in, not only the changed one";
+    EXPECT_GT(first->Image.width(), width) << "the paint at once rendered it at its new size";
+
+    // A new text object takes the controls' style.
+    ControlValue::push(window->AddTextBevelButton);
+    EXPECT_EQ(canvas().mPics.back()->textSize, 64);
+    EXPECT_TRUE(canvas().mPics.back()->textBold);
+}
+
+TEST_F(EditorPageTest, SwatchPicksTheTextColourAndShowsIt) {
+    ControlValue::push(window->AddTextBevelButton);
+    const editor::DragPicRef text = canvas().mPics.back();
+    QStringList prompts;
+    std::optional<QColor> answer = QColor(0, 200, 0);
+    editor().setColourChooser([&](const QColor& start, const QString& prompt) {
+        prompts << prompt;
+        EXPECT_EQ(start, QColor(0, 0, 0));
+        return answer;
+    });
+    EXPECT_FALSE(editor().ColorPickerCanvas_MouseDown(5, 5));
+    EXPECT_EQ(prompts, QStringList{"Select color"});
+    EXPECT_EQ(editor().textColor, QColor(0, 200, 0));
+    EXPECT_EQ(text->textColor, QColor(0, 200, 0));
+    EXPECT_EQ(window->ColorPickerCanvas->grab().toImage().pixelColor(50, 9), QColor(0, 200, 0));
+
+    answer.reset(); // cancelled: nothing changes
+    editor().setColourChooser([&](const QColor&, const QString&) { return answer; });
+    EXPECT_FALSE(editor().ColorPickerCanvas_MouseDown(5, 5));
+    EXPECT_EQ(editor().textColor, QColor(0, 200, 0));
+    EXPECT_EQ(text->textColor, QColor(0, 200, 0));
+}
+
+TEST_F(EditorPageTest, KeysTabCutAndDeleteAllActOnTheShownObjects) {
+    ControlValue::push(window->AddTextBevelButton);
+    const editor::DragPicRef text = canvas().mPics.back();
+    const QString label = window->Label16->text();
+    window->Event_KeyDown(QStringLiteral("z"));
+    window->Event_KeyDown(QStringLiteral("{"));
+    EXPECT_EQ(text->textString, QStringLiteral("Textz"));
+    EXPECT_EQ(window->Label16->text(), label + QStringLiteral("z{"));
+
+    canvas().AddPicture(opaque(40, 40), QImage(), 0, 0);
+    const editor::DragPicRef picture = canvas().mPics.back();
+    window->Event_KeyDown(QStringLiteral("\t"));
+    EXPECT_EQ(canvas().editingPic, picture);
+    window->Event_KeyDown(QStringLiteral("\t"));
+    EXPECT_EQ(canvas().editingPic, text) << "Tab from the top object to the bottom one";
+    window->Event_KeyDown(QStringLiteral("a"));
+    EXPECT_EQ(text->textString, QStringLiteral("Textza")) << "keys go to the text object Tab selected";
+    EXPECT_EQ(window->Label16->text(), label + QStringLiteral("z{a")) << "Tab is not typed";
+
+    EXPECT_TRUE(editor().hasEditingPic());
+    EXPECT_TRUE(window->_EditCut_Action());
+    EXPECT_FALSE(editor().hasEditingPic());
+    EXPECT_EQ(canvas().mPics.size(), 1u);
+
+    window->Event_KeyDown(QStringLiteral("\t"));
+    ControlValue::push(window->BevelButtonDeleteAllObjects);
+    EXPECT_TRUE(canvas().mPics.empty());
+    EXPECT_FALSE(editor().hasEditingPic());
+    EXPECT_EQ(canvas().mDragging, nullptr);
+}

@@ -78,6 +78,20 @@ protected:
 
 } // namespace
 
+TEST(EditorCanvasWidget, BeforeItsOpeningItHoldsNothingAndBringsNothingUp) {
+    DragCanvas made;
+    EXPECT_FALSE(made.property("bringToFrontOnClick").toBool());
+    EXPECT_EQ(made.property("backgroundColor").value<QColor>(), QColor(0, 0, 0));
+    EXPECT_EQ(made.property("startingYpos").toInt(), 0);
+    EXPECT_TRUE(made.model().backgroundPic.isNull());
+    EXPECT_TRUE(made.model().buffer.isNull());
+    EXPECT_EQ(made.focusPolicy(), Qt::NoFocus);
+    made.resize(64, 48);
+    made.Event_Open();
+    EXPECT_TRUE(made.property("bringToFrontOnClick").toBool());
+    EXPECT_EQ(made.model().backgroundPic.size(), QSize(64, 48));
+}
+
 TEST_F(EditorPageTest, OpeningGivesAWhiteCanvasTheSizesWith24AndTheFontsAllowed) {
     const editor::DragCanvasModel& c = canvas();
     EXPECT_TRUE(c.bringToFrontOnClick);

@@ -160,6 +160,12 @@ void checkKindSettings(const ControlRow& row, QObject* control) {
         kind == "TXGalleryContainerControl") {
         for (auto it = row.settings.cbegin(); it != row.settings.cend(); ++it) {
             SCOPED_TRACE(it.key().toStdString());
+            // The editor canvas opens itself as it is made: from then on it brings a pressed object
+            // to the front and its background is white (its values before that are the editor's
+            // tests' to check).
+            if (kind == "DragCanvas" && (it.key() == "bringToFrontOnClick" || it.key() == "backgroundColor")) {
+                continue;
+            }
             const QVariant value = control->property(it.key().toLatin1().constData());
             ASSERT_TRUE(value.isValid());
             if (it.key() == "backgroundColor") {
@@ -224,11 +230,11 @@ TEST(LayoutTable, EveryControlStandsAsTheTableSays) {
             }
 
             // A control's own Open handler has already given it its run-time text (the debug
-            // label empties itself).
+            // label empties itself) and rows (the editor's font and size menus fill themselves).
             if (!row.events.contains(QStringLiteral("Open"))) {
                 checkCaption(row, control);
+                checkItems(row, control);
             }
-            checkItems(row, control);
             checkKindSettings(row, control);
 
             // Qt's own tooltip stays empty; the program's text is a property of the control.

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -24,12 +25,22 @@ namespace {
 constexpr qint64 kMinimumFileBytes = 1000;
 constexpr char kTemporaryWaveName[] = "SSTV.WAV";
 
-bool isUsableFile(const QString& file) {
-    if (file.isEmpty()) {
-        return false;
-    }
+// Why the file cannot be decoded, in plain words; empty when it is a file of a usable size.
+QString unusableReason(const QString& file) {
     const QFileInfo info(file);
-    return info.isFile() && info.size() >= kMinimumFileBytes;
+    if (!info.exists()) {
+        return QStringLiteral("There is no file by that name.");
+    }
+    if (!info.isFile()) {
+        return QStringLiteral("It is a folder, not a file.");
+    }
+    if (info.size() == 0) {
+        return QStringLiteral("The file is empty.");
+    }
+    if (info.size() < kMinimumFileBytes) {
+        return QStringLiteral("The file holds only %1 bytes, too few for a picture.").arg(info.size());
+    }
+    return {};
 }
 
 bool isMp3Name(const QString& file) {
@@ -77,23 +88,45 @@ void AudioFileControl::DoAutoStartFIle(const QString& file) {
     ControlValue::setRow(menu, row);
 }
 
-void AudioFileControl::DecodeAudioFile(const QString& chosen, std::int64_t mode) {
-    QString file = chosen;
-    if (!isUsableFile(file)) {
+void AudioFileControl::DecodeAudioFile(const QString& file, std::int64_t mode) {
+    if (file.isEmpty()) {
         return;
     }
+    const QString problem = decode(file, mode);
+    if (problem.isEmpty()) {
+        return;
+    }
+    WriteToSyslogWindow(native(file) + QStringLiteral(" is not decoded: ") + problem);
+    // Modal to the main window but without a loop of its own, like every other warning of the window.
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QString(),
+        QStringLiteral("The audio file \u201C%1\u201D cannot be decoded.").arg(QFileInfo(file).fileName()),
+        QMessageBox::Ok, &context_.window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setInformativeText(problem + QStringLiteral("\n") + native(file));
+    box->open();
+}
+
+QString AudioFileControl::decode(const QString& chosen, std::int64_t mode) {
+    QString file = chosen;
+    if (QString problem = unusableReason(file); !problem.isEmpty()) {
+        return problem;
+    }
     if (isMp3Name(file)) {
-        file = ConvertFromMp3ToWave(file);
-        if (!isUsableFile(file)) {
-            return;
+        QString problem;
+        file = ConvertFromMp3ToWave(file, &problem);
+        if (file.isEmpty()) {
+            return problem;
+        }
+        if (problem = unusableReason(file); !problem.isEmpty()) {
+            return QStringLiteral("Its converted sound is unusable: ") + problem;
         }
         WriteToSyslogWindow(QStringLiteral("converted ") + native(file));
     }
 
     QFile stream(file);
     if (!stream.open(QIODevice::ReadOnly)) {
-        WriteToSyslogWindow(native(file) + QStringLiteral(" cannot be read: ") + stream.errorString());
-        return;
+        return QStringLiteral("It cannot be read: ") + stream.errorString();
     }
     // The file is mapped rather than copied: only the 16-bit samples made from it take memory.
     QByteArray copy;
@@ -108,8 +141,7 @@ void AudioFileControl::DecodeAudioFile(const QString& chosen, std::int64_t mode)
 
     const WavReadResult read = readWavLayout(contents);
     if (!read.layout) {
-        WriteToSyslogWindow(native(file) + QStringLiteral(" is not decoded: ") + read.problem);
-        return;
+        return QStringLiteral("It is not a WAV or MP3 sound file that can be read (%1).").arg(read.problem);
     }
     const WavLayout& layout = *read.layout;
     context_.state.audioNumChannels = layout.channels;
@@ -122,33 +154,40 @@ void AudioFileControl::DecodeAudioFile(const QString& chosen, std::int64_t mode)
     const std::int64_t taken = context_.engine().SstvDecodeBlock(std::int64_t(samples.size()), samples.data(),
                                                                  mode, layout.sampleRate);
     if (taken < 0) {
-        WriteToSyslogWindow(native(file) + QStringLiteral(" was refused by the engine at ") +
-                            QString::number(layout.sampleRate) + QStringLiteral(" Hz"));
+        return QStringLiteral("The decoder does not take its sample rate of %1 Hz.").arg(layout.sampleRate);
     }
+    return {};
 }
 
-QString AudioFileControl::ConvertFromMp3ToWave(const QString& file) {
-    if (!isUsableFile(file)) {
-        return {};
+QString AudioFileControl::ConvertFromMp3ToWave(const QString& file, QString* problem) {
+    QString reason = unusableReason(file);
+    const auto fail = [&](const QString& why) {
+        WriteToSyslogWindow(native(file) + QStringLiteral(" is not converted: ") + why);
+        if (problem != nullptr) {
+            *problem = why;
+        }
+        return QString();
+    };
+    if (!reason.isEmpty()) {
+        return fail(reason);
     }
-    QString problem;
-    const QString folder = HelpDocument::userTemporaryFolder(&problem);
+    const QString folder = HelpDocument::userTemporaryFolder(&reason);
     if (folder.isEmpty()) {
-        WriteToSyslogWindow(QStringLiteral("no temporary folder for the MP3 conversion: ") + problem);
-        return {};
+        return fail(QStringLiteral("There is no temporary folder for its conversion: ") + reason);
     }
     const QString wave = QDir(folder).filePath(QString::fromLatin1(kTemporaryWaveName));
     // An earlier conversion's file must not pass for this one's when the engine writes none.
     QFile::remove(wave);
     if (QFileInfo::exists(wave)) {
-        WriteToSyslogWindow(native(wave) + QStringLiteral(" cannot be replaced"));
-        return {};
+        return fail(QStringLiteral("The temporary file %1 cannot be replaced.").arg(native(wave)));
     }
 
     std::vector<std::uint8_t> descriptor(SSTV_MP3_DESCRIPTOR_BYTES, 0);
     engine::SstvEngineApi& engine = context_.engine();
-    engine.LoadMp3ToBuffer(QFile::encodeName(native(file)).constData(), descriptor.data());
-    engine.WriteSBFileToWaveFile(descriptor.data(), QFile::encodeName(native(wave)).constData());
+    const bool loaded =
+        engine.LoadMp3ToBuffer(QFile::encodeName(native(file)).constData(), descriptor.data()) == 1;
+    const bool written =
+        engine.WriteSBFileToWaveFile(descriptor.data(), QFile::encodeName(native(wave)).constData()) == 1;
 
     WriteToSyslogWindow(native(file));
     WriteToSyslogWindow(native(wave));
@@ -157,6 +196,12 @@ QString AudioFileControl::ConvertFromMp3ToWave(const QString& file) {
         values += QString::number(descriptorValue(descriptor, offset)) + QLatin1Char(' ');
     }
     WriteToSyslogWindow(values);
+    if (!loaded) {
+        return fail(QStringLiteral("It is not an MP3 sound file, or it is damaged."));
+    }
+    if (!written || !QFileInfo(wave).isFile()) {
+        return fail(QStringLiteral("Its sound could not be written to %1.").arg(native(wave)));
+    }
     return wave;
 }
 

@@ -5,7 +5,8 @@
 // decodes it as if it arrived live; the poll shows the progress in the window title. An MP3 file is
 // first converted by the engine into the temporary file "SSTV.WAV" in this user's own temporary
 // folder, removed before each conversion so that a failed one never decodes an earlier file's sound.
-// Failures end the command without a message; the reason goes to the diagnostic log.
+// A file that cannot be decoded changes nothing: one warning names it and says why in plain words,
+// and the diagnostic log keeps the same reason.
 #pragma once
 
 #include <QString>
@@ -31,9 +32,10 @@ public:
     // Decodes with automatic start and leaves the receive mode menu on the row it had.
     void DoAutoStartFIle(const QString& file);
     void DecodeAudioFile(const QString& file, std::int64_t mode);
-    // The temporary WAV file the engine wrote from an MP3 file, or an empty path when the MP3 file is
-    // missing or below 1,000 bytes, or no temporary folder can be had.
-    QString ConvertFromMp3ToWave(const QString& file);
+    // The temporary WAV file the engine wrote from an MP3 file, or an empty path, with the reason in
+    // `problem`, when the MP3 file is missing, below 1,000 bytes or not sound the engine can read, or
+    // no temporary file can be written.
+    QString ConvertFromMp3ToWave(const QString& file, QString* problem = nullptr);
 
     // The open-file dialog (any file can be chosen); an empty path when cancelled. Tests replace it.
     std::function<QString()> chooseAudioFile;
@@ -42,6 +44,9 @@ public:
     std::function<void(const QString& file)> askStartOffset;
 
 private:
+    // Decodes the file; why it cannot be decoded, or an empty text when the engine has its sound.
+    QString decode(const QString& file, std::int64_t mode);
+
     ReceiveContext& context_;
 };
 

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <bit>
 #include <gmock/gmock.h>
@@ -60,6 +61,16 @@ protected:
             }
         }
         return {};
+    }
+
+    // The warnings the window shows, each as its text and its details, closed once read.
+    QStringList takeWarnings() {
+        QStringList shown;
+        for (QMessageBox* box : station_.window().findChildren<QMessageBox*>()) {
+            shown << box->text() + QLatin1Char('|') + box->informativeText();
+            delete box;
+        }
+        return shown;
     }
 
     QTemporaryDir folder_;
@@ -236,4 +247,62 @@ TEST_F(AudioFiles, Mp3NamesGoThroughTheEnginesConversionAndAFailedOneDecodesNoth
     // A short MP3 file is not converted at all.
     EXPECT_TRUE(
         station_.receive().ConvertFromMp3ToWave(write(QStringLiteral("short.mp3"), {1, 2, 3})).isEmpty());
+}
+
+TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNothing) {
+    const QByteArray text = QByteArray("This is a letter, not a recording.\n").repeated(60);
+    const std::vector<std::uint8_t> textBytes(text.begin(), text.end());
+    std::vector<std::uint8_t> damagedMp3 = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
+    damagedMp3.resize(3000, 0x5A);
+    QDir(folder_.path()).mkdir(QStringLiteral("folder.wav"));
+    struct Case {
+        QString file;
+        QString reason;                 // the plain-words reason the warning gives
+        std::int64_t mp3Loaded = 0;     // what the engine's MP3 reader answers
+        std::int64_t decodeTaken = 600; // what the engine's decoder answers
+    };
+    const std::vector<Case> cases = {
+        {write(QStringLiteral("empty.wav"), {}), QStringLiteral("The file is empty.")},
+        {write(QStringLiteral("short.wav"), canonical16(11025, ramp(400))),
+         QStringLiteral("The file holds only 844 bytes, too few for a picture.")},
+        {write(QStringLiteral("letter.wav"), textBytes),
+         QStringLiteral("It is not a WAV or MP3 sound file that can be read (not a RIFF WAVE file).")},
+        {write(QStringLiteral("letter.mp3"), textBytes),
+         QStringLiteral("It is not an MP3 sound file, or it is damaged.")},
+        {write(QStringLiteral("damaged.mp3"), damagedMp3),
+         QStringLiteral("It is not an MP3 sound file, or it is damaged.")},
+        {write(QStringLiteral("tiny.mp3"), {1, 2, 3}),
+         QStringLiteral("The file holds only 3 bytes, too few for a picture.")},
+        {path(QStringLiteral("missing.wav")), QStringLiteral("There is no file by that name.")},
+        {path(QStringLiteral("folder.wav")), QStringLiteral("It is a folder, not a file.")},
+        {write(QStringLiteral("fast.wav"), canonical16(11025, ramp(600))),
+         QStringLiteral("The decoder does not take its sample rate of 11025 Hz."), 0, -1},
+    };
+    for (const Case& c : cases) {
+        const std::string name = QFileInfo(c.file).fileName().toStdString();
+        station_.engine().setResult("LoadMp3ToBuffer", c.mp3Loaded);
+        station_.engine().setResult("SstvDecodeBlock", c.decodeTaken);
+        station_.engine().clearCalls();
+        chosen_ = c.file;
+        EXPECT_TRUE(station_.receive()._FileDecodeAudioFile_Action());
+        station_.receive().DoAutoStartFIle(c.file);
+        const QString warning =
+            QStringLiteral("The audio file \u201C%1\u201D cannot be decoded.|%2\n%3")
+                .arg(QFileInfo(c.file).fileName(), c.reason, QDir::toNativeSeparators(c.file));
+        EXPECT_EQ(takeWarnings(), QStringList({warning, warning})) << name;
+        if (c.decodeTaken >= 0) {
+            EXPECT_TRUE(decodeCalls().empty()) << name << ": nothing reaches the decoder";
+        }
+        EXPECT_EQ(station_.neighbours().saves, 0) << name;
+    }
+    EXPECT_EQ(station_.window().SstvModePopupMenu->currentIndex(), 2);
+
+    // A cancelled dialog warns of nothing, and a good file decodes without a word.
+    station_.engine().setResult("SstvDecodeBlock", 2000);
+    for (const QString& file :
+         {QString(), write(QStringLiteral("good.wav"), canonical16(11025, ramp(2000)))}) {
+        chosen_ = file;
+        station_.receive()._FileDecodeAudioFile_Action();
+        EXPECT_TRUE(takeWarnings().isEmpty()) << file.toStdString();
+    }
 }

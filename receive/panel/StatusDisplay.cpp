@@ -34,6 +34,17 @@ void StatusDisplay::UpdateStatus() {
     // 1. One copy of the engine's status for the whole tick.
     s.update();
 
+    // A new picture is taken up only when no transmission runs; the report waits till then.
+    const bool takeUpNewPicture = s.startNewImage > 0 && !context_.neighbours().inTransmitMode();
+    // A short picture (from a file, or fast modes between two ticks) can start and end unseen: the
+    // start is then taken up first, so the mode menu, the saved picture's name and information strip,
+    // and the status messages' order (the start before the end) all belong to the finished picture
+    // rather than to the one before it.
+    const bool startedAndEnded = takeUpNewPicture && isPictureEnd(s.sstvDecodeState);
+    if (startedAndEnded) {
+        newImage(s);
+    }
+
     // 2.
     decodeStateActions(s);
 
@@ -42,8 +53,8 @@ void StatusDisplay::UpdateStatus() {
         w.ThresholdLabel->setText(thresholdText(s.requiredThreshold, s.minDisplayStd, s.minDetectedStdDev));
     }
 
-    // 4. A new picture is taken up only when no transmission runs; the report waits till then.
-    if (s.startNewImage > 0 && !context_.neighbours().inTransmitMode()) {
+    // 4.
+    if (takeUpNewPicture && !startedAndEnded) {
         newImage(s);
     }
 

@@ -5,6 +5,8 @@
 #include "EndToEndPictures.h"
 #include "ReceiveTestSupport.h"
 #include "WavBuilder.h"
+#include "images/ReceivedPicture.h"
+#include "images/SavedImageName.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -72,6 +74,7 @@ protected:
         // A poll at once, while the engine has surely not finished the block.
         station_.receive().UpdateStatus();
         titles << w.windowTitle();
+        states << w.SstvStatusLabel->text(); // a short picture may start and end before this poll
         const bool finished = spinUntil(
             [&] {
                 const qsizetype end = states.indexOf(QStringLiteral("Receive Finished"));
@@ -166,4 +169,79 @@ TEST_F(AudioFileEndToEnd, AStereoWavAndAnMp3OfARenderedPictureAreDecodedThroughT
     EXPECT_EQ(station_.app().receivedModesDict, (QMap<qint64, qint64>{{mode.visCode, 2}}));
     EXPECT_LT(meanDifference(receivedPicture(mode), original_, int(mode.pixelsPerLine), int(mode.numLines)),
               20.0);
+}
+
+// Short pictures decoded from files start and end between two polls. With automatic saving on, each
+// is saved under its own mode's name and size, with its own mode in the information strip, and the
+// status messages tell its start before its end; each file follows a picture of another mode, so a
+// picture named or cut after the mode before it shows.
+TEST_F(AudioFileEndToEnd, ShortPicturesAreSavedUnderTheirOwnModeWithTheStartReportedFirst) {
+    Window1& w = station_.window();
+    App& app = station_.app();
+    app.prefsAutoSave = true;
+    app.prefsMaxNoiseToSave = 1.0;
+    app.prefsSaveFormat = 1; // PNG: the strip is compared pixel for pixel
+    app.prefsAddInfoUnderSavedImage = true;
+    app.prefsAppendNoiseToFilename = false;
+    RecordingNeighbours& n = station_.neighbours();
+    double noiseAtSave = 0.0;
+    n.onSave = [&] {
+        noiseAtSave = station_.status().figureOfMerit;
+        station_.images().SaveCurrentSstvImageWithTimestampFilename();
+    };
+    const QDir saved(app.prefsSaveDirectory);
+    w.show();
+    w.Timer1->start();
+
+    struct Case {
+        QString mode;
+        QString fileNamePart;
+    };
+    const std::vector<Case> cases{{QStringLiteral("Robot 36"), QStringLiteral("Robot-36")},
+                                  {QStringLiteral("B/W 8"), QStringLiteral("B-W-8")},
+                                  {QStringLiteral("Martin M1"), QStringLiteral("Martin-M1")},
+                                  {QStringLiteral("Robot 36"), QStringLiteral("Robot-36")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        const int row = modeRow(station_.status(), c.mode);
+        ASSERT_GE(row, 0);
+        const engine::SstvModeClass mode = station_.status().sstvModes[row];
+        const QString wav = QDir(folder_.path()).filePath(c.fileNamePart + QStringLiteral(".wav"));
+        ASSERT_TRUE(WavBuilder().fmt(1, 1, 44100, 16).data(le16(render(row))).writeTo(wav));
+        for (const QString& old : saved.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+            ASSERT_TRUE(QFile::remove(saved.filePath(old)));
+        }
+        n.clear();
+
+        decodeThroughTheMenu(wav);
+
+        const QStringList files = saved.entryList({QStringLiteral("*.png")}, QDir::Files);
+        ASSERT_EQ(files.size(), 1) << files.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(files[0].endsWith(QStringLiteral("-") + c.fileNamePart + QStringLiteral(".png")))
+            << files[0].toStdString();
+        const QImage picture(saved.filePath(files[0]));
+        ASSERT_EQ(picture.size(),
+                  QSize(int(mode.pixelsPerLine), int(mode.numLines) + images::kInformationStripHeight));
+
+        // The strip, drawn again from the saved picture with this mode's text, matches to the pixel.
+        const QDateTime start(QDate::fromString(files[0].left(8), QStringLiteral("yyyyMMdd")),
+                              QTime::fromString(files[0].mid(9, 6), QStringLiteral("HHmmss")), Qt::UTC);
+        const QSize size(int(mode.pixelsPerLine), int(mode.numLines));
+        const QRect strip(0, size.height(), size.width(), images::kInformationStripHeight);
+        const QImage expected =
+            images::renderReceivedPicture(picture, size, images::informationText(start, c.mode, noiseAtSave));
+        int stripDifferences = 0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y) {
+            for (int x = strip.left(); x <= strip.right(); ++x) {
+                stripDifferences += picture.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(stripDifferences, 0);
+
+        const qsizetype started = n.udp.indexOf(QStringLiteral("RXSTART ") + c.mode);
+        const qsizetype stopped = n.udp.indexOf(QStringLiteral("RXSTOP"));
+        EXPECT_GE(started, 0) << n.udp.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_GT(stopped, started) << n.udp.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(w.SstvModePopupMenu->currentText(), c.mode);
+    }
 }

@@ -83,6 +83,34 @@ TEST(ReceiveStatus, APictureThatBeganUnseenIsStillActedOnAfterAnEndJustHandled) 
     EXPECT_EQ(s.neighbours().udp.count(QStringLiteral("RXSTOP")), 2);
 }
 
+TEST(ReceiveStatus, APictureThatStartsAndEndsWithinOneTickIsTakenUpBeforeItsEndIsActedOn) {
+    // Martin M1 shown; a Robot 36 picture began and finished between two ticks. Its save, which names
+    // the picture after the menu's mode, and the start message come before its end is acted on.
+    TestStation s(fiveModes, [](App& app) {
+        app.prefsAutoSave = true;
+        app.prefsMaxNoiseToSave = 0.5;
+    });
+    auto& w = s.window();
+    auto& n = s.neighbours();
+    ASSERT_EQ(w.SstvModePopupMenu->currentText(), QStringLiteral("Martin M1"));
+    QString menuAtSave;
+    n.onSave = [&] { menuAtSave = w.SstvModePopupMenu->currentText(); };
+    s.engine().setStatusU32(SSTV_STATUS_MODE_INDEX, 3);
+    s.engine().setStatusU32(SSTV_STATUS_VIS_CODE, 8);
+    s.engine().setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
+    s.engine().setStatusDouble(SSTV_STATUS_USED_FREQ_OFFSET, -3.2);
+    s.engine().setStatusDouble(SSTV_STATUS_FIGURE_OF_MERIT, 0.1);
+
+    s.tickInState(5);
+    s.tickInState(5); // the report was acknowledged; the engine has not yet taken the idle state
+
+    EXPECT_EQ(n.udp, (QStringList{"FREQOFFSET -3", "RXSTART Robot 36", "RXSTOP"}));
+    EXPECT_EQ(n.saves, 1);
+    EXPECT_EQ(menuAtSave, QStringLiteral("Robot 36"));
+    EXPECT_EQ(s.app().receivedModesDict, (QMap<qint64, qint64>{{8, 1}}));
+    EXPECT_EQ(w.SstvStatusLabel->text(), QStringLiteral("Receive Finished"));
+}
+
 TEST(ReceiveStatus, ANoiseAbortSendsNothingCountsNothingAndSwitchesOnce) {
     TestStation s(fiveModes, [](App& app) { app.prefsAutoSwitchGalleryReceive = true; });
     s.tickInState(1);

@@ -25,6 +25,8 @@ struct ReceiveState {
     std::int64_t audioNumChannels = 0;                   // header of the audio file last read
     std::int64_t audioSampleRate = 0;
     std::int64_t audioBitSize = 0;
+    QString audioFileName;            // the audio file being decoded, "" when none
+    bool audioFilePicture = false;    // a picture has begun in that file
     QString vrxChString;              // the SDR receiver prefix, "" or "00".."99"
     std::int64_t audioStreamRate = 0; // the SDR program's stream rate, Hz
 };

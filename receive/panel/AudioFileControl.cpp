@@ -156,6 +156,8 @@ QString AudioFileControl::decode(const QString& chosen, std::int64_t mode) {
     if (taken < 0) {
         return QStringLiteral("The decoder does not take its sample rate of %1 Hz.").arg(layout.sampleRate);
     }
+    context_.state.audioFileName = QFileInfo(chosen).fileName();
+    context_.state.audioFilePicture = false;
     return {};
 }
 

@@ -33,6 +33,7 @@ void StatusDisplay::UpdateStatus() {
 
     // 1. One copy of the engine's status for the whole tick.
     s.update();
+    audioFileProgress(s);
 
     // A new picture is taken up only when no transmission runs; the report waits till then.
     const bool takeUpNewPicture = s.startNewImage > 0 && !context_.neighbours().inTransmitMode();
@@ -168,6 +169,26 @@ void StatusDisplay::newImage(engine::SstvStatusClass& s) {
         ControlValue::setDown(w.x20SkewBevelButton, false);
         ControlValue::push(w.ResetSkewPushButton);
     }
+}
+
+void StatusDisplay::audioFileProgress(const engine::SstvStatusClass& s) {
+    ReceiveState& state = context_.state;
+    if (state.audioFileName.isEmpty()) {
+        return;
+    }
+    if (s.startNewImage > 0 || s.sstvDecodeState == kStartingImage || s.sstvDecodeState == kReceivingLines ||
+        s.sstvDecodeState == kImageDone || isPictureEnd(s.sstvDecodeState)) {
+        state.audioFilePicture = true;
+    }
+    if (s.decodeBlockLength > 0) {
+        return;
+    }
+    // Without this the previous picture's mode and figures would stand as if they were this file's.
+    if (!state.audioFilePicture) {
+        context_.controls.IgnoredVisLabel->setText(QStringLiteral("No SSTV picture found in ") +
+                                                   state.audioFileName);
+    }
+    state.audioFileName.clear();
 }
 
 void StatusDisplay::ignoredVisCode(const engine::SstvStatusClass& s) {

@@ -27,6 +27,8 @@ private:
     void recordStartTime();
     void newImage(engine::SstvStatusClass& s);
     void ignoredVisCode(const engine::SstvStatusClass& s);
+    // While an audio file is decoded: notes a picture, and says so when the file ended without one.
+    void audioFileProgress(const engine::SstvStatusClass& s);
 
     ReceiveContext& context_;
     TuningControl& tuning_;

@@ -306,3 +306,24 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
         EXPECT_TRUE(takeWarnings().isEmpty()) << file.toStdString();
     }
 }
+
+TEST_F(AudioFiles, AFileThatEndsWithoutAPictureSaysSoAndOneWithAPictureDoesNot) {
+    const QString file = write(QStringLiteral("quiet.wav"), canonical16(11025, ramp(2000)));
+    station_.receive().UpdateStatus();
+    station_.window().IgnoredVisLabel->clear();
+    for (const bool picture : {false, true}) {
+        chosen_ = file;
+        station_.receive()._FileDecodeAudioFile_Action();
+        station_.engine().setStatusU32(SSTV_STATUS_DECODE_BLOCK_LENGTH, 2000);
+        station_.tickInState(picture ? 1 : 0);
+        EXPECT_TRUE(station_.window().IgnoredVisLabel->text().isEmpty())
+            << picture << ": not while it is decoded";
+        station_.engine().setStatusU32(SSTV_STATUS_DECODE_BLOCK_LENGTH, 0);
+        station_.tickInState(2);
+        EXPECT_EQ(station_.window().IgnoredVisLabel->text(),
+                  picture ? QString() : QStringLiteral("No SSTV picture found in quiet.wav"));
+        EXPECT_EQ(station_.window().windowTitle(), QStringLiteral("Velmora SSTV"));
+        EXPECT_EQ(station_.neighbours().saves, 0);
+        station_.window().IgnoredVisLabel->clear();
+    }
+}

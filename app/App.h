@@ -15,6 +15,7 @@
 #include "app/core/PrefsFile.h"
 #include "app/core/TestPattern.h"
 #include "engine/SstvEngineApi.h"
+#include "images/gallery/GalleryList.h"
 #include "engine/SstvModeClass.h"
 #include "ui/ToolTips.h"
 
@@ -140,6 +141,9 @@ public:
     // engine::EngineError when the library cannot be loaded.
     engine::SstvEngineApi& engine();
 
+    // The received gallery's pictures, which both gallery views show; empty at start.
+    images::GalleryList& imageGallery() { return imageGallery_; }
+
     // The bitmaps handed to the engine: it writes received lines into the
     // first and reads the picture to transmit from the second.
     EngineBitmap& receiveBitmap() { return receiveBitmap_; }
@@ -156,10 +160,6 @@ public:
     bool isDarkMode = false; // the appearance was dark at start
     qint64 utcOffset = 0;    // whole hours of local time ahead of UTC
     std::unique_ptr<IdleInhibitor> SleepDisableHandle;
-    // The received-image gallery, one row per index in all three lists.
-    QList<QFileInfo> imageFiles;
-    QStringList imageNames;
-    QList<QImage> thumbnails;
     double openAutoStartOffsetSeconds = 0.0;
     // Ports of the SDR link without its plug-in; never stored, never set.
     qint64 prefSdrDxUdpRxPort = 0;
@@ -179,6 +179,8 @@ private:
     // write into them until it is stopped.
     EngineBitmap receiveBitmap_;
     EngineBitmap transmitBitmap_;
+    // Before the windows: their gallery views reach it until they go.
+    images::GalleryList imageGallery_;
     std::unique_ptr<engine::SstvEngineApi> engine_;
     HelpDocument help_;
     QPointer<Window1> mainWindow_;

@@ -24,6 +24,8 @@ constexpr std::int64_t kGallerySwitchTicks = 12;
 ImagesPanel::ImagesPanel(const images::ImagesControls& controls, QWidget& window, QTabWidget& pages,
                          images::SaveNeighbours& ports)
     : controls_(controls), pages_(pages), save_(controls_, ports), receivedImage_(window, ports) {
+    App& app = *App::instance();
+    controls_.RxGalleryContainerControl1->attach(app.imageGallery(), app);
     connectControls();
 }
 
@@ -62,7 +64,10 @@ void ImagesPanel::AddTimestampedInfoSavedImagesCheckBox_Open() {
 void ImagesPanel::AddTimestampedInfoSavedImagesCheckBox_Action() {
     save_.AddTimestampedInfoSavedImagesCheckBox_Action();
 }
-void ImagesPanel::RxGalleryContainerControl1_Open() {}
+// The main window's gallery loads the save folder as the window opens.
+void ImagesPanel::RxGalleryContainerControl1_Open() {
+    controls_.RxGalleryContainerControl1->EnableNewFileChecking();
+}
 void ImagesPanel::PushButtonCopyImage_Action() {
     receivedImage_.copy();
 }
@@ -79,7 +84,7 @@ void ImagesPanel::PushButtonClear_Action() {
 void ImagesPanel::pollDisplays() {
     const images::ImagesControls& w = controls_;
     // 5.
-    w.LabelNumGalleryImages->setText(QString::number(App::instance()->thumbnails.size()) +
+    w.LabelNumGalleryImages->setText(QString::number(App::instance()->imageGallery().count()) +
                                      QStringLiteral(" images"));
 
     // 6.
@@ -149,12 +154,17 @@ void ImagesPanel::AddNewFile(const QFileInfo& file) {
     controls_.RxGalleryContainerControl1->AddNewFile(file);
 }
 
-// Until the received images and galleries work fills these in, there are no categories, the
-// gallery has no loader and the folder and gallery menu items do nothing.
-void ImagesPanel::CreateCategoryMenuItems() {}
 std::optional<bool> ImagesPanel::galleryLoaderDone() const {
-    return std::nullopt;
+    const auto& loader = controls_.RxGalleryContainerControl1->loadPicsThread;
+    if (!loader) {
+        return std::nullopt;
+    }
+    return loader->loadPicsThreadDone();
 }
+
+// Until the gallery's categories and folder commands are filled in, there are no categories and
+// the folder and gallery menu items do nothing.
+void ImagesPanel::CreateCategoryMenuItems() {}
 void ImagesPanel::_FileSetImageSaveDirectory_Action() {}
 void ImagesPanel::_FileSetGalleryDirectory_Action() {}
 void ImagesPanel::_FileSetCategoriesDirectory_Action() {}

@@ -2,11 +2,204 @@
 
 #include "app/core/DiagnosticLog.h"
 #include "images/ImageFiles.h"
+#include "images/ReceivedImageView.h"
+#include "images/gallery/GalleryPresentation.h"
+#include "images/gallery/VanishedFileSweep.h"
+#include "images/panel/GalleryRows.h"
+#include "widgets/Canvas.h"
+#include "widgets/EventWiring.h"
 
 #include <QDir>
+#include <QDrag>
+#include <QFile>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QMimeData>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
 
-RxGalleryContainerControl::RxGalleryContainerControl(QWidget* parent) : QWidget(parent) {
+namespace {
+constexpr int kListWidth = 220;
+constexpr int kPreviewLeft = 218; // the preview covers the list's last 2 points
+} // namespace
+
+RxGalleryContainerControl::RxGalleryContainerControl(QWidget* parent)
+    : QWidget(parent), Listbox1(new QListView(this)), Canvas1(new Canvas(this)), Timer1(new QTimer(this)),
+      Timer3(new QTimer(this)), rows_(new images::GalleryRows(this)) {
     setFocusPolicy(Qt::NoFocus);
+    resize(858, 508);
+
+    Listbox1->setObjectName(QStringLiteral("Listbox1"));
+    Listbox1->setModel(rows_);
+    Listbox1->setUniformItemSizes(true);
+    Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Listbox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Listbox1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    Listbox1->setAttribute(Qt::WA_MacShowFocusRect, false);
+    Listbox1->setFrameShape(QFrame::StyledPanel);
+    connect(Listbox1, &QListView::clicked, this,
+            [this](const QModelIndex& index) { Listbox1_CellClick(index.row()); });
+    connect(Listbox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &RxGalleryContainerControl::Listbox1_Change);
+
+    Canvas1->setObjectName(QStringLiteral("Canvas1"));
+    wire(Canvas1)
+        .paint(*this, &RxGalleryContainerControl::Canvas1_Paint)
+        .mouseDown(*this, &RxGalleryContainerControl::Canvas1_MouseDown);
+    Canvas1->raise();
+    placeParts();
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &RxGalleryContainerControl::Timer1_Action);
+    Timer1->start();
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(100);
+    connect(Timer3, &QTimer::timeout, this, &RxGalleryContainerControl::Timer3_Action);
+    Timer3->start();
+}
+
+RxGalleryContainerControl::~RxGalleryContainerControl() = default;
+
+void RxGalleryContainerControl::attach(images::GalleryList& gallery, const AppSettings& settings) {
+    gallery_ = &gallery;
+    settings_ = &settings;
+    Listbox1->setItemDelegate(new images::ThumbnailRowDelegate(gallery, Listbox1));
+    // A view without rows takes a load's first pictures at once rather than at its next sync.
+    connect(&gallery, &images::GalleryList::appended, this, [this] {
+        if (rows_->rowCount() == 0) {
+            syncRows();
+        }
+    });
+    syncRows();
+}
+
+void RxGalleryContainerControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeParts();
+}
+
+void RxGalleryContainerControl::placeParts() {
+    Listbox1->setGeometry(0, 0, kListWidth, height());
+    Canvas1->setGeometry(kPreviewLeft, 0, std::max(0, width() - kPreviewLeft), height());
+}
+
+int RxGalleryContainerControl::selectedRow() const {
+    const QModelIndexList selected = Listbox1->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void RxGalleryContainerControl::Listbox1_CellClick(int row) {
+    showRow(row);
+}
+
+void RxGalleryContainerControl::Listbox1_Change() {
+    showRow(selectedRow());
+}
+
+void RxGalleryContainerControl::showRow(int row) {
+    if (!gallery_ || row < 0 || row >= gallery_->count()) {
+        return;
+    }
+    imageToDisplay = TryToOpenImageFile(gallery_->imageFile(row));
+    theTitle = images::galleryTitle(gallery_->count(), gallery_->imageName(row),
+                                    imageToDisplay ? imageToDisplay->size() : QSize(0, 0));
+    Canvas1->update();
+}
+
+void RxGalleryContainerControl::Canvas1_Paint(QPainter& g, const QRegion&) {
+    if (!imageToDisplay) {
+        return;
+    }
+    const QSize size = images::previewSize(imageToDisplay->size(), Canvas1->size());
+    g.setRenderHint(QPainter::SmoothPixmapTransform);
+    g.drawImage(QRect(QPoint(0, 0), size), *imageToDisplay);
+}
+
+// The drag starts at the mouse-down itself; the picture's top-left corner follows the pointer.
+bool RxGalleryContainerControl::Canvas1_MouseDown(int, int) {
+    if (!imageToDisplay) {
+        WriteToSyslogWindow(QStringLiteral("imageToDisplay nil"));
+        return false;
+    }
+    if (!imageFileToDisplay) {
+        WriteToSyslogWindow(QStringLiteral("imageFileToDisplay nil"));
+        return false;
+    }
+    WriteToSyslogWindow(QDir::toNativeSeparators(imageFileToDisplay->filePath()));
+    const bool copy = QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier);
+    const std::optional<QFileInfo> carried = dragFile(copy);
+    if (!carried) {
+        return false;
+    }
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(carried->absoluteFilePath())});
+    auto* drag = new QDrag(this); // Qt deletes it once the drag has ended
+    drag->setMimeData(data);
+    drag->setPixmap(QPixmap::fromImage(*imageToDisplay));
+    drag->setHotSpot(QPoint(0, 0));
+    drag->exec(Qt::CopyAction);
+    return true;
+}
+
+std::optional<QFileInfo> RxGalleryContainerControl::dragFile(bool copy) {
+    if (!imageFileToDisplay) {
+        return std::nullopt;
+    }
+    if (!copy) {
+        return imageFileToDisplay;
+    }
+    const QString folder = images::privateDragFolder();
+    if (folder.isEmpty()) {
+        WriteToSyslogWindow(QStringLiteral("No private folder for the dragged copy"));
+        return std::nullopt;
+    }
+    const QString target = QDir(folder).filePath(imageFileToDisplay->fileName());
+    QFile::remove(target);
+    if (!QFile::copy(imageFileToDisplay->filePath(), target)) {
+        WriteToSyslogWindow(QStringLiteral("Dragged copy not made: ") + QDir::toNativeSeparators(target));
+        return std::nullopt;
+    }
+    return QFileInfo(target);
+}
+
+void RxGalleryContainerControl::syncRows() {
+    if (!gallery_) {
+        return;
+    }
+    const int wanted = int(gallery_->count());
+    const int rows = rows_->rowCount();
+    if (rows < wanted) {
+        rows_->appendRows(wanted - rows);
+    } else if (rows > wanted) {
+        rows_->removeFirstRows(rows - wanted);
+    }
+    if (rows != wanted) {
+        Listbox1->viewport()->update();
+    }
+}
+
+void RxGalleryContainerControl::Timer1_Action() {
+    if (!gallery_) {
+        return;
+    }
+    syncRows();
+    theTitle = images::galleryTitle(gallery_->count());
+    const int row = selectedRow();
+    if (row >= 0 && row < rows_->rowCount() && row < gallery_->count()) {
+        theTitle = images::galleryTitle(gallery_->count(), gallery_->imageName(row),
+                                        imageToDisplay ? imageToDisplay->size() : QSize(0, 0));
+    }
+}
+
+void RxGalleryContainerControl::Timer3_Action() {
+    if (gallery_) {
+        images::sweepVanishedFiles(*gallery_, picToCheckIfExists);
+    }
 }
 
 std::optional<QImage> RxGalleryContainerControl::TryToOpenImageFile(const std::optional<QFileInfo>& file) {
@@ -30,5 +223,22 @@ std::optional<QImage> RxGalleryContainerControl::CreateThumbnail(const QImage& p
     return images::CreateThumbnail(picture, fileName);
 }
 
-// Until the gallery list work fills it in, a saved image reaches the gallery at its next load.
-void RxGalleryContainerControl::AddNewFile(const QFileInfo&) {}
+void RxGalleryContainerControl::EnableNewFileChecking() {
+    if (!gallery_ || settings_ == nullptr) {
+        return;
+    }
+    auto loader = std::make_unique<images::LoadGalleryPicsThread>(*gallery_, settings_->prefsSaveDirectory);
+    loader->start(); // stops whichever load was filling the list
+    loadPicsThread = std::move(loader);
+}
+
+void RxGalleryContainerControl::AddNewFile(const QFileInfo& file) {
+    const std::optional<QImage> picture = TryToOpenImageFile(file);
+    if (!picture || !gallery_ || !gallery_->AddNewFile(file, *picture)) {
+        return;
+    }
+    // A view without rows has taken the new one already (it follows the list at once).
+    if (rows_->rowCount() < gallery_->count()) {
+        rows_->appendRows(1);
+    }
+}

@@ -1,13 +1,33 @@
-// The received-image gallery view on the "Rx Gallery" page. This is its shell as the main window
-// lays it out: the settings the layout gives it, an empty area, the file it displays and its pair of
-// image-file methods. The gallery work fills in the thumbnails, the loader and the list.
+// The received gallery view: a column of thumbnail rows (Listbox1) beside a preview of the chosen
+// picture (Canvas1). One sits on the main window's "Rx Gallery" page, one fills the gallery window;
+// both show the one gallery list, each with its own rows, selection, preview, title and sweep.
+//
+// Its rows follow the list at the row sync (Timer1, every second; at once while the view has no
+// rows, so a first load shows without delay); Timer3 sweeps out pictures whose files have gone. A
+// row is shown on click and on change of the selection, and the preview drags out as its file.
 #pragma once
+
+#include "app/core/AppSettings.h"
+#include "images/gallery/GalleryList.h"
+#include "images/gallery/LoadGalleryPicsThread.h"
 
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
+
+class Canvas;
+class QListView;
+class QPainter;
+class QRegion;
+class QTimer;
+
+namespace images {
+class GalleryRows;
+}
 
 class RxGalleryContainerControl : public QWidget {
     Q_OBJECT
@@ -16,13 +36,38 @@ class RxGalleryContainerControl : public QWidget {
     Q_PROPERTY(int picToCheckIfExists MEMBER picToCheckIfExists)
 public:
     explicit RxGalleryContainerControl(QWidget* parent = nullptr);
+    // A running load that this view started is stopped and its worker joined.
+    ~RxGalleryContainerControl() override;
+
+    // The gallery list this view shows, and the settings whose save folder its loads read. Until
+    // then the view shows no rows and starts no load.
+    void attach(images::GalleryList& gallery, const AppSettings& settings);
+
+    // Laid out at 858 x 508; grown, the list keeps its width and the preview takes the rest.
+    QListView* Listbox1;
+    Canvas* Canvas1;
+    QTimer* Timer1; // row sync and title, every second
+    QTimer* Timer3; // sweep of vanished files, every 100 ms
 
     int contextualRow = 0;
     QString theTitle;
     int picToCheckIfExists = 0;
-
-    // The file of the picture this view opened last.
+    // The picture of the row shown last (none when its file did not open), and the file of the
+    // picture this view opened last.
+    std::optional<QImage> imageToDisplay;
     std::optional<QFileInfo> imageFileToDisplay;
+    // The last load this view started.
+    std::unique_ptr<images::LoadGalleryPicsThread> loadPicsThread;
+
+    // ---- Handlers
+    void Listbox1_CellClick(int row);
+    void Listbox1_Change();
+    void Canvas1_Paint(QPainter& g, const QRegion& areas);
+    // Starts dragging the shown picture's file out (with Alt, a copy of it); false when there is
+    // no picture or file, or the copy failed.
+    bool Canvas1_MouseDown(int x, int y);
+    void Timer1_Action();
+    void Timer3_Action();
 
     // The picture in the file, or none; a picture opened makes its file imageFileToDisplay (with a
     // line in the diagnostic log). A file that exists but cannot be read gives none, as the list's
@@ -30,8 +75,28 @@ public:
     std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file);
     // The gallery thumbnail of a picture; none for a picture without pixels.
     std::optional<QImage> CreateThumbnail(const QImage& picture, const QString& fileName) const;
-
-    // Appends a newly saved image to the received gallery. The gallery list work fills it in; until
-    // then the gallery does not take new images.
+    // Starts a load of the save folder; a load running on the list stops.
+    void EnableNewFileChecking();
+    // Appends a newly saved picture to the gallery and one row to this view; its file becomes the
+    // displayed file, the preview stays. A file that does not open adds nothing.
     void AddNewFile(const QFileInfo& file);
+
+    // The file a drag of the preview carries: the displayed file, or with copy a copy of it in the
+    // program's private temporary folder (an older copy replaced); none when that copy fails.
+    std::optional<QFileInfo> dragFile(bool copy);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeParts();
+    // Shows row r: opens its file into the preview and titles it.
+    void showRow(int row);
+    // Brings the rows to the gallery list's length: new rows at the end, surplus rows from the top.
+    void syncRows();
+    int selectedRow() const;
+
+    QPointer<images::GalleryList> gallery_;
+    const AppSettings* settings_ = nullptr;
+    images::GalleryRows* rows_;
 };

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -103,7 +104,12 @@ TEST(ReceivePoll, GalleryDisplaysAndTheJpegQualityField) {
     auto& w = s.window();
     s.tick();
     EXPECT_EQ(w.LabelNumGalleryImages->text(), QStringLiteral("0 images"));
-    s.app().thumbnails.append(QImage(8, 8, QImage::Format_ARGB32));
+    QTemporaryDir folder;
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString file = folder.filePath(QStringLiteral("x.png"));
+    ASSERT_TRUE(picture.save(file));
+    ASSERT_TRUE(s.app().imageGallery().AddNewFile(QFileInfo(file), picture));
     s.tick();
     EXPECT_EQ(w.LabelNumGalleryImages->text(), QStringLiteral("1 images"));
 

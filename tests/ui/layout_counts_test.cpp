@@ -143,8 +143,8 @@ TEST(LayoutCounts, NoControlOutsideTheTable) {
     for (int page = 0; page < window->TabPanel1->count(); ++page) {
         for (QWidget* widget : window->TabPanel1->widget(page)->findChildren<QWidget*>()) {
             const QString name = widget->objectName();
-            if (name.isEmpty() || name.startsWith("qt_")) {
-                continue; // Qt's own parts of combo boxes and lists
+            if (name.isEmpty() || name.startsWith("qt_") || layout_test::insideContainerControl(widget)) {
+                continue; // Qt's own parts of combo boxes and lists, the gallery views' own parts
             }
             EXPECT_TRUE(names.contains(name)) << "unlisted control " << name.toStdString();
         }

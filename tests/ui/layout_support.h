@@ -41,6 +41,17 @@ inline void PrintTo(const QColor& c, std::ostream* os) {
 
 namespace layout_test {
 
+// Whether the object is a part of one of the window's container controls (a gallery view's list,
+// preview and timers), which belong to that control and not to the window's control table.
+inline bool insideContainerControl(const QObject* object) {
+    for (const QObject* up = object->parent(); up != nullptr; up = up->parent()) {
+        if (QByteArray(up->metaObject()->className()).endsWith("ContainerControl")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The application object, made for the whole test run by layout_application.cpp.
 inline QApplication& app() {
     auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance());

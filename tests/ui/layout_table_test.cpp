@@ -198,7 +198,8 @@ TEST(LayoutTable, EveryControlStandsAsTheTableSays) {
                 continue;
             }
             SCOPED_TRACE(row.name.toStdString());
-            const QList<QObject*> named = window->findChildren<QObject*>(row.name);
+            QList<QObject*> named = window->findChildren<QObject*>(row.name);
+            named.removeIf(layout_test::insideContainerControl);
             ASSERT_EQ(named.size(), 1) << "one control under each name";
             QObject* control = named.front();
             EXPECT_STREQ(control->metaObject()->className(), kQtClass.value(row.kind).toLatin1().constData());

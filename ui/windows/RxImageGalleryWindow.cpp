@@ -19,6 +19,7 @@ RxImageGalleryWindow::RxImageGalleryWindow(QWidget* parent)
     RxGalleryContainerControl1->setObjectName(QStringLiteral("RxGalleryContainerControl1"));
     content()->place(RxGalleryContainerControl1, QRect(0, 0, 858, 508),
                      Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    RxGalleryContainerControl1->attach(App::instance()->imageGallery(), *App::instance());
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
@@ -90,7 +91,7 @@ void RxImageGalleryWindow::resizeEvent(QResizeEvent* event) {
     Event_Resized();
 }
 
-// The gallery view of this window starts without a loader; its view comes with the gallery work.
+// The gallery window's view shows the list that the main window's view loads; it starts no load.
 void RxImageGalleryWindow::RxGalleryContainerControl1_Open() {}
 
 void RxImageGalleryWindow::Timer1_Action() {

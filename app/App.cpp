@@ -5,6 +5,7 @@
 #include "app/core/OsInfo.h"
 #include "app/core/ProductInfo.h"
 #include "app/core/UtcOffset.h"
+#include "net/KnownHosts.h"
 #include "ui/DarkAppearance.h"
 #include "ui/SystemFont.h"
 #include "ui/Window1.h"
@@ -37,6 +38,7 @@ App::Paths App::Paths::forThisProgram() {
     paths.engineLibrary = engine::SstvEngineApi::defaultLibraryPath();
     paths.prefs = prefs::PrefsLocation::forThisProgram();
     paths.resourcesFolder = HelpDocument::resourcesFolderOf(QCoreApplication::applicationDirPath());
+    paths.sftpKnownHosts = net::knownHostsFileForThisProgram();
     return paths;
 }
 

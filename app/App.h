@@ -46,6 +46,8 @@ public:
         QString engineLibrary;
         prefs::PrefsLocation prefs;
         QString resourcesFolder;
+        // The SFTP servers' host keys this program trusts.
+        QString sftpKnownHosts;
 
         static Paths forThisProgram(); // needs the application object to exist
     };
@@ -53,6 +55,8 @@ public:
     App(int& argc, char** argv);
     App(int& argc, char** argv, Paths paths);
     ~App() override;
+
+    const Paths& paths() const { return paths_; }
 
     // The single instance.
     static App* instance() { return qobject_cast<App*>(QCoreApplication::instance()); }

@@ -16,7 +16,8 @@
 Station::Station(Window1& window)
     : window_(window), savePorts_(*this),
       transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window))),
-      net_(std::make_unique<NetPanel>(net::NetControls::of(window))),
+      net_(std::make_unique<NetPanel>(net::NetControls::of(window), *App::instance(),
+                                      App::instance()->paths().sftpKnownHosts)),
       editor_(std::make_unique<EditorPanel>(editor::EditorControls::of(window))),
       frame_(std::make_unique<FramePanel>(FrameControls::of(window))),
       images_(std::make_unique<ImagesPanel>(images::ImagesControls::of(window), window, *window.TabPanel1,

@@ -93,7 +93,7 @@ void SavePorts::SetUTCOffset() {
 }
 
 void SavePorts::DoFtpUpload(const QFileInfo& file) {
-    station_.net().DoFtpUpload(file);
+    station_.net().uploads().DoFtpUpload(file);
 }
 
 void SavePorts::AddNewFile(const QFileInfo& file) {

@@ -10,6 +10,7 @@
 #include "app/core/ProductInfo.h"
 #include "editor/panel/EditorPanel.h"
 #include "images/panel/ImagesPanel.h"
+#include "net/panel/NetPanel.h"
 #include "receive/panel/ReceivePanel.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "widgets/ControlValue.h"
@@ -93,6 +94,7 @@ void Window1::Event_Open() {
     stored_settings::applyRows(*this, app, 34, 34);
     transmit.InitSdrDxInterface();
     stored_settings::applyRows(*this, app, 35, 40);
+    station_->net().applyUploadEnabling();
     if (const QString notice = app.takePrefsNotice(); !notice.isEmpty()) {
         IgnoredVisLabel->setText(notice); // the status line under the picture, until a picture arrives
     }

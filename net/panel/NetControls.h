@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -20,6 +21,7 @@ struct NetControls {
     QLineEdit* TextFieldFtpPassword = nullptr;
     QLineEdit* TextFieldFtpUrl = nullptr;
     QCheckBox* CheckBoxSFTP = nullptr;
+    QLabel* LabelFtpStatus = nullptr;
     QTimer* TimerFtp = nullptr;
 
     // Taken from the window, whose members carry the controls' names.
@@ -32,6 +34,7 @@ struct NetControls {
         c.TextFieldFtpPassword = w.TextFieldFtpPassword;
         c.TextFieldFtpUrl = w.TextFieldFtpUrl;
         c.CheckBoxSFTP = w.CheckBoxSFTP;
+        c.LabelFtpStatus = w.LabelFtpStatus;
         c.TimerFtp = w.TimerFtp;
         return c;
     }

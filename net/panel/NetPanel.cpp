@@ -1,8 +1,13 @@
 #include "net/panel/NetPanel.h"
 
+#include "app/core/NumberFormat.h"
+#include "net/RemoteNames.h"
 #include "widgets/EventWiring.h"
 
-NetPanel::NetPanel(const net::NetControls& controls) : controls_(controls) {
+#include <initializer_list>
+
+NetPanel::NetPanel(const net::NetControls& controls, AppSettings& settings, const QString& knownHostsFile)
+    : controls_(controls), settings_(settings), uploads_(settings, knownHostsFile) {
     connectControls();
 }
 
@@ -18,20 +23,51 @@ void NetPanel::connectControls() {
     wire(c.TextFieldFtpUrl).textChange(*this, &NetPanel::TextFieldFtpUrl_TextChange);
     wire(c.CheckBoxSFTP).action(*this, &NetPanel::CheckBoxSFTP_Action);
     wire(c.TimerFtp).action(*this, &NetPanel::TimerFtp_Action);
+    QObject::connect(&uploads_, &net::FtpUploads::statusChanged, c.LabelFtpStatus, &QLabel::setText);
 }
 
 void NetPanel::CheckBoxLatestVersionCheck_Open() {}
 void NetPanel::CheckBoxLatestVersionCheck_Action() {}
-void NetPanel::PopupMenuFtpUpload_Change() {}
-void NetPanel::TextFieldFtpUploadN_TextChange() {}
-void NetPanel::TextFieldFtpUsername_TextChange() {}
-void NetPanel::TextFieldFtpPassword_TextChange() {}
-void NetPanel::TextFieldFtpUrl_TextChange() {}
-void NetPanel::CheckBoxSFTP_Action() {}
-void NetPanel::TimerFtp_Action() {}
+
+void NetPanel::PopupMenuFtpUpload_Change() {
+    settings_.prefsFtpMode = controls_.PopupMenuFtpUpload->currentIndex();
+    applyUploadEnabling();
+}
+
+void NetPanel::applyUploadEnabling() {
+    const net::NetControls& c = controls_;
+    const int row = c.PopupMenuFtpUpload->currentIndex();
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{c.TextFieldFtpUsername, c.TextFieldFtpPassword, c.TextFieldFtpUrl,
+                                         c.CheckBoxSFTP, c.LabelFtpStatus}) {
+        control->setEnabled(row > 0);
+    }
+    c.TextFieldFtpUploadN->setEnabled(row == net::UploadRotate || row == net::UploadRotateAndLatest);
+}
+
+void NetPanel::TextFieldFtpUploadN_TextChange() {
+    settings_.prefsFtpN = TextToInteger(controls_.TextFieldFtpUploadN->text());
+}
+
+void NetPanel::TextFieldFtpUsername_TextChange() {
+    settings_.prefsFtpUsername = controls_.TextFieldFtpUsername->text();
+}
+
+void NetPanel::TextFieldFtpPassword_TextChange() {
+    settings_.prefsFtpPassword = controls_.TextFieldFtpPassword->text();
+}
+
+void NetPanel::TextFieldFtpUrl_TextChange() {
+    settings_.prefsFtpUrl = controls_.TextFieldFtpUrl->text();
+}
+
+void NetPanel::CheckBoxSFTP_Action() {
+    settings_.prefsftpSftp = controls_.CheckBoxSFTP->isChecked();
+}
+
+void NetPanel::TimerFtp_Action() {
+    uploads_.collectFinished();
+}
 
 // Until the network services work fills it in, nothing is uploaded.
 void NetPanel::_EditUploadImageToImgur_Action() {}
-
-// Until the network services work fills it in, a written image is not uploaded.
-void NetPanel::DoFtpUpload(const QFileInfo&) {}

@@ -1,22 +1,28 @@
-// The network panel: the upload settings of the Setup page, the upload collector TimerFtp and the
-// latest-version check.
+// The network panel: the upload settings of the Setup page with their status line, the upload
+// collector TimerFtp, and the latest-version check.
 //
-// It connects its own controls. Each handler method is named after its control and event; they are
-// connected and do nothing until the network services work fills them in.
+// It owns the window's uploads (net/FtpUploads): a saved file reaches their DoFtpUpload through the
+// save's port, the status line shows what they report, and closing the window ends them. It
+// connects its own controls; each handler method is named after its control and event.
 #pragma once
 
+#include "app/core/AppSettings.h"
+#include "net/FtpUploads.h"
 #include "net/panel/NetControls.h"
 
-#include <QFileInfo>
 #include <QString>
 
 class NetPanel {
 public:
-    explicit NetPanel(const net::NetControls& controls);
+    // settings: the station's settings, which the upload fields write and the uploads read;
+    // knownHostsFile: the host keys that SFTP uploads trust.
+    NetPanel(const net::NetControls& controls, AppSettings& settings, const QString& knownHostsFile);
     NetPanel(const NetPanel&) = delete;
     NetPanel& operator=(const NetPanel&) = delete;
 
     const net::NetControls& controls() const { return controls_; }
+    // The uploads of saved files; the save's port hands each written file to DoFtpUpload.
+    net::FtpUploads& uploads() { return uploads_; }
 
     // CheckBoxLatestVersionCheck
     void CheckBoxLatestVersionCheck_Open();
@@ -40,19 +46,22 @@ public:
     // CheckBoxSFTP
     void CheckBoxSFTP_Action();
 
-    // TimerFtp
+    // TimerFtp: every 100 ms, the finished uploads are reported and taken out.
     void TimerFtp_Action();
 
     // ---- The Edit menu's "Upload Image To Imgur..."; the network services work fills it in.
     void _EditUploadImageToImgur_Action();
 
-    // ---- The upload step after every image file written (each received-image save, and the
-    // image-host upload's own file): starts the uploads prefsFtpMode asks for and returns at once.
-    // The network services work fills it in; until then nothing is uploaded.
-    void DoFtpUpload(const QFileInfo& file);
+    // The upload group's enabled states for the mode shown: the account fields, the SFTP box and the
+    // status line with any mode but "Off", the number of names only with the two rotating modes.
+    // The opening applies them once after the stored values, whatever the stored mode: the controls
+    // are made enabled, and selecting "Off" on a menu that already shows it changes nothing.
+    void applyUploadEnabling();
 
 private:
     void connectControls();
 
     net::NetControls controls_;
+    AppSettings& settings_;
+    net::FtpUploads uploads_;
 };

@@ -1,34 +1,27 @@
-// The network tests' process: libcurl set up once before any upload thread, as the program does, and
-// a core application for the test servers' processes.
+// The network tests' process: libcurl set up once before any upload thread, as the program does, then
+// the station's application object on the test engine with Qt's test folders as the standard
+// folders.
 #include "net/TransferLibrary.h"
+#include "testengine/StationTestApplication.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-class NetTestEnvironment : public ::testing::Environment {
+class TransferLibraryEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        transferLibrary_ = std::make_unique<net::TransferLibrary>();
-        app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    }
-    void TearDown() override {
-        app_.reset();
-        transferLibrary_.reset();
-    }
+    void SetUp() override { library_ = std::make_unique<net::TransferLibrary>(); }
+    void TearDown() override { library_.reset(); }
 
 private:
-    int argc_ = 1;
-    char name_[10] = "tests_net";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<net::TransferLibrary> transferLibrary_;
-    std::unique_ptr<QCoreApplication> app_;
+    std::unique_ptr<net::TransferLibrary> library_;
 };
 
-// gtest owns the environment.
-[[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new NetTestEnvironment);
+// gtest owns the environments; they are set up in this order and torn down in the reverse.
+[[maybe_unused]] ::testing::Environment* const kTransferLibrary =
+    ::testing::AddGlobalTestEnvironment(new TransferLibraryEnvironment);
+[[maybe_unused]] ::testing::Environment* const kApplication =
+    ::testing::AddGlobalTestEnvironment(new testengine::StationTestApplication("tests_net", true));
 
 } // namespace

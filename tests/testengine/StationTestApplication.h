@@ -35,6 +35,7 @@ public:
         paths.prefs.besideProgram = folder_->filePath(QStringLiteral("bin/Orvik SSTV Prefs"));
         paths.prefs.userConfig = folder_->filePath(QStringLiteral("config/Orvik SSTV Prefs"));
         paths.resourcesFolder = folder_->filePath(QStringLiteral("Resources"));
+        paths.sftpKnownHosts = folder_->filePath(QStringLiteral("config/sftp_known_hosts"));
         argv_[0] = name_.data();
         app_ = std::make_unique<App>(argc_, argv_, paths);
     }

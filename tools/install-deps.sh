@@ -13,6 +13,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core
+  # The quality benchmark (bench/) reads small text back with it; no test needs it.
+  tesseract-ocr tesseract-ocr-eng
   vsftpd openssh-server openssl
   python3-pyftpdlib python3-asyncssh
 )

@@ -1,0 +1,38 @@
+// A picture of call signs in a bold sans font, the way stations caption
+// their pictures, for measuring whether small text survives a channel:
+// bands of lines with capitals 16, 12 and 9 pixels high, black on white.
+// Each line's text and place are kept, so a reader can be asked for it.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <vector>
+
+namespace bench {
+
+struct TextLine {
+    int capHeight; // pixels from the baseline to the top of a capital
+    QRect box;     // where the line lies in the picture
+    QString text;  // what it says
+};
+
+struct CallSignChart {
+    QImage picture; // width x height, RGB32
+    std::vector<TextLine> lines;
+};
+
+// Letters and digits that a reader cannot take for one another in a clean
+// picture (no I, O, Q, 0 or 1): what it misreads is then the channel's
+// doing, not the font's.
+inline constexpr char kCallSignLetters[] = "ABCDEFGHJKLMNPRSTUVWXYZ";
+inline constexpr char kCallSignDigits[] = "2345679";
+
+// The cap heights measured.
+inline constexpr int kCapHeights[] = {16, 12, 9};
+
+// Needs a QGuiApplication. The same width and height always give the same
+// call signs.
+CallSignChart makeCallSignChart(int width, int height);
+
+} // namespace bench

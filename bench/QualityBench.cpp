@@ -1,0 +1,330 @@
+// sstv-quality: how good the received pictures are, per mode and channel.
+//
+//   sstv-quality [--mode TEXT] [--channel TEXT] [--write FILE] [--baseline FILE]
+//
+// For every mode and channel it sends two pictures through the tests'
+// independent generator and a receiver's channel (band-limited noise, clock
+// errors, tilt, fading, a carrier) and decodes them as a station decodes a
+// file: a
+// photograph-like chart (PSNR against what the mode can carry, SSIM of the
+// luminance, the worst line registration over bands of 16 rows, the slant,
+// and the decode's CPU seconds per second of audio), and a picture of call
+// signs with capitals 16, 12 and 9 pixels high, read back by tesseract-ocr
+// (character accuracy per size). --write keeps the table as tab-separated
+// values; --baseline prints an earlier such table's figures beside the new
+// ones, "new (old)". --mode / --channel keep only the rows whose name holds
+// the text.
+#include "CallSignChart.h"
+#include "PictureQuality.h"
+#include "TextReader.h"
+
+#include "modem/DecoderStateMachine.h"
+#include "modem/ModeTable.h"
+#include "modem_test_support.h"
+#include "signal/IndependentGenerator.h"
+#include "signal/ReceiverChannel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using sstv::test::ChannelOptions;
+using sstv::test::GeneratorOptions;
+using sstv::test::Picture;
+
+struct ChannelCase {
+    const char* name;
+    std::function<void(ChannelOptions&)> apply;
+};
+
+// Noise is band-limited to 300-2700 Hz, as an SSB receiver delivers it; the
+// SNR is measured in that band.
+const std::vector<ChannelCase>& channels() {
+    static const std::vector<ChannelCase> list = {
+        {"clean", [](ChannelOptions&) {}},
+        {"noise 10 dB", [](ChannelOptions& c) { c.snrDb = 10.0; }},
+        {"noise 5 dB", [](ChannelOptions& c) { c.snrDb = 5.0; }},
+        {"noise 0 dB", [](ChannelOptions& c) { c.snrDb = 0.0; }},
+        {"noise -3 dB", [](ChannelOptions& c) { c.snrDb = -3.0; }},
+        {"0 dB +1000 ppm", [](ChannelOptions& c) { c.snrDb = 0.0, c.receiverPpm = 1000.0; }},
+        {"0 dB -1000 ppm", [](ChannelOptions& c) { c.snrDb = 0.0, c.receiverPpm = -1000.0; }},
+        {"10 dB tilt 24", [](ChannelOptions& c) { c.snrDb = 10.0, c.tiltDb = 24.0; }},
+        {"10 dB fading", [](ChannelOptions& c) { c.snrDb = 10.0, c.fadeDepthDb = 20.0, c.fadeHz = 0.5; }},
+        {"10 dB carrier",
+         [](ChannelOptions& c) { c.snrDb = 10.0, c.carrierHz = 1750.0, c.carrierDb = -10.0; }},
+    };
+    return list;
+}
+
+// Martin M1, Scottie S1, Robot 36, PD120.
+constexpr int kModes[] = {44, 60, 8, 95};
+
+struct Row {
+    std::string mode, channel;
+    double psnr = 0, ssim = 0, registration = 0, slant = 0, rtf = 0;
+    double accuracy[3] = {0, 0, 0}; // per kCapHeights
+    bool decoded = false;
+};
+
+double threadCpuSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+struct Decoded {
+    Picture picture;
+    bool finished = false;
+    double cpu = 0.0, seconds = 0.0;
+};
+
+Decoded decode(const std::vector<int16_t>& audio, int rate) {
+    Decoded d;
+    sstv::DecoderStateMachine dec;
+    const sstv::BitmapView view = d.picture.view();
+    const double t0 = threadCpuSeconds();
+    dec.newStream(rate, view);
+    dec.setAutoSkew(true);
+    for (size_t i = 0; i < audio.size(); i += 4096)
+        dec.process(audio.data() + i, std::min<size_t>(4096, audio.size() - i), view);
+    dec.endOfInput(view);
+    d.cpu = threadCpuSeconds() - t0;
+    d.seconds = static_cast<double>(audio.size()) / rate;
+    d.finished = dec.status().state == sstv::kFinished;
+    return d;
+}
+
+// The transmission of `picture` as a receiver hears it through `c`.
+std::vector<int16_t> heard(const sstv::ModeSpec& mode, const Picture& picture, const ChannelCase& c,
+                           uint32_t seed, ChannelOptions& channel) {
+    GeneratorOptions o;
+    o.rate = 44100;
+    o.silenceBefore = 1.0;
+    o.noiseAfter = 1.0;
+    o.noiseLevel = 0.0;
+    o.seed = seed;
+    channel = ChannelOptions{};
+    channel.seed = seed;
+    c.apply(channel);
+    return sstv::test::receive(sstv::test::generateIndependently(mode.visCode, picture.pixels, o), o.rate,
+                               channel);
+}
+
+Row measure(const sstv::ModeSpec& mode, const ChannelCase& channel, const bench::CallSignChart& signs,
+            const QString& scratch) {
+    Row row;
+    row.mode = std::string(mode.name);
+    row.channel = channel.name;
+    const Picture sent = sstv::test::makeTestChart(mode.width, mode.height);
+    const Picture carried = sstv::test::modeView(mode, sent);
+    ChannelOptions c;
+    const std::vector<int16_t> chartAudio = heard(mode, sent, channel, 1234, c);
+    const Decoded chart = decode(chartAudio, c.rate);
+    row.decoded = chart.finished;
+    row.rtf = chart.cpu / chart.seconds;
+    row.psnr = sstv::test::psnr(carried, chart.picture, mode.width, mode.height);
+    row.ssim = bench::ssim(carried.pixels, chart.picture.pixels, mode.width, mode.height);
+    constexpr int kBand = 16;
+    for (int y = 0; y + kBand <= mode.height; y += kBand)
+        row.registration = std::max(
+            row.registration,
+            std::fabs(bench::rowShift(carried.pixels, chart.picture.pixels, mode.width, y, y + kBand, 12)));
+    const int q = mode.height / 4;
+    row.slant = bench::rowShift(carried.pixels, chart.picture.pixels, mode.width, mode.height - q, mode.height, 12) -
+                bench::rowShift(carried.pixels, chart.picture.pixels, mode.width, 0, q, 12);
+
+    Picture text;
+    for (int y = 0; y < mode.height; ++y)
+        for (int x = 0; x < mode.width; ++x)
+            text.pixels[static_cast<size_t>(y) * sstv::test::kBitmapWidth + x] = signs.picture.pixel(x, y);
+    const std::vector<int16_t> textAudio = heard(mode, text, channel, 4321, c);
+    const Decoded got = decode(textAudio, c.rate);
+    QImage image(mode.width, mode.height, QImage::Format_RGB32);
+    for (int y = 0; y < mode.height; ++y)
+        for (int x = 0; x < mode.width; ++x)
+            image.setPixel(x, y, got.picture.at(x, y));
+    double chars[3] = {0, 0, 0}, right[3] = {0, 0, 0};
+    for (const bench::TextLine& line : signs.lines) {
+        const size_t k = static_cast<size_t>(std::find(std::begin(bench::kCapHeights), std::end(bench::kCapHeights),
+                                                       line.capHeight) -
+                                             std::begin(bench::kCapHeights));
+        const QString read = bench::readLine(
+            image, line.box, QString(bench::kCallSignLetters) + bench::kCallSignDigits, scratch);
+        const double n = QString(line.text).remove(' ').size();
+        chars[k] += n;
+        right[k] += n * bench::characterAccuracy(line.text, read);
+    }
+    for (int k = 0; k < 3; ++k)
+        row.accuracy[k] = chars[k] > 0 ? right[k] / chars[k] : 0.0;
+    if (qEnvironmentVariableIsSet("SSTV_QUALITY_PICTURES")) {
+        const QString dir = qEnvironmentVariable("SSTV_QUALITY_PICTURES");
+        const QString stem = dir + "/" + QString::fromStdString(row.mode + " " + row.channel).replace(' ', '_');
+        image.save(stem + "-text.png");
+        QImage c(mode.width, mode.height, QImage::Format_RGB32);
+        for (int y = 0; y < mode.height; ++y)
+            for (int x = 0; x < mode.width; ++x)
+                c.setPixel(x, y, chart.picture.at(x, y));
+        c.save(stem + "-chart.png");
+    }
+    return row;
+}
+
+std::string key(const Row& r) {
+    return r.mode + "\t" + r.channel;
+}
+
+std::map<std::string, Row> readTable(const QString& path) {
+    std::map<std::string, Row> rows;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        return rows;
+    }
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QStringList p = in.readLine().split('\t');
+        if (p.size() < 11 || p[0] == "mode")
+            continue;
+        Row r;
+        r.mode = p[0].toStdString(), r.channel = p[1].toStdString();
+        r.psnr = p[2].toDouble(), r.ssim = p[3].toDouble(), r.registration = p[4].toDouble();
+        r.slant = p[5].toDouble();
+        for (int k = 0; k < 3; ++k)
+            r.accuracy[k] = p[6 + k].toDouble();
+        r.rtf = p[9].toDouble();
+        r.decoded = p[10] == "1";
+        rows[key(r)] = r;
+    }
+    return rows;
+}
+
+void writeTable(const QString& path, const std::vector<Row>& rows) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return;
+    }
+    QTextStream out(&f);
+    out << "mode\tchannel\tpsnr\tssim\treg\tslant\tacc16\tacc12\tacc9\trtf\tdecoded\n";
+    for (const Row& r : rows)
+        out << QString::fromStdString(r.mode) << '\t' << r.channel.c_str() << '\t' << QString::number(r.psnr, 'f', 2)
+            << '\t' << QString::number(r.ssim, 'f', 4) << '\t' << QString::number(r.registration, 'f', 2) << '\t'
+            << QString::number(r.slant, 'f', 2) << '\t' << QString::number(r.accuracy[0], 'f', 3) << '\t'
+            << QString::number(r.accuracy[1], 'f', 3) << '\t' << QString::number(r.accuracy[2], 'f', 3) << '\t'
+            << QString::number(r.rtf, 'f', 4) << '\t' << (r.decoded ? 1 : 0) << '\n';
+}
+
+void printTable(const std::vector<Row>& rows, const std::map<std::string, Row>& before) {
+    const bool cmp = !before.empty();
+    std::printf("%-11s %-15s %15s %15s %11s %11s %11s %11s %11s %17s\n", "mode", "channel", "PSNR dB", "SSIM",
+                "reg px", "slant px", "OCR 16px", "OCR 12px", "OCR 9px", "decode RTF");
+    auto cell = [&](double now, double old, bool have, const char* fmt, int width) {
+        char a[32], b[32], out[80];
+        std::snprintf(a, sizeof a, fmt, now);
+        if (cmp && have) {
+            std::snprintf(b, sizeof b, fmt, old);
+            std::snprintf(out, sizeof out, "%s (%s)", a, b);
+        } else {
+            std::snprintf(out, sizeof out, "%s", a);
+        }
+        std::printf(" %*s", width, out);
+    };
+    std::string last;
+    for (const Row& r : rows) {
+        if (r.mode != last && !last.empty())
+            std::printf("\n");
+        last = r.mode;
+        const auto it = before.find(key(r));
+        const bool have = it != before.end();
+        const Row o = have ? it->second : Row{};
+        std::printf("%-11s %-15s", r.mode.c_str(), r.channel.c_str());
+        cell(r.psnr, o.psnr, have, "%.2f", 15);
+        cell(r.ssim, o.ssim, have, "%.3f", 15);
+        cell(r.registration, o.registration, have, "%.1f", 11);
+        cell(r.slant, o.slant, have, "%.1f", 11);
+        for (int k = 0; k < 3; ++k)
+            cell(100.0 * r.accuracy[k], 100.0 * o.accuracy[k], have, "%.0f%%", 11);
+        cell(r.rtf, o.rtf, have, "%.4f", 17);
+        std::printf("%s\n", r.decoded ? "" : "  (no picture)");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QString modeFilter, channelFilter, writePath, baselinePath;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--mode")
+            modeFilter = args[i + 1];
+        else if (args[i] == "--channel")
+            channelFilter = args[i + 1];
+        else if (args[i] == "--write")
+            writePath = args[i + 1];
+        else if (args[i] == "--baseline")
+            baselinePath = args[i + 1];
+        else {
+            std::fprintf(stderr, "usage: sstv-quality [--mode TEXT] [--channel TEXT] [--write FILE] "
+                                 "[--baseline FILE]\n");
+            return 64;
+        }
+    }
+    if (args.size() % 2 == 0) {
+        std::fprintf(stderr, "usage: sstv-quality [--mode TEXT] [--channel TEXT] [--write FILE] [--baseline FILE]\n");
+        return 64;
+    }
+    if (!bench::textReaderAvailable()) {
+        std::fprintf(stderr, "tesseract-ocr is not installed (tools/install-deps.sh installs it)\n");
+        return 1;
+    }
+    struct Job {
+        const sstv::ModeSpec* mode;
+        const ChannelCase* channel;
+    };
+    std::vector<Job> jobs;
+    std::map<const sstv::ModeSpec*, bench::CallSignChart> signs;
+    for (const int vis : kModes) {
+        const sstv::ModeSpec& mode = sstv::modeTable()[static_cast<size_t>(sstv::modeIndexForVis(vis))];
+        if (!QString::fromUtf8(mode.name.data(), static_cast<int>(mode.name.size())).contains(modeFilter))
+            continue;
+        // Drawn here: text is painted on the main thread only.
+        signs[&mode] = bench::makeCallSignChart(mode.width, mode.height);
+        for (const ChannelCase& c : channels())
+            if (QString(c.name).contains(channelFilter))
+                jobs.push_back({&mode, &c});
+    }
+    QTemporaryDir scratch;
+    std::vector<Row> rows(jobs.size());
+    std::atomic<size_t> next{0};
+    auto work = [&](int worker) {
+        const QString file = scratch.filePath(QString("line-%1.png").arg(worker));
+        for (size_t i; (i = next++) < jobs.size();)
+            rows[i] = measure(*jobs[i].mode, *jobs[i].channel, signs.at(jobs[i].mode), file);
+    };
+    // Half the machine: the decodes' CPU time is measured per thread.
+    const int workers = std::max(1u, std::thread::hardware_concurrency() / 2);
+    std::vector<std::thread> pool;
+    for (int w = 0; w < workers; ++w)
+        pool.emplace_back(work, w);
+    for (std::thread& t : pool)
+        t.join();
+    printTable(rows, baselinePath.isEmpty() ? std::map<std::string, Row>{} : readTable(baselinePath));
+    if (!writePath.isEmpty())
+        writeTable(writePath, rows);
+    return 0;
+}

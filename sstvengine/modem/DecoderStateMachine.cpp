@@ -144,6 +144,7 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
     timing.figureMidSnr = noiseThreshold_ / 64.0;
     timing.filter = adaptive_ ? PictureNoiseFilter::strong() : PictureNoiseFilter::Strength{};
     timing.lag = PictureReceiver::lagFor(snr, freqOffset, demod_.outputRate());
+    timing.snr = snr;
     for (int lag = 0; lag <= FmDemodulator::kMaxLag; ++lag)
         timing.noiseCorrelation[static_cast<size_t>(lag)] = demod_.noiseCorrelation(lag);
     pendingHeader_.reset();

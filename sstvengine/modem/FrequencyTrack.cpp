@@ -33,7 +33,7 @@ double FrequencyTrack::hzOf(std::complex<double> product, int lag) const {
                (2.0 * M_PI * lag);
 }
 
-float FrequencyTrack::at(int64_t j) const {
+float FrequencyTrack::at(int64_t j, std::complex<float> noise) const {
     if (data_.empty())
         return 0.0f;
     j = std::clamp(j, base_ + 1, std::max(base_ + 1, end() - 1));
@@ -41,6 +41,7 @@ float FrequencyTrack::at(int64_t j) const {
     std::complex<float> sum;
     for (int64_t k = lo; k <= hi; ++k)
         sum += lagProduct(k, 1);
+    sum -= noise * static_cast<float>(hi - lo + 1);
     return static_cast<float>(hzOf(sum, 1));
 }
 

@@ -47,7 +47,9 @@ public:
 
     // Frequency in Hz around sample j, or around the nearest held sample
     // when j is outside (never out of bounds).
-    float at(int64_t j) const;
+    // With `noise`, the mean lag-1 product that noise alone leaves is taken
+    // off first (it pulls every frequency towards the band's middle).
+    float at(int64_t j, std::complex<float> noise = {}) const;
     // Integral of at() over [a, b] (track time), in Hz x samples.
     double integral(double a, double b) const;
     double mean(double a, double b) const {

@@ -51,9 +51,17 @@ void PictureReceiver::start(const ModeSpec& mode, double anchor, bool anchorKnow
     midTurn_ = std::polar(1.0f, static_cast<float>(-2.0 * M_PI * timing.lag *
                                                    (midHz_ - FmDemodulator::kCentreHz) / timing.rate));
     noisePower_ = 0.0;
+    noiseSeeded_ = false;
     px_.resize(mode.width);
     tracker_.start(anchor_, period(), mode.syncOffsetMs() * samplesPerMs(), timing.autoSkew);
-    tracker_.setTolerance(std::max(2.0, 0.25 * samplesPerMs()));
+    // In noise the edges scatter: below 10 dB the line takes in edges
+    // further off it (up to 1 ms at 0 dB) and weaker ones, so that enough of
+    // them agree for a clock error to be learnt; the line through them stays
+    // a least-squares fit, so the scatter averages out.
+    const double db = 10.0 * std::log10(std::max(timing.snr, 1e-6));
+    const double weak = std::clamp((10.0 - db) / 10.0, 0.0, 1.0);
+    tracker_.setTolerance(std::max(2.0, (0.25 + 0.75 * weak) * samplesPerMs()));
+    minScore_ = 0.25 - 0.13 * weak;
 }
 
 void PictureReceiver::setSkew(double skew) {
@@ -85,7 +93,7 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
         if (static_cast<double>(track.end()) < need && !force)
             return false;
         const SyncEdge e =
-            acquireSyncPhase(track, anchor_, period(), 2, syncLen, timing_.rate, timing_.freqOffsetHz);
+            acquireSyncPhase(track, anchor_, period(), 2, syncShape(), timing_.rate, timing_.freqOffsetHz);
         double start = e.position - mode_->syncOffsetMs() * samplesPerMs();
         while (start < anchor_ - 1.0)
             start += period();
@@ -93,6 +101,8 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
         acquired_ = true;
         tracker_.start(anchor_, period(), mode_->syncOffsetMs() * samplesPerMs(), timing_.autoSkew);
     }
+    if (!noiseSeeded_)
+        seedNoise(track);
     const double offset = timing_.offsetMs * samplesPerMs();
     const double expected = tracker_.expectedEdge(next_);
     const double need = std::max(tracker_.unitStart(next_) + period() + std::max(offset, 0.0),
@@ -105,7 +115,8 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
             return false;
     }
 
-    const SyncEdge e = findSyncEdge(track, expected, window(), syncLen, timing_.rate, timing_.freqOffsetHz);
+    const SyncEdge e =
+        findSyncEdge(track, expected, window(), syncShape(), minScore_, timing_.rate, timing_.freqOffsetHz);
     if (e.found)
         tracker_.addEdge(next_, e.position);
     // The time base moved since the lines on screen were drawn (the clock
@@ -145,6 +156,43 @@ void PictureReceiver::redrawUpTo(int units, const FrequencyTrack& track, const B
     }
     drawnCorrection_ = tracker_.correction();
     drawnSlope_ = tracker_.slope();
+}
+
+void PictureReceiver::seedNoise(const FrequencyTrack& track) {
+    noiseSeeded_ = true;
+    if (!(timing_.snr < 1e5) || noisePower_ > 0.0)
+        return;
+    // Until the first sync pulse is measured, the noise follows from the
+    // header's signal-to-noise ratio and the power heard over its last
+    // 200 ms (signal and the noise of the listening band, some 1,650 Hz).
+    const int64_t b = static_cast<int64_t>(anchor_) - static_cast<int64_t>(0.01 * timing_.rate);
+    const int64_t a = std::max(track.begin() + 1, b - static_cast<int64_t>(0.2 * timing_.rate));
+    if (b - a < 16)
+        return;
+    double power = 0.0;
+    for (int64_t j = a; j < b; ++j)
+        power += track.power(j);
+    power /= static_cast<double>(b - a);
+    const double signal = power / (1.0 + 1650.0 / (3000.0 * timing_.snr));
+    noisePower_ = signal * timing_.noiseBandwidth / (3000.0 * timing_.snr);
+}
+
+SyncShape PictureReceiver::syncShape() const {
+    // The unit's segments in a ring: the last one comes before the first.
+    const auto& segs = mode_->segments;
+    const size_t n = segs.size();
+    size_t i = 0;
+    while (i < n && !(segs[i].channel == Channel::None && segs[i].toneHz == kSyncHz))
+        ++i;
+    SyncShape shape;
+    if (i == n)
+        return shape;
+    auto steady = [&](const Segment& s) { return s.channel == Channel::None ? s.ms * samplesPerMs() : 0.0; };
+    shape.length = segs[i].ms * samplesPerMs();
+    shape.before = steady(segs[(i + n - 1) % n]);
+    shape.after = steady(segs[(i + 1) % n]);
+    shape.noiseProduct = noisePower_ * timing_.noiseCorrelation[1];
+    return shape;
 }
 
 double PictureReceiver::shortestPixel() const {

@@ -38,6 +38,8 @@ struct ReceiveTiming {
     int lag = 1;
     // Noise reduction of the picture.
     PictureNoiseFilter::Strength filter;
+    // Signal-to-noise ratio (in 3 kHz, linear) the header was heard at.
+    double snr = 1e6;
     // Noise figure scale: the signal-to-noise ratio (in 3 kHz) at which the
     // figure is 0.5.
     double figureMidSnr = 1.0;
@@ -115,6 +117,9 @@ private:
     double valueOf(std::complex<float> sum) const;
     void redrawUpTo(int units, const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale);
     double shortestPixel() const; // samples
+    SyncShape syncShape() const;
+    // The noise power before any sync pulse has measured it.
+    void seedNoise(const FrequencyTrack& track);
     void measureNoise(const FrequencyTrack& track, double edge);
     std::complex<double> pixelSum(const FrequencyTrack& track, double a, double b) const;
 
@@ -139,6 +144,8 @@ private:
     double drawnCorrection_ = 0.0, drawnSlope_ = 0.0;
     std::vector<std::complex<float>> row_;
     double noisePower_ = 0.0; // of the band filter's output, over the picture so far
+    double minScore_ = 0.25;  // the weakest sync edge taken (findSyncEdge)
+    bool noiseSeeded_ = false;
 };
 
 } // namespace sstv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace sstv {
 namespace {
@@ -24,14 +25,15 @@ struct Score {
     }
 };
 
-Score buildScore(const FrequencyTrack& track, int64_t from, int64_t to, double offsetHz) {
+Score buildScore(const FrequencyTrack& track, int64_t from, int64_t to, double offsetHz,
+                 std::complex<float> noise) {
     Score sc;
     sc.first = from;
     sc.prefix.resize(static_cast<size_t>(to - from + 1));
     double acc = 0.0;
     sc.prefix[0] = 0.0;
     for (int64_t j = from; j < to; ++j) {
-        acc += syncness(track.at(j), offsetHz);
+        acc += syncness(track.at(j, noise), offsetHz);
         sc.prefix[static_cast<size_t>(j - from + 1)] = acc;
     }
     return sc;
@@ -39,14 +41,15 @@ Score buildScore(const FrequencyTrack& track, int64_t from, int64_t to, double o
 
 // The edge to a fraction of a sample: where the frequency crosses midway
 // between the level just before the edge and the sync tone.
-double refineEdge(const FrequencyTrack& track, int64_t coarse, double rate, double offsetHz) {
+double refineEdge(const FrequencyTrack& track, int64_t coarse, double rate, double offsetHz,
+                  std::complex<float> noise) {
     const double before = track.mean(coarse - 0.6e-3 * rate, coarse - 0.25e-3 * rate);
     const double level = std::max(before, 1500.0 + offsetHz);
     const double threshold = (level + 1200.0 + offsetHz) / 2.0;
     double best = static_cast<double>(coarse);
     double bestDist = 1e300;
     for (int64_t j = coarse - 3; j <= coarse + 4; ++j) {
-        const double a = track.at(j - 1), b = track.at(j);
+        const double a = track.at(j - 1, noise), b = track.at(j, noise);
         if (a > threshold && b <= threshold) {
             const double pos = (static_cast<double>(j) - 1.5) + (a - threshold) / (a - b);
             if (std::fabs(pos - coarse) < bestDist) {
@@ -58,15 +61,74 @@ double refineEdge(const FrequencyTrack& track, int64_t coarse, double rate, doub
     return best;
 }
 
+// The mean frequency over [a, b], every sample weighted by its power: the
+// moments noise cancels the signal count for little.
+double meanHz(const FrequencyTrack& track, double a, double b, std::complex<double> noise) {
+    return track.hzOf(track.productSum(a, b, 1) - noise * (b - a), 1);
+}
+
+// The pulse's place to a fraction of a sample, from its two edges at once.
+// Each edge's place follows from the area under the frequency across it:
+// over [a, b] a step from level u to level v at p has the mean
+// (u (p - a) + v (b - p)) / (b - a), whatever smeared it (filters keep the
+// area), so the band filter's response and the noise's pull towards the
+// band's middle move neither edge as long as the levels are measured the
+// same way. An edge is used where a steady tone flanks the pulse; where both
+// do, the mean of the two places is kept, which also cancels what is left of
+// a pull that is the same on both sides. Empty when no flank is steady.
+std::optional<double> pulsePlace(const FrequencyTrack& track, int64_t coarse, const SyncShape& shape,
+                                 double rate) {
+    const double len = shape.length;
+    const double reach = 0.6e-3 * rate;
+    const double e = static_cast<double>(coarse);
+    // Half width of the window across an edge; the level beside it is
+    // measured over what the flank leaves beyond the window.
+    auto half = [&](double flank) { return std::min(reach, 0.65 * flank); };
+    const double wIn = std::min(reach, 0.3 * len);
+    const double sync = meanHz(track, e + wIn, e + len - wIn, shape.noiseProduct);
+    double sum = 0.0;
+    int edges = 0;
+    if (shape.before >= 4.0) {
+        const double w = half(shape.before);
+        const double a = e - w, b = e + w;
+        const double level = meanHz(track, e - shape.before, a, shape.noiseProduct);
+        if (std::fabs(level - sync) > 100.0) {
+            const double p = a + (meanHz(track, a, b, shape.noiseProduct) - sync) * (b - a) / (level - sync);
+            sum += std::clamp(p, a, b), ++edges;
+        }
+    }
+    if (shape.after >= 4.0) {
+        const double w = half(shape.after);
+        const double a = e + len - w, b = e + len + w;
+        const double level = meanHz(track, b, e + len + shape.after, shape.noiseProduct);
+        if (std::fabs(level - sync) > 100.0) {
+            const double p = a + (meanHz(track, a, b, shape.noiseProduct) - level) * (b - a) / (sync - level);
+            sum += std::clamp(p, a, b) - len, ++edges;
+        }
+    }
+    if (edges == 0)
+        return std::nullopt;
+    return sum / edges;
+}
+
+double placeOf(const FrequencyTrack& track, int64_t coarse, const SyncShape& shape, double rate,
+               double offsetHz) {
+    if (const std::optional<double> p = pulsePlace(track, coarse, shape, rate))
+        return *p;
+    return refineEdge(track, coarse, rate, offsetHz, std::complex<float>(shape.noiseProduct));
+}
+
 } // namespace
 
-SyncEdge findSyncEdge(const FrequencyTrack& track, double expected, double halfWindow, double syncLen,
-                      double rate, double offsetHz) {
+SyncEdge findSyncEdge(const FrequencyTrack& track, double expected, double halfWindow, const SyncShape& shape,
+                      double minScore, double rate, double offsetHz) {
+    const double syncLen = shape.length;
     const int64_t before = std::max<int64_t>(2, std::llround(1.0e-3 * rate));
     const int64_t after = std::max<int64_t>(2, std::llround(0.8 * syncLen));
     const int64_t lo = static_cast<int64_t>(std::floor(expected - halfWindow));
     const int64_t hi = static_cast<int64_t>(std::ceil(expected + halfWindow));
-    const Score sc = buildScore(track, lo - before, hi + after + 2, offsetHz);
+    const Score sc =
+        buildScore(track, lo - before, hi + after + 2, offsetHz, std::complex<float>(shape.noiseProduct));
     SyncEdge e;
     e.score = -2.0;
     int64_t bestEdge = lo;
@@ -79,20 +141,21 @@ SyncEdge findSyncEdge(const FrequencyTrack& track, double expected, double halfW
             bestEdge = edge;
         }
     }
-    e.found = e.score >= 0.25;
-    e.position = e.found ? refineEdge(track, bestEdge, rate, offsetHz) : expected;
+    e.found = e.score >= minScore;
+    e.position = e.found ? placeOf(track, bestEdge, shape, rate, offsetHz) : expected;
     return e;
 }
 
 SyncEdge acquireSyncPhase(const FrequencyTrack& track, double from, double period, int periods,
-                          double syncLen, double rate, double offsetHz) {
+                          const SyncShape& shape, double rate, double offsetHz) {
+    const double syncLen = shape.length;
     const int64_t before = std::max<int64_t>(2, std::llround(1.0e-3 * rate));
     const int64_t after = std::max<int64_t>(2, std::llround(0.8 * syncLen));
     const int64_t lo = static_cast<int64_t>(std::floor(from));
     const int64_t span = static_cast<int64_t>(std::ceil(period));
-    const Score sc =
-        buildScore(track, lo - before,
-                   lo + span + static_cast<int64_t>(std::ceil(period * (periods - 1))) + after + 2, offsetHz);
+    const Score sc = buildScore(
+        track, lo - before, lo + span + static_cast<int64_t>(std::ceil(period * (periods - 1))) + after + 2,
+        offsetHz, std::complex<float>(shape.noiseProduct));
     SyncEdge e;
     e.score = -2.0;
     int64_t bestEdge = lo;
@@ -107,7 +170,7 @@ SyncEdge acquireSyncPhase(const FrequencyTrack& track, double from, double perio
         }
     }
     e.found = e.score >= 0.3;
-    e.position = refineEdge(track, bestEdge, rate, offsetHz);
+    e.position = placeOf(track, bestEdge, shape, rate, offsetHz);
     return e;
 }
 

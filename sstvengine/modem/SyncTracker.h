@@ -12,6 +12,7 @@
 
 #include "modem/FrequencyTrack.h"
 
+#include <complex>
 #include <vector>
 
 namespace sstv {
@@ -22,15 +23,27 @@ struct SyncEdge {
     double score = 0.0;    // -1..1: how well the stretch matches "not sync, then sync"
 };
 
-// Looks for a sync edge within +/- halfWindow samples of `expected`.
-// syncLen: nominal pulse length in samples; offsetHz: tuning offset.
-SyncEdge findSyncEdge(const FrequencyTrack& track, double expected, double halfWindow, double syncLen,
-                      double rate, double offsetHz);
+// A sync pulse and what flanks it, in samples: its length, and the lengths
+// of the steady tones just before and after it (0 where picture content
+// borders it).
+struct SyncShape {
+    double length = 0.0;
+    double before = 0.0;
+    double after = 0.0;
+    // The mean lag-1 product the noise alone leaves (it pulls every
+    // frequency measured towards the band's middle): taken off the sums.
+    std::complex<double> noiseProduct{};
+};
+
+// Looks for a sync edge within +/- halfWindow samples of `expected`; found
+// when its score reaches minScore. offsetHz: tuning offset.
+SyncEdge findSyncEdge(const FrequencyTrack& track, double expected, double halfWindow, const SyncShape& shape,
+                      double minScore, double rate, double offsetHz);
 
 // Strongest sync edge over one period starting at `from`, folding `periods`
 // consecutive periods (for a start without a VIS header).
 SyncEdge acquireSyncPhase(const FrequencyTrack& track, double from, double period, int periods,
-                          double syncLen, double rate, double offsetHz);
+                          const SyncShape& shape, double rate, double offsetHz);
 
 class SyncTracker {
 public:

@@ -42,9 +42,10 @@ ConditionResult decodeUnder(int vis, const GeneratorOptions& options,
 }
 
 ConditionResult decodeThrough(int vis, const ChannelOptions& channel,
-                              const std::function<void(DecoderStateMachine&)>& setup) {
+                              const std::function<void(DecoderStateMachine&)>& setup,
+                              const std::optional<Picture>& picture) {
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
-    const Picture sent = makeTestChart(mode.width, mode.height);
+    const Picture sent = picture ? *picture : makeTestChart(mode.width, mode.height);
     GeneratorOptions clean = receiverOptions();
     clean.noiseLevel = 0.0;
     const std::vector<int16_t> audio = generateIndependently(vis, sent.pixels, clean);

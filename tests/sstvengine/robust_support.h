@@ -8,6 +8,7 @@
 #include "signal/ReceiverChannel.h"
 
 #include <functional>
+#include <optional>
 
 namespace sstv::test {
 
@@ -23,8 +24,10 @@ ConditionResult decodeUnder(int vis, const GeneratorOptions& options,
                             const std::function<void(DecoderStateMachine&)>& setup = {});
 // The same through a real receiver: the generator's clean transmission
 // (options at their measuring values, no noise) passed through `channel`.
+// `picture` (the test chart when empty) is the picture sent.
 ConditionResult decodeThrough(int vis, const ChannelOptions& channel,
-                              const std::function<void(DecoderStateMachine&)>& setup = {});
+                              const std::function<void(DecoderStateMachine&)>& setup = {},
+                              const std::optional<Picture>& picture = std::nullopt);
 
 // The options of the measurements: 44.1 kHz, an amplitude that leaves room
 // for the noise of the worst rows without clipping.

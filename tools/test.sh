@@ -22,7 +22,9 @@ cmake --build build-sanitize -j"$(nproc)" --target SstvEngine TestSstvEngine "${
 # memory measurement over ten minutes of audio); the same threads run in the others.
 tsan_targets=(tests_sstvengine tests_receive)
 tsan_tests='^(sstvengine\.(EngineLibrary|FalseVisJoin|Mp3Join|TransmitJoin|UdpJoin|AudioEngineInput|AudioEngineStream|SilentFallbackTest|TransmitQueueRealTime|TransmitQueueThreads|UdpAudioListener|SpscRing)|receive\.(ReceiveEndToEnd|AudioFileEndToEnd))\.'
-tsan_slow='^sstvengine\.(EngineLibrary\.RealSignalReportsAndNoiseAbortThroughTheEntries|MemoryJoin\.)'
+# The stereo WAV and MP3 test forks the MP3 encoder from a process that already runs threads, which
+# ThreadSanitizer does not support (it ends the child); the other audio-file tests keep the file path covered.
+tsan_slow='^(sstvengine\.(EngineLibrary\.RealSignalReportsAndNoiseAbortThroughTheEntries|MemoryJoin\.)|receive\.AudioFileEndToEnd\.AStereoWavAndAnMp3OfARenderedPictureAreDecodedThroughTheMenu)'
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_TSAN=ON >/dev/null
 cmake --build build-tsan -j"$(nproc)" --target SstvEngine TestSstvEngine "${tsan_targets[@]}"
 (cd build-tsan && TSAN_OPTIONS="suppressions=$PWD/../tools/tsan.supp" \

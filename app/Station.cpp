@@ -1,6 +1,7 @@
 #include "app/Station.h"
 
 #include "app/App.h"
+#include "ui/menus/MainMenuBar.h"
 #include "editor/panel/EditorPanel.h"
 #include "images/panel/ImagesPanel.h"
 #include "net/panel/NetPanel.h"
@@ -11,6 +12,7 @@
 #include "ui/windows/WindowOffsetSeconds.h"
 #include "widgets/EventWiring.h"
 
+#include <QAction>
 #include <QTimer>
 
 Station::Station(Window1& window)
@@ -34,8 +36,26 @@ Station::Station(Window1& window)
 
 Station::~Station() = default;
 
+MenuHandlers Station::menuHandlers() {
+    MenuHandlers handlers = receive_->menuHandlers();
+    appendMenuHandlers(handlers, images_->menuHandlers());
+    appendMenuHandlers(handlers, transmit_->menuHandlers());
+    appendMenuHandlers(handlers, editor_->menuHandlers());
+    appendMenuHandlers(handlers, net_->menuHandlers());
+    // The item shows the setting the images panel toggles as its check mark.
+    handlers.push_back({QStringLiteral("EditAutoSwitchToFromGallery"), [this](std::int64_t) {
+                            const bool on = images_->_EditAutoSwitchToFromGallery_Action();
+                            const QString name = QStringLiteral("EditAutoSwitchToFromGallery");
+                            if (QAction* item = App::instance()->mainMenuBar().item(name)) {
+                                item->setChecked(on);
+                            }
+                            return true;
+                        }});
+    return handlers;
+}
+
 void Station::Timer1_Action() {
-    if (receive_->pollEngine()) {
+    if (receive_->poll().tick()) {
         images_->pollDisplays();
     }
 }

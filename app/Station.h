@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/StationPorts.h"
+#include "widgets/MenuHandlers.h"
 
 #include <memory>
 
@@ -32,6 +33,10 @@ public:
     EditorPanel& editor() { return *editor_; }
     NetPanel& net() { return *net_; }
     FramePanel& frame() { return *frame_; }
+
+    // Every menu item the window's subsystems serve, each bound straight to the panel part that
+    // owns the command.
+    MenuHandlers menuHandlers();
 
     // The poll, every 250 ms: the receive steps (input level, spectrum, the status display with
     // the transmit side's end of it), then the received-image displays; nothing before the window's

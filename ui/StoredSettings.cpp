@@ -82,31 +82,31 @@ std::vector<Row> buildRows() {
         {2, "prefsAutoSkew",
          [](Window1& w, App& a) {
              setChecked(w.AutoSkewCheckBox, a.prefsAutoSkew);
-             w.station().receive().SetAutoSkew(a.prefsAutoSkew);
+             w.station().receive().tuning().SetAutoSkew(a.prefsAutoSkew);
          }},
         {3, "prefsAutoOffset",
          [](Window1& w, App& a) {
              setChecked(w.AutoOffsetCheckBox, a.prefsAutoOffset);
-             w.station().receive().SetAutoOffset(a.prefsAutoOffset);
+             w.station().receive().tuning().SetAutoOffset(a.prefsAutoOffset);
          }},
         {4, "prefsAutoSave", [](Window1& w, App& a) { setChecked(w.AutoSaveCheckBox, a.prefsAutoSave); }},
         {5, "prefsDefaultThreshold",
          [](Window1& w, App& a) {
              const double threshold = double(a.prefsDefaultThreshold);
-             w.station().receive().SetThreshold(threshold);
-             w.station().receive().SetThresholdSlider(threshold);
+             w.station().receive().tuning().SetThreshold(threshold);
+             w.station().receive().tuning().SetThresholdSlider(threshold);
          }},
         {6, "prefsDefaultSkew",
          [](Window1& w, App& a) {
              const double skew = a.prefsDefaultSkew;
-             w.station().receive().SetSkew(skew);
-             w.station().receive().SetSkewSlider(skew);
+             w.station().receive().tuning().SetSkew(skew);
+             w.station().receive().tuning().SetSkewSlider(skew);
          }},
         {7, "prefsDefaultOffset",
          [](Window1& w, App& a) {
              const double offset = a.prefsDefaultOffset;
-             w.station().receive().SetOffset(offset);
-             w.station().receive().SetOffsetSlider(offset);
+             w.station().receive().tuning().SetOffset(offset);
+             w.station().receive().tuning().SetOffsetSlider(offset);
          }},
         {8, "prefsSaveFormat",
          [](Window1& w, App& a) { setStoredRow(w.SaveFormatPopupMenu, a.prefsSaveFormat); }},
@@ -120,7 +120,7 @@ std::vector<Row> buildRows() {
         {13, "prefsAutoReceive",
          [](Window1& w, App& a) { setChecked(w.AutoReceiveCheckBox, a.prefsAutoReceive); }},
         {14, "prefsTxPPM", [](Window1& w, App& a) { setText(w.TextFieldTxPPM, realAsText(a.prefsTxPPM)); }},
-        {15, "sstvModesToNotDetect", [](Window1& w, App&) { w.station().receive().SetDontDecodeModes(); }},
+        {15, "sstvModesToNotDetect", [](Window1& w, App&) { w.station().receive().modes().SetDontDecodeModes(); }},
         {16, "prefsOutputVolume",
          [](Window1& w, App& a) {
              setValue(w.OutputVolumeSlider, outputVolumeSliderValue(a.prefsOutputVolume));

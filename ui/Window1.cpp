@@ -32,14 +32,14 @@ Window1::Window1(QWidget* parent) : StationWindow<QMainWindow>(parent) {
     // The content keeps its 1000 x 712 points: the window follows it and cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The station's menu bar, and the items this window serves.
+    // The panels, each connecting the controls it owns; the tooltips from one filter.
+    station_ = std::make_unique<Station>(*this);
+
+    // The station's menu bar, and the items the panels serve.
     if (App* app = App::instance()) {
         app->mainMenuBar().attachTo(this);
         AddMenuHandlers();
     }
-
-    // The panels, each connecting the controls it owns; the tooltips from one filter.
-    station_ = std::make_unique<Station>(*this);
     (new ToolTipFilter(this))->watchControlsUnder(*this); // owned by the window
 
     // The controls' own Open handlers run once every control exists, in creation order.

@@ -7,8 +7,8 @@
 //
 // Making the window creates its controls and runs their own Open handlers; its opening,
 // Event_Open, is raised once afterwards by the code that makes the window (the application's
-// single instance of the main window). The window carries the station's menu bar and serves 24
-// of its items; closing it stores its frame and stops the audio links, and the next use of the
+// single instance of the main window). The window carries the station's menu bar and binds the
+// items its subsystems serve; closing it stores its frame and stops the audio links, and the next use of the
 // main window makes a new one with the whole opening again.
 #pragma once
 
@@ -48,34 +48,9 @@ public:
     void Event_EnableMenuItems();
     // A key that no focused control took; always handled.
     bool Event_KeyDown(const QString& key);
-    // Binds the window's menu handlers; done when the window is made.
+    // Binds the menu items the window's subsystems serve (Station::menuHandlers); done when the
+    // window is made.
     void AddMenuHandlers();
-
-    // ---- Menu handlers (true: handled)
-    bool _FileSetImageSaveDirectory_Action();
-    bool _FileSetGalleryDirectory_Action();
-    bool _FileSetCategoriesDirectory_Action();
-    bool _FileArchiveSavedImages_Action();
-    bool _FileSetTransmitImageDirectory_Action();
-    bool _FileDecodeAudioFile_Action();
-    bool _FileDecodeAudioFileWithAutoStart_Action();
-    bool _FileSaveReceivedImage_Action();
-    bool _FileLoadTransmitImage_Action();
-    bool _FileSaveTransmitWAVEFile_Action();
-    bool _EditCut_Action();
-    bool _EditCopyImage_Action();
-    bool _EditPasteImageToTransmitBuffer_Action();
-    bool _EditUploadImageToImgur_Action();
-    bool _EditRefreshGalleryImages_Action();
-    bool _EditDeleteAllSavedImages_Action();
-    bool _EditClearImage_Action();
-    bool _EditPreviousMode_Action(std::int64_t index);
-    bool _EditNextMode_Action(std::int64_t index);
-    bool _EditPreviousModeAll_Action();
-    bool _EditNextModeAll_Action();
-    bool _EditStartImageReceive_Action();
-    bool _EditAbortImageReceive_Action();
-    bool _EditAutoSwitchToFromGallery_Action();
 
 protected:
     bool Event_CancelClose(bool appQuitting) override;

@@ -59,9 +59,9 @@ void Window1::Event_Open() {
     receiveState.spectrumDbBuf.assign(kSpectrumLevels, 0.0);
     receiveState.sstvStatus = std::make_unique<engine::SstvStatusClass>(engine);
     // Sound input runs on row 0 before any device list exists; then the devices and modes.
-    receive.ForceStartSoundInput();
+    receive.sound().ForceStartSoundInput();
     const std::int64_t deviceCount = engine.BuildSoundDeviceList();
-    receive.BuildSstvModesList();
+    receive.decode().BuildSstvModesList();
     fillSoundDeviceMenus(deviceCount);
     handBitmapsToEngine();
     stored_settings::applyRows(*this, app, 1, 19);

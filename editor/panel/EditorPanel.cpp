@@ -263,3 +263,7 @@ void EditorPanel::keyNoControlTook(const QString& key) {
 void EditorPanel::close() {
     App::instance()->prefslastUsedFont = controls_.FontsPopupMenu->currentText();
 }
+
+MenuHandlers EditorPanel::menuHandlers() {
+    return {menuItem("EditCut", *this, &EditorPanel::_EditCut_Action)};
+}

@@ -9,6 +9,7 @@
 #include "editor/DragCanvasModel.h"
 #include "editor/panel/EditorControls.h"
 #include "editor/panel/TextStyleControl.h"
+#include "widgets/MenuHandlers.h"
 
 #include <QColor>
 #include <QString>
@@ -157,6 +158,8 @@ public:
     void keystrokeToEditingPic(const QString& key);
     // Edit "Cut": removes the selected editor object.
     void _EditCut_Action();
+    // The editor's menu commands, as the station binds them: "Cut".
+    MenuHandlers menuHandlers();
 
 private:
     class CanvasSurroundings;

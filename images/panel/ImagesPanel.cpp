@@ -173,6 +173,22 @@ void ImagesPanel::_FileSetTransmitImageDirectory_Action() {}
 void ImagesPanel::_EditRefreshGalleryImages_Action() {}
 void ImagesPanel::_EditDeleteAllSavedImages_Action() {}
 // A countdown already running is left to run.
+MenuHandlers ImagesPanel::menuHandlers() {
+    using P = ImagesPanel;
+    return {
+        menuItem("FileSetImageSaveDirectory", *this, &P::_FileSetImageSaveDirectory_Action),
+        menuItem("FileSetGalleryDirectory", *this, &P::_FileSetGalleryDirectory_Action),
+        menuItem("FileSetCategoriesDirectory", *this, &P::_FileSetCategoriesDirectory_Action),
+        menuItem("FileArchiveSavedImages", *this, &P::_FileArchiveSavedImages_Action),
+        menuItem("FileSetTransmitImageDirectory", *this, &P::_FileSetTransmitImageDirectory_Action),
+        menuItem("FileSaveReceivedImage", *this, &P::_FileSaveReceivedImage_Action),
+        menuItem("EditCopyImage", *this, &P::_EditCopyImage_Action),
+        menuItem("EditRefreshGalleryImages", *this, &P::_EditRefreshGalleryImages_Action),
+        menuItem("EditDeleteAllSavedImages", *this, &P::_EditDeleteAllSavedImages_Action),
+        menuItem("EditClearImage", *this, &P::_EditClearImage_Action),
+    };
+}
+
 bool ImagesPanel::_EditAutoSwitchToFromGallery_Action() {
     App& app = *App::instance();
     app.prefsAutoSwitchGalleryReceive = !app.prefsAutoSwitchGalleryReceive;

@@ -11,6 +11,7 @@
 #include "images/panel/ImagesControls.h"
 #include "images/panel/ReceivedImageControl.h"
 #include "images/panel/SaveControl.h"
+#include "widgets/MenuHandlers.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -112,7 +113,9 @@ public:
     // Whether the newest loader of the main window's gallery (RxGalleryContainerControl1's
     // loadPicsThread) has finished; none while that gallery has no loader.
     std::optional<bool> galleryLoaderDone() const;
-    // Menu actions of the File and Edit menus.
+    // The File and Edit menus' received-image and gallery commands, as the station binds them (the
+    // auto-switch item is bound by the station, which keeps its check mark).
+    MenuHandlers menuHandlers();
     void _FileSetImageSaveDirectory_Action();
     void _FileSetGalleryDirectory_Action();
     void _FileSetCategoriesDirectory_Action();

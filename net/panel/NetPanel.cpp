@@ -71,3 +71,7 @@ void NetPanel::TimerFtp_Action() {
 
 // Until the network services work fills it in, nothing is uploaded.
 void NetPanel::_EditUploadImageToImgur_Action() {}
+
+MenuHandlers NetPanel::menuHandlers() {
+    return {menuItem("EditUploadImageToImgur", *this, &NetPanel::_EditUploadImageToImgur_Action)};
+}

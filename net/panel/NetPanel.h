@@ -9,6 +9,7 @@
 #include "app/core/AppSettings.h"
 #include "net/FtpUploads.h"
 #include "net/panel/NetControls.h"
+#include "widgets/MenuHandlers.h"
 
 #include <QString>
 
@@ -51,6 +52,8 @@ public:
 
     // ---- The Edit menu's "Upload Image To Imgur..."; the network services work fills it in.
     void _EditUploadImageToImgur_Action();
+    // The network's menu commands, as the station binds them: "Upload Image To Imgur...".
+    MenuHandlers menuHandlers();
 
     // The upload group's enabled states for the mode shown: the account fields, the SFTP box and the
     // status line with any mode but "Off", the number of names only with the two rotating modes.

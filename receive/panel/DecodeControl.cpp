@@ -6,6 +6,7 @@
 #include "engine/SstvStatusClass.h"
 #include "receive/panel/ReceiveContext.h"
 #include "widgets/ControlValue.h"
+#include "widgets/EventWiring.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,16 @@
 #include <QStringList>
 
 namespace receive {
+
+DecodeControl::DecodeControl(ReceiveContext& context) : context_(context) {
+    const ReceiveControls& c = context_.controls;
+    wire(c.PauseDecodingCheckBox).action(*this, &DecodeControl::PauseDecodingCheckBox_Action);
+    wire(c.AutoReceiveCheckBox).action(*this, &DecodeControl::AutoReceiveCheckBox_Action);
+    wire(c.AutoModeCheckBox).action(*this, &DecodeControl::AutoModeCheckBox_Action);
+    wire(c.SstvModePopupMenu).change(*this, &DecodeControl::SstvModePopupMenu_Change);
+    wire(c.StartDecodePushButton).action(*this, &DecodeControl::StartDecodePushButton_Action);
+    wire(c.StopDecodePushButton).action(*this, &DecodeControl::StopDecodePushButton_Action);
+}
 
 void DecodeControl::BuildSstvModesList() {
     WriteToSyslogWindow(QStringLiteral("BuildSstvModesList"));
@@ -74,46 +85,46 @@ void DecodeControl::selectEngineMode(std::int64_t modeIndex) {
     }
 }
 
-void DecodeControl::modeMenuChanged() {
+void DecodeControl::SstvModePopupMenu_Change() {
     const int row = context_.controls.SstvModePopupMenu->currentIndex();
     SetSstvMode(row);
     context_.app().prefsLastSstvMode = row;
 }
 
-void DecodeControl::startPressed() {
+void DecodeControl::StartDecodePushButton_Action() {
     StartDecode();
 }
 
-void DecodeControl::stopPressed() {
+void DecodeControl::StopDecodePushButton_Action() {
     StopDecode();
     if (context_.app().prefsAutoSwitchGalleryReceive) {
         context_.neighbours().AutoSwitchGalleryReceive(2);
     }
 }
 
-void DecodeControl::autoModeBoxChanged() {
+void DecodeControl::AutoModeCheckBox_Action() {
     const bool on = context_.controls.AutoModeCheckBox->isChecked();
     context_.app().prefsAutoMode = on;
     SetAutoMode(on);
 }
 
-void DecodeControl::autoReceiveBoxChanged() {
+void DecodeControl::AutoReceiveCheckBox_Action() {
     const bool on = context_.controls.AutoReceiveCheckBox->isChecked();
     context_.app().prefsAutoReceive = on;
     SetAutoReceive(on);
 }
 
-void DecodeControl::pauseBoxChanged() {
+void DecodeControl::PauseDecodingCheckBox_Action() {
     // A ticked box pauses decoding; the state is not stored.
     SetDecodingOnOff(!context_.controls.PauseDecodingCheckBox->isChecked());
 }
 
-bool DecodeControl::editStartImageReceive() {
+bool DecodeControl::_EditStartImageReceive_Action() {
     ControlValue::push(context_.controls.StartDecodePushButton);
     return true;
 }
 
-bool DecodeControl::editAbortImageReceive() {
+bool DecodeControl::_EditAbortImageReceive_Action() {
     ControlValue::push(context_.controls.StopDecodePushButton);
     return true;
 }

@@ -13,7 +13,8 @@ class ReceiveContext;
 
 class DecodeControl {
 public:
-    explicit DecodeControl(ReceiveContext& context) : context_(context) {}
+    // Connects the mode menu, Start, Stop, Pause and the two "Auto" boxes to the handlers below.
+    explicit DecodeControl(ReceiveContext& context);
 
     // ---- Methods of the main window
     // Fetches the engine's mode list (once per status snapshot) and fills the receive mode menu with it;
@@ -33,14 +34,14 @@ public:
     void selectEngineMode(std::int64_t modeIndex);
 
     // ---- Handlers
-    void modeMenuChanged();
-    void startPressed();
-    void stopPressed();
-    void autoModeBoxChanged();
-    void autoReceiveBoxChanged();
-    void pauseBoxChanged();
-    bool editStartImageReceive();
-    bool editAbortImageReceive();
+    void SstvModePopupMenu_Change();
+    void StartDecodePushButton_Action();
+    void StopDecodePushButton_Action();
+    void AutoModeCheckBox_Action();
+    void AutoReceiveCheckBox_Action();
+    void PauseDecodingCheckBox_Action();
+    bool _EditStartImageReceive_Action();
+    bool _EditAbortImageReceive_Action();
 
 private:
     ReceiveContext& context_;

@@ -33,7 +33,7 @@ void ModesToDetectControl::selectRow(int row) {
     ControlValue::setRow(context_.controls.SstvModePopupMenu, row);
 }
 
-bool ModesToDetectControl::nextMode() {
+bool ModesToDetectControl::_EditNextMode_Action() {
     const QComboBox* menu = context_.controls.SstvModePopupMenu;
     if (context_.status().sstvModes.isEmpty()) {
         return true; // no mode to test
@@ -45,7 +45,7 @@ bool ModesToDetectControl::nextMode() {
     return true;
 }
 
-bool ModesToDetectControl::previousMode() {
+bool ModesToDetectControl::_EditPreviousMode_Action() {
     const QComboBox* menu = context_.controls.SstvModePopupMenu;
     if (context_.status().sstvModes.isEmpty()) {
         return true;
@@ -57,7 +57,7 @@ bool ModesToDetectControl::previousMode() {
     return true;
 }
 
-bool ModesToDetectControl::nextModeAll() {
+bool ModesToDetectControl::_EditNextModeAll_Action() {
     const QComboBox* menu = context_.controls.SstvModePopupMenu;
     if (const auto row = nextModeRow(menu->currentIndex(), menu->count())) {
         selectRow(*row);
@@ -65,7 +65,7 @@ bool ModesToDetectControl::nextModeAll() {
     return true;
 }
 
-bool ModesToDetectControl::previousModeAll() {
+bool ModesToDetectControl::_EditPreviousModeAll_Action() {
     const QComboBox* menu = context_.controls.SstvModePopupMenu;
     if (const auto row = previousModeRow(menu->currentIndex(), menu->count())) {
         selectRow(*row);

@@ -29,10 +29,10 @@ public:
     bool DoWeDetectThisMode(std::int64_t visCode) const;
 
     // ---- Menu actions; each is handled (true), also when the menu has no mode to select.
-    bool nextMode();
-    bool previousMode();
-    bool nextModeAll();
-    bool previousModeAll();
+    bool _EditNextMode_Action();
+    bool _EditPreviousMode_Action();
+    bool _EditNextModeAll_Action();
+    bool _EditPreviousModeAll_Action();
 
 private:
     // Whether the mode of a menu row is detected; a row beyond the engine's mode list has no code

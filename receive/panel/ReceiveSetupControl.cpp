@@ -4,6 +4,7 @@
 #include "app/core/NumberFormat.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/panel/ReceiveContext.h"
+#include "widgets/EventWiring.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -23,6 +24,23 @@ bool isDown(const QToolButton* button) {
 
 } // namespace
 
+ReceiveSetupControl::ReceiveSetupControl(ReceiveContext& context) : context_(context) {
+    const ReceiveControls& c = context_.controls;
+    using S = ReceiveSetupControl;
+    wire(c.AdaptiveFilterBevelButton).action(*this, &S::AdaptiveFilterBevelButton_Action);
+    wire(c.TextFieldMinAutoSkew).textChange(*this, &S::TextFieldMinAutoSkew_TextChange);
+    wire(c.TextFieldMaxAutoSkew).textChange(*this, &S::TextFieldMaxAutoSkew_TextChange);
+    wire(c.TextFieldMinAutoOffset).textChange(*this, &S::TextFieldMinAutoOffset_TextChange);
+    wire(c.TextFieldMaxAutoOffset).textChange(*this, &S::TextFieldMaxAutoOffset_TextChange);
+    wire(c.CheckBoxResetSkewNewImage).action(*this, &S::CheckBoxResetSkewNewImage_Action);
+    wire(c.BevelButtonGreyscale).action(*this, &S::BevelButtonGreyscale_Action);
+    wire(c.TextFieldMaxNoiseToSave).textChange(*this, &S::TextFieldMaxNoiseToSave_TextChange);
+    wire(c.TextFieldNoiseToAbort).textChange(*this, &S::TextFieldNoiseToAbort_TextChange);
+    wire(c.TextFieldPercentToCheck).textChange(*this, &S::TextFieldPercentToCheck_TextChange);
+    wire(c.TextFieldNoiseThreshold).textChange(*this, &S::TextFieldNoiseThreshold_TextChange);
+    wire(c.CheckBoxAppendNoiseToSavedFilename).action(*this, &S::CheckBoxAppendNoiseToSavedFilename_Action);
+}
+
 void ReceiveSetupControl::SetNoiseRejectionInfo(double noiseToAbort, double percentToCheck,
                                                 std::int64_t noiseThreshold) {
     context_.engine().SstvSetNoiseRejectionInfo(noiseToAbort, percentToCheck, noiseThreshold);
@@ -37,59 +55,59 @@ void ReceiveSetupControl::sendNoiseRejection() {
     SetNoiseRejectionInfo(app.prefsNoiseToAbort, app.prefsPercentToCheck, app.prefsNoiseThreshold);
 }
 
-void ReceiveSetupControl::minAutoSkewChanged() {
+void ReceiveSetupControl::TextFieldMinAutoSkew_TextChange() {
     context_.app().prefsMinimumAutoSkew = numberIn(context_.controls.TextFieldMinAutoSkew);
 }
 
-void ReceiveSetupControl::maxAutoSkewChanged() {
+void ReceiveSetupControl::TextFieldMaxAutoSkew_TextChange() {
     context_.app().prefsMaximumAutoSkew = numberIn(context_.controls.TextFieldMaxAutoSkew);
 }
 
-void ReceiveSetupControl::minAutoOffsetChanged() {
+void ReceiveSetupControl::TextFieldMinAutoOffset_TextChange() {
     context_.app().prefsMinimumAutoOffset = numberIn(context_.controls.TextFieldMinAutoOffset);
 }
 
-void ReceiveSetupControl::maxAutoOffsetChanged() {
+void ReceiveSetupControl::TextFieldMaxAutoOffset_TextChange() {
     context_.app().prefsMaximumAutoOffset = numberIn(context_.controls.TextFieldMaxAutoOffset);
 }
 
-void ReceiveSetupControl::resetSkewBoxChanged() {
+void ReceiveSetupControl::CheckBoxResetSkewNewImage_Action() {
     context_.app().prefsResetSkewNewImage = context_.controls.CheckBoxResetSkewNewImage->isChecked();
 }
 
-void ReceiveSetupControl::maxNoiseToSaveChanged() {
+void ReceiveSetupControl::TextFieldMaxNoiseToSave_TextChange() {
     // The limit stays in the program; the engine's parameters go again as they are.
     context_.app().prefsMaxNoiseToSave = numberIn(context_.controls.TextFieldMaxNoiseToSave);
     sendNoiseRejection();
 }
 
-void ReceiveSetupControl::noiseToAbortChanged() {
+void ReceiveSetupControl::TextFieldNoiseToAbort_TextChange() {
     context_.app().prefsNoiseToAbort = numberIn(context_.controls.TextFieldNoiseToAbort);
     sendNoiseRejection();
 }
 
-void ReceiveSetupControl::percentToCheckChanged() {
+void ReceiveSetupControl::TextFieldPercentToCheck_TextChange() {
     context_.app().prefsPercentToCheck = numberIn(context_.controls.TextFieldPercentToCheck);
     sendNoiseRejection();
 }
 
-void ReceiveSetupControl::noiseThresholdChanged() {
+void ReceiveSetupControl::TextFieldNoiseThreshold_TextChange() {
     context_.app().prefsNoiseThreshold = TextToInteger(context_.controls.TextFieldNoiseThreshold->text());
     sendNoiseRejection();
 }
 
-void ReceiveSetupControl::appendNoiseBoxChanged() {
+void ReceiveSetupControl::CheckBoxAppendNoiseToSavedFilename_Action() {
     context_.app().prefsAppendNoiseToFilename =
         context_.controls.CheckBoxAppendNoiseToSavedFilename->isChecked();
 }
 
-void ReceiveSetupControl::adaptiveFilterPressed() {
+void ReceiveSetupControl::AdaptiveFilterBevelButton_Action() {
     const bool on = isDown(context_.controls.AdaptiveFilterBevelButton);
     SetAdpativeFiltering(on);
     context_.app().prefsAdaptiveFilter = on ? 1 : 0;
 }
 
-void ReceiveSetupControl::greyscalePressed() {
+void ReceiveSetupControl::BevelButtonGreyscale_Action() {
     context_.engine().SetSstvGreyscale(isDown(context_.controls.BevelButtonGreyscale) ? 1 : 0);
 }
 

@@ -18,25 +18,26 @@ class ReceiveContext;
 
 class ReceiveSetupControl {
 public:
-    explicit ReceiveSetupControl(ReceiveContext& context) : context_(context) {}
+    // Connects the Setup page's receive fields and the two hidden buttons to the handlers below.
+    explicit ReceiveSetupControl(ReceiveContext& context);
 
     // ---- Methods of the main window
     void SetNoiseRejectionInfo(double noiseToAbort, double percentToCheck, std::int64_t noiseThreshold);
     void SetAdpativeFiltering(bool on);
 
     // ---- Handlers
-    void minAutoSkewChanged();
-    void maxAutoSkewChanged();
-    void minAutoOffsetChanged();
-    void maxAutoOffsetChanged();
-    void resetSkewBoxChanged();
-    void maxNoiseToSaveChanged();
-    void noiseToAbortChanged();
-    void percentToCheckChanged();
-    void noiseThresholdChanged();
-    void appendNoiseBoxChanged();
-    void adaptiveFilterPressed();
-    void greyscalePressed();
+    void TextFieldMinAutoSkew_TextChange();
+    void TextFieldMaxAutoSkew_TextChange();
+    void TextFieldMinAutoOffset_TextChange();
+    void TextFieldMaxAutoOffset_TextChange();
+    void CheckBoxResetSkewNewImage_Action();
+    void TextFieldMaxNoiseToSave_TextChange();
+    void TextFieldNoiseToAbort_TextChange();
+    void TextFieldPercentToCheck_TextChange();
+    void TextFieldNoiseThreshold_TextChange();
+    void CheckBoxAppendNoiseToSavedFilename_Action();
+    void AdaptiveFilterBevelButton_Action();
+    void BevelButtonGreyscale_Action();
 
 private:
     void sendNoiseRejection();

@@ -4,7 +4,9 @@
 #include "engine/SstvEngineApi.h"
 #include "receive/SoundInputRows.h"
 #include "receive/panel/ReceiveContext.h"
+#include "receive/panel/SliderWheel.h"
 #include "widgets/ControlValue.h"
+#include "widgets/EventWiring.h"
 
 namespace receive {
 namespace {
@@ -16,6 +18,26 @@ const QString kStreamOff = QStringLiteral("staud:0");
 const QString kStreamOn = QStringLiteral("staud:1");
 
 } // namespace
+
+SoundDeviceControl::SoundDeviceControl(ReceiveContext& context) : context_(context) {
+    const ReceiveControls& c = context_.controls;
+    wire(c.SoundInputPopupMenu).change(*this, &SoundDeviceControl::SetSoundInputDevice);
+    wire(c.SoundOutputPopupMenu).change(*this, &SoundDeviceControl::SetSoundOutputDevice);
+    wire(c.InputGainSlider)
+        .valueChanged(*this, &SoundDeviceControl::InputGainSlider_ValueChanged)
+        .mouseWheel(*this, &SoundDeviceControl::InputGainSlider_MouseWheel);
+    wire(c.OutputVolumeSlider)
+        .valueChanged(*this, &SoundDeviceControl::OutputVolumeSlider_ValueChanged)
+        .mouseWheel(*this, &SoundDeviceControl::OutputVolumeSlider_MouseWheel);
+}
+
+bool SoundDeviceControl::InputGainSlider_MouseWheel(int, int, int, int deltaY) {
+    return turnSliderWheel(context_, context_.controls.InputGainSlider, deltaY);
+}
+
+bool SoundDeviceControl::OutputVolumeSlider_MouseWheel(int, int, int, int deltaY) {
+    return turnSliderWheel(context_, context_.controls.OutputVolumeSlider, deltaY);
+}
 
 void SoundDeviceControl::sendSdr(const QString& command) {
     context_.neighbours().SendSdrDxMessage(command);
@@ -82,11 +104,11 @@ void SoundDeviceControl::SetOutputVolume(double volume) {
     context_.app().prefsOutputVolume = volume;
 }
 
-void SoundDeviceControl::inputGainChanged() {
+void SoundDeviceControl::InputGainSlider_ValueChanged() {
     SetInputGainLevel(context_.controls.InputGainSlider->value() / kGainUnits);
 }
 
-void SoundDeviceControl::outputVolumeChanged() {
+void SoundDeviceControl::OutputVolumeSlider_ValueChanged() {
     SetOutputVolume(context_.controls.OutputVolumeSlider->value() / kVolumeUnits);
 }
 

@@ -9,7 +9,8 @@ class ReceiveContext;
 
 class SoundDeviceControl {
 public:
-    explicit SoundDeviceControl(ReceiveContext& context) : context_(context) {}
+    // Connects the device menus, the gain and the volume to the handlers below.
+    explicit SoundDeviceControl(ReceiveContext& context);
 
     // ---- Methods of the main window
     // Starts the first input device; the opening calls it before it reads the device list.
@@ -22,8 +23,10 @@ public:
     void SetOutputVolume(double volume);
 
     // ---- Handlers
-    void inputGainChanged();
-    void outputVolumeChanged();
+    void InputGainSlider_ValueChanged();
+    bool InputGainSlider_MouseWheel(int x, int y, int deltaX, int deltaY);
+    void OutputVolumeSlider_ValueChanged();
+    bool OutputVolumeSlider_MouseWheel(int x, int y, int deltaX, int deltaY);
 
 private:
     void sendSdr(const QString& command);

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "receive/SpectrumView.h"
 #include "receive/panel/ReceiveContext.h"
+#include "widgets/EventWiring.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -30,7 +31,14 @@ const std::array<ColourItem, 4> kColourItems{{
 
 } // namespace
 
-void SpectrumControl::paint(QPainter& g) {
+SpectrumControl::SpectrumControl(ReceiveContext& context) : context_(context) {
+    wire(context_.controls.SpectrumCanvas)
+        .paint(*this, &SpectrumControl::SpectrumCanvas_Paint)
+        .contextualMenuAction(*this, &SpectrumControl::SpectrumCanvas_ContextualMenuAction)
+        .constructContextualMenu(*this, &SpectrumControl::SpectrumCanvas_ConstructContextualMenu);
+}
+
+void SpectrumControl::SpectrumCanvas_Paint(QPainter& g, const QRegion&) {
     const ReceiveControls& w = context_.controls;
     // The spectrum belongs to an opened window (its opening makes the status snapshot and the
     // buffer); the bare layout shows the canvas empty and its label as laid out.
@@ -47,14 +55,14 @@ void SpectrumControl::paint(QPainter& g) {
     w.LabelMaxFreq->setText(QString::number(context_.state.maxFreq) + QStringLiteral(" Hz"));
 }
 
-bool SpectrumControl::constructColourMenu(QMenu& base) {
+bool SpectrumControl::SpectrumCanvas_ConstructContextualMenu(QMenu& base, int, int) {
     for (const ColourItem& item : kColourItems) {
         base.addAction(QString::fromLatin1(item.text))->setData(item.number);
     }
     return true;
 }
 
-bool SpectrumControl::colourChosen(QAction& item) {
+bool SpectrumControl::SpectrumCanvas_ContextualMenuAction(QAction& item) {
     const int number = item.data().toInt();
     for (const ColourItem& colour : kColourItems) {
         if (colour.number != number) {

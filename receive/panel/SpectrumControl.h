@@ -4,6 +4,7 @@
 class QAction;
 class QMenu;
 class QPainter;
+class QRegion;
 
 namespace receive {
 
@@ -11,14 +12,15 @@ class ReceiveContext;
 
 class SpectrumControl {
 public:
-    explicit SpectrumControl(ReceiveContext& context) : context_(context) {}
+    // Connects the spectrum canvas to the handlers below.
+    explicit SpectrumControl(ReceiveContext& context);
 
     // Draws the levels the last tick fetched into the window's spectrum buffer and shows the
     // frequency of the strongest column.
-    void paint(QPainter& g);
-    bool constructColourMenu(QMenu& base);
+    void SpectrumCanvas_Paint(QPainter& g, const QRegion& areas);
+    bool SpectrumCanvas_ConstructContextualMenu(QMenu& base, int x, int y);
     // Opens the colour picker for the chosen colour; a cancelled picker keeps the colour.
-    bool colourChosen(QAction& item);
+    bool SpectrumCanvas_ContextualMenuAction(QAction& item);
 
 private:
     ReceiveContext& context_;

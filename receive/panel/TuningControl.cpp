@@ -5,7 +5,9 @@
 #include "receive/AutoTuning.h"
 #include "receive/TuningScale.h"
 #include "receive/panel/ReceiveContext.h"
+#include "receive/panel/SliderWheel.h"
 #include "widgets/ControlValue.h"
+#include "widgets/EventWiring.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -32,6 +34,40 @@ bool isContextualClick() {
 }
 
 } // namespace
+
+TuningControl::TuningControl(ReceiveContext& context) : context_(context) {
+    connectControls();
+}
+
+void TuningControl::connectControls() {
+    const ReceiveControls& c = context_.controls;
+    wire(c.ThresholdSlider)
+        .valueChanged(*this, &TuningControl::ThresholdSlider_ValueChanged)
+        .mouseWheel(*this, &TuningControl::ThresholdSlider_MouseWheel);
+    wire(c.Label2).mouseDown(*this, &TuningControl::Label2_MouseDown);
+    wire(c.Label3).mouseDown(*this, &TuningControl::Label3_MouseDown);
+    wire(c.SkewSlider)
+        .valueChanged(*this, &TuningControl::SkewSlider_ValueChanged)
+        .mouseWheel(*this, &TuningControl::SkewSlider_MouseWheel);
+    wire(c.Label4).mouseDown(*this, &TuningControl::Label4_MouseDown);
+    wire(c.OffsetSlider)
+        .valueChanged(*this, &TuningControl::offsetChanged)
+        .mouseWheel(*this, &TuningControl::OffsetSlider_MouseWheel);
+    wire(c.x20SkewBevelButton).action(*this, &TuningControl::x20SkewBevelButton_Action);
+    wire(c.ResetThresholdPushButton)
+        .action(*this, &TuningControl::ResetThresholdPushButton_Action)
+        .constructContextualMenu(*this, &TuningControl::ResetThresholdPushButton_ConstructContextualMenu)
+        .contextualMenuAction(*this, &TuningControl::ResetThresholdPushButton_ContextualMenuAction);
+    wire(c.ResetSkewPushButton).action(*this, &TuningControl::ResetSkewPushButton_Action);
+    wire(c.ResetOffsetPushButton).action(*this, &TuningControl::ResetOffsetPushButton_Action);
+    wire(c.AutoOffsetCheckBox).action(*this, &TuningControl::AutoOffsetCheckBox_Action);
+    wire(c.HalfOffsetBevelButton).action(*this, &TuningControl::HalfOffsetBevelButton_Action);
+    wire(c.AutoSkewCheckBox).action(*this, &TuningControl::AutoSkewCheckBox_Action);
+    wire(c.Label19).mouseDown(*this, &TuningControl::Label19_MouseDown);
+    wire(c.OffsetMajorSlider)
+        .valueChanged(*this, &TuningControl::offsetChanged)
+        .mouseWheel(*this, &TuningControl::OffsetMajorSlider_MouseWheel);
+}
 
 double TuningControl::lineTime() const {
     return context_.state.sstvStatus ? currentLineTime(*context_.state.sstvStatus) : 0.0;
@@ -99,11 +135,11 @@ void TuningControl::applyAutomaticTuning(double autoSkew, double autoOffset) {
     SetOffsetSlider(offsetTaken ? autoOffset : 0.0);
 }
 
-void TuningControl::thresholdChanged() {
+void TuningControl::ThresholdSlider_ValueChanged() {
     SetThreshold(context_.controls.ThresholdSlider->value());
 }
 
-void TuningControl::skewChanged() {
+void TuningControl::SkewSlider_ValueChanged() {
     const ReceiveControls& w = context_.controls;
     const double skew = skewAtPosition(w.SkewSlider->value(), x20Down());
     SetSkew(skew);
@@ -124,43 +160,74 @@ void TuningControl::labelClicked(QAbstractSlider* slider) {
     ControlValue::setValue(slider, slider->value() + (isContextualClick() ? -step : step));
 }
 
-void TuningControl::x20Toggled() {
+bool TuningControl::Label2_MouseDown(int, int) {
+    labelClicked(context_.controls.ThresholdSlider);
+    return false;
+}
+bool TuningControl::Label3_MouseDown(int, int) {
+    labelClicked(context_.controls.SkewSlider);
+    return false;
+}
+bool TuningControl::Label4_MouseDown(int, int) {
+    labelClicked(context_.controls.OffsetSlider);
+    return false;
+}
+bool TuningControl::Label19_MouseDown(int, int) {
+    labelClicked(context_.controls.OffsetMajorSlider);
+    return false;
+}
+
+bool TuningControl::ThresholdSlider_MouseWheel(int, int, int, int deltaY) {
+    return turnSliderWheel(context_, context_.controls.ThresholdSlider, deltaY);
+}
+bool TuningControl::SkewSlider_MouseWheel(int, int, int, int deltaY) {
+    return turnSliderWheel(context_, context_.controls.SkewSlider, deltaY);
+}
+bool TuningControl::OffsetSlider_MouseWheel(int, int, int, int deltaY) {
+    return turnSliderWheel(context_, context_.controls.OffsetSlider, deltaY);
+}
+bool TuningControl::OffsetMajorSlider_MouseWheel(int, int, int, int deltaY) {
+    return turnSliderWheel(context_, context_.controls.OffsetMajorSlider, deltaY);
+}
+
+void TuningControl::x20SkewBevelButton_Action() {
     // The button has already flipped; the unchanged position now means the skew under the new factor.
     QAbstractSlider* slider = context_.controls.SkewSlider;
     ControlValue::setValue(slider, slider->value());
 }
 
-void TuningControl::halfOffsetPressed() {
+void TuningControl::HalfOffsetBevelButton_Action() {
     const HalfOffsetStep step = halfOffsetStep(
         halfOffsetState, fineOffsetAtPosition(context_.controls.OffsetSlider->value()), lineTime());
     halfOffsetState = step.nextState;
     SetOffsetSlider(step.fineOffset);
 }
 
-void TuningControl::resetThreshold() {
+void TuningControl::ResetThresholdPushButton_Action() {
     SetThresholdSlider(double(context_.app().prefsDefaultUserThreshold));
 }
 
-void TuningControl::resetSkew() {
+void TuningControl::ResetSkewPushButton_Action() {
     ControlValue::setValue(context_.controls.SkewSlider, kSkewCentre);
 }
 
-void TuningControl::resetOffset() {
+void TuningControl::ResetOffsetPushButton_Action() {
     ControlValue::setValue(context_.controls.OffsetSlider, kOffsetCentre);
 }
 
-bool TuningControl::constructThresholdMenu(QMenu& base) {
+bool TuningControl::ResetThresholdPushButton_ConstructContextualMenu(QMenu& base, int, int) {
     base.addAction(QStringLiteral("Set as default"))->setData(kSetAsDefaultItem);
     return true;
 }
 
-void TuningControl::thresholdMenuChosen(QAction& item) {
+bool TuningControl::ResetThresholdPushButton_ContextualMenuAction(QAction& item) {
     if (item.data().toInt() == kSetAsDefaultItem) {
         context_.app().prefsDefaultUserThreshold = context_.controls.ThresholdSlider->value();
     }
+    return false;
 }
 
-void TuningControl::autoSkewBoxChanged() {
+void TuningControl::AutoSkewCheckBox_Action() {
     const ReceiveControls& w = context_.controls;
     const bool on = w.AutoSkewCheckBox->isChecked();
     SetAutoSkew(on);
@@ -169,7 +236,7 @@ void TuningControl::autoSkewBoxChanged() {
     w.AutoOffsetCheckBox->setEnabled(on);
 }
 
-void TuningControl::autoOffsetBoxChanged() {
+void TuningControl::AutoOffsetCheckBox_Action() {
     const bool on = context_.controls.AutoOffsetCheckBox->isChecked();
     SetAutoOffset(on);
     context_.app().prefsAutoOffset = on;

@@ -18,7 +18,8 @@ class ReceiveContext;
 
 class TuningControl {
 public:
-    explicit TuningControl(ReceiveContext& context) : context_(context) {}
+    // Connects the rows' controls to the handlers below.
+    explicit TuningControl(ReceiveContext& context);
 
     // ---- Methods of the main window
     void SetThreshold(double value);
@@ -35,25 +36,34 @@ public:
     void applyAutomaticTuning(double autoSkew, double autoOffset);
 
     // ---- Handlers
-    void thresholdChanged();
-    void skewChanged();
+    void ThresholdSlider_ValueChanged();
+    void SkewSlider_ValueChanged();
     void offsetChanged(); // the fine and the major slider alike
     // A click on a row label steps its slider: up, or down for a contextual click.
-    void labelClicked(QAbstractSlider* slider);
-    void x20Toggled();
-    void halfOffsetPressed();
-    void resetThreshold();
-    void resetSkew();
-    void resetOffset();
-    bool constructThresholdMenu(QMenu& base);
-    void thresholdMenuChosen(QAction& item);
-    void autoSkewBoxChanged();
-    void autoOffsetBoxChanged();
+    bool Label2_MouseDown(int x, int y);
+    bool Label3_MouseDown(int x, int y);
+    bool Label4_MouseDown(int x, int y);
+    bool Label19_MouseDown(int x, int y);
+    bool ThresholdSlider_MouseWheel(int x, int y, int deltaX, int deltaY);
+    bool SkewSlider_MouseWheel(int x, int y, int deltaX, int deltaY);
+    bool OffsetSlider_MouseWheel(int x, int y, int deltaX, int deltaY);
+    bool OffsetMajorSlider_MouseWheel(int x, int y, int deltaX, int deltaY);
+    void x20SkewBevelButton_Action();
+    void HalfOffsetBevelButton_Action();
+    void ResetThresholdPushButton_Action();
+    void ResetSkewPushButton_Action();
+    void ResetOffsetPushButton_Action();
+    bool ResetThresholdPushButton_ConstructContextualMenu(QMenu& base, int x, int y);
+    bool ResetThresholdPushButton_ContextualMenuAction(QAction& item);
+    void AutoSkewCheckBox_Action();
+    void AutoOffsetCheckBox_Action();
 
     // "±Line" presses so far, as 0, 1, 2, 0, ...; kept for the window's life.
     std::int64_t halfOffsetState = 0;
 
 private:
+    void connectControls();
+    void labelClicked(QAbstractSlider* slider);
     double lineTime() const;
     bool x20Down() const;
 

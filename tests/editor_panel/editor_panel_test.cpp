@@ -315,7 +315,7 @@ TEST_F(EditorPageTest, KeysTabCutAndDeleteAllActOnTheShownObjects) {
     EXPECT_EQ(window->Label16->text(), label + QStringLiteral("z{a")) << "Tab is not typed";
 
     EXPECT_TRUE(editor().hasEditingPic());
-    EXPECT_TRUE(window->_EditCut_Action());
+    editor()._EditCut_Action();
     EXPECT_FALSE(editor().hasEditingPic());
     EXPECT_EQ(canvas().mPics.size(), 1u);
 

@@ -125,13 +125,13 @@ TEST_F(ReceivedImageWindowTest, CopyPutsExactlyTheModesPictureOnTheClipboard) {
     // Without a valid mode the clipboard keeps what it holds; the Edit item still answers true.
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     selectMode(-1);
-    EXPECT_TRUE(window->_EditCopyImage_Action());
+    EXPECT_TRUE(images()._EditCopyImage_Action());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 
 TEST_F(ReceivedImageWindowTest, ClearBlackensTheWholeBitmapEvenWithoutAMode) {
     selectMode(-1);
-    EXPECT_TRUE(window->_EditClearImage_Action());
+    EXPECT_TRUE(images()._EditClearImage_Action());
     const QImage bitmap = app().receiveBitmap().copy();
     for (const QPoint p : {QPoint(0, 0), QPoint(319, 255), QPoint(1023, 767), QPoint(700, 600)}) {
         EXPECT_EQ(bitmap.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
@@ -171,7 +171,7 @@ TEST_F(ReceivedImageWindowTest, TheFileMenusSaveWritesThePictureNamedAfterItsSta
     window->station().receive().state().imageStartTimestamp =
         double(QDateTime(QDate(2024, 1, 1), QTime(0, 0, 5), QTimeZone::utc()).toSecsSinceEpoch());
     ControlValue::setRow(window->SaveFormatPopupMenu, 1);
-    EXPECT_TRUE(window->_FileSaveReceivedImage_Action());
+    EXPECT_TRUE(images()._FileSaveReceivedImage_Action());
     EXPECT_EQ(savedFiles(), QStringList{"20240101-000005-PD-90-Wide.png"});
     EXPECT_EQ(window->station().receive().state().imageStartTimestamp, 0.0);
     const std::optional<QImage> saved =
@@ -276,8 +276,15 @@ TEST_F(ReceivedImageWindowTest, TheMenuItemTogglesTheSettingAndItsCheckMarkAndLe
     QAction* item = app().mainMenuBar().item(QStringLiteral("EditAutoSwitchToFromGallery"));
     ASSERT_NE(item, nullptr);
     images().AutoSwitchGalleryReceive(2);
+    // The window's binding sets the mark, so the item is chosen as from the menu.
+    window->show();
+    window->activateWindow();
+    for (int i = 0; i < 20 && QApplication::activeWindow() != window; ++i) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(QApplication::activeWindow(), window);
     for (const bool expected : {true, false, true}) {
-        EXPECT_TRUE(window->_EditAutoSwitchToFromGallery_Action());
+        EXPECT_TRUE(app().mainMenuBar().choose(QStringLiteral("EditAutoSwitchToFromGallery")));
         EXPECT_EQ(app().prefsAutoSwitchGalleryReceive, expected);
         EXPECT_EQ(item->isChecked(), expected);
     }

@@ -113,9 +113,9 @@ inline void openLikeTheProgram(Window1& w, App& app) {
     st.imageStartTimestamp = 0;
     st.sstvStatus = std::make_unique<engine::SstvStatusClass>(app.engine());
     st.spectrumDbBuf.assign(4096, 0.0);
-    r.ForceStartSoundInput();
+    r.sound().ForceStartSoundInput();
     const std::int64_t count = app.engine().BuildSoundDeviceList();
-    r.BuildSstvModesList();
+    r.decode().BuildSstvModesList();
     std::vector<std::uint8_t> deviceBlock(1024), nameBlock(1024);
     for (std::int64_t i = 0; i < count; ++i) {
         app.engine().GetSoundDeviceInfo(i, deviceBlock.data(), nameBlock.data());
@@ -153,21 +153,21 @@ inline void openLikeTheProgram(Window1& w, App& app) {
                                        app.transmitBitmap().bytesPerPixel());
     ControlValue::setChecked(w.CheckBoxResetSkewNewImage, app.prefsResetSkewNewImage);
     ControlValue::setChecked(w.AutoSkewCheckBox, app.prefsAutoSkew);
-    r.SetAutoSkew(app.prefsAutoSkew);
+    r.tuning().SetAutoSkew(app.prefsAutoSkew);
     ControlValue::setChecked(w.AutoOffsetCheckBox, app.prefsAutoOffset);
-    r.SetAutoOffset(app.prefsAutoOffset);
+    r.tuning().SetAutoOffset(app.prefsAutoOffset);
     ControlValue::setChecked(w.AutoSaveCheckBox, app.prefsAutoSave);
-    r.SetThreshold(double(app.prefsDefaultThreshold));
-    r.SetThresholdSlider(double(app.prefsDefaultThreshold));
-    r.SetSkew(app.prefsDefaultSkew);
-    r.SetSkewSlider(app.prefsDefaultSkew);
-    r.SetOffset(app.prefsDefaultOffset);
-    r.SetOffsetSlider(app.prefsDefaultOffset);
+    r.tuning().SetThreshold(double(app.prefsDefaultThreshold));
+    r.tuning().SetThresholdSlider(double(app.prefsDefaultThreshold));
+    r.tuning().SetSkew(app.prefsDefaultSkew);
+    r.tuning().SetSkewSlider(app.prefsDefaultSkew);
+    r.tuning().SetOffset(app.prefsDefaultOffset);
+    r.tuning().SetOffsetSlider(app.prefsDefaultOffset);
     ControlValue::setRow(w.SstvModePopupMenu, int(app.prefsLastSstvMode));
     ControlValue::setRow(w.SstvModeTransmitPopupMenu, int(app.prefsLastSstvTransmitMode));
     ControlValue::setChecked(w.AutoModeCheckBox, app.prefsAutoMode);
     ControlValue::setChecked(w.AutoReceiveCheckBox, app.prefsAutoReceive);
-    r.SetDontDecodeModes();
+    r.modes().SetDontDecodeModes();
     ControlValue::setValue(w.OutputVolumeSlider, int(app.prefsOutputVolume * 1000));
 }
 
@@ -252,7 +252,7 @@ public:
     // Sets the engine's decode state and runs one UpdateStatus.
     void tickInState(std::uint32_t state) {
         engine_.setStatusU32(SSTV_STATUS_DECODE_STATE, state);
-        receive().UpdateStatus();
+        receive().status().UpdateStatus();
     }
 
     // The doubles the engine received through one entry, in order.

@@ -70,9 +70,9 @@ protected:
             states << w.SstvStatusLabel->text();
         });
         station_.receive().audioFiles().chooseAudioFile = [file] { return file; };
-        EXPECT_TRUE(w._FileDecodeAudioFile_Action()); // the File menu's item
+        EXPECT_TRUE(w.station().receive().audioFiles()._FileDecodeAudioFile_Action()); // the File menu's item
         // A poll at once, while the engine has surely not finished the block.
-        station_.receive().UpdateStatus();
+        station_.receive().status().UpdateStatus();
         titles << w.windowTitle();
         states << w.SstvStatusLabel->text(); // a short picture may start and end before this poll
         const bool finished = spinUntil(

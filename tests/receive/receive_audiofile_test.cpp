@@ -91,7 +91,7 @@ TEST_F(AudioFiles, DecodeAudioFileHandsTheFirstChannelWithTheFilesRate) {
     chosen_ = write(QStringLiteral("stereo.wav"),
                     WavBuilder().fmt(1, 2, 11025, 16).data(le16(interleaved)).bytes());
     station_.engine().clearCalls();
-    EXPECT_TRUE(station_.receive()._FileDecodeAudioFile_Action());
+    EXPECT_TRUE(station_.receive().audioFiles()._FileDecodeAudioFile_Action());
     EXPECT_EQ(station_.engine().calls(), std::vector<std::string>{"SstvDecodeBlock(600, samples, 0, 11025)"});
     EXPECT_EQ(decodedSamples(), left);
     const receive::ReceiveState& w = station_.state();
@@ -107,7 +107,7 @@ TEST_F(AudioFiles, EightBitFilesAreWidenedAndWiderOnesConverted) {
     }
     chosen_ = write(QStringLiteral("eight.wav"), WavBuilder().fmt(1, 1, 8000, 8).data(bytes).bytes());
     station_.engine().clearCalls();
-    station_.receive()._FileDecodeAudioFile_Action();
+    station_.receive().audioFiles()._FileDecodeAudioFile_Action();
     const std::vector<std::int16_t> got = decodedSamples();
     ASSERT_EQ(got.size(), bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -124,7 +124,7 @@ TEST_F(AudioFiles, EightBitFilesAreWidenedAndWiderOnesConverted) {
     }
     chosen_ = write(QStringLiteral("float.wav"), WavBuilder().fmt(3, 1, 22050, 32).data(float32).bytes());
     station_.engine().clearCalls();
-    station_.receive()._FileDecodeAudioFile_Action();
+    station_.receive().audioFiles()._FileDecodeAudioFile_Action();
     EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(300, samples, 0, 22050)"});
     EXPECT_EQ(decodedSamples(), samples);
     EXPECT_EQ(station_.state().audioBitSize, 32);
@@ -145,15 +145,15 @@ TEST_F(AudioFiles, SmallMissingRefusedAndCancelledFilesAreNotDecoded) {
     for (const QString& file : {small, rateZero, noFormat, path(QStringLiteral("missing.wav")),
                                 path(QStringLiteral("folder.wav")), QString()}) {
         chosen_ = file;
-        EXPECT_TRUE(station_.receive()._FileDecodeAudioFile_Action());
-        EXPECT_TRUE(station_.receive()._FileDecodeAudioFileWithAutoStart_Action());
+        EXPECT_TRUE(station_.receive().audioFiles()._FileDecodeAudioFile_Action());
+        EXPECT_TRUE(station_.receive().audioFiles()._FileDecodeAudioFileWithAutoStart_Action());
     }
     EXPECT_TRUE(decodeCalls().empty());
     EXPECT_EQ(station_.state().audioSampleRate, 0) << "a refused file leaves the header values alone";
     EXPECT_EQ(asked_.size(), 5) << "a cancelled dialog opens no offset window";
 
     chosen_ = enough;
-    station_.receive()._FileDecodeAudioFile_Action();
+    station_.receive().audioFiles()._FileDecodeAudioFile_Action();
     EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(478, samples, 0, 11025)"});
 }
 
@@ -171,7 +171,7 @@ TEST_F(AudioFiles, AutomaticStartSkipsTheOffsetAndKeepsTheModeRow) {
     for (const Case& c : {Case{0.5, 5512}, Case{1.0, 11025}, Case{-3.0, 0}, Case{0.0, 0}, Case{7.0, 22050}}) {
         app.openAutoStartOffsetSeconds = c.seconds;
         station_.engine().clearCalls();
-        station_.receive().DoAutoStartFIle(file);
+        station_.receive().audioFiles().DoAutoStartFIle(file);
         const std::size_t count = samples.size() - c.skipped;
         EXPECT_EQ(decodeCalls(),
                   std::vector<std::string>{"SstvDecodeBlock(" + std::to_string(count) +
@@ -187,11 +187,11 @@ TEST_F(AudioFiles, AutomaticStartSkipsTheOffsetAndKeepsTheModeRow) {
     app.openAutoStartOffsetSeconds = 1.0;
     chosen_ = file;
     station_.engine().clearCalls();
-    station_.receive()._FileDecodeAudioFile_Action();
+    station_.receive().audioFiles()._FileDecodeAudioFile_Action();
     EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(22050, samples, 0, 11025)"});
 
     // The auto-start command asks for the offset with the chosen file.
-    station_.receive()._FileDecodeAudioFileWithAutoStart_Action();
+    station_.receive().audioFiles()._FileDecodeAudioFileWithAutoStart_Action();
     EXPECT_EQ(asked_, QStringList{file});
 }
 
@@ -228,7 +228,7 @@ TEST_F(AudioFiles, Mp3NamesGoThroughTheEnginesConversionAndAFailedOneDecodesNoth
         ASSERT_TRUE(WavBuilder().fmt(1, 1, 11025, 16).data(le16(ramp(2000))).writeTo(wave));
         chosen_ = write(name, someWav);
         station_.engine().clearCalls();
-        station_.receive()._FileDecodeAudioFile_Action();
+        station_.receive().audioFiles()._FileDecodeAudioFile_Action();
         EXPECT_THAT(station_.engine().callNames(), ElementsAre("LoadMp3ToBuffer", "WriteSBFileToWaveFile"))
             << name.toStdString() << ": the stale file is not decoded";
         EXPECT_EQ(station_.engine().calls().front(),
@@ -240,13 +240,13 @@ TEST_F(AudioFiles, Mp3NamesGoThroughTheEnginesConversionAndAFailedOneDecodesNoth
 
     chosen_ = write(QStringLiteral("d.mp3.wav"), someWav);
     station_.engine().clearCalls();
-    station_.receive()._FileDecodeAudioFile_Action();
+    station_.receive().audioFiles()._FileDecodeAudioFile_Action();
     EXPECT_THAT(station_.engine().callNames(), ElementsAre("SstvDecodeBlock"))
         << "a .wav name is read directly";
 
     // A short MP3 file is not converted at all.
     EXPECT_TRUE(
-        station_.receive().ConvertFromMp3ToWave(write(QStringLiteral("short.mp3"), {1, 2, 3})).isEmpty());
+        station_.receive().audioFiles().ConvertFromMp3ToWave(write(QStringLiteral("short.mp3"), {1, 2, 3})).isEmpty());
 }
 
 TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNothing) {
@@ -284,8 +284,8 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
         station_.engine().setResult("SstvDecodeBlock", c.decodeTaken);
         station_.engine().clearCalls();
         chosen_ = c.file;
-        EXPECT_TRUE(station_.receive()._FileDecodeAudioFile_Action());
-        station_.receive().DoAutoStartFIle(c.file);
+        EXPECT_TRUE(station_.receive().audioFiles()._FileDecodeAudioFile_Action());
+        station_.receive().audioFiles().DoAutoStartFIle(c.file);
         const QString warning =
             QStringLiteral("The audio file \u201C%1\u201D cannot be decoded.|%2\n%3")
                 .arg(QFileInfo(c.file).fileName(), c.reason, QDir::toNativeSeparators(c.file));
@@ -302,18 +302,18 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
     for (const QString& file :
          {QString(), write(QStringLiteral("good.wav"), canonical16(11025, ramp(2000)))}) {
         chosen_ = file;
-        station_.receive()._FileDecodeAudioFile_Action();
+        station_.receive().audioFiles()._FileDecodeAudioFile_Action();
         EXPECT_TRUE(takeWarnings().isEmpty()) << file.toStdString();
     }
 }
 
 TEST_F(AudioFiles, AFileThatEndsWithoutAPictureSaysSoAndOneWithAPictureDoesNot) {
     const QString file = write(QStringLiteral("quiet.wav"), canonical16(11025, ramp(2000)));
-    station_.receive().UpdateStatus();
+    station_.receive().status().UpdateStatus();
     station_.window().IgnoredVisLabel->clear();
     for (const bool picture : {false, true}) {
         chosen_ = file;
-        station_.receive()._FileDecodeAudioFile_Action();
+        station_.receive().audioFiles()._FileDecodeAudioFile_Action();
         station_.engine().setStatusU32(SSTV_STATUS_DECODE_BLOCK_LENGTH, 2000);
         station_.tickInState(picture ? 1 : 0);
         EXPECT_TRUE(station_.window().IgnoredVisLabel->text().isEmpty())

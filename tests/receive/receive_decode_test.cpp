@@ -62,8 +62,8 @@ TEST(ReceiveDecode, StartAndStopAndTheirEditMenuItems) {
     s.engine().clearCalls();
     w.StartDecodePushButton->click();
     w.StopDecodePushButton->click();
-    EXPECT_TRUE(s.receive()._EditStartImageReceive_Action());
-    EXPECT_TRUE(s.receive()._EditAbortImageReceive_Action());
+    EXPECT_TRUE(s.receive().decode()._EditStartImageReceive_Action());
+    EXPECT_TRUE(s.receive().decode()._EditAbortImageReceive_Action());
     EXPECT_EQ(s.engine().calls(), (std::vector<std::string>{"StartSstvDecode(1)", "StopSstvDecode()",
                                                             "StartSstvDecode(1)", "StopSstvDecode()"}));
     EXPECT_EQ(n.udp, (QStringList{"MANUALRXSTART", "MANUALRXSTOP", "MANUALRXSTART", "MANUALRXSTOP"}));
@@ -75,7 +75,7 @@ TEST(ReceiveDecode, StartAndStopAndTheirEditMenuItems) {
 
     ControlValue::setRow(w.SstvModePopupMenu, -1);
     n.clear();
-    EXPECT_TRUE(s.receive()._EditStartImageReceive_Action()) << "handled even when Start did nothing";
+    EXPECT_TRUE(s.receive().decode()._EditStartImageReceive_Action()) << "handled even when Start did nothing";
     EXPECT_EQ(n.udp, QStringList{});
 }
 

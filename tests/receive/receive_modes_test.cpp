@@ -77,7 +77,7 @@ TEST(ReceiveModes, TheListReachesTheEngineAsABlockOfThirtyTwoBitCodes) {
     for (const Case& c : cases) {
         s.app().sstvModesToNotDetect = c.list;
         s.engine().clearCalls();
-        s.receive().SetDontDecodeModes();
+        s.receive().modes().SetDontDecodeModes();
         EXPECT_EQ(s.engine().calls(), std::vector<std::string>{c.call}) << c.what;
         EXPECT_EQ(lastCallData(s.engine(), "SetSstvDontDecodeModes"), bytesOfCodes(c.codes)) << c.what;
     }
@@ -95,7 +95,7 @@ TEST(ReceiveModes, MoreThanTheBlockHoldsIsSentAsItsFirst1024Codes) {
     }
     s.app().sstvModesToNotDetect = list;
     s.engine().clearCalls();
-    s.receive().SetDontDecodeModes();
+    s.receive().modes().SetDontDecodeModes();
     ASSERT_EQ(s.engine().callsTo("SetSstvDontDecodeModes").size(), 1u);
     EXPECT_EQ(s.engine().calls().front().rfind("SetSstvDontDecodeModes(1024, [1000, 1001,", 0), 0u);
     EXPECT_EQ(lastCallData(s.engine(), "SetSstvDontDecodeModes"), bytesOfCodes(first));
@@ -108,9 +108,9 @@ TEST(ReceiveModes, MoreThanTheBlockHoldsIsSentAsItsFirst1024Codes) {
 
 TEST(ReceiveModes, DetectionIsDecidedByTheWholeCode) {
     TestStation s(addStandardModes, [](App& app) { app.sstvModesToNotDetect = {44, 0x10000003CLL}; });
-    EXPECT_FALSE(s.receive().DoWeDetectThisMode(44));
-    EXPECT_TRUE(s.receive().DoWeDetectThisMode(60)) << "only the full 64-bit value counts";
-    EXPECT_FALSE(s.receive().DoWeDetectThisMode(0x10000003CLL));
+    EXPECT_FALSE(s.receive().modes().DoWeDetectThisMode(44));
+    EXPECT_TRUE(s.receive().modes().DoWeDetectThisMode(60)) << "only the full 64-bit value counts";
+    EXPECT_FALSE(s.receive().modes().DoWeDetectThisMode(0x10000003CLL));
     EXPECT_TRUE(receive::DoWeDetectThisMode({}, 44)) << "every code is detected while the list is empty";
 }
 
@@ -160,20 +160,20 @@ TEST(ReceiveModes, TheEditMenuStepsTheReceiveMenuOverTheDetectedModes) {
     ReceivePanel& r = s.receive();
     s.engine().clearCalls();
 
-    EXPECT_TRUE(r._EditNextMode_Action(0));
+    EXPECT_TRUE(r.modes()._EditNextMode_Action());
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), 2);
     EXPECT_EQ(s.app().prefsLastSstvMode, 2) << "the menu's change handler ran";
-    EXPECT_TRUE(r._EditNextMode_Action(0));
+    EXPECT_TRUE(r.modes()._EditNextMode_Action());
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), 4);
-    EXPECT_TRUE(r._EditNextMode_Action(0));
+    EXPECT_TRUE(r.modes()._EditNextMode_Action());
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), 0);
-    EXPECT_TRUE(r._EditPreviousMode_Action(0));
+    EXPECT_TRUE(r.modes()._EditPreviousMode_Action());
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), 4);
-    EXPECT_TRUE(r._EditPreviousModeAll_Action());
+    EXPECT_TRUE(r.modes()._EditPreviousModeAll_Action());
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), 3) << "the (All) form steps onto an undetected mode";
-    EXPECT_TRUE(r._EditNextModeAll_Action());
+    EXPECT_TRUE(r.modes()._EditNextModeAll_Action());
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), 4);
-    EXPECT_TRUE(r._EditNextModeAll_Action());
+    EXPECT_TRUE(r.modes()._EditNextModeAll_Action());
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), 0);
     EXPECT_EQ(s.engine().callsTo("ChangeSstvMode"),
               (std::vector<std::string>{"ChangeSstvMode(2)", "ChangeSstvMode(4)", "ChangeSstvMode(0)",
@@ -181,7 +181,7 @@ TEST(ReceiveModes, TheEditMenuStepsTheReceiveMenuOverTheDetectedModes) {
                                         "ChangeSstvMode(0)"}));
 
     ControlValue::setRow(w.SstvModePopupMenu, -1);
-    EXPECT_TRUE(r._EditPreviousMode_Action(0));
+    EXPECT_TRUE(r.modes()._EditPreviousMode_Action());
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), 4) << "with no row the search starts at the last row";
 }
 
@@ -190,10 +190,10 @@ TEST(ReceiveModes, SteppingWithoutModesDoesNothing) {
     auto& w = s.window();
     ReceivePanel& r = s.receive();
     s.engine().clearCalls();
-    EXPECT_TRUE(r._EditNextMode_Action(0));
-    EXPECT_TRUE(r._EditPreviousMode_Action(0));
-    EXPECT_TRUE(r._EditNextModeAll_Action());
-    EXPECT_TRUE(r._EditPreviousModeAll_Action());
+    EXPECT_TRUE(r.modes()._EditNextMode_Action());
+    EXPECT_TRUE(r.modes()._EditPreviousMode_Action());
+    EXPECT_TRUE(r.modes()._EditNextModeAll_Action());
+    EXPECT_TRUE(r.modes()._EditPreviousModeAll_Action());
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), -1);
     EXPECT_TRUE(s.engine().callsTo("ChangeSstvMode").empty());
 }

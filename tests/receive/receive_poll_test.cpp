@@ -168,7 +168,7 @@ TEST(ReceivePoll, TheColourMenuSetsOneColourAndACancelledPickerKeepsIt) {
     TestStation s(addStandardModes);
     auto& r = s.receive();
     QMenu menu;
-    EXPECT_TRUE(r.SpectrumCanvas_ConstructContextualMenu(menu, 10, 10));
+    EXPECT_TRUE(r.spectrum().SpectrumCanvas_ConstructContextualMenu(menu, 10, 10));
     QStringList texts;
     QList<int> numbers;
     for (QAction* item : menu.actions()) {
@@ -182,14 +182,14 @@ TEST(ReceivePoll, TheColourMenuSetsOneColourAndACancelledPickerKeepsIt) {
     const QColor before = s.app().prefsSpectrumBackgroundColor;
     {
         ColourPickerAnswer cancel{QColor()};
-        EXPECT_TRUE(r.SpectrumCanvas_ContextualMenuAction(*menu.actions()[1]));
+        EXPECT_TRUE(r.spectrum().SpectrumCanvas_ContextualMenuAction(*menu.actions()[1]));
         EXPECT_EQ(cancel.title, QStringLiteral("Select Spectrum Background Color"));
         EXPECT_EQ(cancel.startedAt, before);
     }
     EXPECT_EQ(s.app().prefsSpectrumBackgroundColor, before);
     {
         ColourPickerAnswer pick{QColor(10, 20, 30)};
-        r.SpectrumCanvas_ContextualMenuAction(*menu.actions()[3]);
+        r.spectrum().SpectrumCanvas_ContextualMenuAction(*menu.actions()[3]);
         EXPECT_EQ(pick.title, QStringLiteral("Select Spectrum MarkerColor"));
     }
     EXPECT_EQ(s.app().prefsSpectrumMarkerColor, QColor(10, 20, 30));
@@ -197,5 +197,5 @@ TEST(ReceivePoll, TheColourMenuSetsOneColourAndACancelledPickerKeepsIt) {
 
     QAction other(QStringLiteral("other"));
     other.setData(9);
-    EXPECT_TRUE(r.SpectrumCanvas_ContextualMenuAction(other)) << "any item counts as handled";
+    EXPECT_TRUE(r.spectrum().SpectrumCanvas_ContextualMenuAction(other)) << "any item counts as handled";
 }

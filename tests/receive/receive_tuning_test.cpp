@@ -130,7 +130,7 @@ TEST(ReceiveTuning, ResetAndSetAsDefaultOfTheThreshold) {
     auto& w = s.window();
     auto& r = s.receive();
     QMenu menu;
-    EXPECT_TRUE(r.ResetThresholdPushButton_ConstructContextualMenu(menu, 3, 4));
+    EXPECT_TRUE(r.tuning().ResetThresholdPushButton_ConstructContextualMenu(menu, 3, 4));
     ASSERT_EQ(menu.actions().size(), 1);
     QAction& item = *menu.actions().front();
     EXPECT_EQ(item.text(), QStringLiteral("Set as default"));
@@ -139,12 +139,12 @@ TEST(ReceiveTuning, ResetAndSetAsDefaultOfTheThreshold) {
     w.ResetThresholdPushButton->click();
     EXPECT_EQ(w.ThresholdSlider->value(), 1500) << "the default until one is set";
     ControlValue::setValue(w.ThresholdSlider, 2100);
-    EXPECT_FALSE(r.ResetThresholdPushButton_ContextualMenuAction(item));
+    EXPECT_FALSE(r.tuning().ResetThresholdPushButton_ContextualMenuAction(item));
     EXPECT_EQ(s.app().prefsDefaultUserThreshold, 2100);
     QAction other(QStringLiteral("other"));
     other.setData(4);
     ControlValue::setValue(w.ThresholdSlider, 100);
-    r.ResetThresholdPushButton_ContextualMenuAction(other);
+    r.tuning().ResetThresholdPushButton_ContextualMenuAction(other);
     EXPECT_EQ(s.app().prefsDefaultUserThreshold, 2100);
     w.ResetThresholdPushButton->click();
     EXPECT_EQ(w.ThresholdSlider->value(), 2100);
@@ -192,15 +192,15 @@ TEST(ReceiveTuning, TheWheelMovesEverySliderByItsDeltaAndIsNotHandled) {
     auto& w = s.window();
     auto& r = s.receive();
     ControlValue::setValue(w.InputGainSlider, 98);
-    EXPECT_FALSE(r.InputGainSlider_MouseWheel(0, 0, 0, 5));
+    EXPECT_FALSE(r.sound().InputGainSlider_MouseWheel(0, 0, 0, 5));
     EXPECT_EQ(w.InputGainSlider->value(), 100);
     EXPECT_EQ(s.engine().callsTo("SetInputGain").back(), "SetInputGain(0, 1)");
 
     s.app().prefsInvertScrollWheelPolarity = true;
     ControlValue::setValue(w.InputGainSlider, 98);
-    r.InputGainSlider_MouseWheel(0, 0, 0, 5);
+    r.sound().InputGainSlider_MouseWheel(0, 0, 0, 5);
     EXPECT_EQ(w.InputGainSlider->value(), 93);
-    r.InputGainSlider_MouseWheel(0, 0, 7, 0);
+    r.sound().InputGainSlider_MouseWheel(0, 0, 7, 0);
     EXPECT_EQ(w.InputGainSlider->value(), 93) << "a horizontal turn moves nothing";
 
     s.app().prefsInvertScrollWheelPolarity = false;

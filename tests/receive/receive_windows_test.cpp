@@ -106,7 +106,7 @@ TEST(ReceiveWindows, AutoStartAsksForTheOffsetAndItsOkDecodesFromThere) {
     ASSERT_TRUE(WavBuilder().fmt(1, 1, 11025, 16).data(le16(samples)).writeTo(file));
 
     main->station().receive().audioFiles().chooseAudioFile = [&] { return file; };
-    EXPECT_TRUE(main->_FileDecodeAudioFileWithAutoStart_Action());
+    EXPECT_TRUE(main->station().receive().audioFiles()._FileDecodeAudioFileWithAutoStart_Action());
     WindowOffsetSeconds* offset = app.windowOffsetSeconds();
     ASSERT_NE(offset, nullptr);
     EXPECT_EQ(offset->audioFile(), file);
@@ -121,7 +121,7 @@ TEST(ReceiveWindows, AutoStartAsksForTheOffsetAndItsOkDecodesFromThere) {
     EXPECT_TRUE(offset->isClosed());
 
     // The next time the window shows the offset typed last.
-    EXPECT_TRUE(main->_FileDecodeAudioFileWithAutoStart_Action());
+    EXPECT_TRUE(main->station().receive().audioFiles()._FileDecodeAudioFileWithAutoStart_Action());
     EXPECT_EQ(app.windowOffsetSeconds()->TextField1->text(), QStringLiteral("0.5"));
     app.windowOffsetSeconds()->close();
     main->close();

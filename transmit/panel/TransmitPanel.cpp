@@ -136,3 +136,12 @@ void TransmitPanel::BuildSerialList() {}
 void TransmitPanel::_FileLoadTransmitImage_Action() {}
 void TransmitPanel::_FileSaveTransmitWAVEFile_Action() {}
 void TransmitPanel::_EditPasteImageToTransmitBuffer_Action() {}
+
+MenuHandlers TransmitPanel::menuHandlers() {
+    using P = TransmitPanel;
+    return {
+        menuItem("FileLoadTransmitImage", *this, &P::_FileLoadTransmitImage_Action),
+        menuItem("FileSaveTransmitWAVEFile", *this, &P::_FileSaveTransmitWAVEFile_Action),
+        menuItem("EditPasteImageToTransmitBuffer", *this, &P::_EditPasteImageToTransmitBuffer_Action),
+    };
+}

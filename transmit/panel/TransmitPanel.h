@@ -8,6 +8,7 @@
 #include "transmit/TransmitLink.h"
 #include "transmit/panel/TransmitControls.h"
 #include "transmit/panel/TransmitStatusDisplay.h"
+#include "widgets/MenuHandlers.h"
 
 #include <QImage>
 #include <QString>
@@ -170,6 +171,8 @@ public:
     void _FileLoadTransmitImage_Action();
     void _FileSaveTransmitWAVEFile_Action();
     void _EditPasteImageToTransmitBuffer_Action();
+    // Those three, as the station binds them.
+    MenuHandlers menuHandlers();
 
     // ---- Closing the main window: stops what this window started sending (the transmission as
     // the Abort button does, or the tone or CW), so the transmitter is never left keyed.

@@ -45,7 +45,7 @@ void WindowOffsetSeconds::PushButton1_Action() {
     receive::startOffsetAccepted(*TextField1);
     // With no main window open nothing is decoded.
     if (Window1* main = App::instance()->mainWindow()) {
-        main->station().receive().DoAutoStartFIle(audioFile_);
+        main->station().receive().audioFiles().DoAutoStartFIle(audioFile_);
     } else {
         WriteToSyslogWindow(QStringLiteral("no main window to decode ") + audioFile_);
     }

@@ -12,6 +12,19 @@ qsizetype threadsOfThisProcess() {
     return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
 
+// QThread::wait returns once the thread's work has finished, a moment before the system thread
+// itself is gone: on a busy machine /proc still lists it briefly. A thread that was never stopped
+// stays, so the count is given a few seconds to come down.
+qsizetype threadsOnceExitsSettle(qsizetype expected) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    qsizetype count = threadsOfThisProcess();
+    while (count != expected && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = threadsOfThisProcess();
+    }
+    return count;
+}
+
 TEST(StalledUpload, OthersFinishAndDestroyingStopsIt) {
     TestServer server(TestServer::Kind::Ftp);
     StallingListener stalling;
@@ -41,7 +54,7 @@ TEST(StalledUpload, OthersFinishAndDestroyingStopsIt) {
         EXPECT_FALSE(uploads.uploads()[0]->transferEnded());
         EXPECT_EQ(server.fileContent("latest.jpg"), fileContent(saved));
     }
-    EXPECT_EQ(threadsOfThisProcess(), threadsBefore);
+    EXPECT_EQ(threadsOnceExitsSettle(threadsBefore), threadsBefore);
 }
 
 } // namespace

@@ -33,3 +33,7 @@ void FramePanel::LabelDebugInfo_Open() {
     // Nothing writes this label: it always shows nothing.
     controls_.LabelDebugInfo->setText(QString());
 }
+
+void FramePanel::openStoredSettings(const AppSettings& a) {
+    ControlValue::setChecked(controls_.InvertScrollWheelPolarityCheckBox, a.prefsInvertScrollWheelPolarity);
+}

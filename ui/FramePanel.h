@@ -7,6 +7,8 @@
 
 #include <QString>
 
+struct AppSettings;
+
 class FramePanel {
 public:
     explicit FramePanel(const FrameControls& controls);
@@ -14,6 +16,9 @@ public:
     FramePanel& operator=(const FramePanel&) = delete;
 
     const FrameControls& controls() const { return controls_; }
+
+    // The opening's step for the frame's stored setting: the wheel direction.
+    void openStoredSettings(const AppSettings& settings);
 
     // InvertScrollWheelPolarityCheckBox
     void InvertScrollWheelPolarityCheckBox_Action();

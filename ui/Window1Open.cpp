@@ -1,12 +1,12 @@
 // The main window's opening: everything the window needs at run time, set up in one pass and in a
 // fixed order, since later steps rely on earlier ones (the device menus before the stored
 // devices, the bitmaps before any received line, the mode list before the stored mode).
-#include "StoredSettings.h"
 #include "Window1.h"
+#include "FramePanel.h"
+#include "menus/MainMenuBar.h"
 #include "app/App.h"
 #include "app/Station.h"
 #include "app/core/FileUtils.h"
-#include "app/core/NumberFormat.h"
 #include "app/core/ProductInfo.h"
 #include "editor/panel/EditorPanel.h"
 #include "images/panel/ImagesPanel.h"
@@ -15,9 +15,9 @@
 #include "transmit/panel/TransmitPanel.h"
 #include "widgets/ControlValue.h"
 
+#include <QAction>
 #include <QHostAddress>
 #include <QMessageBox>
-#include <QPainter>
 #include <QUdpSocket>
 #include <array>
 #include <cstdint>
@@ -64,37 +64,25 @@ void Window1::Event_Open() {
     receive.decode().BuildSstvModesList();
     fillSoundDeviceMenus(deviceCount);
     handBitmapsToEngine();
-    stored_settings::applyRows(*this, app, 1, 19);
-    // A 32-bit copy of the test pattern is the first image to transmit.
-    const QImage pattern = app.test_pattern_bars();
-    QImage& imageToTransmit = transmit.imageToTransmit;
-    imageToTransmit = QImage(pattern.size(), QImage::Format_ARGB32);
-    {
-        QPainter painter(&imageToTransmit);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, pattern);
-    }
-    stored_settings::applyRows(*this, app, 20, 21);
-    transmit.BuildSerialList();
-    stored_settings::applyRows(*this, app, 22, 23);
+    // The stored settings, each subsystem through its own controls.
+    receive.openStoredSettings(app);
+    station_->images().openStoredSettings(app);
+    station_->frame().openStoredSettings(app);
+    transmit.openStoredSettings(app, app.test_pattern_bars());
     // The status socket on a free port.
     UDPSocket1->bind(QHostAddress(QHostAddress::AnyIPv4), 0);
-    stored_settings::applyRows(*this, app, 24, 32);
-    // What the status display keeps in the label, with both values 0.
-    SstvLastOffsetFrequency->setText(QStringLiteral("Last Offset ") + FormatNumber(0, u"-###") +
-                                     QStringLiteral(" Hz") + QStringLiteral("   Noise: ") +
-                                     FormatNumber(0, u"0.0000"));
-    stored_settings::applyRows(*this, app, 33, 33);
     warnWhenSaveFolderUnusable();
     if (app.isDarkMode) {
         app.MakeWindowDark(this);
     }
     station_->images().CreateCategoryMenuItems();
     app.RestoreWindowSize(this, app.prefsPositionMainLeft, app.prefsPositionMainTop, width(), height());
-    stored_settings::applyRows(*this, app, 34, 34);
+    // A check mark set from code raises nothing.
+    if (QAction* item = app.mainMenuBar().item(QStringLiteral("EditAutoSwitchToFromGallery"))) {
+        item->setChecked(app.prefsAutoSwitchGalleryReceive);
+    }
     transmit.InitSdrDxInterface();
-    stored_settings::applyRows(*this, app, 35, 40);
-    station_->net().applyUploadEnabling();
+    station_->net().openStoredSettings(app);
     if (const QString notice = app.takePrefsNotice(); !notice.isEmpty()) {
         IgnoredVisLabel->setText(notice); // the status line under the picture, until a picture arrives
     }

@@ -5,6 +5,7 @@
 #include "widgets/Canvas.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
+#include "widgets/StoredValue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -173,6 +174,13 @@ void ImagesPanel::_FileSetTransmitImageDirectory_Action() {}
 void ImagesPanel::_EditRefreshGalleryImages_Action() {}
 void ImagesPanel::_EditDeleteAllSavedImages_Action() {}
 // A countdown already running is left to run.
+void ImagesPanel::openStoredSettings(const AppSettings& a) {
+    using namespace stored_value;
+    ControlValue::setChecked(controls_.AutoSaveCheckBox, a.prefsAutoSave);
+    setStoredRow(controls_.SaveFormatPopupMenu, a.prefsSaveFormat);
+    setStoredText(controls_.JpegQualityTextField, integerAsText(a.prefsJpegQuality));
+}
+
 MenuHandlers ImagesPanel::menuHandlers() {
     using P = ImagesPanel;
     return {

@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+struct AppSettings;
+
 class QPainter;
 class QRegion;
 class QTabWidget;
@@ -108,6 +110,9 @@ public:
 
     // ---- Services the main window's opening and menus call; the received images and galleries
     // work fills them in.
+    // The opening's step for the saving settings: automatic saving, the save format and the JPEG
+    // quality, each through its control.
+    void openStoredSettings(const AppSettings& settings);
     // Empties and rebuilds the "Set Gallery Category" submenu from the categories folder.
     void CreateCategoryMenuItems();
     // Whether the newest loader of the main window's gallery (RxGalleryContainerControl1's

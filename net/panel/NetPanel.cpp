@@ -2,7 +2,9 @@
 
 #include "app/core/NumberFormat.h"
 #include "net/RemoteNames.h"
+#include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
+#include "widgets/StoredValue.h"
 
 #include <initializer_list>
 
@@ -74,4 +76,15 @@ void NetPanel::_EditUploadImageToImgur_Action() {}
 
 MenuHandlers NetPanel::menuHandlers() {
     return {menuItem("EditUploadImageToImgur", *this, &NetPanel::_EditUploadImageToImgur_Action)};
+}
+
+void NetPanel::openStoredSettings(const AppSettings& a) {
+    using namespace stored_value;
+    setStoredRow(controls_.PopupMenuFtpUpload, a.prefsFtpMode);
+    setStoredText(controls_.TextFieldFtpUploadN, integerAsText(a.prefsFtpN));
+    setStoredText(controls_.TextFieldFtpUsername, a.prefsFtpUsername);
+    setStoredText(controls_.TextFieldFtpPassword, a.prefsFtpPassword);
+    setStoredText(controls_.TextFieldFtpUrl, a.prefsFtpUrl);
+    ControlValue::setChecked(controls_.CheckBoxSFTP, a.prefsftpSftp);
+    applyUploadEnabling();
 }

@@ -55,6 +55,10 @@ public:
     // The network's menu commands, as the station binds them: "Upload Image To Imgur...".
     MenuHandlers menuHandlers();
 
+    // The opening's step for the upload settings: mode, number, account, address and SFTP through
+    // their controls, then the group's enabling once (applyUploadEnabling).
+    void openStoredSettings(const AppSettings& settings);
+
     // The upload group's enabled states for the mode shown: the account fields, the SFTP box and the
     // status line with any mode but "Off", the number of names only with the two rotating modes.
     // The opening applies them once after the stored values, whatever the stored mode: the controls

@@ -26,6 +26,12 @@
 #include <memory>
 
 class QWidget;
+struct AppSettings;
+
+namespace receive {
+// The output volume (0 to 1) as the volume slider's position: x 1000, fraction dropped.
+int outputVolumeSliderValue(double volume);
+} // namespace receive
 
 class ReceivePanel {
 public:
@@ -59,6 +65,14 @@ public:
     // Audio File With Auto Start..." (Command-Shift-O), "Start Image Receive" (Command-E), "Abort
     // Image Receive" (Command-Escape), and the four mode steps.
     MenuHandlers menuHandlers();
+
+    // The opening's step for the receive settings, once the devices, the mode list and the bitmaps
+    // are in place: each stored value through its control (whose handler stores it back and sends
+    // it to the engine), in the order the engine is to get them: automatic skew and offset,
+    // threshold, skew, offset, mode, automatic mode and start, the modes not to detect, the output
+    // volume, then the Setup page's limits and noise fields, the offset label and adaptive
+    // filtering.
+    void openStoredSettings(const AppSettings& settings);
 
     // One more picture received in the mode of this VIS code.
     void UpdateReceivedModesStatistics(std::int64_t visCode);

@@ -10,8 +10,8 @@
 #include "layout_support.h"
 #include "receive/panel/ReceivePanel.h"
 #include "transmit/panel/TransmitPanel.h"
-#include "ui/StoredSettings.h"
 #include "ui/menus/MainMenuBar.h"
+#include "widgets/StoredValue.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -336,7 +336,9 @@ TEST_F(FrameTest, StoredSettingsReachTheControlsInTheirConvertedForm) {
 }
 
 TEST(FrameConversions, SettingsToControlValues) {
-    using namespace stored_settings;
+    using namespace stored_value;
+    using receive::outputVolumeSliderValue;
+    using transmit::callDelaySliderValue;
     EXPECT_EQ(limitAsText(0.0), "");
     EXPECT_EQ(limitAsText(1.0005), "1.0005");
     EXPECT_EQ(realAsText(0.0), "0");

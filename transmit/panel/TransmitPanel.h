@@ -18,6 +18,14 @@ class QMimeData;
 class QPainter;
 class QRegion;
 
+struct AppSettings;
+
+namespace transmit {
+// The pause before the CW call sign (seconds) as the delay slider's position: x 10 - 1, fraction
+// dropped.
+int callDelaySliderValue(double seconds);
+} // namespace transmit
+
 class TransmitPanel : public transmit::TransmitLink {
 public:
     explicit TransmitPanel(const transmit::TransmitControls& controls);
@@ -153,6 +161,12 @@ public:
     // The picture the next transmission sends; the opening makes it a 32-bit copy of the test
     // pattern.
     QImage imageToTransmit;
+
+    // The opening's step for the transmit settings, after the receive side's: the transmit mode,
+    // the ppm correction, the call sign, the send-call option, the CW speed and the call delay
+    // through their controls; then firstImage as a 32-bit picture to transmit, the serial port list
+    // (which opens the stored port), the PTT line and the status port.
+    void openStoredSettings(const AppSettings& settings, const QImage& firstImage);
 
     // ---- Services the main window's opening, closing and menus call; the transmit and radio
     // links work fills them in.

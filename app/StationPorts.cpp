@@ -39,7 +39,7 @@ void ReceivePorts::UpdateTransmitStatus(const engine::SstvStatusClass& status) {
 }
 
 void ReceivePorts::SaveCurrentSstvImageWithTimestampFilename() {
-    station_.images().SaveCurrentSstvImageWithTimestampFilename();
+    station_.images().saver().SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger::Automatic);
 }
 
 void ReceivePorts::AutoSwitchGalleryReceive(std::int64_t kind) {

@@ -24,62 +24,19 @@ constexpr std::int64_t kGallerySwitchTicks = 12;
 
 ImagesPanel::ImagesPanel(const images::ImagesControls& controls, QWidget& window, QTabWidget& pages,
                          images::SaveNeighbours& ports)
-    : controls_(controls), pages_(pages), save_(controls_, ports), receivedImage_(window, ports) {
+    : controls_(controls), pages_(pages), save_(controls_, ports), receivedImage_(controls_, window, ports) {
     App& app = *App::instance();
     controls_.RxGalleryContainerControl1->attach(app.imageGallery(), app);
     connectControls();
 }
 
 void ImagesPanel::connectControls() {
-    const images::ImagesControls& c = controls_;
-    wire(c.AutoSaveCheckBox).action(*this, &ImagesPanel::AutoSaveCheckBox_Action);
-    wire(c.SaveImagePushButton).action(*this, &ImagesPanel::SaveImagePushButton_Action);
-    wire(c.SstvImageCanvas)
-        .paint(*this, &ImagesPanel::SstvImageCanvas_Paint)
-        .mouseDown(*this, &ImagesPanel::SstvImageCanvas_MouseDown);
-    wire(c.AddTimestampedInfoSavedImagesCheckBox)
-        .open(*this, &ImagesPanel::AddTimestampedInfoSavedImagesCheckBox_Open)
-        .action(*this, &ImagesPanel::AddTimestampedInfoSavedImagesCheckBox_Action);
-    wire(c.RxGalleryContainerControl1).open(*this, &ImagesPanel::RxGalleryContainerControl1_Open);
-    wire(c.PushButtonCopyImage).action(*this, &ImagesPanel::PushButtonCopyImage_Action);
-    wire(c.JpegQualityTextField).textChange(*this, &ImagesPanel::JpegQualityTextField_TextChange);
-    wire(c.SaveFormatPopupMenu).change(*this, &ImagesPanel::SaveFormatPopupMenu_Change);
-    wire(c.PushButtonClear).action(*this, &ImagesPanel::PushButtonClear_Action);
+    wire(controls_.RxGalleryContainerControl1).open(*this, &ImagesPanel::RxGalleryContainerControl1_Open);
 }
 
-void ImagesPanel::AutoSaveCheckBox_Action() {
-    save_.AutoSaveCheckBox_Action();
-}
-void ImagesPanel::SaveImagePushButton_Action() {
-    SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger::Manual);
-}
-void ImagesPanel::SstvImageCanvas_Paint(QPainter& g, const QRegion&) {
-    receivedImage_.paint(g);
-}
-bool ImagesPanel::SstvImageCanvas_MouseDown(int x, int y) {
-    return receivedImage_.mouseDown(x, y);
-}
-void ImagesPanel::AddTimestampedInfoSavedImagesCheckBox_Open() {
-    save_.AddTimestampedInfoSavedImagesCheckBox_Open();
-}
-void ImagesPanel::AddTimestampedInfoSavedImagesCheckBox_Action() {
-    save_.AddTimestampedInfoSavedImagesCheckBox_Action();
-}
 // The main window's gallery loads the save folder as the window opens.
 void ImagesPanel::RxGalleryContainerControl1_Open() {
     controls_.RxGalleryContainerControl1->EnableNewFileChecking();
-}
-void ImagesPanel::PushButtonCopyImage_Action() {
-    receivedImage_.copy();
-}
-void ImagesPanel::JpegQualityTextField_TextChange() {
-    save_.JpegQualityTextField_TextChange();
-}
-void ImagesPanel::SaveFormatPopupMenu_Change() {
-    save_.SaveFormatPopupMenu_Change();
-}
-void ImagesPanel::PushButtonClear_Action() {
-    receivedImage_.clear();
 }
 
 void ImagesPanel::pollDisplays() {
@@ -116,25 +73,6 @@ bool ImagesPanel::_FileSaveReceivedImage_Action() {
     ControlValue::push(controls_.SaveImagePushButton);
     return true;
 }
-bool ImagesPanel::_EditCopyImage_Action() {
-    receivedImage_.copy();
-    return true;
-}
-bool ImagesPanel::_EditClearImage_Action() {
-    receivedImage_.clear();
-    return true;
-}
-
-images::SaveOutcome ImagesPanel::SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger trigger) {
-    return save_.SaveCurrentSstvImageWithTimestampFilename(trigger);
-}
-images::SaveOutcome ImagesPanel::SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText) {
-    return save_.SaveCurrentSstvImage(file, informationText);
-}
-images::SaveOutcome ImagesPanel::SavePicture(const QImage& picture, const QFileInfo& file) {
-    return save_.SavePicture(picture, file);
-}
-
 void ImagesPanel::AutoSwitchGalleryReceive(std::int64_t kind) {
     if (kind == 1) {
         if (autoSwitchGalleryReceiveFlag) {
@@ -190,10 +128,10 @@ MenuHandlers ImagesPanel::menuHandlers() {
         menuItem("FileArchiveSavedImages", *this, &P::_FileArchiveSavedImages_Action),
         menuItem("FileSetTransmitImageDirectory", *this, &P::_FileSetTransmitImageDirectory_Action),
         menuItem("FileSaveReceivedImage", *this, &P::_FileSaveReceivedImage_Action),
-        menuItem("EditCopyImage", *this, &P::_EditCopyImage_Action),
+        menuItem("EditCopyImage", receivedImage_, &images::ReceivedImageControl::PushButtonCopyImage_Action),
         menuItem("EditRefreshGalleryImages", *this, &P::_EditRefreshGalleryImages_Action),
         menuItem("EditDeleteAllSavedImages", *this, &P::_EditDeleteAllSavedImages_Action),
-        menuItem("EditClearImage", *this, &P::_EditClearImage_Action),
+        menuItem("EditClearImage", receivedImage_, &images::ReceivedImageControl::PushButtonClear_Action),
     };
 }
 

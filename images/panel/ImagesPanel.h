@@ -2,9 +2,9 @@
 // the save settings, the received gallery's labels and the automatic switch to the gallery page,
 // and the received-image commands of the File and Edit menus.
 //
-// It connects its own controls. Each handler method is named after its control and event; the view,
-// the actions and saving hand their work to the parts beside it, and the gallery handlers do nothing
-// until the gallery work fills them in.
+// The parts beside it own the view with Copy and Clear (ReceivedImageControl) and saving with its
+// settings (SaveControl), each connecting its own controls; the panel keeps the gallery's labels,
+// the automatic switch and the menu actions.
 #pragma once
 
 #include "images/ReceivedImageSaver.h"
@@ -22,8 +22,6 @@
 
 struct AppSettings;
 
-class QPainter;
-class QRegion;
 class QTabWidget;
 class QWidget;
 
@@ -38,60 +36,22 @@ public:
 
     const images::ImagesControls& controls() const { return controls_; }
 
-    // AutoSaveCheckBox
-    void AutoSaveCheckBox_Action();
-
-    // SaveImagePushButton
-    void SaveImagePushButton_Action();
-
-    // SstvImageCanvas
-    void SstvImageCanvas_Paint(QPainter& g, const QRegion& areas);
-    bool SstvImageCanvas_MouseDown(int x, int y);
-
-    // AddTimestampedInfoSavedImagesCheckBox
-    void AddTimestampedInfoSavedImagesCheckBox_Open();
-    void AddTimestampedInfoSavedImagesCheckBox_Action();
+    // ---- The parts: saving and its settings, and the received picture's view with Copy and Clear.
+    images::SaveControl& save() { return save_; }
+    images::ReceivedImageControl& receivedImage() { return receivedImage_; }
+    // Saving the received picture (the status poll's automatic save, the image-host upload's).
+    images::ReceivedImageSaver& saver() { return save_.saver(); }
 
     // RxGalleryContainerControl1
     void RxGalleryContainerControl1_Open();
-
-    // PushButtonCopyImage
-    void PushButtonCopyImage_Action();
-
-    // JpegQualityTextField
-    void JpegQualityTextField_TextChange();
-
-    // SaveFormatPopupMenu
-    void SaveFormatPopupMenu_Change();
-
-    // PushButtonClear
-    void PushButtonClear_Action();
 
     // ---- The poll's steps after the status display: the gallery's picture count, the received
     // picture's repaint, the JPEG quality field (for JPEG only), the gallery's current file name and
     // the countdown of the switch to the gallery page.
     void pollDisplays();
 
-    // ---- Menu actions of the received image (true: handled). Save Received Image presses the
-    // "Save Image" button; Copy Image and Clear Image do what the Copy and Clear buttons do.
+    // ---- Menu action "Save Received Image": presses the "Save Image" button (true: handled).
     bool _FileSaveReceivedImage_Action();
-    bool _EditCopyImage_Action();
-    bool _EditClearImage_Action();
-
-    // ---- Saving the received picture.
-    // Saves the received picture named after its recorded start (and sets the recorded start back
-    // to 0), into the save folder under a name no file holds, then adds it to the gallery and sends
-    // "SAVEIMAGE " with its path. A save that did not happen is reported: for the status poll's
-    // automatic save (the default) in the Receive page's note line and the diagnostic log, for a
-    // manual save in a message box.
-    images::SaveOutcome
-    SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger trigger = images::SaveTrigger::Automatic);
-    // Writes the received picture (with the information strip when the text is not empty) to the
-    // file, replacing it, as JPEG at the quality field's value or PNG by the name, and runs the
-    // upload step for a written file. The image-host upload calls it with its temporary
-    // "sstv_image.jpg" and no text, and must look at the outcome before uploading.
-    images::SaveOutcome SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText);
-    images::SaveOutcome SavePicture(const QImage& picture, const QFileInfo& file);
 
     // ---- The automatic switch to the gallery.
     // Kind 1 brings the "Receive" page forward while autoSwitchGalleryReceiveFlag is set and clears

@@ -5,6 +5,7 @@
 #include "images/ReceivedImageView.h"
 #include "images/ReceivedPicture.h"
 #include "images/SaveNeighbours.h"
+#include "widgets/EventWiring.h"
 
 #include <QClipboard>
 #include <QDrag>
@@ -16,6 +17,16 @@
 #include <QWidget>
 
 namespace images {
+
+ReceivedImageControl::ReceivedImageControl(const ImagesControls& controls, QWidget& window,
+                                           const SaveNeighbours& ports)
+    : window_(window), ports_(ports) {
+    wire(controls.SstvImageCanvas)
+        .paint(*this, &ReceivedImageControl::SstvImageCanvas_Paint)
+        .mouseDown(*this, &ReceivedImageControl::SstvImageCanvas_MouseDown);
+    wire(controls.PushButtonCopyImage).action(*this, &ReceivedImageControl::PushButtonCopyImage_Action);
+    wire(controls.PushButtonClear).action(*this, &ReceivedImageControl::PushButtonClear_Action);
+}
 
 std::optional<QSize> ReceivedImageControl::modeSize() const {
     return ports_.currentImageSize();
@@ -29,7 +40,7 @@ std::optional<QImage> ReceivedImageControl::currentPicture() const {
     return receivedPicture(App::instance()->receiveBitmap().copy(QRect(QPoint(0, 0), *size)), *size);
 }
 
-void ReceivedImageControl::paint(QPainter& g) {
+void ReceivedImageControl::SstvImageCanvas_Paint(QPainter& g, const QRegion&) {
     const QSize view(g.device()->width(), g.device()->height());
     const std::optional<QSize> mode = modeSize();
     // Only the mode's part is copied out of the shared bitmap, once per paint.
@@ -38,7 +49,7 @@ void ReceivedImageControl::paint(QPainter& g) {
     paintReceivedImage(g, view, picture, mode);
 }
 
-bool ReceivedImageControl::mouseDown(int, int) {
+bool ReceivedImageControl::SstvImageCanvas_MouseDown(int, int) {
     App* app = App::instance();
     if (app == nullptr) {
         WriteToSyslogWindow(QStringLiteral("sstvPicture nil"));
@@ -69,13 +80,13 @@ bool ReceivedImageControl::mouseDown(int, int) {
     return true;
 }
 
-void ReceivedImageControl::copy() {
+void ReceivedImageControl::PushButtonCopyImage_Action() {
     if (const std::optional<QImage> picture = currentPicture()) {
         QGuiApplication::clipboard()->setImage(*picture);
     }
 }
 
-void ReceivedImageControl::clear() {
+void ReceivedImageControl::PushButtonClear_Action() {
     clearBitmap(App::instance()->receiveBitmap());
 }
 

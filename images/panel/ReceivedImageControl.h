@@ -2,11 +2,14 @@
 // it, dragging it out as a PNG file, and the Copy and Clear actions (buttons and Edit items alike).
 #pragma once
 
+#include "images/panel/ImagesControls.h"
+
 #include <QImage>
 #include <QSize>
 #include <optional>
 
 class QPainter;
+class QRegion;
 class QWidget;
 
 namespace images {
@@ -16,16 +19,19 @@ class SaveNeighbours;
 class ReceivedImageControl {
 public:
     // The picture's size in the current mode comes through the ports; drags start from the window.
-    ReceivedImageControl(QWidget& window, const SaveNeighbours& ports) : window_(window), ports_(ports) {}
+    // Connects the view, Copy and Clear to the handlers below.
+    ReceivedImageControl(const ImagesControls& controls, QWidget& window, const SaveNeighbours& ports);
 
     // Draws the received image scaled to fit the view, anchored at its top-left.
-    void paint(QPainter& g);
+    void SstvImageCanvas_Paint(QPainter& g, const QRegion& areas);
     // Starts the drag-out at once; true when the view takes the mouse.
-    bool mouseDown(int x, int y);
+    bool SstvImageCanvas_MouseDown(int x, int y);
     // Puts the received image on the clipboard; with no valid mode the clipboard keeps its contents.
-    void copy();
-    // The whole receive bitmap turns black; the view shows it at the next poll tick.
-    void clear();
+    // Edit "Copy Image" does the same (always handled).
+    void PushButtonCopyImage_Action();
+    // The whole receive bitmap turns black; the view shows it at the next poll tick. Edit "Clear
+    // Image" does the same (always handled).
+    void PushButtonClear_Action();
 
     // The received image at 1:1 as a new picture; none without a valid mode.
     std::optional<QImage> currentPicture() const;

@@ -3,12 +3,29 @@
 #include "app/App.h"
 #include "app/core/NumberFormat.h"
 #include "widgets/ControlValue.h"
+#include "widgets/EventWiring.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
 namespace images {
+
+SaveControl::SaveControl(const ImagesControls& controls, SaveNeighbours& neighbours)
+    : controls_(controls), saver_(neighbours) {
+    const ImagesControls& c = controls_;
+    wire(c.AutoSaveCheckBox).action(*this, &SaveControl::AutoSaveCheckBox_Action);
+    wire(c.SaveImagePushButton).action(*this, &SaveControl::SaveImagePushButton_Action);
+    wire(c.AddTimestampedInfoSavedImagesCheckBox)
+        .open(*this, &SaveControl::AddTimestampedInfoSavedImagesCheckBox_Open)
+        .action(*this, &SaveControl::AddTimestampedInfoSavedImagesCheckBox_Action);
+    wire(c.JpegQualityTextField).textChange(*this, &SaveControl::JpegQualityTextField_TextChange);
+    wire(c.SaveFormatPopupMenu).change(*this, &SaveControl::SaveFormatPopupMenu_Change);
+}
+
+void SaveControl::SaveImagePushButton_Action() {
+    saver_.SaveCurrentSstvImageWithTimestampFilename(SaveTrigger::Manual);
+}
 
 void SaveControl::AutoSaveCheckBox_Action() {
     App::instance()->prefsAutoSave = controls_.AutoSaveCheckBox->isChecked();

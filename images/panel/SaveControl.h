@@ -9,8 +9,11 @@ namespace images {
 
 class SaveControl {
 public:
-    SaveControl(const ImagesControls& controls, SaveNeighbours& neighbours)
-        : controls_(controls), saver_(neighbours) {}
+    // Connects the save settings and "Save Image" to the handlers below.
+    SaveControl(const ImagesControls& controls, SaveNeighbours& neighbours);
+
+    // "Save Image" saves the received picture now; a failure shows in a message box.
+    void SaveImagePushButton_Action();
 
     // ---- The settings' controls write their settings.
     void AutoSaveCheckBox_Action();
@@ -19,16 +22,8 @@ public:
     void SaveFormatPopupMenu_Change();
     void JpegQualityTextField_TextChange();
 
-    // ---- Saving
-    SaveOutcome SaveCurrentSstvImageWithTimestampFilename(SaveTrigger trigger) {
-        return saver_.SaveCurrentSstvImageWithTimestampFilename(trigger);
-    }
-    SaveOutcome SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText) {
-        return saver_.SaveCurrentSstvImage(file, informationText);
-    }
-    SaveOutcome SavePicture(const QImage& picture, const QFileInfo& file) {
-        return saver_.SavePicture(picture, file);
-    }
+    // ---- Saving the received picture.
+    ReceivedImageSaver& saver() { return saver_; }
 
 private:
     const ImagesControls& controls_;

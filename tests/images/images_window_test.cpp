@@ -122,16 +122,16 @@ TEST_F(ReceivedImageWindowTest, CopyPutsExactlyTheModesPictureOnTheClipboard) {
     ASSERT_EQ(copied.size(), QSize(320, 256));
     EXPECT_EQ(copied.pixel(319, 255), patternBitmap().pixel(319, 255));
 
-    // Without a valid mode the clipboard keeps what it holds; the Edit item still answers true.
+    // Without a valid mode the clipboard keeps what it holds.
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     selectMode(-1);
-    EXPECT_TRUE(images()._EditCopyImage_Action());
+    images().receivedImage().PushButtonCopyImage_Action();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 
 TEST_F(ReceivedImageWindowTest, ClearBlackensTheWholeBitmapEvenWithoutAMode) {
     selectMode(-1);
-    EXPECT_TRUE(images()._EditClearImage_Action());
+    images().receivedImage().PushButtonClear_Action();
     const QImage bitmap = app().receiveBitmap().copy();
     for (const QPoint p : {QPoint(0, 0), QPoint(319, 255), QPoint(1023, 767), QPoint(700, 600)}) {
         EXPECT_EQ(bitmap.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
@@ -142,7 +142,7 @@ TEST_F(ReceivedImageWindowTest, AMouseDownWithoutAModeStartsNoDragButTakesTheMou
     const QString dragFile = QDir(images::privateDragFolder()).filePath(images::kDragFileName);
     QFile::remove(dragFile);
     selectMode(5);
-    EXPECT_TRUE(images().SstvImageCanvas_MouseDown(10, 10));
+    EXPECT_TRUE(images().receivedImage().SstvImageCanvas_MouseDown(10, 10));
     EXPECT_FALSE(QFileInfo::exists(dragFile));
 }
 
@@ -207,7 +207,7 @@ TEST_F(ReceivedImageWindowTest, AnAutomaticSaveThatFailsLeavesANoteAndNoDialog) 
     images::SaveOutcome outcome;
     {
         Unprivileged asUser;
-        outcome = images().SaveCurrentSstvImageWithTimestampFilename();
+        outcome = images().saver().SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger::Automatic);
     }
     QDeadlineTimer settle(300);
     while (!settle.hasExpired()) {

@@ -187,7 +187,7 @@ TEST_F(AudioFileEndToEnd, ShortPicturesAreSavedUnderTheirOwnModeWithTheStartRepo
     double noiseAtSave = 0.0;
     n.onSave = [&] {
         noiseAtSave = station_.status().figureOfMerit;
-        station_.images().SaveCurrentSstvImageWithTimestampFilename();
+        station_.images().saver().SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger::Automatic);
     };
     const QDir saved(app.prefsSaveDirectory);
     w.show();

@@ -78,3 +78,12 @@ inline bool onEditingBackground(const editor::DragPic& pic) {
 }
 
 } // namespace editortest
+
+// Every editor test names the objects and these helpers by their short names.
+using editor::DragPic;
+using editor::DragPicRef;
+using editortest::filledPicture;
+using editortest::onEditingBackground;
+using editortest::OpenCanvas;
+using editortest::pictureObject;
+using editortest::textObject;

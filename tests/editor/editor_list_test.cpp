@@ -4,14 +4,6 @@
 
 #include <gtest/gtest.h>
 
-using editor::DragPic;
-using editor::DragPicRef;
-using editortest::filledPicture;
-using editortest::onEditingBackground;
-using editortest::OpenCanvas;
-using editortest::pictureObject;
-using editortest::textObject;
-
 namespace {
 
 // A canvas holding a, b and c (bottom to top); d is a stranger.

@@ -4,13 +4,6 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-using editor::DragPicRef;
-using editortest::filledPicture;
-using editortest::onEditingBackground;
-using editortest::OpenCanvas;
-using editortest::pictureObject;
-using editortest::textObject;
-
 namespace {
 
 const QColor kOpaque(0, 128, 0);

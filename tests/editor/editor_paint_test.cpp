@@ -4,11 +4,6 @@
 
 #include <gtest/gtest.h>
 
-using editor::DragPicRef;
-using editortest::filledPicture;
-using editortest::OpenCanvas;
-using editortest::pictureObject;
-
 namespace {
 
 const QColor kWhite(255, 255, 255);

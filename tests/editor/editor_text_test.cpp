@@ -9,9 +9,6 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
-using editor::DragPic;
-using editortest::textObject;
-
 namespace {
 
 // Counts the picture's pixels of exactly one opaque colour.

@@ -1,5 +1,8 @@
 #include "DragCanvasModel.h"
 
+#include "BackgroundPlacement.h"
+#include "PicturePreparation.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPen>
@@ -84,6 +87,52 @@ void DragCanvasModel::AddPicture(QImage picture, QImage mask, qint64 x, qint64 y
     pic->y = y;
     pic->scale = 1.0;
     AddPic(pic);
+}
+
+bool DragCanvasModel::AddPictureFrom(const QImage& source, qint64 x, qint64 y) {
+    std::optional<PreparedPicture> prepared = preparePicture(source);
+    if (!prepared) {
+        return false;
+    }
+    mDragging.reset();
+    AddPicture(std::move(prepared->picture), std::move(prepared->mask), x, y);
+    neighbours_->requestRepaint();
+    return true;
+}
+
+bool DragCanvasModel::SetBackgroundPicture(const QImage& source, bool stretch) {
+    std::optional<QImage> placed = placedBackground(source, size_, startingYpos, stretch);
+    if (!placed) {
+        return false;
+    }
+    backgroundPic = std::move(*placed);
+    neighbours_->requestRepaint();
+    return true;
+}
+
+void DragCanvasModel::FillBackground(const QColor& colour) {
+    backgroundColor = colour;
+    QImage filled(size_, QImage::Format_RGB32);
+    filled.fill(colour);
+    backgroundPic = std::move(filled);
+}
+
+void DragCanvasModel::ReplaceContents(CanvasContents contents) {
+    editingPic.reset();
+    mDragging.reset();
+    backgroundColor = contents.backgroundColor;
+    backgroundPic = std::move(contents.backgroundPic);
+    mPics = std::move(contents.pics);
+    for (const DragPicRef& pic : mPics) {
+        pic->UpdateTextPicture(false);
+    }
+}
+
+QImage DragCanvasModel::composedPicture() {
+    if (buffer.isNull()) {
+        Paint();
+    }
+    return buffer;
 }
 
 void DragCanvasModel::AddText(qint64 x, qint64 y, const QString& text) {

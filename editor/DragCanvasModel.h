@@ -7,6 +7,7 @@
 
 #include "CanvasNeighbours.h"
 #include "DragPic.h"
+#include "ObjectsFile.h"
 
 #include <QColor>
 #include <QImage>
@@ -75,6 +76,28 @@ public:
     void TabToNextObject();
     // Empties the stack and clears the selection and the dragged object with it.
     void DeleteAllObjects();
+
+    // A picture object made from source (its transparency as its mask) on top at (x, y); the
+    // dragged object is cleared first, the selection stays, and a paint is asked for. False, and
+    // nothing changed, for a picture without pixels.
+    bool AddPictureFrom(const QImage& source, qint64 x, qint64 y);
+
+    // ---- The background
+    // The placement rule with the header bar's offset of the last paint; the new background replaces
+    // the old and a paint is asked for. False, and nothing changed, for a picture without pixels.
+    bool SetBackgroundPicture(const QImage& source, bool stretch);
+    // A plain background of the colour, which becomes backgroundColor; no paint is asked for.
+    void FillBackground(const QColor& colour);
+
+    // ---- The objects file
+    // Takes a file's background colour, background picture (none included) and objects in their
+    // order, each text object rendered anew from its fields; the selection and the dragged object
+    // are cleared with the old list. No paint is asked for.
+    void ReplaceContents(CanvasContents contents);
+
+    // The picture as last composed, composed now when nothing has been yet. Never changed
+    // afterwards: a later paint makes a new one.
+    QImage composedPicture();
 
     // ---- Text objects
     // Renders a text object, as edited exactly when it is the dragged object.

@@ -1,5 +1,6 @@
 #include "FontLists.h"
 
+#include <algorithm>
 #include <array>
 
 namespace editor {
@@ -29,6 +30,30 @@ QStringList fontMenuRows(const QStringList& installedFamilies, const QStringList
         }
     }
     return rows;
+}
+
+QList<FontRow> fontWindowRows(const QStringList& installedFamilies, const QStringList& allowed) {
+    QList<FontRow> rows;
+    rows.reserve(installedFamilies.size());
+    for (const QString& family : installedFamilies) {
+        rows.append(FontRow{family, allowed.isEmpty() || allowed.contains(family, Qt::CaseSensitive)});
+    }
+    return rows;
+}
+
+QStringList allowedFontsOfRows(const QList<FontRow>& rows) {
+    const bool allChecked =
+        std::all_of(rows.begin(), rows.end(), [](const FontRow& row) { return row.checked; });
+    QStringList allowed;
+    if (allChecked) {
+        return allowed;
+    }
+    for (const FontRow& row : rows) {
+        if (row.checked) {
+            allowed.append(row.family.left(kMaxAllowedFontNameLength));
+        }
+    }
+    return allowed;
 }
 
 } // namespace editor

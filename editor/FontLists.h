@@ -15,4 +15,21 @@ inline constexpr const char* kDefaultFontSizeRow = "24";
 // all of them when the allowed list is empty.
 QStringList fontMenuRows(const QStringList& installedFamilies, const QStringList& allowed);
 
+// The longest font name the allowed list keeps; a longer one is cut to it.
+inline constexpr int kMaxAllowedFontNameLength = 250;
+
+// One row of the font window: a family and whether its box is checked.
+struct FontRow {
+    QString family;
+    bool checked = false;
+};
+
+// The font window's rows: every installed family, in the order given, checked when the allowed list
+// names it or is empty.
+QList<FontRow> fontWindowRows(const QStringList& installedFamilies, const QStringList& allowed);
+
+// The allowed list the font window's rows stand for: empty (every font, also those installed later)
+// when no row is unchecked, else the checked names in row order, each cut to 250 characters.
+QStringList allowedFontsOfRows(const QList<FontRow>& rows);
+
 } // namespace editor

@@ -31,6 +31,10 @@ void LittleEndianWriter::writeShortString(const QString& text) {
     bytes_.append(utf8);
 }
 
+void LittleEndianWriter::writeBytes(const QByteArray& raw) {
+    bytes_.append(raw);
+}
+
 const char* LittleEndianReader::take(qsizetype count) {
     if (failed_ || count < 0 || count > bytes_.size() - position_) {
         failed_ = true;
@@ -88,6 +92,14 @@ bool LittleEndianReader::readShortString(QString& text) {
 
 bool LittleEndianReader::skip(qsizetype count) {
     return take(count) != nullptr;
+}
+
+bool LittleEndianReader::readBytes(qsizetype count, QByteArray& raw) {
+    const char* at = take(count);
+    if (!at)
+        return false;
+    raw = QByteArray(at, count);
+    return true;
 }
 
 QByteArray utf8PrefixWithin(const QString& text, qsizetype maxBytes) {

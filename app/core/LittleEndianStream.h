@@ -20,6 +20,8 @@ public:
     // One length byte, then the UTF-8 bytes. Texts longer than 255 bytes are
     // cut at the last whole character that fits.
     void writeShortString(const QString& text);
+    // The bytes as they are, with nothing before or after them.
+    void writeBytes(const QByteArray& raw);
 
     const QByteArray& bytes() const { return bytes_; }
 
@@ -37,6 +39,8 @@ public:
     bool readDouble(double& value);
     bool readShortString(QString& text);
     bool skip(qsizetype count);
+    // The next count bytes as they are.
+    bool readBytes(qsizetype count, QByteArray& raw);
 
     qsizetype remaining() const { return failed_ ? 0 : bytes_.size() - position_; }
     qsizetype position() const { return position_; }

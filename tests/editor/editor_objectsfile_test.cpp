@@ -1,0 +1,322 @@
+// The objects file: its exact bytes, a full round trip through real PNG records, the size-and-outline
+// field, and a table of damaged files that must be refused whole (this table also runs under the
+// address and undefined-behaviour sanitizers).
+#include "EditorTestSupport.h"
+#include "editor/ObjectsFile.h"
+#include "images/ImageCodecs.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+
+using editor::CanvasContents;
+using editor::HeaderSettings;
+using editor::ObjectsFileContents;
+using editor::readObjectsFile;
+using editor::writeObjectsFile;
+
+namespace {
+
+// A canvas with nothing on it: no background picture, no objects.
+struct BareCanvas : OpenCanvas {
+    BareCanvas() { canvas.backgroundPic = QImage(); }
+};
+
+QByteArray written(const HeaderSettings& header, const editor::DragCanvasModel& canvas) {
+    QString why;
+    const std::optional<QByteArray> bytes = writeObjectsFile(header, canvas, &why);
+    EXPECT_TRUE(bytes.has_value()) << why.toStdString();
+    return bytes.value_or(QByteArray());
+}
+
+QByteArray le32(quint32 v) {
+    char raw[4];
+    qToLittleEndian(v, raw);
+    return QByteArray(raw, 4);
+}
+
+QByteArray le64(double v) {
+    quint64 bits = 0;
+    std::memcpy(&bits, &v, 8);
+    char raw[8];
+    qToLittleEndian(bits, raw);
+    return QByteArray(raw, 8);
+}
+
+// A 6 x 4 picture with a clear left half and a half-clear corner.
+QImage pictureWithAlpha() {
+    QImage picture(6, 4, QImage::Format_ARGB32);
+    picture.fill(QColor(10, 200, 30, 255));
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            picture.setPixelColor(x, y, QColor(0, 0, 0, 0));
+        }
+    }
+    picture.setPixelColor(5, 3, QColor(255, 0, 0, 128));
+    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage greyMaskOf(const QImage& picture) {
+    QImage mask(picture.size(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int clear = 255 - qAlpha(picture.pixel(x, y));
+            mask.setPixel(x, y, qRgb(clear, clear, clear));
+        }
+    }
+    return mask;
+}
+
+// Straight ARGB words, to compare pictures whatever their format.
+QImage straight(const QImage& picture) {
+    return picture.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Fields 1 to 5 with an empty header text.
+constexpr qsizetype kEmptyHeaderBytes = 47 - 12 - 4 - 4;
+
+// A well-formed file of one text object with no pictures, and the offsets of its fields.
+struct OneObjectFile {
+    QByteArray bytes;
+    qsizetype objectStart = 0;
+    qsizetype countAt = 0;
+    OneObjectFile() {
+        BareCanvas bare;
+        auto text = textObject(QStringLiteral("hi"));
+        text->Image = QImage(); // no stored rendering: both picture lengths are 0
+        text->mask = QImage();
+        bare.canvas.AddPic(text);
+        bytes = written(HeaderSettings{}, bare.canvas);
+        countAt = kEmptyHeaderBytes + 12 + 4;
+        objectStart = countAt + 4;
+    }
+    // The scale's offset inside the record: after the two picture lengths and isText.
+    static constexpr qsizetype kScale = 4 + 4 + 1;
+};
+
+} // namespace
+
+TEST(ObjectsFile, AnEmptyCompositionIsExactly47BytesAndTheHeaderTextAddsItsLength) {
+    BareCanvas bare;
+    bare.canvas.backgroundColor = QColor(1, 2, 3);
+    const HeaderSettings header{false, QColor(255, 255, 0), true, QString(), QColor(4, 5, 6)};
+    QByteArray golden;
+    golden += char(0);                         // header off
+    golden += le32(255) + le32(255) + le32(0); // header colour
+    golden += char(1);                         // gradient on
+    golden += char(0);                         // empty text
+    golden += le32(4) + le32(5) + le32(6);     // header text colour
+    golden += le32(1) + le32(2) + le32(3);     // background colour
+    golden += le32(0);                         // no background picture
+    golden += le32(0);                         // no objects
+    const QByteArray bytes = written(header, bare.canvas);
+    EXPECT_EQ(bytes.size(), 47);
+    EXPECT_EQ(bytes, golden);
+
+    HeaderSettings withText = header;
+    withText.text = QStringLiteral("CQ de ÄB1C"); // 11 bytes in UTF-8
+    EXPECT_EQ(written(withText, bare.canvas).size(), 47 + 11);
+}
+
+TEST(ObjectsFile, AFullCompositionComesBackEqualAndInStackingOrder) {
+    BareCanvas source;
+    source.canvas.backgroundColor = QColor(12, 34, 56);
+    QImage background(640, 512, QImage::Format_RGB32);
+    background.fill(QColor(90, 80, 70));
+    background.setPixelColor(3, 4, QColor(1, 2, 3));
+    source.canvas.backgroundPic = background;
+
+    auto outlined = textObject(QStringLiteral("Outlined"));
+    outlined->textOutline = true;
+    outlined->textSize = 24;
+    outlined->textBold = true;
+    outlined->textColor = QColor(200, 10, 20);
+    outlined->textFont = QStringLiteral("DejaVu Sans");
+    outlined->x = 7;
+    outlined->y = 9;
+    outlined->UpdateTextPicture(false);
+    const QImage alpha = pictureWithAlpha();
+    auto picture = pictureObject(alpha, -40, -3, 0.75, greyMaskOf(alpha));
+    auto foreign = textObject(QStringLiteral("73 de Ødegård ✓ 日本"));
+    foreign->textItalic = true;
+    foreign->textUnderlined = true;
+    foreign->x = 100;
+    foreign->y = 2000;
+    foreign->UpdateTextPicture(false);
+    source.canvas.AddPic(outlined);
+    source.canvas.AddPic(picture);
+    source.canvas.AddPic(foreign);
+
+    const HeaderSettings header{true, QColor(1, 2, 3), true, QStringLiteral("SSTV ✓"), QColor(250, 251, 252)};
+    const QByteArray bytes = written(header, source.canvas);
+
+    const std::optional<ObjectsFileContents> read = readObjectsFile(bytes);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->header.on, true);
+    EXPECT_EQ(read->header.colour, header.colour);
+    EXPECT_EQ(read->header.gradient, true);
+    EXPECT_EQ(read->header.text, header.text);
+    EXPECT_EQ(read->header.textColour, header.textColour);
+    const CanvasContents& c = read->canvas;
+    EXPECT_EQ(c.backgroundColor, QColor(12, 34, 56));
+    EXPECT_EQ(straight(c.backgroundPic), straight(background));
+    ASSERT_EQ(c.pics.size(), 3u);
+
+    const DragPic& first = *c.pics[0];
+    EXPECT_TRUE(first.isText);
+    EXPECT_EQ(first.textString, QStringLiteral("Outlined"));
+    EXPECT_EQ(first.textSize, 24);
+    EXPECT_TRUE(first.textOutline);
+    EXPECT_TRUE(first.textBold);
+    EXPECT_EQ(first.textColor, QColor(200, 10, 20));
+    EXPECT_EQ(first.textFont, QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(first.x, 7);
+    EXPECT_EQ(first.y, 9);
+    EXPECT_EQ(first.scale, 1.0);
+
+    const DragPic& second = *c.pics[1];
+    EXPECT_FALSE(second.isText);
+    EXPECT_EQ(second.x, -40) << "a position left of the canvas comes back there";
+    EXPECT_EQ(second.y, -3);
+    EXPECT_EQ(second.scale, 0.75);
+    EXPECT_EQ(second.Image.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(straight(second.Image), straight(alpha)) << "transparency travels in the PNG";
+    EXPECT_EQ(second.mask.convertToFormat(QImage::Format_RGB32), greyMaskOf(alpha));
+
+    const DragPic& third = *c.pics[2];
+    EXPECT_EQ(third.textString, foreign->textString);
+    EXPECT_TRUE(third.textItalic);
+    EXPECT_TRUE(third.textUnderlined);
+    EXPECT_FALSE(third.textOutline);
+    EXPECT_EQ(third.y, 2000);
+
+    // The outlined size field holds 1048 in the file.
+    const qsizetype backgroundAt = kEmptyHeaderBytes + header.text.toUtf8().size() + 12;
+    const qsizetype backgroundLength = qFromLittleEndian<quint32>(bytes.constData() + backgroundAt);
+    const qsizetype firstRecord = backgroundAt + 4 + backgroundLength + 4;
+    const qsizetype imageLength = qFromLittleEndian<quint32>(bytes.constData() + firstRecord);
+    const qsizetype maskAt = firstRecord + 4 + imageLength;
+    const qsizetype maskLength = qFromLittleEndian<quint32>(bytes.constData() + maskAt);
+    const qsizetype sizeAt =
+        maskAt + 4 + maskLength + 1 + 8 + 1 + 12 + 1 + qsizetype(first.textFont.toUtf8().size()) + 1;
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + sizeAt), 1048u);
+}
+
+TEST(ObjectsFile, TheSizeFieldSplitsIntoSizeAndOutline) {
+    struct Case {
+        quint32 stored;
+        qint64 size;
+        bool outline;
+    };
+    for (const Case& c : {Case{1048, 24, true}, Case{24, 24, false}, Case{3096, 24, false},
+                          Case{1024, 0, true}, Case{1023, 1023, false}, Case{0xFFFFFFFF, 1023, false}}) {
+        SCOPED_TRACE(c.stored);
+        const editor::SizeAndOutline split = editor::splitSizeField(c.stored);
+        EXPECT_EQ(split.size, c.size);
+        EXPECT_EQ(split.outline, c.outline);
+    }
+    EXPECT_EQ(editor::sizeField(24, true), 1048u);
+    EXPECT_EQ(editor::sizeField(24, false), 24u);
+}
+
+TEST(ObjectsFile, DamagedFilesAreRefusedWhole) {
+    const OneObjectFile good;
+    ASSERT_TRUE(readObjectsFile(good.bytes).has_value());
+
+    // Cut anywhere, at every field boundary and inside every field.
+    for (qsizetype length = 0; length < good.bytes.size(); ++length) {
+        EXPECT_FALSE(readObjectsFile(good.bytes.left(length)).has_value()) << "cut at " << length;
+    }
+
+    struct Case {
+        const char* name;
+        std::function<QByteArray()> bytes;
+    };
+    const auto patched = [&good](qsizetype at, const QByteArray& with) {
+        QByteArray bytes = good.bytes;
+        bytes.replace(at, with.size(), with);
+        return bytes;
+    };
+    const std::vector<Case> cases{
+        {"a count of 0xFFFFFFFF", [&] { return patched(good.countAt, le32(0xFFFFFFFF)); }},
+        {"a count one beyond the records", [&] { return patched(good.countAt, le32(2)); }},
+        {"a background length beyond the end", [&] { return patched(good.countAt - 4, le32(0xFFFFFF00)); }},
+        {"a picture length beyond the end", [&] { return patched(good.objectStart, le32(1000)); }},
+        {"a picture of bytes that are not PNG",
+         [&] {
+             QByteArray bytes = good.bytes;
+             bytes.replace(good.objectStart, 4, le32(16) + QByteArray(16, 'x'));
+             return bytes;
+         }},
+        {"a PNG cut short",
+         [&] {
+             const QByteArray png = images::encodePng(pictureWithAlpha());
+             const QByteArray cut = png.left(png.size() - 20);
+             QByteArray bytes = good.bytes;
+             bytes.replace(good.objectStart, 4, le32(quint32(cut.size())) + cut);
+             return bytes;
+         }},
+        {"a NaN scale",
+         [&] { return patched(good.objectStart + OneObjectFile::kScale, le64(std::nan(""))); }},
+        {"an infinite scale",
+         [&] {
+             return patched(good.objectStart + OneObjectFile::kScale,
+                            le64(std::numeric_limits<double>::infinity()));
+         }},
+        {"a header text longer than the file", [&] { return patched(1 + 12 + 1, QByteArray(1, char(200))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(readObjectsFile(c.bytes()).has_value());
+    }
+}
+
+TEST(ObjectsFile, OddButHarmlessFieldsAreTakenSafely) {
+    const OneObjectFile good;
+    // A colour component of 300 keeps its low eight bits (44).
+    QByteArray bytes = good.bytes;
+    bytes.replace(good.objectStart + OneObjectFile::kScale + 8 + 1, 4, le32(300));
+    std::optional<ObjectsFileContents> read = readObjectsFile(bytes);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->canvas.pics.at(0)->textColor, QColor(44, 0, 0));
+
+    // A mask of another size than its picture is dropped, the object kept.
+    BareCanvas bare;
+    const QImage picture = pictureWithAlpha();
+    bare.canvas.AddPic(pictureObject(picture, 5, 5, 1.0, QImage(3, 3, QImage::Format_RGB32)));
+    read = readObjectsFile(written(HeaderSettings{}, bare.canvas));
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->canvas.pics.size(), 1u);
+    EXPECT_TRUE(read->canvas.pics[0]->mask.isNull());
+    EXPECT_EQ(straight(read->canvas.pics[0]->Image), straight(picture));
+}
+
+TEST(ObjectsFile, TakingAFileReplacesTheCanvasAndRendersTextAnew) {
+    OpenCanvas open;
+    auto old = textObject(QStringLiteral("old"));
+    open.canvas.AddPic(old);
+    open.canvas.editingPic = old;
+    open.canvas.mDragging = old;
+
+    auto text = textObject(QStringLiteral("fresh"));
+    text->Image = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+    text->Image.fill(Qt::red); // a stale rendering that must not be shown
+    CanvasContents contents;
+    contents.backgroundColor = QColor(9, 9, 9);
+    contents.pics = {text};
+    const int repaints = open.neighbours.repaints;
+    open.canvas.ReplaceContents(contents);
+
+    EXPECT_TRUE(open.canvas.backgroundPic.isNull()) << "a file without a background picture leaves none";
+    EXPECT_EQ(open.canvas.backgroundColor, QColor(9, 9, 9));
+    ASSERT_EQ(open.canvas.mPics.size(), 1u);
+    EXPECT_EQ(open.canvas.mPics[0], text);
+    EXPECT_EQ(open.canvas.editingPic, nullptr);
+    EXPECT_EQ(open.canvas.mDragging, nullptr);
+    EXPECT_GT(text->Image.width(), 4) << "rendered from its fields";
+    EXPECT_FALSE(onEditingBackground(*text));
+    EXPECT_EQ(open.neighbours.repaints, repaints) << "the Load handler asks for the paint";
+}

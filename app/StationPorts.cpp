@@ -9,12 +9,26 @@
 #include "receive/panel/ReceivePanel.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "ui/Window1.h"
+#include "ui/windows/WindowFonts.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+
+namespace {
+
+// The current mode's picture size in the receive bitmap; none before the mode list or outside it.
+std::optional<QSize> currentPictureSize(Station& station) {
+    const receive::ReceiveState& state = station.receive().state();
+    if (!state.sstvStatus) {
+        return std::nullopt;
+    }
+    return images::receivedImageSize(*state.sstvStatus);
+}
+
+} // namespace
 
 // ---- The receive panel's ports
 
@@ -57,11 +71,7 @@ const AppSettings& SavePorts::settings() const {
 }
 
 std::optional<QSize> SavePorts::currentImageSize() const {
-    const receive::ReceiveState& state = station_.receive().state();
-    if (!state.sstvStatus) {
-        return std::nullopt;
-    }
-    return images::receivedImageSize(*state.sstvStatus);
+    return currentPictureSize(station_);
 }
 
 QImage SavePorts::receiveBitmap() const {
@@ -121,4 +131,22 @@ void SavePorts::reportSaveFailure(images::SaveTrigger trigger, const QFileInfo& 
 
 void SavePorts::WriteToSyslogWindow(const QString& line) {
     ::WriteToSyslogWindow(line);
+}
+
+// ---- The editor panel's ports
+
+void EditorPorts::setTransmitImage(const QImage& picture) {
+    station_.transmit().imageToTransmit = picture;
+}
+
+std::optional<QSize> EditorPorts::currentModeImageSize() const {
+    return currentPictureSize(station_);
+}
+
+QImage EditorPorts::receiveBitmap() const {
+    return App::instance()->receiveBitmap().copy();
+}
+
+void EditorPorts::showFontWindow() {
+    App::instance()->windowFonts();
 }

@@ -2,6 +2,7 @@
 // folder is served here by the panels of the others, so no subsystem includes another's panel.
 #pragma once
 
+#include "editor/EditorNeighbours.h"
 #include "images/SaveNeighbours.h"
 #include "receive/ReceiveNeighbours.h"
 
@@ -50,6 +51,21 @@ public:
     void reportSaveFailure(images::SaveTrigger trigger, const QFileInfo& file,
                            const QString& reason) override;
     void WriteToSyslogWindow(const QString& line) override;
+
+private:
+    Station& station_;
+};
+
+// What the editor page needs: the transmit panel's image, the receive side's current picture size
+// and the application's receive bitmap, and the application's font window.
+class EditorPorts : public editor::EditorNeighbours {
+public:
+    explicit EditorPorts(Station& station) : station_(station) {}
+
+    void setTransmitImage(const QImage& picture) override;
+    std::optional<QSize> currentModeImageSize() const override;
+    QImage receiveBitmap() const override;
+    void showFontWindow() override;
 
 private:
     Station& station_;

@@ -5,7 +5,6 @@
 #include "widgets/EventWiring.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,22 +33,13 @@ private:
     EditorPanel& panel_;
 };
 
-namespace {
-
-std::optional<QColor> colourFromDialog(QWidget* parent, const QColor& start, const QString& prompt) {
-    const QColor chosen = QColorDialog::getColor(start, parent, prompt);
-    return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
-}
-
-} // namespace
-
-EditorPanel::EditorPanel(const editor::EditorControls& controls)
-    : controls_(controls), style_(controls_, textColor),
-      surroundings_(std::make_unique<CanvasSurroundings>(*this)) {
-    QWidget* window = controls.EditCanvas->window();
-    chooseColour_ = [window](const QColor& start, const QString& prompt) {
-        return colourFromDialog(window, start, prompt);
-    };
+EditorPanel::EditorPanel(const editor::EditorControls& controls,
+                         std::unique_ptr<editor::EditorNeighbours> neighbours)
+    : controls_(controls), neighbours_(std::move(neighbours)),
+      dialogs_(editor::EditorDialogs::forWindow(controls.EditCanvas->window())), style_(controls_, textColor),
+      surroundings_(std::make_unique<CanvasSurroundings>(*this)),
+      header_(controls_, *App::instance(), dialogs_), pictures_(controls_, dialogs_, *neighbours_),
+      files_(controls_, dialogs_, *neighbours_, header_) {
     canvas().setNeighbours(*surroundings_);
     controls_.EditCanvas->Event_Open();
     connectControls();
@@ -70,12 +60,7 @@ void EditorPanel::connectControls() {
         .mouseExit(*this, &EditorPanel::EditCanvas_MouseExit)
         .mouseEnter(*this, &EditorPanel::EditCanvas_MouseEnter)
         .mouseWheel(*this, &EditorPanel::EditCanvas_MouseWheel)
-        .dropObject(*this, &EditorPanel::EditCanvas_DropObject);
-    wire(c.LoadBackgroundBevelButton).action(*this, &EditorPanel::LoadBackgroundBevelButton_Action);
-    wire(c.CopyReceivedBevelButton).action(*this, &EditorPanel::CopyReceivedBevelButton_Action);
-    wire(c.ClipboardBackgroundBevelButton).action(*this, &EditorPanel::ClipboardBackgroundBevelButton_Action);
-    wire(c.MakeTxImageBevelButton).action(*this, &EditorPanel::MakeTxImageBevelButton_Action);
-    wire(c.LoadImageBevelButton).action(*this, &EditorPanel::LoadImageBevelButton_Action);
+        .dropObject(pictures_, &editor::PictureSourcesControl::EditCanvas_DropObject);
     wire(c.AddTextBevelButton).action(*this, &EditorPanel::AddTextBevelButton_Action);
     wire(c.FontsPopupMenu)
         .open(*this, &EditorPanel::FontsPopupMenu_Open)
@@ -90,27 +75,6 @@ void EditorPanel::connectControls() {
     wire(c.ColorPickerCanvas)
         .mouseDown(*this, &EditorPanel::ColorPickerCanvas_MouseDown)
         .paint(*this, &EditorPanel::ColorPickerCanvas_Paint);
-    wire(c.backgroundColorBevelButton).action(*this, &EditorPanel::backgroundColorBevelButton_Action);
-    wire(c.SaveEditImageAsJpegBevelButton).action(*this, &EditorPanel::SaveEditImageAsJpegBevelButton_Action);
-    wire(c.SaveEditImageAsPngBevelButton).action(*this, &EditorPanel::SaveEditImageAsPngBevelButton_Action);
-    wire(c.ClipboardImageBevelButton).action(*this, &EditorPanel::ClipboardImageBevelButton_Action);
-    wire(c.SendHeaderCheckBox)
-        .action(*this, &EditorPanel::SendHeaderCheckBox_Action)
-        .open(*this, &EditorPanel::SendHeaderCheckBox_Open);
-    wire(c.headerColorCanvas)
-        .mouseDown(*this, &EditorPanel::headerColorCanvas_MouseDown)
-        .paint(*this, &EditorPanel::headerColorCanvas_Paint);
-    wire(c.headerTextColorCanvas)
-        .mouseDown(*this, &EditorPanel::headerTextColorCanvas_MouseDown)
-        .paint(*this, &EditorPanel::headerTextColorCanvas_Paint);
-    wire(c.headerGradientCheckBox)
-        .action(*this, &EditorPanel::headerGradientCheckBox_Action)
-        .open(*this, &EditorPanel::headerGradientCheckBox_Open);
-    wire(c.headerTextTextField)
-        .textChange(*this, &EditorPanel::headerTextTextField_TextChange)
-        .open(*this, &EditorPanel::headerTextTextField_Open);
-    wire(c.SaveObjectsBevelButton).action(*this, &EditorPanel::SaveObjectsBevelButton_Action);
-    wire(c.LoadObjectsBevelButton).action(*this, &EditorPanel::LoadObjectsBevelButton_Action);
     wire(c.OutlineCheckBox).action(*this, &EditorPanel::OutlineCheckBox_Action);
     wire(c.BevelButtonDeleteAllObjects).action(*this, &EditorPanel::BevelButtonDeleteAllObjects_Action);
     wire(c.AddToCallTextBevelButton).action(*this, &EditorPanel::AddToCallTextBevelButton_Action);
@@ -127,12 +91,6 @@ bool EditorPanel::EditCanvas_MouseWheel(int, int, int, int deltaY) {
     canvas().MouseWheel(deltaY);
     return false;
 }
-void EditorPanel::EditCanvas_DropObject(const QMimeData&, int) {}
-void EditorPanel::LoadBackgroundBevelButton_Action() {}
-void EditorPanel::CopyReceivedBevelButton_Action() {}
-void EditorPanel::ClipboardBackgroundBevelButton_Action() {}
-void EditorPanel::MakeTxImageBevelButton_Action() {}
-void EditorPanel::LoadImageBevelButton_Action() {}
 void EditorPanel::AddTextBevelButton_Action() {
     addTextObject(QStringLiteral("Text"));
 }
@@ -159,7 +117,8 @@ void EditorPanel::UnderlineCheckBox_Action() {
     applyStyleToSelection();
 }
 bool EditorPanel::ColorPickerCanvas_MouseDown(int, int) {
-    if (const std::optional<QColor> chosen = chooseColour_(textColor, QStringLiteral("Select color"))) {
+    if (const std::optional<QColor> chosen =
+            dialogs_.chooseColour(textColor, QStringLiteral("Select color"))) {
         textColor = *chosen;
         canvas().SetTextPictureFromControls(canvas().editingPic);
         controls_.EditCanvas->repaint();
@@ -170,26 +129,6 @@ bool EditorPanel::ColorPickerCanvas_MouseDown(int, int) {
 void EditorPanel::ColorPickerCanvas_Paint(QPainter& g, const QRegion&) {
     style_.paintSwatch(g);
 }
-void EditorPanel::backgroundColorBevelButton_Action() {}
-void EditorPanel::SaveEditImageAsJpegBevelButton_Action() {}
-void EditorPanel::SaveEditImageAsPngBevelButton_Action() {}
-void EditorPanel::ClipboardImageBevelButton_Action() {}
-void EditorPanel::SendHeaderCheckBox_Action() {}
-void EditorPanel::SendHeaderCheckBox_Open() {}
-bool EditorPanel::headerColorCanvas_MouseDown(int, int) {
-    return false;
-}
-void EditorPanel::headerColorCanvas_Paint(QPainter&, const QRegion&) {}
-bool EditorPanel::headerTextColorCanvas_MouseDown(int, int) {
-    return false;
-}
-void EditorPanel::headerTextColorCanvas_Paint(QPainter&, const QRegion&) {}
-void EditorPanel::headerGradientCheckBox_Action() {}
-void EditorPanel::headerGradientCheckBox_Open() {}
-void EditorPanel::headerTextTextField_TextChange() {}
-void EditorPanel::headerTextTextField_Open() {}
-void EditorPanel::SaveObjectsBevelButton_Action() {}
-void EditorPanel::LoadObjectsBevelButton_Action() {}
 void EditorPanel::OutlineCheckBox_Action() {
     applyStyleToSelection();
 }
@@ -203,7 +142,13 @@ void EditorPanel::AddToCallTextBevelButton_Action() {
 void EditorPanel::AddCallTextBevelButton_Action() {
     addTextObject(App::instance()->prefsCallSign);
 }
-void EditorPanel::BevelButtonSetFonts_Action() {}
+void EditorPanel::BevelButtonSetFonts_Action() {
+    neighbours_->showFontWindow();
+}
+
+void EditorPanel::SetEditorBackgroundImage(const QImage& picture) {
+    pictures_.SetEditorBackgroundImage(picture);
+}
 
 bool EditorPanel::hasEditingPic() const {
     return controls_.EditCanvas->model().editingPic != nullptr;

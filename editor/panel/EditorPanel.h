@@ -1,13 +1,19 @@
-// The editor panel: the transmit-image editor page's canvas, the background, picture and text
-// buttons, fonts and styles, colours, the header bar and the output files.
+// The editor panel: the transmit-image editor page's canvas, its text buttons, fonts and styles.
 //
 // It connects its own controls. Each handler method is named after its control and event. The canvas
 // itself (panel/DragCanvas with its model) keeps the objects and takes the mouse; the style controls'
-// side is panel/TextStyleControl.
+// side is panel/TextStyleControl, the header bar's row panel/HeaderControl, the picture and
+// background sources panel/PictureSourcesControl and the output files panel/EditorFilesControl,
+// each connecting its own controls.
 #pragma once
 
 #include "editor/DragCanvasModel.h"
+#include "editor/EditorNeighbours.h"
 #include "editor/panel/EditorControls.h"
+#include "editor/panel/EditorDialogs.h"
+#include "editor/panel/EditorFilesControl.h"
+#include "editor/panel/HeaderControl.h"
+#include "editor/panel/PictureSourcesControl.h"
 #include "editor/panel/TextStyleControl.h"
 #include "widgets/MenuHandlers.h"
 
@@ -21,7 +27,7 @@ class QRegion;
 
 class EditorPanel {
 public:
-    explicit EditorPanel(const editor::EditorControls& controls);
+    EditorPanel(const editor::EditorControls& controls, std::unique_ptr<editor::EditorNeighbours> neighbours);
     ~EditorPanel();
     EditorPanel(const EditorPanel&) = delete;
     EditorPanel& operator=(const EditorPanel&) = delete;
@@ -37,8 +43,10 @@ public:
     void UpdateControlsFromPic(const editor::DragPicRef& pic);
     // Rebuilds the font menu from the allowed fonts, keeping the last used one selected.
     void SetFontsMenu();
-    // The colour picker the swatch opens; the colour dialog unless a test puts another in.
-    void setColourChooser(editor::ColourChooser choose) { chooseColour_ = std::move(choose); }
+    // The dialogs and the Shift key the page asks; the window's own unless a test puts others in.
+    editor::EditorDialogs& dialogs() { return dialogs_; }
+    // The colour picker the swatches and the background button open.
+    void setColourChooser(editor::ColourChooser choose) { dialogs_.chooseColour = std::move(choose); }
     // A key no control took: typed into the editor's label (Label16), and handed to the selected
     // text object, which repaints; Tab selects the next object instead.
     void keyNoControlTook(const QString& key);
@@ -50,21 +58,6 @@ public:
     void EditCanvas_MouseEnter();
     bool EditCanvas_MouseWheel(int x, int y, int deltaX, int deltaY);
     void EditCanvas_DropObject(const QMimeData& item, int action);
-
-    // LoadBackgroundBevelButton
-    void LoadBackgroundBevelButton_Action();
-
-    // CopyReceivedBevelButton
-    void CopyReceivedBevelButton_Action();
-
-    // ClipboardBackgroundBevelButton
-    void ClipboardBackgroundBevelButton_Action();
-
-    // MakeTxImageBevelButton
-    void MakeTxImageBevelButton_Action();
-
-    // LoadImageBevelButton
-    void LoadImageBevelButton_Action();
 
     // AddTextBevelButton
     void AddTextBevelButton_Action();
@@ -93,44 +86,6 @@ public:
     bool ColorPickerCanvas_MouseDown(int x, int y);
     void ColorPickerCanvas_Paint(QPainter& g, const QRegion& areas);
 
-    // backgroundColorBevelButton
-    void backgroundColorBevelButton_Action();
-
-    // SaveEditImageAsJpegBevelButton
-    void SaveEditImageAsJpegBevelButton_Action();
-
-    // SaveEditImageAsPngBevelButton
-    void SaveEditImageAsPngBevelButton_Action();
-
-    // ClipboardImageBevelButton
-    void ClipboardImageBevelButton_Action();
-
-    // SendHeaderCheckBox
-    void SendHeaderCheckBox_Action();
-    void SendHeaderCheckBox_Open();
-
-    // headerColorCanvas
-    bool headerColorCanvas_MouseDown(int x, int y);
-    void headerColorCanvas_Paint(QPainter& g, const QRegion& areas);
-
-    // headerTextColorCanvas
-    bool headerTextColorCanvas_MouseDown(int x, int y);
-    void headerTextColorCanvas_Paint(QPainter& g, const QRegion& areas);
-
-    // headerGradientCheckBox
-    void headerGradientCheckBox_Action();
-    void headerGradientCheckBox_Open();
-
-    // headerTextTextField
-    void headerTextTextField_TextChange();
-    void headerTextTextField_Open();
-
-    // SaveObjectsBevelButton
-    void SaveObjectsBevelButton_Action();
-
-    // LoadObjectsBevelButton
-    void LoadObjectsBevelButton_Action();
-
     // OutlineCheckBox
     void OutlineCheckBox_Action();
 
@@ -147,6 +102,16 @@ public:
 
     // BevelButtonSetFonts
     void BevelButtonSetFonts_Action();
+
+    // The header bar's row, the picture and background sources, and the page's output files.
+    editor::HeaderControl& header() { return header_; }
+    editor::PictureSourcesControl& pictures() { return pictures_; }
+    editor::EditorFilesControl& files() { return files_; }
+
+    // Makes the picture the canvas's background by the placement rule (stretched below the header
+    // bar while Shift is held) and repaints; a picture without pixels changes nothing. The transmit
+    // gallery's "Make editor background image" calls it.
+    void SetEditorBackgroundImage(const QImage& picture);
 
     // ---- Services the main window's menus and keys call.
     // An editor object is selected (EditCanvas's editingPic), and whether it is a text object.
@@ -171,7 +136,11 @@ private:
     void addTextObject(const QString& text);
 
     editor::EditorControls controls_;
+    std::unique_ptr<editor::EditorNeighbours> neighbours_;
+    editor::EditorDialogs dialogs_;
     editor::TextStyleControl style_;
     std::unique_ptr<CanvasSurroundings> surroundings_;
-    editor::ColourChooser chooseColour_;
+    editor::HeaderControl header_;
+    editor::PictureSourcesControl pictures_;
+    editor::EditorFilesControl files_;
 };

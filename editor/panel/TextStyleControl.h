@@ -6,18 +6,14 @@
 #include "editor/DragPic.h"
 #include "editor/TextStyle.h"
 #include "editor/panel/EditorControls.h"
+#include "editor/panel/EditorDialogs.h"
 
 #include <QColor>
 #include <QString>
-#include <functional>
-#include <optional>
 
 class QPainter;
 
 namespace editor {
-
-// The colour picker: from a starting colour with a prompt, the colour the user confirmed, or none.
-using ColourChooser = std::function<std::optional<QColor>(const QColor& start, const QString& prompt)>;
 
 class TextStyleControl {
 public:

@@ -1,6 +1,7 @@
 // The editor page on the main window: the canvas taking the mouse and the wheel, the text buttons,
 // Delete All, Cut, Tab and typing, the style controls in both directions, the colour swatch and the
 // font and size menus.
+#include "EditorPageSupport.h"
 #include "app/App.h"
 #include "app/Station.h"
 #include "editor/FontLists.h"
@@ -19,64 +20,6 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
-
-namespace {
-
-App& app() {
-    return *App::instance();
-}
-
-QImage opaque(int w, int h) {
-    QImage picture(w, h, QImage::Format_RGB32);
-    picture.fill(QColor(90, 90, 90));
-    return picture;
-}
-
-class EditorPageTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QApplication::closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        static_cast<AppSettings&>(app()) = AppSettings{};
-        app().prefsSaveDirectory = saveFolder.path(); // a usable folder: no warning at opening
-        window = app().window1();
-        ASSERT_NE(window, nullptr);
-        window->Timer1->stop();
-        window->TabPanel1->setCurrentIndex(2); // the "Editor" page, as the user sees it
-        window->activateWindow();
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override {
-        QApplication::closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-
-    EditorPanel& editor() { return window->station().editor(); }
-    editor::DragCanvasModel& canvas() { return window->EditCanvas->model(); }
-
-    // Mouse events as the window system delivers them to the canvas.
-    void press(int x, int y) { mouse(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton); }
-    void dragTo(int x, int y) { mouse(QEvent::MouseMove, x, y, Qt::NoButton, Qt::LeftButton); }
-    void release(int x, int y) { mouse(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton); }
-    void mouse(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        const QPointF at(x, y);
-        QMouseEvent event(type, at, window->EditCanvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(window->EditCanvas, &event);
-    }
-    // One wheel notch towards the user.
-    void wheelTowardsUser() {
-        const QPointF at(10, 10);
-        QWheelEvent event(at, window->EditCanvas->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(window->EditCanvas, &event);
-    }
-
-    QTemporaryDir saveFolder;
-    Window1* window = nullptr;
-};
-
-} // namespace
 
 TEST(EditorCanvasWidget, BeforeItsOpeningItHoldsNothingAndBringsNothingUp) {
     DragCanvas made;

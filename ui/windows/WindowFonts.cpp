@@ -2,6 +2,10 @@
 
 #include "app/App.h"
 #include "app/Guard.h"
+#include "app/Station.h"
+#include "editor/panel/EditorPanel.h"
+#include "editor/panel/FontWindowList.h"
+#include "ui/Window1.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -31,10 +35,23 @@ WindowFonts::WindowFonts(QWidget* parent)
     });
 }
 
-void WindowFonts::Event_Open() {}
-void WindowFonts::PushButtonCheckAll_Action() {}
-void WindowFonts::PushButtonUnCheckAll_Action() {}
+void WindowFonts::Event_Open() {
+    editor::openFontWindowList(*Listbox1);
+}
+
+void WindowFonts::PushButtonCheckAll_Action() {
+    editor::checkAllFontRows(*Listbox1, true);
+}
+
+void WindowFonts::PushButtonUnCheckAll_Action() {
+    editor::checkAllFontRows(*Listbox1, false);
+}
 
 bool WindowFonts::Event_CancelClose(bool) {
+    editor::closeFontWindowList(*Listbox1);
+    // The font menu follows at once, keeping its font while that is still allowed.
+    if (Window1* main = App::instance()->mainWindow()) {
+        main->station().editor().SetFontsMenu();
+    }
     return false;
 }

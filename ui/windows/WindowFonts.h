@@ -1,6 +1,6 @@
 // "Fonts Available For Use": the system's fonts as check-box rows, with "Check All" and "Uncheck
-// All". The frame is here; the list, the buttons' work and handing the checked fonts to the
-// editor when the window closes come with the editor work.
+// All". The list's contents are the editor's (editor/panel/FontWindowList); closing the window
+// stores the checked fonts and rebuilds the main window's font menu.
 #pragma once
 
 #include "WindowFrames.h"

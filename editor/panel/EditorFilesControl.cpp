@@ -1,0 +1,120 @@
+#include "editor/panel/EditorFilesControl.h"
+
+#include "editor/ObjectsFile.h"
+#include "images/ImageFileWriter.h"
+#include "widgets/EventWiring.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace editor {
+
+namespace {
+
+// The picture files are written at the best JPEG quality.
+constexpr int kJpegQuality = 100;
+// No objects file the editor writes comes near this; a larger file is not read.
+constexpr qint64 kMaxObjectsFileBytes = qint64(1024) * 1024 * 1024;
+
+QString describe(const QString& path, const QString& reason) {
+    return QDir::toNativeSeparators(path) + QStringLiteral("\n") + reason;
+}
+
+} // namespace
+
+EditorFilesControl::EditorFilesControl(const EditorControls& controls, EditorDialogs& dialogs,
+                                       EditorNeighbours& neighbours, HeaderControl& header)
+    : c_(controls), dialogs_(dialogs), neighbours_(neighbours), header_(header) {
+    wire(c_.MakeTxImageBevelButton).action(*this, &EditorFilesControl::MakeTxImageBevelButton_Action);
+    wire(c_.SaveEditImageAsJpegBevelButton)
+        .action(*this, &EditorFilesControl::SaveEditImageAsJpegBevelButton_Action);
+    wire(c_.SaveEditImageAsPngBevelButton)
+        .action(*this, &EditorFilesControl::SaveEditImageAsPngBevelButton_Action);
+    wire(c_.SaveObjectsBevelButton).action(*this, &EditorFilesControl::SaveObjectsBevelButton_Action);
+    wire(c_.LoadObjectsBevelButton).action(*this, &EditorFilesControl::LoadObjectsBevelButton_Action);
+}
+
+void EditorFilesControl::MakeTxImageBevelButton_Action() {
+    // The composed picture itself: a later paint makes a new one, so the transmit image keeps this.
+    neighbours_.setTransmitImage(c_.EditCanvas->model().composedPicture());
+}
+
+void EditorFilesControl::SaveEditImageAsJpegBevelButton_Action() {
+    saveComposedPicture(PictureFileKind::Jpeg);
+}
+
+void EditorFilesControl::SaveEditImageAsPngBevelButton_Action() {
+    saveComposedPicture(PictureFileKind::Png);
+}
+
+void EditorFilesControl::saveComposedPicture(PictureFileKind kind) {
+    const bool jpeg = kind == PictureFileKind::Jpeg;
+    const std::optional<QString> chosen = dialogs_.saveFile(
+        QString::fromLatin1(kProposedName), QString::fromLatin1(jpeg ? kJpegFilesFilter : kPngFilesFilter));
+    if (!chosen) {
+        return;
+    }
+    const QString path = withPictureExtension(*chosen, kind);
+    const images::WriteOutcome outcome =
+        images::writeImageFile(c_.EditCanvas->model().composedPicture(), QFileInfo(path), kJpegQuality,
+                               images::ExistingFile::Replace);
+    if (!outcome.written) {
+        dialogs_.warn(QStringLiteral("The picture could not be saved"), describe(path, outcome.failure));
+    }
+}
+
+void EditorFilesControl::SaveObjectsBevelButton_Action() {
+    const std::optional<QString> path =
+        dialogs_.saveFile(QString::fromLatin1(kProposedName), QString::fromLatin1(kObjectsFilesFilter));
+    if (!path) {
+        return;
+    }
+    const QString failed = QStringLiteral("The objects could not be saved");
+    QString why;
+    const std::optional<QByteArray> bytes = writeObjectsFile(header_.current(), c_.EditCanvas->model(), &why);
+    if (!bytes) {
+        dialogs_.warn(failed, describe(*path, why));
+        return;
+    }
+    // Written beside the file and renamed over it: a failure leaves an earlier file whole.
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+        why = file.errorString();
+        file.cancelWriting();
+        dialogs_.warn(failed, describe(*path, why));
+    }
+}
+
+void EditorFilesControl::LoadObjectsBevelButton_Action() {
+    const std::optional<QString> path = dialogs_.openFile(QString::fromLatin1(kObjectsFilesFilter));
+    if (!path) {
+        return;
+    }
+    const QString failed = QStringLiteral("The objects file could not be read");
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        dialogs_.warn(failed, describe(*path, file.errorString()));
+        return;
+    }
+    if (file.size() > kMaxObjectsFileBytes) {
+        dialogs_.warn(failed, describe(*path, QStringLiteral("The file is too large for an objects file.")));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        dialogs_.warn(failed, describe(*path, file.errorString()));
+        return;
+    }
+    std::optional<ObjectsFileContents> contents = readObjectsFile(bytes);
+    if (!contents) {
+        dialogs_.warn(failed,
+                      describe(*path, QStringLiteral("It is not an objects file, or it is damaged.")));
+        return;
+    }
+    header_.apply(contents->header);
+    c_.EditCanvas->model().ReplaceContents(std::move(contents->canvas));
+    c_.EditCanvas->update();
+}
+
+} // namespace editor

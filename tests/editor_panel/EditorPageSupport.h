@@ -1,0 +1,109 @@
+// The editor page on a real main window, offscreen: the window made fresh for each test on the
+// Editor page, mouse events sent to its canvas, and the page's dialogs and Shift key answered by a
+// script instead of the user.
+#pragma once
+
+#include "app/App.h"
+#include "app/Station.h"
+#include "editor/panel/DragCanvas.h"
+#include "editor/panel/EditorPanel.h"
+#include "ui/Window1.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <optional>
+
+inline App& app() {
+    return *App::instance();
+}
+
+inline QImage opaque(int w, int h) {
+    QImage picture(w, h, QImage::Format_RGB32);
+    picture.fill(QColor(90, 90, 90));
+    return picture;
+}
+
+// What the page's dialogs answer, and what they were asked.
+struct DialogScript {
+    std::optional<QString> openAnswer;  // the file an open dialog returns; none: cancelled
+    std::optional<QString> saveAnswer;  // the name a save dialog returns as typed; none: cancelled
+    std::optional<QColor> colourAnswer; // none: cancelled
+    bool shift = false;
+    int shiftReads = 0;
+    QStringList filters;       // every dialog's file types
+    QStringList proposedNames; // every save dialog's proposed name
+    QStringList colourStarts;  // every colour dialog's starting colour (name)
+    QStringList warnings;      // every warning, its text
+};
+
+class EditorPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        static_cast<AppSettings&>(app()) = AppSettings{};
+        app().prefsSaveDirectory = saveFolder.path(); // a usable folder: no warning at opening
+        window = app().window1();
+        ASSERT_NE(window, nullptr);
+        window->Timer1->stop();
+        window->TabPanel1->setCurrentIndex(2); // the "Editor" page, as the user sees it
+        window->activateWindow();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    EditorPanel& editor() { return window->station().editor(); }
+    editor::DragCanvasModel& canvas() { return window->EditCanvas->model(); }
+
+    // The page's dialogs answer from `script` from now on.
+    void scriptDialogs() {
+        DialogScript& s = script;
+        editor::EditorDialogs& d = editor().dialogs();
+        d.openFile = [&s](const QString& filter) {
+            s.filters << filter;
+            return s.openAnswer;
+        };
+        d.saveFile = [&s](const QString& proposed, const QString& filter) {
+            s.filters << filter;
+            s.proposedNames << proposed;
+            return s.saveAnswer;
+        };
+        d.chooseColour = [&s](const QColor& start, const QString&) {
+            s.colourStarts << start.name();
+            return s.colourAnswer;
+        };
+        d.warn = [&s](const QString& text, const QString&) { s.warnings << text; };
+        d.shiftIsDown = [&s] {
+            ++s.shiftReads;
+            return s.shift;
+        };
+    }
+
+    // Mouse events as the window system delivers them to the canvas.
+    void press(int x, int y) { mouse(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton); }
+    void dragTo(int x, int y) { mouse(QEvent::MouseMove, x, y, Qt::NoButton, Qt::LeftButton); }
+    void release(int x, int y) { mouse(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton); }
+    void mouse(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF at(x, y);
+        QMouseEvent event(type, at, window->EditCanvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(window->EditCanvas, &event);
+    }
+    // One wheel notch towards the user.
+    void wheelTowardsUser() {
+        const QPointF at(10, 10);
+        QWheelEvent event(at, window->EditCanvas->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window->EditCanvas, &event);
+    }
+
+    QTemporaryDir saveFolder;
+    Window1* window = nullptr;
+    DialogScript script;
+};

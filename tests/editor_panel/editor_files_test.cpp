@@ -1,0 +1,439 @@
+// The editor page's files and pictures on the real window: the objects file through Save and Load,
+// a damaged file refused whole, pictures added from files, the clipboard and the received picture,
+// the background from files, drops, the clipboard and the colour button, the transmit image and the
+// picture files, the header bar's row and the font window.
+#include "EditorPageSupport.h"
+#include "editor/ObjectsFile.h"
+#include "images/ImageCodecs.h"
+#include "receive/panel/ReceivePanel.h"
+#include "transmit/panel/TransmitPanel.h"
+#include "ui/windows/WindowFonts.h"
+#include "widgets/ControlValue.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A 40 x 30 picture, clear on its left half, with a mark in its right half.
+QImage pictureWithAlpha() {
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(QColor(0, 0, 200, 255));
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            picture.setPixelColor(x, y, QColor(0, 0, 0, 0));
+        }
+    }
+    picture.setPixelColor(30, 10, QColor(250, 0, 0, 255));
+    return picture;
+}
+
+// Every pixel within `levels` of the other's, channel by channel.
+bool closeTo(const QImage& a, const QImage& b, int levels) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            if (std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
+                std::abs(qBlue(p) - qBlue(q)) > levels) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+class EditorFilesTest : public EditorPageTest {
+protected:
+    void SetUp() override {
+        EditorPageTest::SetUp();
+        scriptDialogs();
+    }
+    QString path(const QString& name) const { return files.filePath(name); }
+    void click(QAbstractButton* button) { ControlValue::push(button); }
+    void pressOn(QWidget* swatch) {
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(5, 5), swatch->mapToGlobal(QPointF(5, 5)),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(swatch, &down);
+    }
+    // A composition to save: the header on with its text, a picture and an outlined text.
+    void compose() {
+        ControlValue::setChecked(window->SendHeaderCheckBox, true);
+        ControlValue::setChecked(window->headerGradientCheckBox, true);
+        ControlValue::setText(window->headerTextTextField, QStringLiteral("CQ SSTV"));
+        app().prefsHeaderColor = QColor(10, 20, 30);
+        app().prefsHeaderTextColor = QColor(40, 50, 60);
+        canvas().backgroundColor = QColor(70, 80, 90);
+        canvas().AddPictureFrom(pictureWithAlpha(), -40, 100);
+        ControlValue::setChecked(window->OutlineCheckBox, true);
+        click(window->AddTextBevelButton);
+    }
+
+    QTemporaryDir files;
+};
+
+} // namespace
+
+TEST_F(EditorFilesTest, SaveAndLoadBringTheWholeCompositionBack) {
+    compose();
+    script.saveAnswer = path(QStringLiteral("composition")); // typed without an extension
+    click(window->SaveObjectsBevelButton);
+    EXPECT_EQ(script.proposedNames, QStringList{QStringLiteral("Untitled")});
+    EXPECT_TRUE(script.filters.last().contains(QStringLiteral("*.obj")));
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("composition")))) << "nothing is added to the name";
+    EXPECT_TRUE(script.warnings.isEmpty());
+    const editor::DragPicRef savedText = canvas().mPics.back();
+
+    // Everything changes, and an object stays selected.
+    ControlValue::setChecked(window->SendHeaderCheckBox, false);
+    ControlValue::setChecked(window->headerGradientCheckBox, false);
+    ControlValue::setText(window->headerTextTextField, QStringLiteral("other"));
+    app().prefsHeaderColor = QColor(Qt::white);
+    app().prefsHeaderTextColor = QColor(Qt::white);
+    click(window->BevelButtonDeleteAllObjects);
+    click(window->AddTextBevelButton);
+    ASSERT_NE(canvas().editingPic, nullptr);
+
+    script.openAnswer = path(QStringLiteral("composition"));
+    click(window->LoadObjectsBevelButton);
+    EXPECT_TRUE(script.warnings.isEmpty());
+    EXPECT_TRUE(window->SendHeaderCheckBox->isChecked());
+    EXPECT_TRUE(app().prefsTransmitHeader) << "through the box's handler";
+    EXPECT_TRUE(app().prefsTransmitHeaderGradient);
+    EXPECT_EQ(app().prefsHeaderText, QStringLiteral("CQ SSTV"));
+    EXPECT_EQ(window->headerTextTextField->text(), QStringLiteral("CQ SSTV"));
+    EXPECT_EQ(app().prefsHeaderColor, QColor(10, 20, 30));
+    EXPECT_EQ(app().prefsHeaderTextColor, QColor(40, 50, 60));
+    EXPECT_EQ(canvas().backgroundColor, QColor(70, 80, 90));
+    EXPECT_EQ(canvas().editingPic, nullptr) << "nothing of the replaced list stays selected";
+    EXPECT_EQ(canvas().mDragging, nullptr);
+    ASSERT_EQ(canvas().mPics.size(), 2u);
+    EXPECT_FALSE(canvas().mPics[0]->isText);
+    EXPECT_EQ(canvas().mPics[0]->x, -40);
+    EXPECT_TRUE(canvas().mPics[1]->isText);
+    EXPECT_TRUE(canvas().mPics[1]->textOutline);
+    EXPECT_EQ(canvas().mPics[1]->textString, savedText->textString);
+
+    const QImage shown = window->EditCanvas->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(600, 5), QColor(10, 20, 30)) << "the header bar is drawn again";
+}
+
+TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
+    compose();
+    script.saveAnswer = path(QStringLiteral("good.obj"));
+    click(window->SaveObjectsBevelButton);
+    const QByteArray good = readAll(path(QStringLiteral("good.obj")));
+    ASSERT_GT(good.size(), 100);
+
+    ControlValue::setText(window->headerTextTextField, QStringLiteral("before"));
+    const std::vector<editor::DragPicRef> before = canvas().mPics;
+    const QImage background = canvas().backgroundPic;
+    const editor::DragPicRef selected = canvas().editingPic;
+
+    // The background's PNG starts after the header (27 bytes and the text's 7), the colour and its
+    // length; a byte of its first chunk changed breaks that chunk's checksum.
+    QByteArray broken = good;
+    broken[27 + 7 + 12 + 4 + 20] = char(broken[27 + 7 + 12 + 4 + 20] ^ 0x55);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } damaged[] = {
+        {"cut.obj", good.left(good.size() - 3)}, {"broken.obj", broken}, {"empty.obj", QByteArray()}};
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.name);
+        ASSERT_TRUE(writeAll(path(QString::fromLatin1(d.name)), d.bytes));
+        script.openAnswer = path(QString::fromLatin1(d.name));
+        script.warnings.clear();
+        click(window->LoadObjectsBevelButton);
+        EXPECT_EQ(script.warnings, QStringList{QStringLiteral("The objects file could not be read")});
+        EXPECT_EQ(app().prefsHeaderText, QStringLiteral("before"));
+        EXPECT_EQ(window->headerTextTextField->text(), QStringLiteral("before"));
+        EXPECT_EQ(canvas().mPics, before);
+        EXPECT_EQ(canvas().backgroundPic, background);
+        EXPECT_EQ(canvas().editingPic, selected);
+    }
+
+    script.warnings.clear();
+    script.openAnswer = path(QStringLiteral("missing.obj"));
+    click(window->LoadObjectsBevelButton);
+    EXPECT_EQ(script.warnings.size(), 1);
+    script.openAnswer.reset();
+    click(window->LoadObjectsBevelButton);
+    EXPECT_EQ(script.warnings.size(), 1) << "a cancelled dialog stays silent";
+
+    // A save that cannot be made says why.
+    script.saveAnswer = path(QStringLiteral("good.obj/inside"));
+    click(window->SaveObjectsBevelButton);
+    EXPECT_EQ(script.warnings.last(), QStringLiteral("The objects could not be saved"));
+    EXPECT_EQ(readAll(path(QStringLiteral("good.obj"))), good);
+}
+
+TEST_F(EditorFilesTest, LoadImageAddsPngAndJpegFilesAtTheCentreAndReportsOthers) {
+    ASSERT_TRUE(writeAll(path(QStringLiteral("clear.PNG")), images::encodePng(pictureWithAlpha())));
+    ASSERT_TRUE(writeAll(path(QStringLiteral("photo.jpeg")), images::encodeJpeg(opaque(50, 20), 90)));
+    ASSERT_TRUE(writeAll(path(QStringLiteral("fake.png")), QByteArray("not a picture")));
+    ASSERT_TRUE(writeAll(path(QStringLiteral("anim.gif")), images::encodePng(opaque(5, 5))));
+
+    script.openAnswer = path(QStringLiteral("clear.PNG"));
+    click(window->LoadImageBevelButton);
+    ASSERT_EQ(canvas().mPics.size(), 1u);
+    const editor::DragPic& png = *canvas().mPics[0];
+    EXPECT_EQ(png.x, 320);
+    EXPECT_EQ(png.y, 256);
+    EXPECT_EQ(qAlpha(png.Image.pixel(5, 5)), 0) << "the PNG's alpha is kept";
+    EXPECT_EQ(png.mask.pixelColor(5, 5), QColor(255, 255, 255));
+    EXPECT_EQ(png.mask.pixelColor(30, 10), QColor(0, 0, 0));
+
+    script.openAnswer = path(QStringLiteral("photo.jpeg"));
+    click(window->LoadImageBevelButton);
+    ASSERT_EQ(canvas().mPics.size(), 2u);
+    EXPECT_EQ(canvas().mPics[1]->Image.size(), QSize(50, 20));
+    EXPECT_FALSE(canvas().mPics[1]->Image.hasAlphaChannel());
+    EXPECT_TRUE(script.warnings.isEmpty());
+
+    for (const char* name : {"fake.png", "anim.gif", "gone.jpg"}) {
+        SCOPED_TRACE(name);
+        script.openAnswer = path(QString::fromLatin1(name));
+        script.warnings.clear();
+        click(window->LoadImageBevelButton);
+        EXPECT_EQ(script.warnings, QStringList{QStringLiteral("The picture could not be added")});
+        EXPECT_EQ(canvas().mPics.size(), 2u);
+    }
+    script.openAnswer.reset();
+    script.warnings.clear();
+    click(window->LoadImageBevelButton);
+    EXPECT_TRUE(script.warnings.isEmpty());
+    EXPECT_EQ(canvas().mPics.size(), 2u);
+}
+
+TEST_F(EditorFilesTest, ClipboardAndReceivedPicturesBecomeObjects) {
+    QGuiApplication::clipboard()->setImage(pictureWithAlpha());
+    click(window->ClipboardImageBevelButton);
+    ASSERT_EQ(canvas().mPics.size(), 1u);
+    EXPECT_EQ(canvas().mPics[0]->x, 320);
+    EXPECT_EQ(qAlpha(canvas().mPics[0]->Image.pixel(5, 5)), 0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("only text"));
+    click(window->ClipboardImageBevelButton);
+    EXPECT_EQ(canvas().mPics.size(), 1u);
+
+    // The current mode's corner of the receive bitmap, 160 x 120 here, stretched to 320 x 256.
+    engine::SstvStatusClass& status = *window->station().receive().state().sstvStatus;
+    engine::SstvModeClass small;
+    small.pixelsPerLine = 160;
+    small.numLines = 120;
+    small.name = QStringLiteral("Small");
+    status.sstvModes.append(small);
+    QImage bitmap(1024, 768, QImage::Format_ARGB32);
+    bitmap.fill(QColor(255, 255, 255));
+    QImage corner(160, 120, QImage::Format_ARGB32);
+    corner.fill(QColor(0, 90, 0));
+    app().receiveBitmap().store(bitmap);
+    app().receiveBitmap().store(corner);
+    for (const std::int64_t outside : {std::int64_t(-1), std::int64_t(status.sstvModes.size())}) {
+        status.sstvModeIndex = outside;
+        click(window->CopyReceivedBevelButton);
+        EXPECT_EQ(canvas().mPics.size(), 1u) << "mode index " << outside;
+    }
+    status.sstvModeIndex = status.sstvModes.size() - 1;
+    click(window->CopyReceivedBevelButton);
+    ASSERT_EQ(canvas().mPics.size(), 2u);
+    const editor::DragPic& received = *canvas().mPics[1];
+    EXPECT_EQ(received.x, 160);
+    EXPECT_EQ(received.y, 128);
+    EXPECT_EQ(received.Image.size(), QSize(320, 256));
+    EXPECT_EQ(received.Image.pixelColor(319, 255), QColor(0, 90, 0));
+    EXPECT_EQ(received.mask.pixelColor(0, 0), QColor(0, 0, 0));
+    EXPECT_EQ(received.mask.pixelColor(319, 255), QColor(0, 0, 0));
+}
+
+TEST_F(EditorFilesTest, BackgroundsFromFilesDropsTheClipboardAndTheColourButton) {
+    QImage red(1024, 768, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(writeAll(path(QStringLiteral("wide.jpg")), images::encodeJpeg(red, 100)));
+
+    // Shift counts at the click, before the dialog.
+    ControlValue::setChecked(window->SendHeaderCheckBox, true);
+    canvas().Paint(); // the bar's offset comes from the last paint
+    script.shift = true;
+    script.openAnswer = path(QStringLiteral("wide.jpg"));
+    editor().dialogs().openFile = [this](const QString&) {
+        EXPECT_EQ(script.shiftReads, 1) << "Shift was read before the dialog";
+        script.shift = false; // released while the dialog was open
+        return script.openAnswer;
+    };
+    click(window->LoadBackgroundBevelButton);
+    EXPECT_LT(canvas().backgroundPic.pixelColor(639, 479).green(), 10) << "stretched to 640 x 480";
+    EXPECT_EQ(canvas().backgroundPic.pixelColor(639, 480), QColor(255, 255, 255));
+
+    // The public service, as the transmit gallery calls it, reads Shift when called.
+    script.shift = false;
+    editor().SetEditorBackgroundImage(opaque(320, 512));
+    EXPECT_EQ(canvas().backgroundPic.pixelColor(319, 511), QColor(90, 90, 90));
+    EXPECT_EQ(canvas().backgroundPic.pixelColor(320, 0), QColor(255, 255, 255));
+
+    // A drop: the first item's picture, else its file.
+    QMimeData withPicture;
+    withPicture.setImageData(opaque(10, 10));
+    editor().pictures().EditCanvas_DropObject(withPicture, Qt::CopyAction);
+    EXPECT_EQ(canvas().backgroundPic.pixelColor(511, 511), QColor(90, 90, 90)) << "fitted: 512 x 512";
+    EXPECT_EQ(canvas().backgroundPic.pixelColor(512, 0), QColor(255, 255, 255));
+    QMimeData withFile;
+    withFile.setUrls({QUrl::fromLocalFile(path(QStringLiteral("wide.jpg"))),
+                      QUrl::fromLocalFile(QStringLiteral("/x.png"))});
+    editor().pictures().EditCanvas_DropObject(withFile, Qt::CopyAction);
+    EXPECT_GT(canvas().backgroundPic.pixelColor(0, 0).red(), 240);
+    EXPECT_EQ(canvas().backgroundPic.pixelColor(0, 500), QColor(255, 255, 255)) << "fitted: 640 x 480";
+
+    // A clipboard without a picture, or with an empty one, changes nothing.
+    const QImage kept = canvas().backgroundPic;
+    QGuiApplication::clipboard()->setImage(QImage());
+    click(window->ClipboardBackgroundBevelButton);
+    EXPECT_EQ(canvas().backgroundPic, kept);
+    QGuiApplication::clipboard()->setImage(opaque(64, 64));
+    click(window->ClipboardBackgroundBevelButton);
+    EXPECT_EQ(canvas().backgroundPic.pixelColor(500, 500), QColor(90, 90, 90));
+
+    // The colour button: cancelled keeps the picture, confirmed replaces it.
+    const QImage picture = canvas().backgroundPic;
+    script.colourAnswer.reset();
+    click(window->backgroundColorBevelButton);
+    EXPECT_EQ(canvas().backgroundPic, picture);
+    EXPECT_EQ(script.colourStarts.last(), QColor(255, 255, 255).name());
+    script.colourAnswer = QColor(0, 0, 128);
+    click(window->backgroundColorBevelButton);
+    EXPECT_EQ(canvas().backgroundColor, QColor(0, 0, 128));
+    EXPECT_EQ(canvas().backgroundPic.pixelColor(500, 500), QColor(0, 0, 128));
+}
+
+TEST_F(EditorFilesTest, MakeTxImageAndThePictureFilesTakeTheCanvasAsDrawn) {
+    QImage backdrop(640, 512, QImage::Format_RGB32);
+    for (int y = 0; y < 512; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            backdrop.setPixel(x, y, qRgb(x * 255 / 639, y * 255 / 511, 128));
+        }
+    }
+    canvas().SetBackgroundPicture(backdrop, false);
+    canvas().buffer = QImage(); // as before the first paint
+    canvas().AddPictureFrom(opaque(40, 40), 100, 100);
+    press(110, 110); // selects it: its frame is drawn
+
+    click(window->MakeTxImageBevelButton);
+    const QImage transmit = window->station().transmit().imageToTransmit;
+    ASSERT_EQ(transmit.size(), QSize(640, 512)) << "composed now, not an empty picture";
+    EXPECT_EQ(transmit.pixelColor(98, 120), QColor(200, 200, 255)) << "the selection's frame";
+    const QImage copy = transmit.copy();
+    click(window->BevelButtonDeleteAllObjects);
+    window->EditCanvas->repaint();
+    EXPECT_EQ(window->station().transmit().imageToTransmit, copy) << "later editing leaves it as it was";
+
+    script.saveAnswer = path(QStringLiteral("picture"));
+    click(window->SaveEditImageAsJpegBevelButton);
+    const std::optional<QImage> jpeg = images::decodeJpeg(readAll(path(QStringLiteral("picture.jpg"))));
+    ASSERT_TRUE(jpeg.has_value()) << "a name typed without .jpg gets it";
+    EXPECT_TRUE(closeTo(*jpeg, canvas().buffer, 8)) << "quality 100";
+    EXPECT_TRUE(script.filters.last().contains(QStringLiteral("*.jpg")));
+
+    script.saveAnswer = path(QStringLiteral("picture.PNG"));
+    click(window->SaveEditImageAsPngBevelButton);
+    const std::optional<QImage> png = images::decodePng(readAll(path(QStringLiteral("picture.PNG"))));
+    ASSERT_TRUE(png.has_value());
+    EXPECT_TRUE(closeTo(*png, canvas().buffer, 0)) << "lossless";
+    EXPECT_EQ(script.proposedNames.last(), QStringLiteral("Untitled"));
+    EXPECT_TRUE(script.warnings.isEmpty());
+
+    script.saveAnswer = path(QStringLiteral("no/such/folder/picture.png"));
+    click(window->SaveEditImageAsPngBevelButton);
+    EXPECT_EQ(script.warnings, QStringList{QStringLiteral("The picture could not be saved")});
+}
+
+TEST_F(EditorFilesTest, TheHeaderRowStoresEachChangeAndItsSwatchesPickColours) {
+    ControlValue::setChecked(window->SendHeaderCheckBox, true);
+    EXPECT_TRUE(app().prefsTransmitHeader);
+    window->headerTextTextField->setFocus();
+    for (const QChar key : QStringLiteral("CQ")) {
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(key));
+        QApplication::sendEvent(window->headerTextTextField, &typed);
+        EXPECT_EQ(app().prefsHeaderText, window->headerTextTextField->text()) << "stored at every keystroke";
+    }
+    EXPECT_EQ(app().prefsHeaderText, QStringLiteral("CQ"));
+
+    script.colourAnswer = QColor(0, 128, 255);
+    pressOn(window->headerColorCanvas);
+    EXPECT_EQ(script.colourStarts.last(), QColor(255, 255, 0).name());
+    EXPECT_EQ(app().prefsHeaderColor, QColor(0, 128, 255));
+    EXPECT_EQ(window->headerColorCanvas->grab().toImage().pixelColor(10, 10), QColor(0, 128, 255));
+    EXPECT_EQ(window->EditCanvas->grab().toImage().pixelColor(630, 3), QColor(0, 128, 255));
+
+    script.colourAnswer.reset();
+    pressOn(window->headerTextColorCanvas);
+    EXPECT_EQ(app().prefsHeaderTextColor, QColor(0, 0, 0)) << "cancelled";
+    script.colourAnswer = QColor(255, 0, 0);
+    pressOn(window->headerTextColorCanvas);
+    EXPECT_EQ(app().prefsHeaderTextColor, QColor(255, 0, 0));
+    EXPECT_EQ(editor().textColor, QColor(0, 0, 0)) << "the text objects' colour is another";
+
+    const QImage before = window->EditCanvas->grab().toImage();
+    ControlValue::setChecked(window->headerGradientCheckBox, true);
+    EXPECT_TRUE(app().prefsTransmitHeaderGradient);
+    EXPECT_EQ(window->EditCanvas->grab().toImage(), before) << "the gradient is never drawn";
+}
+
+TEST_F(EditorFilesTest, TheFontWindowChoosesTheFontsTheMenuOffers) {
+    const QStringList families = QFontDatabase::families();
+    ASSERT_GE(families.size(), 2);
+    click(window->BevelButtonSetFonts);
+    WindowFonts* fonts = app().windowFonts();
+    ASSERT_NE(fonts, nullptr);
+    QTreeWidget& list = *fonts->Listbox1;
+    ASSERT_EQ(list.topLevelItemCount(), families.size());
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        ASSERT_EQ(list.topLevelItem(i)->checkState(0), Qt::Checked) << "an empty list opens all checked";
+    }
+
+    // Only the second family stays checked.
+    fonts->PushButtonUnCheckAll->click();
+    list.topLevelItem(1)->setCheckState(0, Qt::Checked);
+    fonts->close();
+    EXPECT_EQ(app().prefsUseFont, QStringList{families[1]});
+    EXPECT_EQ(window->FontsPopupMenu->count(), 1) << "the menu follows at once";
+
+    click(window->BevelButtonSetFonts);
+    fonts = app().windowFonts();
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(fonts->Listbox1->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(fonts->Listbox1->topLevelItem(1)->checkState(0), Qt::Checked);
+    fonts->PushButtonUnCheckAll->click();
+    fonts->close();
+    EXPECT_TRUE(app().prefsUseFont.isEmpty()) << "nothing checked allows every font";
+    EXPECT_EQ(window->FontsPopupMenu->count(), families.size());
+
+    click(window->BevelButtonSetFonts);
+    fonts = app().windowFonts();
+    fonts->PushButtonCheckAll->click();
+    fonts->close();
+    EXPECT_TRUE(app().prefsUseFont.isEmpty()) << "everything checked allows every font";
+}

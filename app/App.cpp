@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/CrashReportDialog.h"
+#include "app/GalleryPorts.h"
 #include "app/IdleInhibitor.h"
 #include "app/core/OsInfo.h"
 #include "app/core/ProductInfo.h"
@@ -53,6 +54,7 @@ App::App(int& argc, char** argv, Paths paths)
     // The station's font comes before any window, so that every caption is laid out in it.
     applyStationSystemFont();
     // The menu bar exists before any window, with the application's handlers bound.
+    galleryPorts_ = std::make_unique<GalleryPorts>(*this);
     menuBar_ = std::make_unique<MainMenuBar>();
     menuBar_->setQuitHandler([this] { quitApplication(); });
     bindMenuHandlers();
@@ -115,8 +117,6 @@ int App::run() {
 void App::Event_Open() {
     // 1. The appearance, read once.
     isDarkMode = IsDarkModeCheck();
-    if (isDarkMode)
-        appearance::applyDarkAppearance();
     // 2. Closing the last window quits.
     setQuitOnLastWindowClosed(true);
     // 3. The engine's worker; from here the engine runs until the quit step.

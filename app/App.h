@@ -28,6 +28,7 @@
 #include <utility>
 
 class CallsignLookupWindow;
+class GalleryPorts;
 class IdleInhibitor;
 class MainMenuBar;
 class ModesToDecodeWindow;
@@ -147,6 +148,8 @@ public:
 
     // The received gallery's pictures, which both gallery views show; empty at start.
     images::GalleryList& imageGallery() { return imageGallery_; }
+    // What the gallery views, categories and commands reach beyond their window.
+    GalleryPorts& galleryPorts() { return *galleryPorts_; }
 
     // The bitmaps handed to the engine: it writes received lines into the
     // first and reads the picture to transmit from the second.
@@ -194,6 +197,8 @@ private:
     QPointer<CallsignLookupWindow> callsignLookupWindow_;
     QPointer<WindowOffsetSeconds> windowOffsetSeconds_;
     QPointer<WindowFonts> windowFonts_;
+    // Before the menu bar: its category entries reach it until they go.
+    std::unique_ptr<GalleryPorts> galleryPorts_;
     std::unique_ptr<MainMenuBar> menuBar_;
     ToolTips toolTips_;
     TestPatternCache testPattern_;

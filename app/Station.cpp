@@ -1,6 +1,7 @@
 #include "app/Station.h"
 
 #include "app/App.h"
+#include "app/GalleryPorts.h"
 #include "ui/menus/MainMenuBar.h"
 #include "editor/panel/EditorPanel.h"
 #include "images/panel/ImagesPanel.h"
@@ -16,7 +17,7 @@
 #include <QTimer>
 
 Station::Station(Window1& window)
-    : window_(window), savePorts_(*this),
+    : window_(window), savePorts_(*this), transmitGalleryPorts_(*this),
       transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window))),
       net_(std::make_unique<NetPanel>(net::NetControls::of(window), *App::instance(),
                                       App::instance()->paths().sftpKnownHosts)),
@@ -24,7 +25,7 @@ Station::Station(Window1& window)
                                             std::make_unique<EditorPorts>(*this))),
       frame_(std::make_unique<FramePanel>(FrameControls::of(window))),
       images_(std::make_unique<ImagesPanel>(images::ImagesControls::of(window), window, *window.TabPanel1,
-                                            savePorts_)),
+                                            savePorts_, App::instance()->galleryPorts(), transmitGalleryPorts_)),
       receive_(std::make_unique<ReceivePanel>(receive::ReceiveControls::of(window), window,
                                               std::make_unique<ReceivePorts>(*this))) {
     wire(window.Timer1).action(*this, &Station::Timer1_Action);

@@ -51,6 +51,7 @@ public:
 private:
     Window1& window_;
     SavePorts savePorts_;
+    TransmitGalleryPorts transmitGalleryPorts_;
     std::unique_ptr<TransmitPanel> transmit_;
     std::unique_ptr<NetPanel> net_;
     std::unique_ptr<EditorPanel> editor_;

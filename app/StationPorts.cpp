@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Station.h"
 #include "app/core/DiagnosticLog.h"
+#include "editor/panel/EditorPanel.h"
 #include "images/ReceivedPicture.h"
 #include "images/panel/ImagesPanel.h"
 #include "net/panel/NetPanel.h"
@@ -149,4 +150,16 @@ QImage EditorPorts::receiveBitmap() const {
 
 void EditorPorts::showFontWindow() {
     App::instance()->windowFonts();
+}
+
+// ---- The transmit gallery's ports
+
+void TransmitGalleryPorts::setImageToTransmit(const QImage& picture) {
+    TransmitPanel& transmit = station_.transmit();
+    transmit.imageToTransmit = picture;
+    transmit.controls().TransmitImageCanvas->update();
+}
+
+void TransmitGalleryPorts::SetEditorBackgroundImage(const QImage& picture) {
+    station_.editor().SetEditorBackgroundImage(picture);
 }

@@ -4,6 +4,7 @@
 
 #include "editor/EditorNeighbours.h"
 #include "images/SaveNeighbours.h"
+#include "images/TransmitGalleryNeighbours.h"
 #include "receive/ReceiveNeighbours.h"
 
 class Station;
@@ -66,6 +67,19 @@ public:
     std::optional<QSize> currentModeImageSize() const override;
     QImage receiveBitmap() const override;
     void showFontWindow() override;
+
+private:
+    Station& station_;
+};
+
+// Where the transmit gallery's pictures go: the transmit panel's image to transmit and the editor's
+// background.
+class TransmitGalleryPorts : public images::TransmitGalleryNeighbours {
+public:
+    explicit TransmitGalleryPorts(Station& station) : station_(station) {}
+
+    void setImageToTransmit(const QImage& picture) override;
+    void SetEditorBackgroundImage(const QImage& picture) override;
 
 private:
     Station& station_;

@@ -75,7 +75,7 @@ void Window1::Event_Open() {
     if (app.isDarkMode) {
         app.MakeWindowDark(this);
     }
-    station_->images().CreateCategoryMenuItems();
+    station_->images().gallery().CreateCategoryMenuItems();
     app.RestoreWindowSize(this, app.prefsPositionMainLeft, app.prefsPositionMainTop, width(), height());
     // A check mark set from code raises nothing.
     if (QAction* item = app.mainMenuBar().item(QStringLiteral("EditAutoSwitchToFromGallery"))) {

@@ -44,10 +44,19 @@ const char* const kEventNames[] = {
 // One wheel notch as Qt reports it.
 constexpr int kWheelNotch = 120;
 
-// The one-character text of a key as handlers receive it; the arrow keys, which have no text of
-// their own, come as the control characters 28 to 31. Empty for keys that type nothing.
+// The one-character text of a key as handlers receive it; the keys without a text of their own
+// come as control characters: Home 1, End 4, Backspace 8, forward Delete 127 and the arrows 28 to
+// 31. Empty for keys that type nothing.
 QString keyText(const QKeyEvent& key) {
     switch (key.key()) {
+    case Qt::Key_Home:
+        return QString(QChar(1));
+    case Qt::Key_End:
+        return QString(QChar(4));
+    case Qt::Key_Backspace:
+        return QString(QChar(8));
+    case Qt::Key_Delete:
+        return QString(QChar(127));
     case Qt::Key_Left:
         return QString(QChar(28));
     case Qt::Key_Right:

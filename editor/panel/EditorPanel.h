@@ -21,6 +21,7 @@
 #include <QString>
 #include <memory>
 
+class QMimeData;
 class QPainter;
 class QRegion;
 
@@ -56,7 +57,7 @@ public:
     void EditCanvas_MouseExit();
     void EditCanvas_MouseEnter();
     bool EditCanvas_MouseWheel(int x, int y, int deltaX, int deltaY);
-    // (Its drop is the picture sources' EditCanvas_DropObject.)
+    void EditCanvas_DropObject(const QMimeData& item, int action);
 
     // AddTextBevelButton
     void AddTextBevelButton_Action();

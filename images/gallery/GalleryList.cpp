@@ -111,9 +111,14 @@ void GalleryList::append(QList<GalleryEntry> entries) {
     emit appended(first, entries.size());
 }
 
+qsizetype GalleryList::indexOf(const QString& filePath) const {
+    const auto found = std::find_if(rows_.cbegin(), rows_.cend(),
+                                    [&](const Row& row) { return row.entry.file.filePath() == filePath; });
+    return found == rows_.cend() ? -1 : qsizetype(found - rows_.cbegin());
+}
+
 bool GalleryList::listed(const QString& filePath) const {
-    return std::any_of(rows_.cbegin(), rows_.cend(),
-                       [&](const Row& row) { return row.entry.file.filePath() == filePath; });
+    return indexOf(filePath) >= 0;
 }
 
 } // namespace images

@@ -36,6 +36,9 @@ public:
     const QString& imageName(qsizetype row) const { return rows_.at(row).entry.name; }
     QSize thumbnailSize(qsizetype row) const { return rows_.at(row).entry.thumbnail.size; }
 
+    // The row of the entry for the file at that path now; -1 when none lists it.
+    qsizetype indexOf(const QString& filePath) const;
+
     // The entry's thumbnail, decoded; a null image for a row outside the list. The last rows asked
     // for stay decoded, so painting the rows on screen again decodes nothing.
     QImage thumbnail(qsizetype row);

@@ -3,6 +3,7 @@
 #include "app/core/DiagnosticLog.h"
 #include "app/core/FileUtils.h"
 #include "images/ImageFiles.h"
+#include "images/gallery/FolderListing.h"
 #include "images/gallery/GalleryList.h"
 
 #include <QDir>
@@ -28,23 +29,14 @@ struct NamedItem {
     QFileInfo file;
 };
 
-// Ascending by name, letter case aside; names equal but for case in code-point order.
-bool nameBefore(const NamedItem& a, const NamedItem& b) {
-    const int folded = QString::compare(a.name, b.name, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a.name < b.name;
-}
-
 // Every entry of the folder, subfolders too, in name order.
 std::vector<NamedItem> folderItemsByName(const QFileInfo& folder) {
-    const QFileInfoList items =
-        QDir(folder.filePath())
-            .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
+    const QFileInfoList items = folderEntriesByName(folder);
     std::vector<NamedItem> named;
     named.reserve(std::size_t(items.size()));
     for (const QFileInfo& item : items) {
         named.push_back(NamedItem{item.fileName(), item});
     }
-    std::sort(named.begin(), named.end(), nameBefore);
     return named;
 }
 

@@ -4,8 +4,14 @@
 
 namespace images {
 
+GalleryRows::GalleryRows(QObject* parent, int columns) : QAbstractTableModel(parent), columns_(columns) {}
+
 int GalleryRows::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
+}
+
+int GalleryRows::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
 }
 
 QVariant GalleryRows::data(const QModelIndex&, int) const {
@@ -28,6 +34,15 @@ void GalleryRows::removeFirstRows(int count) {
     }
     beginRemoveRows(QModelIndex(), 0, count - 1);
     rows_ -= count;
+    endRemoveRows();
+}
+
+void GalleryRows::removeOneRow(int row) {
+    if (row < 0 || row >= rows_) {
+        return;
+    }
+    beginRemoveRows(QModelIndex(), row, row);
+    --rows_;
     endRemoveRows();
 }
 

@@ -1,4 +1,4 @@
-// The rows of one received gallery view: a count of empty rows of its own (the view brings it to
+// The rows of one gallery view: a count of empty rows of its own (the view brings it to
 // the gallery list's length at its row sync) and the painting of row i from entry i of the list.
 // A list view with uniform rows asks only for the rows on screen, so ten thousand rows cost
 // nothing until they scroll into view.
@@ -6,18 +6,20 @@
 
 #include "images/gallery/GalleryList.h"
 
-#include <QAbstractListModel>
+#include <QAbstractTableModel>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace images {
 
-class GalleryRows final : public QAbstractListModel {
+class GalleryRows final : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    // Rows of one cell each (a list), or of columns cells (a grid).
+    explicit GalleryRows(QObject* parent = nullptr, int columns = 1);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     // Rows carry no data: the row is the index into the gallery list.
     QVariant data(const QModelIndex& index, int role) const override;
 
@@ -25,8 +27,11 @@ public:
     void appendRows(int count);
     // Removes rows from the top.
     void removeFirstRows(int count);
+    // Removes one row; nothing for a row outside.
+    void removeOneRow(int row);
 
 private:
+    int columns_;
     int rows_ = 0;
 };
 

@@ -23,10 +23,14 @@ constexpr std::int64_t kGallerySwitchTicks = 12;
 } // namespace
 
 ImagesPanel::ImagesPanel(const images::ImagesControls& controls, QWidget& window, QTabWidget& pages,
-                         images::SaveNeighbours& ports)
-    : controls_(controls), pages_(pages), save_(controls_, ports), receivedImage_(controls_, window, ports) {
+                         images::SaveNeighbours& ports, images::GalleryNeighbours& galleryPorts,
+                         images::TransmitGalleryNeighbours& transmitGalleryPorts)
+    : controls_(controls), pages_(pages), save_(controls_, ports), receivedImage_(controls_, window, ports),
+      gallery_(*controls.RxGalleryContainerControl1, App::instance()->imageGallery(), *App::instance(),
+               galleryPorts) {
     App& app = *App::instance();
-    controls_.RxGalleryContainerControl1->attach(app.imageGallery(), app);
+    controls_.RxGalleryContainerControl1->attach(app.imageGallery(), app, galleryPorts);
+    controls_.TXGalleryContainerControl1->attach(app, transmitGalleryPorts);
     connectControls();
 }
 
@@ -101,17 +105,6 @@ std::optional<bool> ImagesPanel::galleryLoaderDone() const {
     return loader->loadPicsThreadDone();
 }
 
-// Until the gallery's categories and folder commands are filled in, there are no categories and
-// the folder and gallery menu items do nothing.
-void ImagesPanel::CreateCategoryMenuItems() {}
-void ImagesPanel::_FileSetImageSaveDirectory_Action() {}
-void ImagesPanel::_FileSetGalleryDirectory_Action() {}
-void ImagesPanel::_FileSetCategoriesDirectory_Action() {}
-void ImagesPanel::_FileArchiveSavedImages_Action() {}
-void ImagesPanel::_FileSetTransmitImageDirectory_Action() {}
-void ImagesPanel::_EditRefreshGalleryImages_Action() {}
-void ImagesPanel::_EditDeleteAllSavedImages_Action() {}
-// A countdown already running is left to run.
 void ImagesPanel::openStoredSettings(const AppSettings& a) {
     using namespace stored_value;
     ControlValue::setChecked(controls_.AutoSaveCheckBox, a.prefsAutoSave);
@@ -121,16 +114,17 @@ void ImagesPanel::openStoredSettings(const AppSettings& a) {
 
 MenuHandlers ImagesPanel::menuHandlers() {
     using P = ImagesPanel;
+    using G = images::GalleryCommands;
     return {
-        menuItem("FileSetImageSaveDirectory", *this, &P::_FileSetImageSaveDirectory_Action),
-        menuItem("FileSetGalleryDirectory", *this, &P::_FileSetGalleryDirectory_Action),
-        menuItem("FileSetCategoriesDirectory", *this, &P::_FileSetCategoriesDirectory_Action),
-        menuItem("FileArchiveSavedImages", *this, &P::_FileArchiveSavedImages_Action),
-        menuItem("FileSetTransmitImageDirectory", *this, &P::_FileSetTransmitImageDirectory_Action),
+        menuItem("FileSetImageSaveDirectory", gallery_, &G::_FileSetImageSaveDirectory_Action),
+        menuItem("FileSetGalleryDirectory", gallery_, &G::_FileSetGalleryDirectory_Action),
+        menuItem("FileSetCategoriesDirectory", gallery_, &G::_FileSetCategoriesDirectory_Action),
+        menuItem("FileArchiveSavedImages", gallery_, &G::_FileArchiveSavedImages_Action),
+        menuItem("FileSetTransmitImageDirectory", gallery_, &G::_FileSetTransmitImageDirectory_Action),
         menuItem("FileSaveReceivedImage", *this, &P::_FileSaveReceivedImage_Action),
         menuItem("EditCopyImage", receivedImage_, &images::ReceivedImageControl::PushButtonCopyImage_Action),
-        menuItem("EditRefreshGalleryImages", *this, &P::_EditRefreshGalleryImages_Action),
-        menuItem("EditDeleteAllSavedImages", *this, &P::_EditDeleteAllSavedImages_Action),
+        menuItem("EditRefreshGalleryImages", gallery_, &G::_EditRefreshGalleryImages_Action),
+        menuItem("EditDeleteAllSavedImages", gallery_, &G::_EditDeleteAllSavedImages_Action),
         menuItem("EditClearImage", receivedImage_, &images::ReceivedImageControl::PushButtonClear_Action),
     };
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "images/ReceivedImageSaver.h"
+#include "images/panel/GalleryCommands.h"
 #include "images/panel/ImagesControls.h"
 #include "images/panel/ReceivedImageControl.h"
 #include "images/panel/SaveControl.h"
@@ -25,12 +26,18 @@ struct AppSettings;
 class QTabWidget;
 class QWidget;
 
+namespace images {
+class GalleryNeighbours;
+class TransmitGalleryNeighbours;
+} // namespace images
+
 class ImagesPanel {
 public:
     // The panel brings the window's pages forward (pages) and drags the picture out of the window;
-    // saving reaches the other subsystems through the ports.
+    // saving, the galleries and the transmit gallery reach the other subsystems through the ports.
     ImagesPanel(const images::ImagesControls& controls, QWidget& window, QTabWidget& pages,
-                images::SaveNeighbours& ports);
+                images::SaveNeighbours& ports, images::GalleryNeighbours& galleryPorts,
+                images::TransmitGalleryNeighbours& transmitGalleryPorts);
     ImagesPanel(const ImagesPanel&) = delete;
     ImagesPanel& operator=(const ImagesPanel&) = delete;
 
@@ -68,26 +75,18 @@ public:
     // The received gallery's entry for a newly saved picture.
     void AddNewFile(const QFileInfo& file);
 
-    // ---- Services the main window's opening and menus call; the received images and galleries
-    // work fills them in.
+    // ---- Services the main window's opening and menus call.
+    // The main window's gallery commands: categories, folders, archive and delete-all.
+    images::GalleryCommands& gallery() { return gallery_; }
     // The opening's step for the saving settings: automatic saving, the save format and the JPEG
     // quality, each through its control.
     void openStoredSettings(const AppSettings& settings);
-    // Empties and rebuilds the "Set Gallery Category" submenu from the categories folder.
-    void CreateCategoryMenuItems();
     // Whether the newest loader of the main window's gallery (RxGalleryContainerControl1's
     // loadPicsThread) has finished; none while that gallery has no loader.
     std::optional<bool> galleryLoaderDone() const;
     // The File and Edit menus' received-image and gallery commands, as the station binds them (the
     // auto-switch item is bound by the station, which keeps its check mark).
     MenuHandlers menuHandlers();
-    void _FileSetImageSaveDirectory_Action();
-    void _FileSetGalleryDirectory_Action();
-    void _FileSetCategoriesDirectory_Action();
-    void _FileArchiveSavedImages_Action();
-    void _FileSetTransmitImageDirectory_Action();
-    void _EditRefreshGalleryImages_Action();
-    void _EditDeleteAllSavedImages_Action();
     // Toggles prefsAutoSwitchGalleryReceive; the new setting, for the item's check mark.
     bool _EditAutoSwitchToFromGallery_Action();
 
@@ -98,4 +97,5 @@ private:
     QTabWidget& pages_;
     images::SaveControl save_;
     images::ReceivedImageControl receivedImage_;
+    images::GalleryCommands gallery_;
 };

@@ -5,6 +5,12 @@
 // Its rows follow the list at the row sync (Timer1, every second; at once while the view has no
 // rows, so a first load shows without delay); Timer3 sweeps out pictures whose files have gone. A
 // row is shown on click and on change of the selection, and the preview drags out as its file.
+//
+// Its rows carry a context menu (copy the picture, move its file to the Trash, move or copy it into
+// a category folder, the "Set Gallery Category" entries) and take Backspace, Delete, Home and End.
+// The menu acts on the file of the row it was opened on, the keys on the file the selected row
+// showed: each looks that file up in the list when it acts, so a reload or the sweep in between
+// makes it do nothing rather than act on whatever picture took the row's place.
 #pragma once
 
 #include "app/core/AppSettings.h"
@@ -13,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QMetaType>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -20,14 +27,25 @@
 #include <optional>
 
 class Canvas;
+class QAction;
 class QListView;
+class QMenu;
 class QPainter;
 class QRegion;
 class QTimer;
 
 namespace images {
+class GalleryNeighbours;
 class GalleryRows;
-}
+
+// What a context menu item does, kept on the item when the menu is built.
+struct GalleryMenuChoice {
+    int number = 0;      // 3 copy, 4 trash, 1000 + i move to, 2000 + i copy to category i
+    QString destination; // the category folder's native path, for a move or copy
+};
+} // namespace images
+
+Q_DECLARE_METATYPE(images::GalleryMenuChoice)
 
 class RxGalleryContainerControl : public QWidget {
     Q_OBJECT
@@ -39,9 +57,9 @@ public:
     // A running load that this view started is stopped and its worker joined.
     ~RxGalleryContainerControl() override;
 
-    // The gallery list this view shows, and the settings whose save folder its loads read. Until
-    // then the view shows no rows and starts no load.
-    void attach(images::GalleryList& gallery, const AppSettings& settings);
+    // The gallery list this view shows, the settings its loads and menus read, and its neighbours.
+    // Until then the view shows no rows, starts no load and offers no menu.
+    void attach(images::GalleryList& gallery, const AppSettings& settings, images::GalleryNeighbours& neighbours);
 
     // Laid out at 858 x 508; grown, the list keeps its width and the preview takes the rest.
     QListView* Listbox1;
@@ -68,6 +86,14 @@ public:
     bool Canvas1_MouseDown(int x, int y);
     void Timer1_Action();
     void Timer3_Action();
+    // Builds the context menu for the row at (x, y) of the list's rows area: false, and no menu,
+    // off the rows.
+    bool Listbox1_ConstructContextualMenu(QMenu& base, int x, int y);
+    // Runs a chosen item of that menu; always true.
+    bool Listbox1_ContextualMenuAction(QAction& item);
+    // Backspace and Delete trash the selected row's file, Home and End select the first and the
+    // last row: true for these (consumed), false for every other key.
+    bool Listbox1_KeyDown(const QString& key);
 
     // The picture in the file, or none; a picture opened makes its file imageFileToDisplay (with a
     // line in the diagnostic log). A file that exists but cannot be read gives none, as the list's
@@ -77,6 +103,15 @@ public:
     std::optional<QImage> CreateThumbnail(const QImage& picture, const QString& fileName) const;
     // Starts a load of the save folder; a load running on the list stops.
     void EnableNewFileChecking();
+    // Starts a load of that folder; a load running on the list stops.
+    void loadFolder(const QFileInfo& folder);
+    // Whether the last load this view started is still running.
+    bool loading() const;
+    // "Set Gallery Directory" for this view alone (the gallery window's): refused while its own
+    // load runs; the chosen folder is loaded.
+    void SetGalleryDirectoryOfThisView();
+    // Takes the preview's picture away and brings the rows down to the list's length.
+    void clearShown();
     // Appends a newly saved picture to the gallery and one row to this view; its file becomes the
     // displayed file, the preview stays. A file that does not open adds nothing.
     void AddNewFile(const QFileInfo& file);
@@ -95,8 +130,20 @@ private:
     // Brings the rows to the gallery list's length: new rows at the end, surplus rows from the top.
     void syncRows();
     int selectedRow() const;
+    void selectRow(int row);
+    // Removes the entry of row r from the list and from this view's rows, then selects the row
+    // that followed it (else the last row), which shows its picture.
+    void removeRow(int r);
+    // Trashes the file of the entry at that path now and removes its row; nothing when the list no
+    // longer holds it, and the row stays, with a message, when the Trash refused it.
+    void trashListedFile(const QString& path);
+    void moveOrCopyListedFile(const QString& path, const images::GalleryMenuChoice& choice);
+    void copyPictureOf(const QString& path);
 
     QPointer<images::GalleryList> gallery_;
     const AppSettings* settings_ = nullptr;
+    images::GalleryNeighbours* neighbours_ = nullptr;
     images::GalleryRows* rows_;
+    QString contextualFile_; // the file of the row the last menu was built for
+    QString selectedFile_;   // the file the selected row showed
 };

@@ -1,22 +1,189 @@
 #include "TXGalleryContainerControl.h"
 
+#include "app/Guard.h"
 #include "images/ImageFiles.h"
+#include "images/TransmitGalleryNeighbours.h"
+#include "images/panel/GalleryRows.h"
+#include "widgets/EventWiring.h"
 
+#include <QDir>
+#include <QHeaderView>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
 
-TXGalleryContainerControl::TXGalleryContainerControl(QWidget* parent) : QWidget(parent) {
+namespace {
+
+constexpr int kRowHeight = 148;
+constexpr int kInset = 10;
+constexpr int kFrameWidth = 3;
+constexpr int kMakeTransmitImage = 3;
+constexpr int kMakeEditorBackground = 4;
+
+// Paints a cell: white, the picture's thumbnail at (10, 10), and the red frame around the selected
+// picture. Nothing of the list's own (no selection highlight, no stripes, no text).
+class TransmitCellDelegate final : public QStyledItemDelegate {
+public:
+    TransmitCellDelegate(const images::TransmitGallery& gallery, QObject* parent)
+        : QStyledItemDelegate(parent), gallery_(gallery) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        painter->save();
+        painter->setClipRect(option.rect);
+        painter->fillRect(option.rect, Qt::white);
+        const int number = images::TransmitGallery::imageNumberAt(index.row(), index.column());
+        if (index.row() >= 0 && number < gallery_.txImageThumbnails.size()) {
+            painter->drawImage(option.rect.topLeft() + QPoint(kInset, kInset), gallery_.txImageThumbnails.at(number));
+            if (number == gallery_.selectedImageNumber) {
+                painter->setPen(QPen(QColor(255, 0, 0), kFrameWidth));
+                painter->setBrush(Qt::NoBrush);
+                painter->drawRect(QRect(option.rect.topLeft() + QPoint(1, 1),
+                                        QSize(option.rect.width() - 1, option.rect.height() - 1)));
+            }
+        }
+        painter->restore();
+    }
+
+private:
+    const images::TransmitGallery& gallery_;
+};
+
+} // namespace
+
+TXGalleryContainerControl::TXGalleryContainerControl(QWidget* parent)
+    : QWidget(parent), Listbox1(new QTableView(this)), Timer1(new QTimer(this)),
+      rows_(new images::GalleryRows(this, images::TransmitGallery::kColumns)) {
     setFocusPolicy(Qt::NoFocus);
+    resize(300, 300);
+
+    Listbox1->setObjectName(QStringLiteral("Listbox1"));
+    Listbox1->setModel(rows_);
+    Listbox1->setItemDelegate(new TransmitCellDelegate(gallery_, Listbox1));
+    Listbox1->horizontalHeader()->hide();
+    Listbox1->verticalHeader()->hide();
+    // No column widths set: the four columns share the width.
+    Listbox1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    Listbox1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Listbox1->setShowGrid(false);
+    Listbox1->setSelectionMode(QAbstractItemView::NoSelection);
+    Listbox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Listbox1->setDragEnabled(false);
+    Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Listbox1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    Listbox1->setFrameShape(QFrame::StyledPanel);
+    Listbox1->setGeometry(rect());
+    connect(Listbox1, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        guard::run(QStringLiteral("in TXGalleryContainerControl::Listbox1_CellClick"),
+                   [&] { Listbox1_CellClick(index.row(), index.column()); });
+    });
+    Listbox1->viewport()->setObjectName(QStringLiteral("Listbox1Cells"));
+    wire(Listbox1->viewport())
+        .constructContextualMenu(*this, &TXGalleryContainerControl::Listbox1_ConstructContextualMenu)
+        .contextualMenuAction(*this, &TXGalleryContainerControl::Listbox1_ContextualMenuAction);
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        guard::run(QStringLiteral("in TXGalleryContainerControl::Timer1_Action"), [this] { Timer1_Action(); });
+    });
+    Timer1->start();
+}
+
+void TXGalleryContainerControl::attach(const AppSettings& settings, images::TransmitGalleryNeighbours& neighbours) {
+    settings_ = &settings;
+    neighbours_ = &neighbours;
+    Listbox1_Open();
+}
+
+void TXGalleryContainerControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Listbox1->setGeometry(rect()); // it fills the container whatever its size
+}
+
+void TXGalleryContainerControl::Listbox1_Open() {
+    Listbox1->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    gallery_.selectedImageNumber = -1;
+}
+
+void TXGalleryContainerControl::Timer1_Action() {
+    UpdateListBox();
+}
+
+void TXGalleryContainerControl::UpdateListBox() {
+    // An "oops" box runs a loop of its own, in which this timer fires again.
+    if (updating_ || settings_ == nullptr) {
+        return;
+    }
+    updating_ = true;
+    const QList<images::TransmitGallery::Unreadable> unreadable =
+        gallery_.UpdateListBox(settings_->prefsTransmitImageDirectory);
+    const int wanted = gallery_.rowCount();
+    const int rows = rows_->rowCount();
+    if (rows < wanted) {
+        rows_->appendRows(wanted - rows);
+    } else if (rows > wanted) {
+        rows_->removeFirstRows(rows - wanted);
+    }
+    Listbox1->viewport()->update();
+    for (const images::TransmitGallery::Unreadable& file : unreadable) {
+        oops(QDir::toNativeSeparators(file.file.filePath()) + QStringLiteral("\n") + file.reason);
+    }
+    updating_ = false;
+}
+
+void TXGalleryContainerControl::Listbox1_CellClick(int row, int column) {
+    gallery_.clickCell(row, column);
+    Listbox1->clearSelection();
+    Listbox1->viewport()->update();
+}
+
+bool TXGalleryContainerControl::Listbox1_ConstructContextualMenu(QMenu& base, int, int) {
+    if (!gallery_.selectedImage()) {
+        return false;
+    }
+    base.addAction(QStringLiteral("Make transmit image"))->setData(kMakeTransmitImage);
+    base.addAction(QStringLiteral("Make editor background image"))->setData(kMakeEditorBackground);
+    return true;
+}
+
+bool TXGalleryContainerControl::Listbox1_ContextualMenuAction(QAction& item) {
+    const std::optional<QImage> picture = gallery_.selectedImage();
+    if (!picture) {
+        return true;
+    }
+    const int number = item.data().toInt();
+    if (number == kMakeTransmitImage) {
+        if (neighbours_ != nullptr) {
+            neighbours_->setImageToTransmit(*picture);
+        }
+        return true;
+    }
+    if (number == kMakeEditorBackground) {
+        if (neighbours_ != nullptr) {
+            neighbours_->SetEditorBackgroundImage(*picture);
+        }
+        return true;
+    }
+    return false;
 }
 
 std::optional<QImage> TXGalleryContainerControl::TryToOpenImageFile(const std::optional<QFileInfo>& file) {
     try {
         return images::TryToOpenImageFile(file);
     } catch (const images::ImageReadError& error) {
-        QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("oops"), QMessageBox::Ok, window());
-        box.setInformativeText(QString::fromStdString(error.what()));
-        box.exec();
+        oops(QString::fromStdString(error.what()));
         return std::nullopt;
     }
+}
+
+void TXGalleryContainerControl::oops(const QString& reason) {
+    QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("oops"), QMessageBox::Ok, window());
+    box.setInformativeText(reason);
+    box.exec();
 }
 
 std::optional<QImage> TXGalleryContainerControl::CreateThumbnail(const QImage& picture,

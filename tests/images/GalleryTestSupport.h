@@ -4,13 +4,17 @@
 
 #include "ImagesTestSupport.h"
 #include "receive/QtPrinters.h"
+#include "images/GalleryDialogs.h"
 #include "images/ImageFileWriter.h"
 #include "images/gallery/GalleryList.h"
+#include "images/panel/GalleryNeighbours.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -70,5 +74,81 @@ inline QStringList namesOf(const images::GalleryList& gallery) {
     }
     return names;
 }
+
+// Points the freedesktop Trash into a temporary data folder on the pictures' file system while it
+// lives, so the user's own Trash is never touched. Qt's test folders are off meanwhile: they would
+// put the Trash under the home folder instead of XDG_DATA_HOME.
+class TestTrash {
+public:
+    TestTrash() : savedDataHome_(qgetenv("XDG_DATA_HOME")) {
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toLocal8Bit());
+    }
+    ~TestTrash() {
+        if (savedDataHome_.isNull()) {
+            qunsetenv("XDG_DATA_HOME");
+        } else {
+            qputenv("XDG_DATA_HOME", savedDataHome_);
+        }
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    TestTrash(const TestTrash&) = delete;
+    TestTrash& operator=(const TestTrash&) = delete;
+
+    // The names of the trashed files.
+    QStringList names() const {
+        return QDir(dir_.filePath(QStringLiteral("data/Trash/files"))).entryList(QDir::Files, QDir::Name);
+    }
+    QString filePath(const QString& name) const { return dir_.filePath(QStringLiteral("data/Trash/files/") + name); }
+    // The information file of a trashed file, which says where it came from.
+    QByteArray info(const QString& name) const {
+        QFile file(dir_.filePath(QStringLiteral("data/Trash/info/") + name + QStringLiteral(".trashinfo")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray savedDataHome_;
+};
+
+inline QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the gallery's dialogs as a test says and notes what they asked and said.
+class AnsweringDialogs : public images::GalleryDialogs {
+public:
+    std::optional<QFileInfo> folder; // the folder "chosen"; none: cancelled
+    bool ok = true;                  // the answer to a question
+    QList<images::FolderDialogRequest> requests;
+    QStringList questions;
+    QStringList problems; // each "text | details"
+
+    std::optional<QFileInfo> chooseFolder(const images::FolderDialogRequest& request) override {
+        requests << request;
+        return folder;
+    }
+    bool confirm(const QString& question) override {
+        questions << question;
+        return ok;
+    }
+    void showProblem(const QString& text, const QString& details) override {
+        problems << text + QStringLiteral(" | ") + details;
+    }
+};
+
+// The gallery's neighbours without a main window: a category submenu of its own, the commands a
+// test gives, and answering dialogs.
+class StandInGalleryNeighbours : public images::GalleryNeighbours {
+public:
+    QMenu menu{QStringLiteral("Set Gallery Category")};
+    images::GalleryCommands* commands = nullptr;
+    AnsweringDialogs answers;
+
+    QMenu* categoryMenu() override { return &menu; }
+    images::GalleryCommands* mainWindowGallery() override { return commands; }
+    images::GalleryDialogs& dialogs() override { return answers; }
+};
 
 } // namespace images_test

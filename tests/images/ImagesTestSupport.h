@@ -5,11 +5,15 @@
 
 #include "images/SaveNeighbours.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QImage>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
@@ -187,6 +191,30 @@ public:
 
 private:
     QUdpSocket socket_;
+};
+
+// Presses OK on every message box that opens while it lives, after noting what it said.
+class MessageBoxAnswerer {
+public:
+    MessageBoxAnswerer() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box != nullptr && box->isVisible()) {
+                    texts << box->text();
+                    informativeTexts << box->informativeText();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            }
+        });
+        timer_.start();
+    }
+    QStringList texts;
+    QStringList informativeTexts;
+
+private:
+    QTimer timer_;
 };
 
 } // namespace images_test

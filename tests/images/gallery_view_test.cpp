@@ -58,8 +58,9 @@ TEST(GalleryView, RowsFollowTheListAndAShownRowTitlesWithItsPicture) {
     PictureFolder folder;
     GalleryList gallery;
     AppSettings settings;
+    images_test::StandInGalleryNeighbours neighbours;
     RxGalleryContainerControl view;
-    view.attach(gallery, settings);
+    view.attach(gallery, settings, neighbours);
     EXPECT_EQ(view.Listbox1->geometry(), QRect(0, 0, 220, 508));
     EXPECT_EQ(view.Canvas1->geometry(), QRect(218, 0, 640, 508));
     view.resize(980, 654);
@@ -114,9 +115,10 @@ TEST(GalleryView, TheSweepRemovesOnlyVanishedFilesWithinThreeTicks) {
     PictureFolder folder;
     GalleryList gallery;
     AppSettings settings;
+    images_test::StandInGalleryNeighbours neighbours;
     RxGalleryContainerControl view;
     view.Timer3->stop();
-    view.attach(gallery, settings);
+    view.attach(gallery, settings, neighbours);
     const QByteArray bytes = images::encodeJpeg(photoLikePicture(40, 32), 80);
     QStringList names;
     for (int i = 0; i < 60; ++i) {
@@ -150,8 +152,9 @@ TEST(GalleryView, ASavedPictureAddsOneEntryAndRowAndBecomesTheDisplayedFile) {
     PictureFolder folder;
     GalleryList gallery;
     AppSettings settings;
+    images_test::StandInGalleryNeighbours neighbours;
     RxGalleryContainerControl view;
-    view.attach(gallery, settings);
+    view.attach(gallery, settings, neighbours);
     const QFileInfo first = folder.addPicture(QStringLiteral("first.png"), QSize(320, 256));
     view.AddNewFile(first);
     view.Listbox1_CellClick(0);
@@ -177,8 +180,9 @@ TEST(GalleryView, TheDragCarriesTheFileOrAFreshCopyAndNothingWithoutAPicture) {
     PictureFolder folder;
     GalleryList gallery;
     AppSettings settings;
+    images_test::StandInGalleryNeighbours neighbours;
     RxGalleryContainerControl view;
-    view.attach(gallery, settings);
+    view.attach(gallery, settings, neighbours);
     EXPECT_FALSE(view.Canvas1_MouseDown(5, 5)); // nothing shown yet: "imageToDisplay nil"
 
     const QFileInfo file = folder.addPicture(QStringLiteral("shown.png"), QSize(64, 48));
@@ -211,14 +215,15 @@ TEST(GalleryView, ASecondViewOfTheListShowsTheSameRowsWithinASecondDuringALoad) 
     }
     GalleryList gallery;
     AppSettings settings;
+    images_test::StandInGalleryNeighbours neighbours;
     settings.prefsSaveDirectory = folder.path();
     RxGalleryContainerControl main;
-    main.attach(gallery, settings);
+    main.attach(gallery, settings, neighbours);
     main.EnableNewFileChecking();
     ASSERT_TRUE(main.loadPicsThread);
     ASSERT_TRUE(waitUntil([&] { return gallery.count() > 0; }));
     RxGalleryContainerControl window; // starts no load
-    window.attach(gallery, settings);
+    window.attach(gallery, settings, neighbours);
     EXPECT_FALSE(window.loadPicsThread);
     ASSERT_TRUE(waitUntil([&] { return main.loadPicsThread->loadPicsThreadDone(); }));
     ASSERT_TRUE(waitUntil([&] { return rowsOf(window) == 200 && rowsOf(main) == 200; }, 1500));

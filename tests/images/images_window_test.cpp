@@ -6,8 +6,6 @@
 #include "app/App.h"
 #include "app/Station.h"
 #include "images/ImageFiles.h"
-#include "images/ImageCodecs.h"
-#include "images/gallery/GalleryList.h"
 #include "images/ReceivedImageView.h"
 #include "images/panel/ImagesPanel.h"
 #include "images/panel/TXGalleryContainerControl.h"
@@ -23,8 +21,6 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
-#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -37,6 +33,7 @@
 
 namespace {
 
+using images_test::MessageBoxAnswerer;
 using images_test::patternBitmap;
 using images_test::ReadOnlyFolder;
 using images_test::Unprivileged;
@@ -44,30 +41,6 @@ using images_test::Unprivileged;
 App& app() {
     return *App::instance();
 }
-
-// Presses OK on every message box that opens while it lives, after noting what it said.
-class MessageBoxAnswerer {
-public:
-    MessageBoxAnswerer() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(widget);
-                if (box != nullptr && box->isVisible()) {
-                    texts << box->text();
-                    informativeTexts << box->informativeText();
-                    box->button(QMessageBox::Ok)->click();
-                }
-            }
-        });
-        timer_.start();
-    }
-    QStringList texts;
-    QStringList informativeTexts;
-
-private:
-    QTimer timer_;
-};
 
 class ReceivedImageWindowTest : public ::testing::Test {
 protected:
@@ -221,20 +194,6 @@ TEST_F(ReceivedImageWindowTest, AnAutomaticSaveThatFailsLeavesANoteAndNoDialog) 
     EXPECT_TRUE(answerer.texts.isEmpty());
     EXPECT_TRUE(window->IgnoredVisLabel->text().startsWith("Image not saved: "))
         << window->IgnoredVisLabel->text().toStdString();
-
-    // The whole note shows: the label beside the picture wraps it rather than cutting its start off,
-    // also for the longest reason a save gives.
-    const QLabel* label = window->IgnoredVisLabel;
-    for (const QString& text :
-         {label->text(), QStringLiteral("Image not saved: Operation not permitted"),
-          QStringLiteral("Image not saved: no picture: the current mode is not in the mode list")}) {
-        const QRect room = label->contentsRect();
-        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1000),
-                                                               Qt::TextWordWrap | Qt::AlignRight, text);
-        EXPECT_TRUE(label->wordWrap());
-        EXPECT_LE(needed.width(), room.width()) << text.toStdString();
-        EXPECT_LE(needed.height(), room.height()) << text.toStdString();
-    }
 }
 
 TEST_F(ReceivedImageWindowTest, TheSaveSettingsControlsWriteTheirSettings) {
@@ -326,40 +285,3 @@ TEST_F(ReceivedImageWindowTest, TheTransmitGallerysOpenerSaysOopsForAFileItCanno
 }
 
 } // namespace
-
-TEST_F(ReceivedImageWindowTest, ClosingAndReopeningTheWindowDuringAGalleryLoadStopsEachLoadCleanly) {
-    // 2,000 pictures: a load that is still going when the window closes. The sanitized run of this
-    // test catches a worker or a queued delivery that outlives the view it fed.
-    QTemporaryDir folder;
-    const QByteArray bytes = images::encodePng(images_test::photoLikePicture(100, 80));
-    for (int i = 0; i < 2000; ++i) {
-        QFile file(QDir(folder.path()).filePath(QStringLiteral("p%1.png").arg(i, 4, 10, QLatin1Char('0'))));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    images::GalleryList& gallery = app().imageGallery();
-    for (int round = 0; round < 3; ++round) {
-        QApplication::closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(gallery.runningLoad(), nullptr) << "round " << round << ": the closed window's load stopped";
-        app().prefsSaveDirectory = folder.path();
-        window = app().window1();
-        ASSERT_NE(window, nullptr);
-        ASSERT_NE(gallery.runningLoad(), nullptr) << "the window's opening loads the save folder";
-        QDeadlineTimer deadline(60000);
-        while (gallery.count() == 0 && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
-        ASSERT_GT(gallery.count(), 0) << "round " << round;
-        ASSERT_NE(gallery.runningLoad(), nullptr) << "round " << round << ": closed while loading";
-    }
-    // The last window's load runs to its end with every picture once, in name order.
-    QDeadlineTimer deadline(300000);
-    while (gallery.runningLoad() != nullptr && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    ASSERT_EQ(gallery.count(), 2000);
-    EXPECT_EQ(gallery.imageName(0), QStringLiteral("p0000.png"));
-    EXPECT_EQ(gallery.imageName(1999), QStringLiteral("p1999.png"));
-}
-

@@ -166,6 +166,11 @@ void checkKindSettings(const ControlRow& row, QObject* control) {
             if (kind == "DragCanvas" && (it.key() == "bringToFrontOnClick" || it.key() == "backgroundColor")) {
                 continue;
             }
+            // The transmit gallery's list opens with the window and selects no picture (-1).
+            if (kind == "TXGalleryContainerControl" && it.key() == "selectedImageNumber") {
+                EXPECT_EQ(control->property("selectedImageNumber").toInt(), -1);
+                continue;
+            }
             const QVariant value = control->property(it.key().toLatin1().constData());
             ASSERT_TRUE(value.isValid());
             if (it.key() == "backgroundColor") {

@@ -1,6 +1,7 @@
 #include "RxImageGalleryWindow.h"
 
 #include "app/App.h"
+#include "app/GalleryPorts.h"
 #include "app/Guard.h"
 #include "app/Station.h"
 #include "images/panel/ImagesPanel.h"
@@ -19,7 +20,8 @@ RxImageGalleryWindow::RxImageGalleryWindow(QWidget* parent)
     RxGalleryContainerControl1->setObjectName(QStringLiteral("RxGalleryContainerControl1"));
     content()->place(RxGalleryContainerControl1, QRect(0, 0, 858, 508),
                      Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
-    RxGalleryContainerControl1->attach(App::instance()->imageGallery(), *App::instance());
+    RxGalleryContainerControl1->attach(App::instance()->imageGallery(), *App::instance(),
+                                       App::instance()->galleryPorts());
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
@@ -100,14 +102,15 @@ void RxImageGalleryWindow::Timer1_Action() {
     }
 }
 
-// Choosing a folder for this window's own view comes with the gallery work.
+// This window's own view shows the chosen folder; the main window's last folder stays.
 bool RxImageGalleryWindow::_FileSetGalleryDirectory_Action() {
+    RxGalleryContainerControl1->SetGalleryDirectoryOfThisView();
     return true;
 }
 
 bool RxImageGalleryWindow::_EditRefreshGalleryImages_Action() {
     if (Window1* main = App::instance()->window1()) {
-        main->station().images()._EditRefreshGalleryImages_Action();
+        main->station().images().gallery()._EditRefreshGalleryImages_Action();
     }
     return true;
 }

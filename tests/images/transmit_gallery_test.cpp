@@ -1,0 +1,153 @@
+// The transmit gallery on real folders, offscreen: the grid's rows, clicks, the pictures handed on,
+// the folder followed once a second, and an unreadable file reported once while it stays.
+#include "GalleryTestSupport.h"
+#include "images/TransmitGallery.h"
+#include "images/TransmitGalleryNeighbours.h"
+#include "images/panel/TXGalleryContainerControl.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+using images_test::MessageBoxAnswerer;
+using images_test::PictureFolder;
+
+class RecordingTransmitNeighbours : public images::TransmitGalleryNeighbours {
+public:
+    QList<QImage> toTransmit;
+    QList<QImage> backgrounds;
+    void setImageToTransmit(const QImage& picture) override { toTransmit << picture; }
+    void SetEditorBackgroundImage(const QImage& picture) override { backgrounds << picture; }
+};
+
+struct TransmitFixture {
+    TransmitFixture() {
+        grid.Timer1->stop();
+        grid.attach(settings, neighbours);
+        settings.prefsTransmitImageDirectory = folder.path();
+    }
+    int rows() const { return grid.Listbox1->model()->rowCount(); }
+    // The menu's item texts, choosing the one of that text when given.
+    QStringList menu(const QString& choose = {}) {
+        QMenu m;
+        QStringList texts;
+        if (!grid.Listbox1_ConstructContextualMenu(m, 5, 5)) {
+            return texts;
+        }
+        for (QAction* item : m.actions()) {
+            texts << item->text();
+            if (item->text() == choose) {
+                EXPECT_TRUE(grid.Listbox1_ContextualMenuAction(*item));
+            }
+        }
+        return texts;
+    }
+
+    PictureFolder folder;
+    AppSettings settings;
+    RecordingTransmitNeighbours neighbours;
+    TXGalleryContainerControl grid;
+};
+
+TEST(TransmitGallery, FiveImagesMakeTwoRowsAndAClickSelectsOrClears) {
+    TransmitFixture t;
+    EXPECT_EQ(t.grid.selectedImageNumber(), -1); // the list has opened
+    EXPECT_EQ(t.grid.Listbox1->verticalHeader()->defaultSectionSize(), 148);
+    EXPECT_EQ(t.grid.Listbox1->model()->columnCount(), 4);
+    for (const char* name : {"e.png", "a.jpg", "c.JPG", "b.PNG", "d.jpeg"}) {
+        t.folder.addPicture(QString::fromLatin1(name), QSize(256, 128));
+    }
+    t.folder.addBytes(QStringLiteral("notes.txt"), "no picture");
+    ASSERT_TRUE(QDir(t.folder.path()).mkdir(QStringLiteral("sub.png")));
+    t.grid.Timer1_Action();
+    EXPECT_EQ(t.grid.pictures().txImageNames, (QStringList{"a.jpg", "b.PNG", "c.JPG", "d.jpeg", "e.png"}));
+    EXPECT_EQ(t.rows(), 2);
+    EXPECT_EQ(t.grid.pictures().txImageThumbnails.first().size(), QSize(256, 128));
+
+    EXPECT_TRUE(t.menu().isEmpty()); // nothing selected: no menu
+    t.grid.Listbox1_CellClick(1, 0);
+    EXPECT_EQ(t.grid.selectedImageNumber(), 4);
+    EXPECT_EQ(t.menu(), (QStringList{"Make transmit image", "Make editor background image"}));
+    t.grid.Listbox1_CellClick(1, 2); // an empty cell of the last row
+    EXPECT_EQ(t.grid.selectedImageNumber(), -1);
+    EXPECT_TRUE(t.menu().isEmpty());
+}
+
+TEST(TransmitGallery, TheSelectedPictureItselfIsHandedOn) {
+    TransmitFixture t;
+    t.folder.addPicture(QStringLiteral("a.png"), QSize(320, 256));
+    t.folder.addPicture(QStringLiteral("b.png"), QSize(640, 496));
+    t.grid.Timer1_Action();
+    t.grid.Listbox1_CellClick(0, 1);
+    t.menu(QStringLiteral("Make transmit image"));
+    t.grid.Listbox1_CellClick(0, 0);
+    t.menu(QStringLiteral("Make transmit image"));
+    t.menu(QStringLiteral("Make editor background image"));
+    ASSERT_EQ(t.neighbours.toTransmit.size(), 2);
+    // The very picture the gallery holds, not a copy of it.
+    EXPECT_EQ(t.neighbours.toTransmit.at(0).cacheKey(), t.grid.pictures().txImages.at(1).cacheKey());
+    EXPECT_EQ(t.neighbours.toTransmit.at(1).cacheKey(), t.grid.pictures().txImages.at(0).cacheKey());
+    EXPECT_EQ(t.neighbours.toTransmit.at(1).size(), QSize(320, 256));
+    ASSERT_EQ(t.neighbours.backgrounds.size(), 1);
+    EXPECT_EQ(t.neighbours.backgrounds.at(0).cacheKey(), t.grid.pictures().txImages.at(0).cacheKey());
+    // Another item of the menu is not handled.
+    QAction other(QStringLiteral("other"));
+    EXPECT_FALSE(t.grid.Listbox1_ContextualMenuAction(other));
+}
+
+TEST(TransmitGallery, TheGridFollowsTheFolderByPath) {
+    TransmitFixture t;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png"}) {
+        t.folder.addPicture(QString::fromLatin1(name));
+    }
+    t.grid.Timer1_Action();
+    t.grid.Listbox1_CellClick(1, 0); // e.png, number 4
+    ASSERT_TRUE(QFile::remove(t.folder.filePath("a.png")));
+    t.grid.Timer1_Action();
+    EXPECT_EQ(t.grid.pictures().txImageNames, (QStringList{"b.png", "c.png", "d.png", "e.png"}));
+    EXPECT_EQ(t.rows(), 1);
+    // The number stays and now lies past the last picture: no selection, no menu.
+    EXPECT_EQ(t.grid.selectedImageNumber(), 4);
+    EXPECT_TRUE(t.menu().isEmpty());
+
+    // Another folder: a picture of the same name as an old one is the new folder's.
+    PictureFolder other;
+    other.addPicture(QStringLiteral("b.png"), QSize(96, 64));
+    t.settings.prefsTransmitImageDirectory = other.path();
+    t.grid.Timer1_Action();
+    ASSERT_EQ(t.grid.pictures().txImageFiles.size(), 1);
+    EXPECT_EQ(t.grid.pictures().txImageFiles.at(0).filePath(), other.filePath("b.png"));
+    EXPECT_EQ(t.grid.pictures().txImages.at(0).size(), QSize(96, 64));
+
+    // A setting that names no folder leaves the grid; an empty folder empties it.
+    t.settings.prefsTransmitImageDirectory = other.filePath("missing");
+    t.grid.Timer1_Action();
+    EXPECT_EQ(t.grid.pictures().count(), 1);
+    PictureFolder empty;
+    t.settings.prefsTransmitImageDirectory = empty.path();
+    t.grid.Timer1_Action();
+    EXPECT_EQ(t.grid.pictures().count(), 0);
+    EXPECT_EQ(t.rows(), 0);
+}
+
+TEST(TransmitGallery, AnUnreadableFileSaysOopsOnceWhileItStays) {
+    TransmitFixture t;
+    t.folder.addPicture(QStringLiteral("fine.png"));
+    const QFileInfo locked = t.folder.addPicture(QStringLiteral("locked.png"));
+    ASSERT_TRUE(QFile::setPermissions(locked.filePath(), QFileDevice::Permissions()));
+    MessageBoxAnswerer answerer;
+    {
+        images_test::Unprivileged nobody;
+        for (int tick = 0; tick < 5; ++tick) {
+            t.grid.Timer1_Action();
+        }
+    }
+    EXPECT_EQ(answerer.texts, QStringList{"oops"});
+    EXPECT_EQ(t.grid.pictures().txImageNames, QStringList{"fine.png"});
+}
+
+} // namespace

@@ -3,7 +3,9 @@
 // window's four enabling rules, enabling before a shortcut acts, and the text items on the
 // focused field.
 #include "app/AppTestSupport.h"
+#include "app/Station.h"
 #include "frame_support.h"
+#include "images/panel/ImagesPanel.h"
 #include "ui/menus/MainMenuBar.h"
 #include "ui/menus/MenuEnabling.h"
 #include "ui/windows/CallsignLookupWindow.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -194,6 +197,12 @@ TEST(FrameMenus, StoredShortcutsBecomeKeyChordsWithCommandAsControl) {
 // The table of (frontmost window, item) to the handler that runs, or the item disabled.
 TEST_F(FrameTest, EachFrontmostWindowReachesItsOwnHandlersAndTheApplications) {
     Window1& main = openMainWindow();
+    // The main gallery's first load decides "Refresh Gallery Images": it ends on its worker, which
+    // a busy machine may not have run yet.
+    for (QDeadlineTimer deadline(10000);
+         main.station().images().galleryLoaderDone() != true && !deadline.hasExpired();) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     auto* gallery = app().rxImageGalleryWindow();
     auto* statistics = app().receivedStatisticsWindow();
     auto* callsign = app().callsignLookupWindow();

@@ -95,6 +95,13 @@ public:
     TestTrash(const TestTrash&) = delete;
     TestTrash& operator=(const TestTrash&) = delete;
 
+    // A plain file where the Trash folder would go: every move to the Trash fails.
+    void block() const {
+        QDir().mkpath(dir_.filePath(QStringLiteral("data")));
+        QFile file(dir_.filePath(QStringLiteral("data/Trash")));
+        file.open(QIODevice::WriteOnly);
+    }
+
     // The names of the trashed files.
     QStringList names() const {
         return QDir(dir_.filePath(QStringLiteral("data/Trash/files"))).entryList(QDir::Files, QDir::Name);

@@ -267,6 +267,22 @@ TEST(GalleryMenu, RemovedRowsGoToTheTrashAndTheSelectionFollows) {
     }
 }
 
+TEST(GalleryMenu, ATrashThatRefusesKeepsTheFileAndRowAndSaysWhy) {
+    TestTrash trash;
+    trash.block();
+    GalleryFixture g({"a.png", "b.png"});
+    g.select(1);
+    ASSERT_TRUE(g.choose(0, 4));
+    EXPECT_TRUE(g.key(Qt::Key_Delete, QStringLiteral("\x7f")));
+    EXPECT_TRUE(QFile::exists(g.path("a.png")));
+    EXPECT_TRUE(QFile::exists(g.path("b.png")));
+    EXPECT_EQ(namesOf(g.gallery), (QStringList{"a.png", "b.png"}));
+    EXPECT_EQ(g.rows(), 2);
+    EXPECT_EQ(g.selected(), 1);
+    ASSERT_EQ(g.neighbours.answers.problems.size(), 2);
+    EXPECT_TRUE(g.neighbours.answers.problems.first().contains("a.png"));
+}
+
 TEST(GalleryMenu, KeysTrashTheSelectedRowsFileAndJumpToTheEnds) {
     TestTrash trash;
     GalleryFixture g({"a.png", "b.png", "c.png", "d.png"});

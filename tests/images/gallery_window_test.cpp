@@ -144,6 +144,24 @@ TEST_F(GalleryWindowTest, TheMenuBarsFolderAndBulkCommandsReachTheGallery) {
     EXPECT_EQ(QDir(archive.path()).entryList(QDir::Files), QStringList{"later.png"});
 }
 
+TEST_F(GalleryWindowTest, ClosingTheMainWindowStopsARunningArchiveBetweenFiles) {
+    for (int i = 0; i < 3000; ++i) {
+        saved.addBytes(QStringLiteral("f%1.txt").arg(i, 4, 10, QLatin1Char('0')), "x");
+    }
+    PictureFolder archive;
+    commands().MoveSavedImagesToDirectory(archive.info());
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the archive is joined here
+    ASSERT_EQ(app().mainWindow(), nullptr);
+    // Every file is in one place or the other, whole; nothing moves any more.
+    const qsizetype total = QDir(archive.path()).entryList(QDir::Files).size() +
+                            QDir(saved.path()).entryList(QDir::Files).size();
+    EXPECT_EQ(total, 3002);
+    const QStringList left = QDir(saved.path()).entryList(QDir::Files);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QDir(saved.path()).entryList(QDir::Files), left);
+}
+
 TEST_F(GalleryWindowTest, ACategoryChosenInTheGalleryWindowOpensAClosedMainWindowAndLoadsThere) {
     RxImageGalleryWindow* gallery = app().rxImageGalleryWindow();
     ASSERT_NE(gallery, nullptr);

@@ -64,7 +64,8 @@ void ArchiveFilesThread::Event_Run(std::stop_token stop, QFileInfo destination, 
             return;
         }
         // Gone meanwhile (another archive took it, or the user): nothing to move.
-        if (!file.exists() || file.isDir()) {
+        const QFileInfo now(file.filePath());
+        if (!now.exists() || now.isDir()) {
             continue;
         }
         const FileMoveOutcome moved = moveFileInto(file, destination);

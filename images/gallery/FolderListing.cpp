@@ -22,9 +22,7 @@ QFileInfoList folderEntriesByName(const QFileInfo& folder) {
     QFileInfoList sorted;
     sorted.reserve(items.size());
     for (const auto& [name, index] : names) {
-        QFileInfo item = items.at(index);
-        item.setCaching(false);
-        sorted.append(item);
+        sorted.append(items.at(index));
     }
     return sorted;
 }

@@ -10,7 +10,8 @@
 namespace images {
 
 // Every entry of the folder, subfolders and hidden entries too, in name order; empty when the
-// folder cannot be listed. The items do not cache, so each test sees the disk as it is then.
+// folder cannot be listed. The items hold what the listing saw; a caller that tests a file again
+// later asks the disk itself.
 QFileInfoList folderEntriesByName(const QFileInfo& folder);
 
 } // namespace images

@@ -42,7 +42,12 @@ void GalleryCommands::CreateCategoryMenuItems() {
     if (!entries || menu == nullptr) {
         return;
     }
-    menu->clear(); // deletes the entries it owns
+    // An entry chosen while the main window was closed runs this from inside its own action (the
+    // new window's opening rebuilds the submenu): the old entries go once that action has returned.
+    for (QAction* old : menu->actions()) {
+        menu->removeAction(old);
+        old->deleteLater();
+    }
     for (const CategoryMenuEntry& entry : *entries) {
         auto* item = new CategoryMenuItem(entry, neighbours_, menu); // owned by the menu
         // Like every item of the menu bar, its shortcut works in whichever window is in front.

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,6 +143,24 @@ TEST_F(GalleryWindowTest, TheMenuBarsFolderAndBulkCommandsReachTheGallery) {
     ASSERT_TRUE(app().mainMenuBar().choose(QStringLiteral("FileArchiveSavedImages")));
     ASSERT_TRUE(waitUntil([&] { return !commands().archiveRunning(); }));
     EXPECT_EQ(QDir(archive.path()).entryList(QDir::Files), QStringList{"later.png"});
+}
+
+TEST_F(GalleryWindowTest, AFileMenuEntryChosenWhileTheMainWindowIsClosedOpensItAndLoadsThere) {
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(app().mainWindow(), nullptr);
+    // The new window's opening rebuilds the submenu while the chosen entry's action runs.
+    QPointer<QAction> chosen = entry("planes");
+    chosen->trigger();
+    EXPECT_FALSE(chosen.isNull()); // it outlived its own action
+    Window1* reopened = app().mainWindow();
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !reopened->RxGalleryContainerControl1->loading(); }));
+    EXPECT_EQ(reopened->station().images().gallery().lastGalleryPath, categories.filePath("planes"));
+    EXPECT_EQ(app().imageGallery().count(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(chosen.isNull()); // the old entry has gone since
+    EXPECT_EQ(textsOf(categoryMenu()), (QStringList{"Saved Images", "birds", "planes", "rain && snow"}));
 }
 
 TEST_F(GalleryWindowTest, ClosingTheMainWindowStopsARunningArchiveBetweenFiles) {

@@ -3,8 +3,8 @@
 // and the received-image commands of the File and Edit menus.
 //
 // The parts beside it own the view with Copy and Clear (ReceivedImageControl) and saving with its
-// settings (SaveControl), each connecting its own controls; the panel keeps the gallery's labels,
-// the automatic switch and the menu actions.
+// settings (SaveControl), each connecting its own controls, and the gallery's commands
+// (GalleryCommands); the panel keeps the gallery's labels, the automatic switch and the menu actions.
 #pragma once
 
 #include "images/ReceivedImageSaver.h"

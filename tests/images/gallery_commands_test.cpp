@@ -309,3 +309,28 @@ TEST(GalleryDeleteAll, DeletesOnlyTheListedSavedPicturesForGoodAfterOk) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GalleryDeleteAll, AFileThatCannotBeDeletedKeepsItsEntryAndIsNamedInAMessage) {
+    images_test::ReadOnlyFolder locked;
+    const QString path = QDir(locked.path()).filePath(QStringLiteral("stays.png"));
+    ASSERT_TRUE(images::writeImageFile(images_test::photoLikePicture(64, 48), QFileInfo(path), 85,
+                                       images::ExistingFile::Replace)
+                    .written);
+    CommandsFixture f;
+    f.settings.prefsSaveDirectory = locked.path();
+    f.loadSaved();
+    ASSERT_EQ(f.gallery.count(), 1);
+    {
+        images_test::Unprivileged nobody;
+        f.commands._EditDeleteAllSavedImages_Action();
+    }
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(namesOf(f.gallery), QStringList{"stays.png"});
+    ASSERT_EQ(f.answers().problems.size(), 1);
+    EXPECT_TRUE(f.answers().problems.first().startsWith("1 of the saved images could not be deleted"));
+    EXPECT_TRUE(f.answers().problems.first().contains("stays.png"));
+}
+
+} // namespace

@@ -1,19 +1,33 @@
 // gallery-bench DIR: fills DIR with the benchmark's ten thousand pictures (once) and measures loads
 // of the received gallery from it, one figure a line as "name: value unit":
-//   first_screen    from the load's start until the rows of one screen have their thumbnails
-//   all             the whole folder on the loader's decoding threads
-//   all_one_thread  the same on one decoding thread
-//   max_stall       the longest gap between ticks of a 10 ms main-thread timer during the load
-//   memory          resident memory the 10,000 entries add
-//   cpu             processor time of the load on its decoding threads (the machine may be shared)
+//   first_screen    from the load's start until the main window's gallery view shows one screen of
+//                   rows with their thumbnails
+//   all             the whole folder into the main window's gallery, on the loader's decoding threads
+//   all_one_thread  the same folder into a gallery list on one decoding thread
+//   max_stall       the longest gap between ticks of a 10 ms main-thread timer from the end of the
+//                   main window's opening through the load, two row syncs after it and one scroll
+//                   through the list
+//   memory          resident memory the 10,000 entries add to a gallery list
+//   cpu             processor time of the window's load (the machine may be shared)
+//   window_opening  how long the main window's opening, in which the load starts, holds the thread
+//
+// The main window opens offscreen as the program opens it, on the real engine, with a preferences
+// file of its own in a temporary folder (DIR as the save folder, no version check, no status port).
 #include "GalleryBenchFolder.h"
+#include "app/App.h"
 #include "images/gallery/GalleryList.h"
 #include "images/gallery/LoadGalleryPicsThread.h"
+#include "images/panel/RxGalleryContainerControl.h"
+#include "ui/Window1.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QGuiApplication>
+#include <QListView>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <sys/resource.h>
@@ -28,6 +42,7 @@ struct LoadFigures {
     double firstScreenMs = -1;
     double allSeconds = 0;
     double maxStallMs = 0;
+    double openingMs = 0;
     qsizetype pictures = 0;
 };
 
@@ -92,18 +107,120 @@ LoadFigures measureLoad(images::GalleryList& gallery, const QString& folder, int
     return figures;
 }
 
+// The program's paths inside a temporary folder, with a preferences file that loads folder.
+App::Paths benchPaths(const QTemporaryDir& home, const QString& folder) {
+    App::Paths paths;
+    paths.engineLibrary = engine::SstvEngineApi::defaultLibraryPath();
+    paths.prefs.besideProgram = home.filePath(QStringLiteral("bin/Orvik SSTV Prefs"));
+    paths.prefs.userConfig = home.filePath(QStringLiteral("config/Orvik SSTV Prefs"));
+    paths.resourcesFolder = home.filePath(QStringLiteral("Resources"));
+    paths.sftpKnownHosts = home.filePath(QStringLiteral("config/sftp_known_hosts"));
+    AppSettings settings;
+    settings.noUpdateCheck = true;
+    settings.prefsUdpStatusPort = 0;
+    settings.prefsSaveDirectory = QDir::toNativeSeparators(folder);
+    QDir().mkpath(home.filePath(QStringLiteral("config")));
+    QFile file(paths.prefs.userConfig);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(prefs::encodePrefs(settings));
+    }
+    return paths;
+}
+
+// Opens the main window, whose opening loads the save folder into its gallery view, and measures
+// the load through the view, then two row syncs and a scroll through the whole list.
+LoadFigures measureWindow(App& app) {
+    LoadFigures figures;
+    images::GalleryList& gallery = app.imageGallery();
+    QElapsedTimer clock;
+    clock.start();
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(10);
+    qint64 lastTick = -1; // none before the window's opening has returned
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (lastTick >= 0) {
+            figures.maxStallMs = std::max(figures.maxStallMs, double(now - lastTick) / 1e6);
+        }
+        lastTick = now;
+    });
+    qint64 loadStart = -1;
+    QObject::connect(&gallery, &images::GalleryList::cleared, [&] {
+        if (loadStart < 0) {
+            loadStart = clock.nsecsElapsed();
+        }
+    });
+    const double cpuBefore = processorSeconds();
+    app.Event_Open(); // the load starts during the window's opening, which holds the thread itself
+    figures.openingMs = double(clock.nsecsElapsed()) / 1e6;
+    lastTick = clock.nsecsElapsed();
+    ticker.start();
+    Window1* window = app.mainWindow();
+    if (window == nullptr || loadStart < 0 || gallery.runningLoad() == nullptr) {
+        std::fprintf(stderr, "gallery-bench: the main window did not open or load the folder\n");
+        return figures;
+    }
+    window->TabPanel1->setCurrentIndex(4); // "Rx Gallery": its rows are painted
+    RxGalleryContainerControl* view = window->RxGalleryContainerControl1;
+    QListView* list = view->Listbox1;
+
+    // One screen: the view has its rows and has painted them, thumbnails and all.
+    QEventLoop waiting;
+    const auto screenShown = [&] {
+        if (figures.firstScreenMs < 0 && list->model()->rowCount() >= kRowsOnScreen) {
+            list->viewport()->repaint();
+            figures.firstScreenMs = double(clock.nsecsElapsed() - loadStart) / 1e6;
+        }
+    };
+    const QMetaObject::Connection rowsAdded =
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, &waiting, screenShown);
+    screenShown();
+    images::LoadGalleryPicsThread* load = gallery.runningLoad();
+    QObject::connect(load, &images::LoadGalleryPicsThread::done, &waiting, &QEventLoop::quit);
+    if (!load->loadPicsThreadDone()) {
+        waiting.exec();
+    }
+    QObject::disconnect(rowsAdded);
+    figures.allSeconds = double(clock.nsecsElapsed() - loadStart) / 1e9;
+    figures.cpuSeconds = processorSeconds() - cpuBefore;
+
+    // Two row syncs of the view after the load.
+    int syncs = 0;
+    QEventLoop syncing;
+    QObject::connect(view->Timer1, &QTimer::timeout, &syncing, [&] {
+        if (++syncs == 2) {
+            syncing.quit();
+        }
+    });
+    syncing.exec();
+
+    // A scroll through the whole list, a screen at a time, each one painted.
+    QScrollBar* bar = list->verticalScrollBar();
+    for (int value = 0; value <= bar->maximum(); value += std::max(1, bar->pageStep())) {
+        bar->setValue(value);
+        list->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    figures.pictures = list->model()->rowCount();
+    ticker.stop();
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QGuiApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: gallery-bench DIR\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
+    QTemporaryDir home;
+    int appArgc = 1;
+    App app(appArgc, argv, benchPaths(home, QDir(folder).absolutePath()));
     const int pictures = gallerybench::preparePictureFolder(folder);
     if (pictures != gallerybench::kPictures) {
         std::fprintf(stderr, "gallery-bench: %s holds %d pictures, not %d\n", argv[1], pictures,
@@ -111,21 +228,28 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    images::GalleryList gallery;
-    const double residentBefore = residentMegabytes();
-    const LoadFigures threaded = measureLoad(gallery, folder, images::LoadGalleryPicsThread::kDecodingThreads);
-    const double residentAfter = residentMegabytes();
-    const LoadFigures single = measureLoad(gallery, folder, 1);
-    if (threaded.pictures != gallerybench::kPictures || single.pictures != gallerybench::kPictures) {
-        std::fprintf(stderr, "gallery-bench: loaded %lld and %lld pictures\n", qlonglong(threaded.pictures),
+    double memory = 0;
+    LoadFigures single;
+    {
+        images::GalleryList gallery;
+        const double residentBefore = residentMegabytes();
+        measureLoad(gallery, folder, images::LoadGalleryPicsThread::kDecodingThreads);
+        memory = residentMegabytes() - residentBefore;
+        single = measureLoad(gallery, folder, 1);
+    }
+    const LoadFigures window = measureWindow(app);
+    app.Event_CancelClose();
+    if (window.pictures != gallerybench::kPictures || single.pictures != gallerybench::kPictures) {
+        std::fprintf(stderr, "gallery-bench: loaded %lld and %lld pictures\n", qlonglong(window.pictures),
                      qlonglong(single.pictures));
         return 1;
     }
-    std::printf("first_screen: %.1f ms\n", threaded.firstScreenMs);
-    std::printf("all: %.2f s\n", threaded.allSeconds);
+    std::printf("first_screen: %.1f ms\n", window.firstScreenMs);
+    std::printf("all: %.2f s\n", window.allSeconds);
     std::printf("all_one_thread: %.2f s\n", single.allSeconds);
-    std::printf("max_stall: %.1f ms\n", threaded.maxStallMs);
-    std::printf("memory: %.1f MB\n", residentAfter - residentBefore);
-    std::printf("cpu: %.2f s\n", threaded.cpuSeconds);
+    std::printf("max_stall: %.1f ms\n", window.maxStallMs);
+    std::printf("memory: %.1f MB\n", memory);
+    std::printf("cpu: %.2f s\n", window.cpuSeconds);
+    std::printf("window_opening: %.1f ms\n", window.openingMs);
     return 0;
 }

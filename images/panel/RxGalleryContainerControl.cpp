@@ -105,9 +105,11 @@ void RxGalleryContainerControl::attach(images::GalleryList& gallery, const AppSe
     settings_ = &settings;
     neighbours_ = &neighbours;
     Listbox1->setItemDelegate(new images::ThumbnailRowDelegate(gallery, Listbox1));
-    // A view without rows takes a load's first pictures at once rather than at its next sync.
+    // A view whose rows do not yet fill its screen takes a load's pictures at once rather than at
+    // its next sync, so that a load into an empty view shows its first screen without delay.
     connect(&gallery, &images::GalleryList::appended, this, [this] {
-        if (rows_->rowCount() == 0) {
+        const int rowsOnScreen = Listbox1->viewport()->height() / images::ThumbnailRowDelegate::kRowHeight + 1;
+        if (rows_->rowCount() < rowsOnScreen) {
             syncRows();
         }
     });

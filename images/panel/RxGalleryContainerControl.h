@@ -2,8 +2,8 @@
 // picture (Canvas1). One sits on the main window's "Rx Gallery" page, one fills the gallery window;
 // both show the one gallery list, each with its own rows, selection, preview, title and sweep.
 //
-// Its rows follow the list at the row sync (Timer1, every second; at once while the view has no
-// rows, so a first load shows without delay); Timer3 sweeps out pictures whose files have gone. A
+// Its rows follow the list at the row sync (Timer1, every second; at once while its rows do not fill
+// its screen, so a first load shows without delay); Timer3 sweeps out pictures whose files have gone. A
 // row is shown on click and on change of the selection, and the preview drags out as its file.
 //
 // Its rows carry a context menu (copy the picture, move its file to the Trash, move or copy it into

@@ -73,8 +73,8 @@ TEST(GalleryView, RowsFollowTheListAndAShownRowTitlesWithItsPicture) {
     for (const QFileInfo& file : {a, x, c}) {
         ASSERT_TRUE(gallery.AddNewFile(file, photoLikePicture(32, 32)));
     }
-    // The first picture reached a view without rows at once; the rest come with the sync.
-    EXPECT_EQ(rowsOf(view), 1);
+    // Rows that do not fill the view's screen yet (five rows of 148 points in 654) follow at once.
+    EXPECT_EQ(rowsOf(view), 3);
     view.Timer1_Action();
     EXPECT_EQ(rowsOf(view), 3);
     EXPECT_EQ(view.theTitle, QStringLiteral("Received Image Gallery [3] "));
@@ -109,6 +109,15 @@ TEST(GalleryView, RowsFollowTheListAndAShownRowTitlesWithItsPicture) {
     EXPECT_EQ(view.theTitle, QStringLiteral("Received Image Gallery [0] "));
     ASSERT_TRUE(view.imageToDisplay);
     EXPECT_EQ(view.imageToDisplay->size(), QSize(320, 256));
+
+    // Once the rows fill the screen, the rest come with the sync.
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(gallery.AddNewFile(QFileInfo(folder.filePath(QStringLiteral("n%1.png").arg(i))),
+                                       photoLikePicture(32, 32)));
+    }
+    EXPECT_EQ(rowsOf(view), 5);
+    view.Timer1_Action();
+    EXPECT_EQ(rowsOf(view), 8);
 }
 
 TEST(GalleryView, TheSweepRemovesOnlyVanishedFilesWithinThreeTicks) {

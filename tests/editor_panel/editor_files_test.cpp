@@ -414,9 +414,14 @@ TEST_F(EditorFilesTest, TheFontWindowChoosesTheFontsTheMenuOffers) {
         ASSERT_EQ(list.topLevelItem(i)->checkState(0), Qt::Checked) << "an empty list opens all checked";
     }
 
-    // Only the second family stays checked.
+    // Only the second family stays checked; Set Fonts meanwhile brings the same window forward
+    // without rebuilding its list.
     fonts->PushButtonUnCheckAll->click();
     list.topLevelItem(1)->setCheckState(0, Qt::Checked);
+    click(window->BevelButtonSetFonts);
+    ASSERT_EQ(app().windowFonts(), fonts);
+    EXPECT_EQ(list.topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(app().prefsUseFont.isEmpty()) << "nothing is stored before the window closes";
     fonts->close();
     EXPECT_EQ(app().prefsUseFont, QStringList{families[1]});
     EXPECT_EQ(window->FontsPopupMenu->count(), 1) << "the menu follows at once";

@@ -7,6 +7,7 @@
 #include "app/core/ProductInfo.h"
 #include "app/core/UtcOffset.h"
 #include "net/KnownHosts.h"
+#include "transmit/SystemSerialPorts.h"
 #include "ui/DarkAppearance.h"
 #include "ui/SystemFont.h"
 #include "ui/Window1.h"
@@ -40,6 +41,8 @@ App::Paths App::Paths::forThisProgram() {
     paths.prefs = prefs::PrefsLocation::forThisProgram();
     paths.resourcesFolder = HelpDocument::resourcesFolderOf(QCoreApplication::applicationDirPath());
     paths.sftpKnownHosts = net::knownHostsFileForThisProgram();
+    paths.serialPorts = std::make_shared<transmit::SystemSerialPorts>();
+    paths.statusDestination = transmit::directedBroadcastAddress;
     return paths;
 }
 

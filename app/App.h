@@ -17,6 +17,8 @@
 #include "engine/SstvEngineApi.h"
 #include "images/gallery/GalleryList.h"
 #include "engine/SstvModeClass.h"
+#include "transmit/SerialPorts.h"
+#include "transmit/StatusMessages.h"
 #include "ui/ToolTips.h"
 
 #include <QApplication>
@@ -41,14 +43,19 @@ class WindowOffsetSeconds;
 class App : public QApplication, public AppSettings {
     Q_OBJECT
 public:
-    // Where the program finds its engine, its preferences file and its
-    // resources. The program uses forThisProgram(); tests point elsewhere.
+    // Where the program finds its engine, its preferences file, its
+    // resources and its serial ports, and where its status messages go. The
+    // program uses forThisProgram(); tests point elsewhere.
     struct Paths {
         QString engineLibrary;
         prefs::PrefsLocation prefs;
         QString resourcesFolder;
         // The SFTP servers' host keys this program trusts.
         QString sftpKnownHosts;
+        // The serial ports for PTT; none listed without it.
+        std::shared_ptr<const transmit::SerialPorts> serialPorts;
+        // The status messages' destination; without it nothing is sent.
+        transmit::StatusDestination statusDestination;
 
         static Paths forThisProgram(); // needs the application object to exist
     };

@@ -18,7 +18,7 @@
 
 Station::Station(Window1& window)
     : window_(window), savePorts_(*this), transmitGalleryPorts_(*this),
-      transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window))),
+      transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window), *App::instance())),
       net_(std::make_unique<NetPanel>(net::NetControls::of(window), *App::instance(),
                                       App::instance()->paths().sftpKnownHosts)),
       editor_(std::make_unique<EditorPanel>(editor::EditorControls::of(window),

@@ -16,9 +16,7 @@
 #include "widgets/ControlValue.h"
 
 #include <QAction>
-#include <QHostAddress>
 #include <QMessageBox>
-#include <QUdpSocket>
 #include <array>
 #include <cstdint>
 
@@ -69,8 +67,7 @@ void Window1::Event_Open() {
     station_->images().openStoredSettings(app);
     station_->frame().openStoredSettings(app);
     transmit.openStoredSettings(app, app.test_pattern_bars());
-    // The status socket on a free port.
-    UDPSocket1->bind(QHostAddress(QHostAddress::AnyIPv4), 0);
+    transmit.statusMessages().bindStatusSocket();
     warnWhenSaveFolderUnusable();
     if (app.isDarkMode) {
         app.MakeWindowDark(this);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/App.h"
+#include "support/LoopbackUdpReceiver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -39,6 +40,7 @@ struct TestPaths {
         paths.prefs.besideProgram = root.filePath("bin/Orvik SSTV Prefs");
         paths.prefs.userConfig = root.filePath("config/velmora-sstv/Orvik SSTV Prefs");
         paths.resourcesFolder = root.filePath("Resources");
+        paths.statusDestination = test_support::loopbackStatusDestination; // never a broadcast
     }
 
     QTemporaryDir root;

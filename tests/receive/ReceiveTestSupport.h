@@ -11,6 +11,7 @@
 #include "images/panel/ImagesPanel.h"
 #include "receive/ReceiveNeighbours.h"
 #include "receive/panel/ReceivePanel.h"
+#include "support/LoopbackUdpReceiver.h"
 #include "testengine/TestEngineControl.h"
 #include "transmit/TransmitLink.h"
 #include "transmit/panel/TransmitPanel.h"
@@ -210,6 +211,7 @@ private:
         p.prefs.besideProgram = QDir(folder_.path()).filePath(QStringLiteral("bin/Orvik SSTV Prefs"));
         p.prefs.userConfig = QDir(folder_.path()).filePath(QStringLiteral("config/Orvik SSTV Prefs"));
         p.resourcesFolder = QDir(folder_.path()).filePath(QStringLiteral("Resources"));
+        p.statusDestination = test_support::loopbackStatusDestination; // never a broadcast
         return p;
     }
 

@@ -5,6 +5,7 @@
 #include "EndToEndPictures.h"
 #include "ReceiveTestSupport.h"
 #include "WavBuilder.h"
+#include "app/StationPorts.h"
 #include "images/ReceivedPicture.h"
 #include "images/SavedImageName.h"
 
@@ -244,4 +245,38 @@ TEST_F(AudioFileEndToEnd, ShortPicturesAreSavedUnderTheirOwnModeWithTheStartRepo
         EXPECT_GT(stopped, started) << n.udp.join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(w.SstvModePopupMenu->currentText(), c.mode);
     }
+}
+
+// The same short picture with the station's own status messages on a real receiver on 127.0.0.1: the
+// start goes out before the end, and the save's message last, each its own datagram.
+TEST_F(AudioFileEndToEnd, AShortPictureIsAnnouncedStartFirstOnALoopbackReceiver) {
+    Window1& w = station_.window();
+    App& app = station_.app();
+    test_support::LoopbackUdpReceiver receiver;
+    app.prefsAutoSave = true;
+    app.prefsMaxNoiseToSave = 1.0;
+    app.prefsUdpStatusPort = receiver.port();
+    // The station's own services in place of the recorder: the real sender and the real save.
+    station_.receive().context().useNeighbours(std::make_unique<ReceivePorts>(station_.station()));
+    w.show();
+    w.Timer1->start();
+    const int row = modeRow(station_.status(), QStringLiteral("Robot 36"));
+    ASSERT_GE(row, 0);
+    const QString wav = QDir(folder_.path()).filePath(QStringLiteral("Robot-36.wav"));
+    ASSERT_TRUE(WavBuilder().fmt(1, 1, 44100, 16).data(le16(render(row))).writeTo(wav));
+
+    decodeThroughTheMenu(wav);
+
+    QStringList heard;
+    while (heard.isEmpty() || !heard.back().startsWith(QStringLiteral("SAVEIMAGE "))) {
+        const std::optional<QString> text = receiver.nextText();
+        ASSERT_TRUE(text) << heard.join(QStringLiteral(" | ")).toStdString();
+        heard << *text;
+    }
+    const qsizetype started = heard.indexOf(QStringLiteral("RXSTART Robot 36"));
+    const qsizetype stopped = heard.indexOf(QStringLiteral("RXSTOP"));
+    EXPECT_GE(started, 1) << heard.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(heard.value(started - 1).startsWith(QStringLiteral("FREQOFFSET ")));
+    EXPECT_GT(stopped, started) << heard.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(stopped, heard.size() - 2) << "the save is announced right after the end";
 }

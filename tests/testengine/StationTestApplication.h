@@ -1,10 +1,12 @@
 // The station's application object for a test executable: made before the first test and destroyed
 // after the last, while Qt's own statics are still alive (a function-local static would be destroyed
 // after them, at exit, and crash there). It runs on the test engine with its preferences in a private
-// folder, so nothing is read from or written to the user's files.
+// folder, so nothing is read from or written to the user's files, lists no serial port, and sends its
+// status messages to the loopback address, so no test ever broadcasts.
 #pragma once
 
 #include "app/App.h"
+#include "support/LoopbackUdpReceiver.h"
 #include "testengine/TestEngineControl.h"
 
 #include <QStandardPaths>
@@ -36,6 +38,7 @@ public:
         paths.prefs.userConfig = folder_->filePath(QStringLiteral("config/Orvik SSTV Prefs"));
         paths.resourcesFolder = folder_->filePath(QStringLiteral("Resources"));
         paths.sftpKnownHosts = folder_->filePath(QStringLiteral("config/sftp_known_hosts"));
+        paths.statusDestination = test_support::loopbackStatusDestination;
         argv_[0] = name_.data();
         app_ = std::make_unique<App>(argc_, argv_, paths);
     }

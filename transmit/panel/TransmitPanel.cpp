@@ -12,8 +12,9 @@
 #include <QToolButton>
 #include <QUdpSocket>
 
-TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls)
-    : controls_(controls), display_(controls_, *this) {
+TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls, App& app)
+    : controls_(controls), display_(controls_, *this), serialPtt_(controls_, app, app.paths().serialPorts),
+      statusMessages_(controls_, app, app.paths().statusDestination) {
     connectControls();
 }
 
@@ -30,13 +31,8 @@ void TransmitPanel::connectControls() {
         .dropObject(*this, &TransmitPanel::TransmitImageCanvas_DropObject)
         .open(*this, &TransmitPanel::TransmitImageCanvas_Open);
     wire(c.SstvModeTransmitPopupMenu).change(*this, &TransmitPanel::SstvModeTransmitPopupMenu_Change);
-    wire(c.serialPopup).change(*this, &TransmitPanel::serialPopup_Change);
-    wire(c.DtrRtsPopupMenu).change(*this, &TransmitPanel::DtrRtsPopupMenu_Change);
-    wire(c.BevelButtonPTT).action(*this, &TransmitPanel::BevelButtonPTT_Action);
-    wire(c.TextFieldUdpStatusPort).textChange(*this, &TransmitPanel::TextFieldUdpStatusPort_TextChange);
     wire(c.PushButtonPasteImage).action(*this, &TransmitPanel::PushButtonPasteImage_Action);
     wire(c.CheckBoxEnableCiV).action(*this, &TransmitPanel::CheckBoxEnableCiV_Action);
-    wire(c.PopupMenuSerialBaud).change(*this, &TransmitPanel::PopupMenuSerialBaud_Change);
     wire(c.TextFieldRadioIDHex).textChange(*this, &TransmitPanel::TextFieldRadioIDHex_TextChange);
     wire(c.TextFieldOurIDHex).textChange(*this, &TransmitPanel::TextFieldOurIDHex_TextChange);
     wire(c.TextFieldFreq).keyDown(*this, &TransmitPanel::TextFieldFreq_KeyDown);
@@ -60,7 +56,6 @@ void TransmitPanel::connectControls() {
     wire(c.TextFieldToneFreq)
         .textChange(*this, &TransmitPanel::TextFieldToneFreq_TextChange)
         .open(*this, &TransmitPanel::TextFieldToneFreq_Open);
-    wire(c.UDPSocket1).sendComplete(*this, &TransmitPanel::UDPSocket1_SendComplete);
 }
 
 void TransmitPanel::ListTransmitModes(const QStringList& names) {
@@ -79,6 +74,7 @@ void TransmitPanel::close() {
         didSendCw_ = false;
         SetPtt(false);
     }
+    serialPtt_.close();
 }
 
 void TransmitPanel::BevelButton1750_Action() {}
@@ -91,13 +87,8 @@ void TransmitPanel::TransmitImageCanvas_Paint(QPainter&, const QRegion&) {}
 void TransmitPanel::TransmitImageCanvas_DropObject(const QMimeData&, int) {}
 void TransmitPanel::TransmitImageCanvas_Open() {}
 void TransmitPanel::SstvModeTransmitPopupMenu_Change() {}
-void TransmitPanel::serialPopup_Change() {}
-void TransmitPanel::DtrRtsPopupMenu_Change() {}
-void TransmitPanel::BevelButtonPTT_Action() {}
-void TransmitPanel::TextFieldUdpStatusPort_TextChange() {}
 void TransmitPanel::PushButtonPasteImage_Action() {}
 void TransmitPanel::CheckBoxEnableCiV_Action() {}
-void TransmitPanel::PopupMenuSerialBaud_Change() {}
 void TransmitPanel::TextFieldRadioIDHex_TextChange() {}
 void TransmitPanel::TextFieldOurIDHex_TextChange() {}
 bool TransmitPanel::TextFieldFreq_KeyDown(const QString&) {
@@ -119,20 +110,15 @@ void TransmitPanel::CheckBoxLoopback_Open() {}
 void TransmitPanel::CheckBoxLoopback_Action() {}
 void TransmitPanel::TextFieldToneFreq_TextChange() {}
 void TransmitPanel::TextFieldToneFreq_Open() {}
-void TransmitPanel::UDPSocket1_SendComplete(bool) {}
 
-// Until the transmit and radio links work fills these in, status messages and SDR commands are not
-// sent and there is no PTT line.
-void TransmitPanel::SendUdpStatusMessage(const QString&) {}
+// Until the transmit and radio links work fills it in, SDR commands are not sent.
 void TransmitPanel::SendSdrDxMessage(const QString&) {}
-void TransmitPanel::SetPtt(bool) {}
 
-// Until the transmit and radio links work fills these in, there is no SDR link, no serial port
-// list, and the transmit menu items do nothing.
+// Until the transmit and radio links work fills these in, there is no SDR link and the transmit
+// menu items do nothing.
 void TransmitPanel::CreateSdrDxLink() {}
 void TransmitPanel::InitSdrDxInterface() {}
 void TransmitPanel::CloseSdrDxLink() {}
-void TransmitPanel::BuildSerialList() {}
 void TransmitPanel::_FileLoadTransmitImage_Action() {}
 void TransmitPanel::_FileSaveTransmitWAVEFile_Action() {}
 void TransmitPanel::_EditPasteImageToTransmitBuffer_Action() {}

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "transmit/TransmitLink.h"
+#include "transmit/panel/SerialPttControl.h"
+#include "transmit/panel/StatusMessageControl.h"
 #include "transmit/panel/TransmitControls.h"
 #include "transmit/panel/TransmitStatusDisplay.h"
 #include "widgets/MenuHandlers.h"
@@ -14,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+class App;
 class QMimeData;
 class QPainter;
 class QRegion;
@@ -28,11 +31,13 @@ int callDelaySliderValue(double seconds);
 
 class TransmitPanel : public transmit::TransmitLink {
 public:
-    explicit TransmitPanel(const transmit::TransmitControls& controls);
+    TransmitPanel(const transmit::TransmitControls& controls, App& app);
     TransmitPanel(const TransmitPanel&) = delete;
     TransmitPanel& operator=(const TransmitPanel&) = delete;
 
     const transmit::TransmitControls& controls() const { return controls_; }
+    transmit::SerialPttControl& serialPtt() { return serialPtt_; }
+    transmit::StatusMessageControl& statusMessages() { return statusMessages_; }
 
     // BevelButton1750
     void BevelButton1750_Action();
@@ -62,26 +67,11 @@ public:
     // SstvModeTransmitPopupMenu
     void SstvModeTransmitPopupMenu_Change();
 
-    // serialPopup
-    void serialPopup_Change();
-
-    // DtrRtsPopupMenu
-    void DtrRtsPopupMenu_Change();
-
-    // BevelButtonPTT
-    void BevelButtonPTT_Action();
-
-    // TextFieldUdpStatusPort
-    void TextFieldUdpStatusPort_TextChange();
-
     // PushButtonPasteImage
     void PushButtonPasteImage_Action();
 
     // CheckBoxEnableCiV
     void CheckBoxEnableCiV_Action();
-
-    // PopupMenuSerialBaud
-    void PopupMenuSerialBaud_Change();
 
     // TextFieldRadioIDHex
     void TextFieldRadioIDHex_TextChange();
@@ -132,17 +122,14 @@ public:
     void TextFieldToneFreq_TextChange();
     void TextFieldToneFreq_Open();
 
-    // UDPSocket1
-    void UDPSocket1_SendComplete(bool userAborted);
-
     // ---- Services the other subsystems reach through their ports; the transmit and radio links
     // work fills them in.
     // Broadcasts a status message ("RXSTART ", "RXSTOP", "TXSTOP", ...) on the status port.
-    void SendUdpStatusMessage(const QString& text) override;
+    void SendUdpStatusMessage(const QString& text) override { statusMessages_.SendUdpStatusMessage(text); }
     // Sends a command ("staud:1", "03staud:0", ...) to the SDR program.
     void SendSdrDxMessage(const QString& text);
     // Raises or drops PTT on the serial port.
-    void SetPtt(bool on) override;
+    void SetPtt(bool on) override { serialPtt_.SetPtt(on); }
     // A transmission runs: set by the transmit start, cleared when the status display sees the
     // engine's output done, or by an abort.
     bool inTransmitMode() const override { return inTransmitMode_; }
@@ -177,9 +164,6 @@ public:
     void InitSdrDxInterface();
     // Closes the SDR link's receive socket, when there is a link.
     void CloseSdrDxLink();
-    // Lists the serial ports and "No PTT Control" in serialPopup and selects the stored port,
-    // which opens it.
-    void BuildSerialList();
     // Menu actions: File "Load Transmit Image...", File "Save Transmit WAVE File...", Edit "Paste
     // Image To Transmit Buffer".
     void _FileLoadTransmitImage_Action();
@@ -189,7 +173,8 @@ public:
     MenuHandlers menuHandlers();
 
     // ---- Closing the main window: stops what this window started sending (the transmission as
-    // the Abort button does, or the tone or CW), so the transmitter is never left keyed.
+    // the Abort button does, or the tone or CW), then releases the PTT port, so the transmitter is
+    // never left keyed.
     void close();
 
 private:
@@ -197,6 +182,8 @@ private:
 
     transmit::TransmitControls controls_;
     transmit::TransmitStatusDisplay display_;
+    transmit::SerialPttControl serialPtt_;
+    transmit::StatusMessageControl statusMessages_;
     bool inTransmitMode_ = false;
     bool didSendCw_ = false;
 };

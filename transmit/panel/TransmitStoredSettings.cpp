@@ -35,7 +35,7 @@ void TransmitPanel::openStoredSettings(const AppSettings& a, const QImage& first
         painter.drawImage(0, 0, firstImage);
     }
 
-    BuildSerialList();
+    serialPtt_.BuildSerialList();
     setStoredRow(w.DtrRtsPopupMenu, a.prefsDtrRts);
     setStoredText(w.TextFieldUdpStatusPort, integerAsText(a.prefsUdpStatusPort));
 }

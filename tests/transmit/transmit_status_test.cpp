@@ -1,0 +1,233 @@
+// The status messages on a real UDP receiver on 127.0.0.1: the port rule, the bytes on the wire, the
+// port field, the socket's settings, and the messages of a received picture, Start, Stop and the end
+// of output, sent by the window's own code. A message that must not go out is proved absent by a
+// sentinel sent next and received first, never by waiting.
+#include "TransmitTestSupport.h"
+#include "receive/panel/ReceivePanel.h"
+#include "widgets/ControlValue.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QNetworkAddressEntry>
+#include <QPushButton>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace transmit_test;
+using test_support::LoopbackUdpReceiver;
+
+namespace {
+
+constexpr char kSentinel[] = "SENTINEL";
+
+// Sets the port through the field, as the user types it.
+void typePort(Window1& w, const QString& text) {
+    ControlValue::setText(w.TextFieldUdpStatusPort, text);
+}
+
+// A receiver on exactly this port, or none when the port is taken or privileged.
+std::unique_ptr<QUdpSocket> bindExactly(quint16 port) {
+    auto socket = std::make_unique<QUdpSocket>();
+    if (!socket->bind(QHostAddress(QHostAddress::LocalHost), port)) {
+        return nullptr;
+    }
+    return socket;
+}
+
+QByteArray nextOn(QUdpSocket& socket) {
+    if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(5000)) {
+        return {};
+    }
+    return socket.receiveDatagram().data();
+}
+
+} // namespace
+
+TEST(StatusMessages, OnlyPortsFrom1024To65535SendAndNoneWrapsAroundToAnother) {
+    TransmitStation s;
+    Window1& w = s.openWindow();
+    // Each row: the port as typed, and the port a 16-bit cut would reach.
+    struct Case {
+        QString typed;
+        bool sends;
+        quint16 wrapsTo;
+    };
+    const std::vector<Case> cases{{"0", false, 0},      {"1", false, 1},        {"1023", false, 1023},
+                                  {"65536", false, 0},  {"66560", false, 1024}, {"-5", false, 65531},
+                                  {"1024", true, 1024}, {"65535", true, 65535}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        // Where the message would land; a free port when that one cannot be had.
+        std::unique_ptr<QUdpSocket> exact = c.wrapsTo > 1023 ? bindExactly(c.wrapsTo) : nullptr;
+        LoopbackUdpReceiver free;
+        if (c.sends && !exact) {
+            ADD_FAILURE() << "port " << c.wrapsTo << " is taken on this machine; this row proves nothing";
+            continue;
+        }
+        QUdpSocket* landing = exact.get();
+        typePort(w, c.typed);
+        EXPECT_EQ(s.app().prefsUdpStatusPort, c.typed.toLongLong()) << "stored as typed";
+        s.transmit().SendUdpStatusMessage(QStringLiteral("ROW ") + c.typed);
+        if (c.sends) {
+            EXPECT_EQ(nextOn(*landing), (QStringLiteral("ROW ") + c.typed).toUtf8() + '\0');
+            continue;
+        }
+        typePort(w, QString::number(landing ? landing->localPort() : free.port()));
+        s.transmit().SendUdpStatusMessage(QString::fromLatin1(kSentinel));
+        if (landing) {
+            EXPECT_EQ(nextOn(*landing), QByteArray(kSentinel) + '\0');
+        } else {
+            EXPECT_EQ(free.nextText(), QString::fromLatin1(kSentinel));
+        }
+    }
+}
+
+TEST(StatusMessages, ThePortFieldStoresTheLeadingNumberAsTypedAndTheNextMessageUsesIt) {
+    TransmitStation s;
+    Window1& w = s.openWindow();
+    struct Case {
+        QString typed;
+        qint64 stored;
+    };
+    const std::vector<Case> cases{{"5000abc", 5000}, {"abc", 0},       {"", 0},       {" 2048.9", 2048},
+                                  {"-5", -5},        {"70000", 70000}, {"1e4", 10000}};
+    for (const Case& c : cases) {
+        typePort(w, c.typed);
+        EXPECT_EQ(s.app().prefsUdpStatusPort, c.stored) << c.typed.toStdString();
+    }
+
+    LoopbackUdpReceiver first;
+    LoopbackUdpReceiver second;
+    typePort(w, QString::number(first.port()) + QStringLiteral("x"));
+    s.transmit().SendUdpStatusMessage(QStringLiteral("ONE"));
+    typePort(w, QString::number(second.port()));
+    s.transmit().SendUdpStatusMessage(QStringLiteral("TWO"));
+    EXPECT_EQ(first.nextText(), QStringLiteral("ONE"));
+    EXPECT_EQ(second.nextText(), QStringLiteral("TWO"));
+}
+
+TEST(StatusMessages, ADatagramIsTheTextInUtf8AndExactlyOneNul) {
+    TransmitStation s;
+    LoopbackUdpReceiver receiver;
+    s.app().prefsUdpStatusPort = receiver.port();
+    s.openWindow();
+    EXPECT_EQ(s.window().TextFieldUdpStatusPort->text(), QString::number(receiver.port()));
+
+    s.transmit().SendUdpStatusMessage(QStringLiteral("RXSTOP"));
+    const std::optional<QByteArray> stop = receiver.nextDatagram();
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->size(), 7);
+    EXPECT_EQ(*stop, QByteArray("RXSTOP\0", 7));
+
+    const QString path = QStringLiteral("/tmp/Bilder-\u00E9/20261212-181500-Robot-36.jpg");
+    s.transmit().SendUdpStatusMessage(QStringLiteral("SAVEIMAGE ") + path);
+    const std::optional<QByteArray> save = receiver.nextDatagram();
+    ASSERT_TRUE(save);
+    EXPECT_EQ(*save, QByteArray("SAVEIMAGE /tmp/Bilder-\xC3\xA9/20261212-181500-Robot-36.jpg") + '\0');
+}
+
+TEST(StatusMessages, TheStatusSocketIsBoundWithRouterHopsOf32) {
+    TransmitStation s;
+    Window1& w = s.openWindow();
+    EXPECT_EQ(w.UDPSocket1->state(), QAbstractSocket::BoundState);
+    EXPECT_NE(w.UDPSocket1->localPort(), 0);
+    EXPECT_EQ(w.UDPSocket1->socketOption(QAbstractSocket::MulticastTtlOption).toInt(), 32);
+}
+
+TEST(StatusMessages, WithoutADestinationNothingIsSent) {
+    QUdpSocket socket;
+    LoopbackUdpReceiver receiver;
+    transmit::StatusMessageSender nowhere(socket, [] { return std::optional<QHostAddress>(); });
+    transmit::StatusMessageSender unset(socket, {});
+    transmit::StatusMessageSender loopback(socket, test_support::loopbackStatusDestination);
+    nowhere.bind();
+    nowhere.send(QStringLiteral("LOST"), receiver.port());
+    unset.send(QStringLiteral("LOST"), receiver.port());
+    loopback.send(QString::fromLatin1(kSentinel), receiver.port());
+    EXPECT_EQ(receiver.nextText(), QString::fromLatin1(kSentinel));
+}
+
+TEST(StatusMessages, TheBroadcastAddressIsThatOfTheFirstUsableInterface) {
+    using Flags = QNetworkInterface::InterfaceFlags;
+    const auto entry = [](const char* ip, const char* broadcast) {
+        QNetworkAddressEntry e;
+        e.setIp(QHostAddress(QString::fromLatin1(ip)));
+        if (broadcast != nullptr) {
+            e.setBroadcast(QHostAddress(QString::fromLatin1(broadcast)));
+        }
+        return e;
+    };
+    const Flags usable =
+        QNetworkInterface::IsUp | QNetworkInterface::IsRunning | QNetworkInterface::CanBroadcast;
+    const transmit::NetworkInterfaceFacts loopback{usable | QNetworkInterface::IsLoopBack,
+                                                   {entry("127.0.0.1", "127.255.255.255")}};
+    const transmit::NetworkInterfaceFacts down{QNetworkInterface::IsUp, {entry("10.0.0.5", "10.0.0.255")}};
+    const transmit::NetworkInterfaceFacts pointToPoint{usable, {entry("10.8.0.2", nullptr)}};
+    const transmit::NetworkInterfaceFacts ipv6Only{usable, {entry("fe80::1", nullptr)}};
+    const transmit::NetworkInterfaceFacts lan{
+        usable, {entry("fe80::2", nullptr), entry("192.168.1.20", "192.168.1.255")}};
+    const transmit::NetworkInterfaceFacts second{usable, {entry("172.16.0.9", "172.16.255.255")}};
+
+    EXPECT_EQ(transmit::firstDirectedBroadcast({loopback, down, pointToPoint, ipv6Only, lan, second}),
+              QHostAddress(QStringLiteral("192.168.1.255")));
+    EXPECT_EQ(transmit::firstDirectedBroadcast({second, lan}),
+              QHostAddress(QStringLiteral("172.16.255.255")));
+    EXPECT_EQ(transmit::firstDirectedBroadcast({loopback, down, pointToPoint, ipv6Only}), std::nullopt);
+    EXPECT_EQ(transmit::firstDirectedBroadcast({}), std::nullopt);
+}
+
+TEST(StatusMessages, AReceivedPictureStartAndStopAndTheEndOfOutputAreAnnounced) {
+    TransmitStation s;
+    LoopbackUdpReceiver receiver;
+    // A save folder whose name is not ASCII, so the path goes out in UTF-8.
+    const QString folder = QDir(s.app().prefsSaveDirectory).filePath(QStringLiteral("Bilder-\u00E9"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    s.app().prefsSaveDirectory = folder;
+    s.app().prefsAutoSave = true;
+    s.app().prefsMaxNoiseToSave = 0.5;
+    s.app().prefsUdpStatusPort = receiver.port();
+    Window1& w = s.openWindow();
+    ReceivePanel& r = w.station().receive();
+    testengine::TestEngineControl& e = s.engine();
+
+    // A Robot 36 picture, heard from its VIS code to its end.
+    e.setStatusU32(SSTV_STATUS_MODE_INDEX, 2);
+    e.setStatusU32(SSTV_STATUS_VIS_CODE, 8);
+    e.setStatusDouble(SSTV_STATUS_USED_FREQ_OFFSET, -23.4);
+    e.setStatusDouble(SSTV_STATUS_FIGURE_OF_MERIT, 0.1);
+    e.setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
+    e.setStatusU32(SSTV_STATUS_DECODE_STATE, 4);
+    r.status().UpdateStatus();
+    e.setStatusU32(SSTV_STATUS_DECODE_STATE, 5);
+    r.status().UpdateStatus();
+
+    EXPECT_EQ(receiver.nextText(), QStringLiteral("FREQOFFSET -23"));
+    EXPECT_EQ(receiver.nextText(), QStringLiteral("RXSTART Robot 36"));
+    EXPECT_EQ(receiver.nextText(), QStringLiteral("RXSTOP"));
+    const QStringList saved = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    const QString savedPath = QFileInfo(QDir(folder).filePath(saved[0])).absoluteFilePath();
+    EXPECT_EQ(receiver.nextText(), QStringLiteral("SAVEIMAGE ") + savedPath);
+
+    // Start and Stop; Start without a mode row starts nothing and says nothing.
+    ControlValue::push(w.StartDecodePushButton);
+    ControlValue::push(w.StopDecodePushButton);
+    ControlValue::setRow(w.SstvModePopupMenu, -1);
+    ControlValue::push(w.StartDecodePushButton);
+    // The end of a transmission's output, seen by two polls.
+    s.transmit().setInTransmitMode(true);
+    e.setStatusU32(SSTV_STATUS_DECODE_STATE, 0);
+    e.setStatusU32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE, 1);
+    r.status().UpdateStatus();
+    r.status().UpdateStatus();
+    s.transmit().SendUdpStatusMessage(QString::fromLatin1(kSentinel));
+
+    EXPECT_EQ(receiver.nextText(), QStringLiteral("MANUALRXSTART"));
+    EXPECT_EQ(receiver.nextText(), QStringLiteral("MANUALRXSTOP"));
+    EXPECT_EQ(receiver.nextText(), QStringLiteral("TXSTOP"));
+    EXPECT_EQ(receiver.nextText(), QString::fromLatin1(kSentinel));
+}

@@ -191,6 +191,9 @@ void EditorPanel::addTextObject(const QString& text) {
     model.AddText(static_cast<qint64>(std::trunc(size.width() / 2.0)),
                   static_cast<qint64>(std::trunc(size.height() / 2.0)), text);
     controls_.EditCanvas->update();
+    // The new object is selected: what the user types next belongs to it, not to a field that
+    // happened to have the focus (the header text, the call field).
+    surroundings_->focusMainWindow();
 }
 
 void EditorPanel::keyNoControlTook(const QString& key) {

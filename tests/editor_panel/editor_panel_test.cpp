@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -115,6 +116,27 @@ TEST_F(EditorPageTest, TextButtonsAddTheirTextAtTheCentreSelectedAndBeingDragged
         EXPECT_EQ(added->Image.pixelColor(0, 0), QColor(200, 200, 255)) << k.name;
         TearDown();
     }
+}
+
+TEST_F(EditorPageTest, TypingAfterTheTextButtonGoesToTheNewObjectNotToTheFieldThatHadTheFocus) {
+    window->show();
+    window->activateWindow();
+    for (int i = 0; i < 20 && QApplication::activeWindow() != window; ++i) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(QApplication::activeWindow(), window);
+    window->headerTextTextField->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), window->headerTextTextField);
+    const QString header = window->headerTextTextField->text();
+
+    ControlValue::push(window->AddTextBevelButton);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : window, &press);
+
+    ASSERT_EQ(canvas().mPics.size(), 1u);
+    EXPECT_EQ(canvas().mPics.back()->textString, QStringLiteral("Texta"));
+    EXPECT_EQ(window->headerTextTextField->text(), header);
 }
 
 TEST_F(EditorPageTest, PressSelectsAndRaisesATextObjectAndShowsItsStyleWithoutRestylingAnything) {

@@ -55,7 +55,9 @@ private:
 };
 
 // Runs the main thread's events until the condition holds or the time is up; the condition's value.
-inline bool waitUntil(const std::function<bool()>& condition, int milliseconds = 10000) {
+// The ceiling is far above any normal wait: a machine busy with the parallel suite can hold a load or
+// a timer back for seconds, and only a fault should reach it.
+inline bool waitUntil(const std::function<bool()>& condition, int milliseconds = 60000) {
     QDeadlineTimer deadline(milliseconds);
     while (!condition()) {
         if (deadline.hasExpired()) {

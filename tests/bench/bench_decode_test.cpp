@@ -1,5 +1,6 @@
 // sstv-bench decode on a recording of two transmissions: every picture is
 // written (OUT.png, then OUT-2.png) and named by its own MODE: line.
+#include "BenchTempDir.h"
 #include "bench/PngFile.h"
 #include "bench/WavFile.h"
 #include "modem/ModeTable.h"
@@ -51,9 +52,8 @@ std::string run(const std::string& command) {
 }
 
 TEST(BenchDecode, EveryPictureOfAFileIsWrittenAndNamed) {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "bench-decode";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const BenchTempDir folder("bench-decode");
+    const std::filesystem::path& dir = folder.path();
     std::vector<int16_t> audio = transmission(modeNamed("B/W 8"), 1.0);
     const std::vector<int16_t> second = transmission(modeNamed("Robot 24"), 1.0);
     audio.insert(audio.end(), second.begin(), second.end());
@@ -88,8 +88,8 @@ TEST(BenchDecode, EveryPictureOfAFileIsWrittenAndNamed) {
 }
 
 TEST(BenchDecode, AFileWithoutAPictureSaysSo) {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "bench-decode-none";
-    std::filesystem::create_directories(dir);
+    const BenchTempDir folder("bench-decode-none");
+    const std::filesystem::path& dir = folder.path();
     const std::string in = (dir / "quiet.wav").string();
     ASSERT_TRUE(writeWav(in, std::vector<int16_t>(44100 * 3, 0), 44100));
     const std::string text = run(std::string(STATION_SSTV_BENCH_PATH) + " decode '" + in + "' '" +

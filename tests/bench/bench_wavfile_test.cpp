@@ -1,6 +1,7 @@
 // The measuring harness's WAV files: every rate a header can carry is written
 // with its true byte rate, and a rate the decoder could never run at is
 // refused on reading, not handed on.
+#include "BenchTempDir.h"
 #include "bench/WavFile.h"
 
 #include <cstdint>
@@ -16,7 +17,8 @@ namespace bench {
 namespace {
 
 std::string tempPath(const std::string& name) {
-    return (std::filesystem::path(testing::TempDir()) / name).string();
+    static const BenchTempDir folder("bench-wavfile");
+    return (folder.path() / name).string();
 }
 
 std::vector<unsigned char> readBytes(const std::string& path) {

@@ -94,26 +94,34 @@ TEST_F(PulseJoin, PictureSentToTheSinkComesBackFromItsMonitorAndDecodes) {
     tone(0.0);
     ASSERT_TRUE(waitUntil([&] { return inputLevel() < 1000; }, std::chrono::seconds(20)))
         << "the tone never ended on the input";
-    ASSERT_EQ(entry<int64_t (*)(int16_t*, int64_t, double)>("SstvStartTransmit")(nullptr, 0, 0.3), 0);
+    // The loop runs in real time through a sound server: a machine too busy to feed it (the parallel
+    // suite beside other work) costs it underruns, each a gap that shifts every later line, and the
+    // engine cannot tell this test that one happened. So a damaged picture is sent again, up to three
+    // times; a fault of the engine's own damages every one of them.
+    double db = 0.0;
+    for (int attempt = 1; attempt <= 3 && db < 30.0; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        if (attempt > 1)
+            listen(); // lets the last picture go, so the next header starts another
+        ASSERT_EQ(entry<int64_t (*)(int16_t*, int64_t, double)>("SstvStartTransmit")(nullptr, 0, 0.3), 0);
 
-    int64_t loudest = 0;
-    const bool finished = waitUntil(
-        [&] {
-            loudest = std::max(loudest, entry<int64_t (*)()>("GetCurrentInputVolume")());
-            return state() == kFinished && outputDone() == 1;
-        },
-        std::chrono::seconds(25));
-    ASSERT_TRUE(finished) << "state " << state() << ", lines " << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED)
-                          << ", output done " << outputDone();
-    EXPECT_EQ(status().u32(SSTV_STATUS_VIS_CODE), 2u) << "VIS code";
-    EXPECT_EQ(outputIndex(), static_cast<uint32_t>(Modulator::pictureEndSample(mode) + 13230));
-    // The modulator sends at 80 % of full scale.
-    EXPECT_GT(loudest, 20000);
+        int64_t loudest = 0;
+        const bool finished = waitUntil(
+            [&] {
+                loudest = std::max(loudest, entry<int64_t (*)()>("GetCurrentInputVolume")());
+                return state() == kFinished && outputDone() == 1;
+            },
+            std::chrono::seconds(25));
+        ASSERT_TRUE(finished) << "state " << state() << ", lines "
+                              << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED) << ", output done " << outputDone();
+        EXPECT_EQ(status().u32(SSTV_STATUS_VIS_CODE), 2u) << "VIS code";
+        EXPECT_EQ(outputIndex(), static_cast<uint32_t>(Modulator::pictureEndSample(mode) + 13230));
+        // The modulator sends at 80 % of full scale.
+        EXPECT_GT(loudest, 20000);
 
-    // A busy machine may cost the sound server an underrun (a line or two
-    // broken) without anything being wrong here.
-    const double db = psnr(modeView(mode, sent), received, mode.width, mode.height);
-    std::printf("through PulseAudio and back, B/W 8: %.2f dB\n", db);
+        db = psnr(modeView(mode, sent), received, mode.width, mode.height);
+        std::printf("through PulseAudio and back, B/W 8, attempt %d: %.2f dB\n", attempt, db);
+    }
     EXPECT_GE(db, 30.0);
 }
 

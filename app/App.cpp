@@ -120,6 +120,8 @@ int App::run() {
 void App::Event_Open() {
     // 1. The appearance, read once.
     isDarkMode = IsDarkModeCheck();
+    if (isDarkMode)
+        appearance::applyDarkAppearance();
     // 2. Closing the last window quits.
     setQuitOnLastWindowClosed(true);
     // 3. The engine's worker; from here the engine runs until the quit step.

@@ -130,7 +130,11 @@ def properties(r, parent_origin):
         out.append(prop("enabled", "<bool>false</bool>"))
     if kind == "Label":
         out.append(prop("text", string(r["text"])))
-        if s.get("multiline") == "1":
+        if s.get("multiline") == "1" and s.get("align") == "right":
+            # Lines grow upwards from the bottom edge, each ending at the right.
+            out.append(prop("wordWrap", "<bool>true</bool>"))
+            out.append(prop("alignment", "<set>Qt::AlignRight|Qt::AlignTrailing|Qt::AlignBottom</set>"))
+        elif s.get("multiline") == "1":
             out.append(prop("wordWrap", "<bool>true</bool>"))
             out.append(prop("alignment", "<set>Qt::AlignLeading|Qt::AlignLeft|Qt::AlignTop</set>"))
         elif s.get("align") == "right":

@@ -12,6 +12,8 @@ packages=(
   lame pulseaudio libasound2-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick
+  # The desktop's colour scheme is read through its settings tool (a test sets a scheme of its own).
+  libglib2.0-bin gsettings-desktop-schemas
   fonts-dejavu-core
   # The quality benchmark (bench/) reads small text back with it; no test needs it.
   tesseract-ocr tesseract-ocr-eng

@@ -3,6 +3,9 @@
 // On a Linux desktop the answer is the desktop's colour-scheme setting ("prefer-dark"); where the
 // desktop has none, the palette tells: light text on a darker window is a dark appearance. On
 // macOS the palette follows the system appearance.
+//
+// Qt on Linux keeps its light palette whatever the desktop's scheme says, so a dark appearance brings
+// its own dark palette: the labels the windows turn white then sit on dark backgrounds.
 #pragma once
 
 #include <QPalette>
@@ -21,5 +24,12 @@ std::optional<bool> desktopColorSchemeIsDark();
 
 // Light text on a darker window.
 bool paletteIsDark(const QPalette& palette);
+
+// Light text on dark grey windows, fields and buttons; disabled text a middle grey.
+QPalette darkPalette();
+
+// Gives the application (which must exist) the Fusion style, which draws every control from the palette, and
+// darkPalette(), unless its palette is dark already (a platform theme that follows the desktop).
+void applyDarkAppearance();
 
 } // namespace appearance

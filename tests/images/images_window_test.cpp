@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -194,6 +195,20 @@ TEST_F(ReceivedImageWindowTest, AnAutomaticSaveThatFailsLeavesANoteAndNoDialog) 
     EXPECT_TRUE(answerer.texts.isEmpty());
     EXPECT_TRUE(window->IgnoredVisLabel->text().startsWith("Image not saved: "))
         << window->IgnoredVisLabel->text().toStdString();
+
+    // The whole note shows: the label beside the picture wraps it rather than cutting its start off,
+    // also for the longest reason a save gives.
+    const QLabel* label = window->IgnoredVisLabel;
+    for (const QString& text :
+         {label->text(), QStringLiteral("Image not saved: Operation not permitted"),
+          QStringLiteral("Image not saved: no picture: the current mode is not in the mode list")}) {
+        const QRect room = label->contentsRect();
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1000),
+                                                               Qt::TextWordWrap | Qt::AlignRight, text);
+        EXPECT_TRUE(label->wordWrap());
+        EXPECT_LE(needed.width(), room.width()) << text.toStdString();
+        EXPECT_LE(needed.height(), room.height()) << text.toStdString();
+    }
 }
 
 TEST_F(ReceivedImageWindowTest, TheSaveSettingsControlsWriteTheirSettings) {

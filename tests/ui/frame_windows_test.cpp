@@ -218,6 +218,15 @@ TEST_F(FrameTest, TheStatisticsWindowHasItsHeadingsTimerAndDarkLabels) {
     EXPECT_EQ(statistics->Listbox1->headerItem()->text(0), "Number");
     EXPECT_EQ(statistics->Listbox1->headerItem()->text(1), "Mode");
     EXPECT_EQ(statistics->Listbox1->columnWidth(0), 100);
+    // "100,*" and no resizing by hand: the first column keeps its width, the second fills the rest.
+    QHeaderView* header = statistics->Listbox1->header();
+    EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_EQ(header->sectionResizeMode(1), QHeaderView::Stretch);
+    statistics->resize(520, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(statistics->Listbox1->columnWidth(0), 100);
+    EXPECT_EQ(statistics->Listbox1->columnWidth(0) + statistics->Listbox1->columnWidth(1),
+              statistics->Listbox1->viewport()->width());
     EXPECT_EQ(statistics->Timer1->interval(), 2000);
     EXPECT_TRUE(statistics->Timer1->isActive());
     statistics->close();

@@ -15,8 +15,10 @@ ReceivedStatisticsWindow::ReceivedStatisticsWindow(QWidget* parent)
     setObjectName(QStringLiteral("ReceivedStatisticsWindow"));
     content()->place(Listbox1, QRect(0, 0, 400, 400),
                      Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
-    Listbox1->setColumnWidth(0, 100); // "100,*": the second column takes the rest
-    Listbox1->header()->setStretchLastSection(true);
+    // "100,*": the second column takes the rest, and neither is resized by hand.
+    Listbox1->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    Listbox1->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    Listbox1->setColumnWidth(0, 100);
     if (App::instance()->isDarkMode) {
         paintCellsBlack(Listbox1);
     }

@@ -6,6 +6,8 @@
 #include "app/App.h"
 #include "app/Station.h"
 #include "images/ImageFiles.h"
+#include "images/ImageCodecs.h"
+#include "images/gallery/GalleryList.h"
 #include "images/ReceivedImageView.h"
 #include "images/panel/ImagesPanel.h"
 #include "images/panel/TXGalleryContainerControl.h"
@@ -21,6 +23,7 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -300,3 +303,40 @@ TEST_F(ReceivedImageWindowTest, TheTransmitGallerysOpenerSaysOopsForAFileItCanno
 }
 
 } // namespace
+
+TEST_F(ReceivedImageWindowTest, ClosingAndReopeningTheWindowDuringAGalleryLoadStopsEachLoadCleanly) {
+    // 2,000 pictures: a load that is still going when the window closes. The sanitized run of this
+    // test catches a worker or a queued delivery that outlives the view it fed.
+    QTemporaryDir folder;
+    const QByteArray bytes = images::encodePng(images_test::photoLikePicture(100, 80));
+    for (int i = 0; i < 2000; ++i) {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("p%1.png").arg(i, 4, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    images::GalleryList& gallery = app().imageGallery();
+    for (int round = 0; round < 3; ++round) {
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(gallery.runningLoad(), nullptr) << "round " << round << ": the closed window's load stopped";
+        app().prefsSaveDirectory = folder.path();
+        window = app().window1();
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(gallery.runningLoad(), nullptr) << "the window's opening loads the save folder";
+        QDeadlineTimer deadline(60000);
+        while (gallery.count() == 0 && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        ASSERT_GT(gallery.count(), 0) << "round " << round;
+        ASSERT_NE(gallery.runningLoad(), nullptr) << "round " << round << ": closed while loading";
+    }
+    // The last window's load runs to its end with every picture once, in name order.
+    QDeadlineTimer deadline(300000);
+    while (gallery.runningLoad() != nullptr && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    ASSERT_EQ(gallery.count(), 2000);
+    EXPECT_EQ(gallery.imageName(0), QStringLiteral("p0000.png"));
+    EXPECT_EQ(gallery.imageName(1999), QStringLiteral("p1999.png"));
+}
+

@@ -27,6 +27,7 @@ struct ReceiveState {
     std::int64_t audioBitSize = 0;
     QString audioFileName;            // the audio file being decoded, "" when none
     bool audioFilePicture = false;    // a picture has begun in that file
+    QString audioFileReadTitle;       // the title while a file is read and converted, "" when none
     QString vrxChString;              // the SDR receiver prefix, "" or "00".."99"
     std::int64_t audioStreamRate = 0; // the SDR program's stream rate, Hz
 };

@@ -194,6 +194,16 @@ std::size_t autoStartSkipBytes(double offsetSeconds, const WavLayout& layout) {
     return autoStartSkipFrames(offsetSeconds, layout) * layout.bytesPerFrame();
 }
 
+void convertFrames(std::span<const std::uint8_t> frames, const WavLayout& layout, std::span<std::int16_t> out) {
+    const std::size_t frameBytes = layout.bytesPerFrame();
+    const std::size_t n = std::min(out.size(), frames.size() / frameBytes);
+    const std::uint8_t* p = frames.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i] = sampleAt(p, layout.type);
+        p += frameBytes;
+    }
+}
+
 std::vector<std::int16_t> monoSamples(std::span<const std::uint8_t> file, const WavLayout& layout,
                                       std::size_t firstFrame) {
     const std::size_t frames = layout.frameCount();
@@ -204,11 +214,8 @@ std::vector<std::int16_t> monoSamples(std::span<const std::uint8_t> file, const 
         return {};
     }
     std::vector<std::int16_t> samples(frames - firstFrame);
-    const std::uint8_t* p = file.data() + layout.dataOffset + firstFrame * frameBytes;
-    for (std::int16_t& sample : samples) {
-        sample = sampleAt(p, layout.type);
-        p += frameBytes;
-    }
+    convertFrames(file.subspan(layout.dataOffset + firstFrame * frameBytes, samples.size() * frameBytes), layout,
+                  samples);
     return samples;
 }
 

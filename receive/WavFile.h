@@ -62,4 +62,8 @@ std::size_t autoStartSkipBytes(double offsetSeconds, const WavLayout& layout);
 std::vector<std::int16_t> monoSamples(std::span<const std::uint8_t> file, const WavLayout& layout,
                                       std::size_t firstFrame = 0);
 
+// The same for a run of whole frames (bytes of the "data" chunk): one sample a frame into `out`, as
+// many as both hold.
+void convertFrames(std::span<const std::uint8_t> frames, const WavLayout& layout, std::span<std::int16_t> out);
+
 } // namespace receive

@@ -4,7 +4,6 @@
 #include "app/core/DiagnosticLog.h"
 #include "app/core/HelpDocument.h"
 #include "engine/SstvEngineApi.h"
-#include "receive/WavFile.h"
 #include "receive/panel/ReceiveContext.h"
 #include "widgets/ControlValue.h"
 
@@ -14,49 +13,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <cstring>
-#include <span>
-#include <vector>
 
 namespace receive {
 namespace {
 
-// Files below this size hold no picture worth decoding.
-constexpr qint64 kMinimumFileBytes = 1000;
-constexpr char kTemporaryWaveName[] = "SSTV.WAV";
-
-// Why the file cannot be decoded, in plain words; empty when it is a file of a usable size.
-QString unusableReason(const QString& file) {
-    const QFileInfo info(file);
-    if (!info.exists()) {
-        return QStringLiteral("There is no file by that name.");
-    }
-    if (!info.isFile()) {
-        return QStringLiteral("It is a folder, not a file.");
-    }
-    if (info.size() == 0) {
-        return QStringLiteral("The file is empty.");
-    }
-    if (info.size() < kMinimumFileBytes) {
-        return QStringLiteral("The file holds only %1 bytes, too few for a picture.").arg(info.size());
-    }
-    return {};
-}
-
-bool isMp3Name(const QString& file) {
-    return QFileInfo(file).fileName().right(4).toUpper() == QStringLiteral(".MP3");
-}
-
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
-}
-
-std::uint32_t descriptorValue(const std::vector<std::uint8_t>& descriptor, std::size_t offset) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = value << 8 | descriptor[offset + std::size_t(i)];
-    }
-    return value;
 }
 
 } // namespace
@@ -64,6 +26,8 @@ std::uint32_t descriptorValue(const std::vector<std::uint8_t>& descriptor, std::
 AudioFileControl::AudioFileControl(ReceiveContext& context) : context_(context) {
     chooseAudioFile = [this] { return QFileDialog::getOpenFileName(&context_.window); };
 }
+
+AudioFileControl::~AudioFileControl() = default;
 
 bool AudioFileControl::_FileDecodeAudioFile_Action() {
     const QString file = chooseAudioFile();
@@ -92,9 +56,48 @@ void AudioFileControl::DecodeAudioFile(const QString& file, std::int64_t mode) {
     if (file.isEmpty()) {
         return;
     }
-    const QString problem = decode(file, mode);
+    // A newer file replaces a read still running: it stops, and hands nothing to the engine.
+    reader_.reset();
+    reader_ = std::make_unique<AudioFileReader>(
+        context_.engine(),
+        AudioFileReader::Request{file, mode, mode == kAutoStart ? context_.app().openAutoStartOffsetSeconds : 0.0});
+    const QString name = QFileInfo(file).fileName();
+    AudioFileReader* reader = reader_.get();
+    QObject::connect(reader, &AudioFileReader::converting, reader, [this, name] {
+        showProgress(QStringLiteral("SSTV converting audio file ") + name);
+    });
+    QObject::connect(reader, &AudioFileReader::progress, reader, [this, name](int percent) {
+        showProgress(QStringLiteral("SSTV reading audio file ") + name + QStringLiteral(" ") +
+                     QString::number(percent) + QStringLiteral(" %"));
+    });
+    QObject::connect(reader, &AudioFileReader::layoutRead, reader, [this, name](const WavLayout& layout) {
+        context_.state.audioNumChannels = layout.channels;
+        context_.state.audioSampleRate = layout.sampleRate;
+        context_.state.audioBitSize = layout.bitsPerSample;
+        context_.state.audioFileName = name;
+        context_.state.audioFilePicture = false;
+    });
+    QObject::connect(reader, &AudioFileReader::finished, reader,
+                     [this, file](const QString& problem) { readEnded(file, problem); });
+    showProgress(QStringLiteral("SSTV reading audio file ") + name);
+    reader->start();
+}
+
+void AudioFileControl::showProgress(const QString& title) {
+    context_.state.audioFileReadTitle = title;
+    context_.window.setWindowTitle(title);
+}
+
+void AudioFileControl::readEnded(const QString& file, const QString& problem) {
+    // The read is over: from here the poll's title shows the engine's progress.
+    context_.state.audioFileReadTitle.clear();
+    // Released after this handler returns: the reader is the sender of the signal that runs it.
+    reader_.release()->deleteLater();
     if (problem.isEmpty()) {
         return;
+    }
+    if (context_.state.audioFileName == QFileInfo(file).fileName() && !context_.state.audioFilePicture) {
+        context_.state.audioFileName.clear(); // a refused block names no file on the status lines
     }
     WriteToSyslogWindow(native(file) + QStringLiteral(" is not decoded: ") + problem);
     // Modal to the main window but without a loop of its own, like every other warning of the window.
@@ -107,104 +110,12 @@ void AudioFileControl::DecodeAudioFile(const QString& file, std::int64_t mode) {
     box->open();
 }
 
-QString AudioFileControl::decode(const QString& chosen, std::int64_t mode) {
-    QString file = chosen;
-    if (QString problem = unusableReason(file); !problem.isEmpty()) {
-        return problem;
-    }
-    if (isMp3Name(file)) {
-        QString problem;
-        file = ConvertFromMp3ToWave(file, &problem);
-        if (file.isEmpty()) {
-            return problem;
-        }
-        if (problem = unusableReason(file); !problem.isEmpty()) {
-            return QStringLiteral("Its converted sound is unusable: ") + problem;
-        }
-        WriteToSyslogWindow(QStringLiteral("converted ") + native(file));
-    }
-
-    QFile stream(file);
-    if (!stream.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("It cannot be read: ") + stream.errorString();
-    }
-    // The file is mapped rather than copied: only the 16-bit samples made from it take memory.
-    QByteArray copy;
-    const uchar* bytes = stream.map(0, stream.size());
-    std::span<const std::uint8_t> contents;
-    if (bytes != nullptr) {
-        contents = {bytes, std::size_t(stream.size())};
-    } else {
-        copy = stream.readAll();
-        contents = {reinterpret_cast<const std::uint8_t*>(copy.constData()), std::size_t(copy.size())};
-    }
-
-    const WavReadResult read = readWavLayout(contents);
-    if (!read.layout) {
-        return QStringLiteral("It is not a WAV or MP3 sound file that can be read (%1).").arg(read.problem);
-    }
-    const WavLayout& layout = *read.layout;
-    context_.state.audioNumChannels = layout.channels;
-    context_.state.audioSampleRate = layout.sampleRate;
-    context_.state.audioBitSize = layout.bitsPerSample;
-
-    const std::size_t skip =
-        mode == kAutoStart ? autoStartSkipFrames(context_.app().openAutoStartOffsetSeconds, layout) : 0;
-    const std::vector<std::int16_t> samples = monoSamples(contents, layout, skip);
-    const std::int64_t taken = context_.engine().SstvDecodeBlock(std::int64_t(samples.size()), samples.data(),
-                                                                 mode, layout.sampleRate);
-    if (taken < 0) {
-        return QStringLiteral("The decoder does not take its sample rate of %1 Hz.").arg(layout.sampleRate);
-    }
-    context_.state.audioFileName = QFileInfo(chosen).fileName();
-    context_.state.audioFilePicture = false;
-    return {};
-}
-
 QString AudioFileControl::ConvertFromMp3ToWave(const QString& file, QString* problem) {
-    QString reason = unusableReason(file);
-    const auto fail = [&](const QString& why) {
-        WriteToSyslogWindow(native(file) + QStringLiteral(" is not converted: ") + why);
-        if (problem != nullptr) {
-            *problem = why;
-        }
-        return QString();
-    };
-    if (!reason.isEmpty()) {
-        return fail(reason);
+    const Mp3Conversion converted = convertMp3ToWave(context_.engine(), file);
+    if (problem != nullptr) {
+        *problem = converted.problem;
     }
-    const QString folder = HelpDocument::userTemporaryFolder(&reason);
-    if (folder.isEmpty()) {
-        return fail(QStringLiteral("There is no temporary folder for its conversion: ") + reason);
-    }
-    const QString wave = QDir(folder).filePath(QString::fromLatin1(kTemporaryWaveName));
-    // An earlier conversion's file must not pass for this one's when the engine writes none.
-    QFile::remove(wave);
-    if (QFileInfo::exists(wave)) {
-        return fail(QStringLiteral("The temporary file %1 cannot be replaced.").arg(native(wave)));
-    }
-
-    std::vector<std::uint8_t> descriptor(SSTV_MP3_DESCRIPTOR_BYTES, 0);
-    engine::SstvEngineApi& engine = context_.engine();
-    const bool loaded =
-        engine.LoadMp3ToBuffer(QFile::encodeName(native(file)).constData(), descriptor.data()) == 1;
-    const bool written =
-        engine.WriteSBFileToWaveFile(descriptor.data(), QFile::encodeName(native(wave)).constData()) == 1;
-
-    WriteToSyslogWindow(native(file));
-    WriteToSyslogWindow(native(wave));
-    QString values;
-    for (std::size_t offset : {8, 12, 16}) {
-        values += QString::number(descriptorValue(descriptor, offset)) + QLatin1Char(' ');
-    }
-    WriteToSyslogWindow(values);
-    if (!loaded) {
-        return fail(QStringLiteral("It is not an MP3 sound file, or it is damaged."));
-    }
-    if (!written || !QFileInfo(wave).isFile()) {
-        return fail(QStringLiteral("Its sound could not be written to %1.").arg(native(wave)));
-    }
-    return wave;
+    return converted.wave;
 }
 
 } // namespace receive

@@ -2,16 +2,21 @@
 // "Decode Audio File With Auto Start...", and the main window's methods behind them.
 //
 // The whole file is read, brought to 16-bit mono samples and handed to the engine in one call, which
-// decodes it as if it arrived live; the poll shows the progress in the window title. An MP3 file is
-// first converted by the engine into the temporary file "SSTV.WAV" in this user's own temporary
-// folder, removed before each conversion so that a failed one never decodes an earlier file's sound.
-// A file that cannot be decoded changes nothing: one warning names it and says why in plain words,
-// and the diagnostic log keeps the same reason.
+// decodes it as if it arrived live. Reading and converting run on a worker (AudioFileReader), so the
+// window answers while a long recording is read; the title shows the read's progress and then the
+// engine's. An MP3 file is first converted by the engine into the temporary file "SSTV.WAV" in this
+// user's own temporary folder, removed before each conversion so that a failed one never decodes an
+// earlier file's sound. A file that cannot be decoded changes nothing: one warning names it and says
+// why in plain words, and the diagnostic log keeps the same reason. A newer file replaces a read
+// still running; closing the window stops the read and joins its worker.
 #pragma once
+
+#include "receive/AudioFileReader.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace receive {
 
@@ -20,6 +25,9 @@ class ReceiveContext;
 class AudioFileControl {
 public:
     explicit AudioFileControl(ReceiveContext& context);
+    ~AudioFileControl();
+    AudioFileControl(const AudioFileControl&) = delete;
+    AudioFileControl& operator=(const AudioFileControl&) = delete;
 
     // Decoding from the first sample (0) or with automatic start from the set offset (1).
     enum StartKind : std::int64_t { kNormalStart = 0, kAutoStart = 1 };
@@ -31,7 +39,10 @@ public:
     // ---- Methods of the main window
     // Decodes with automatic start and leaves the receive mode menu on the row it had.
     void DoAutoStartFIle(const QString& file);
+    // Starts reading the file on the worker; the engine gets its samples when the read ends.
     void DecodeAudioFile(const QString& file, std::int64_t mode);
+    // The read under way, or nullptr.
+    AudioFileReader* runningRead() const { return reader_.get(); }
     // The temporary WAV file the engine wrote from an MP3 file, or an empty path, with the reason in
     // `problem`, when the MP3 file is missing, below 1,000 bytes or not sound the engine can read, or
     // no temporary file can be written.
@@ -44,10 +55,11 @@ public:
     std::function<void(const QString& file)> askStartOffset;
 
 private:
-    // Decodes the file; why it cannot be decoded, or an empty text when the engine has its sound.
-    QString decode(const QString& file, std::int64_t mode);
+    void showProgress(const QString& title);
+    void readEnded(const QString& file, const QString& problem);
 
     ReceiveContext& context_;
+    std::unique_ptr<AudioFileReader> reader_;
 };
 
 } // namespace receive

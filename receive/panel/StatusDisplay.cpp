@@ -64,10 +64,12 @@ void StatusDisplay::UpdateStatus() {
         ignoredVisCode(s);
     }
 
-    // 6.
-    context_.window.setWindowTitle(windowTitle(s.decodeBlockLength, s.decodeBlockInPtr,
-                                               context_.state.audioSampleRate, context_.state.audioBitSize,
-                                               context_.state.audioNumChannels));
+    // 6. A file being read shows that read's progress until the engine has its samples.
+    context_.window.setWindowTitle(
+        !context_.state.audioFileReadTitle.isEmpty()
+            ? context_.state.audioFileReadTitle
+            : windowTitle(s.decodeBlockLength, s.decodeBlockInPtr, context_.state.audioSampleRate,
+                          context_.state.audioBitSize, context_.state.audioNumChannels));
 
     // 7. and 8. The transmit side shows its progress and ends its output.
     context_.neighbours().UpdateTransmitStatus(s);
@@ -173,7 +175,8 @@ void StatusDisplay::newImage(engine::SstvStatusClass& s) {
 
 void StatusDisplay::audioFileProgress(const engine::SstvStatusClass& s) {
     ReceiveState& state = context_.state;
-    if (state.audioFileName.isEmpty()) {
+    // While the file is still being read the engine has not had its samples yet.
+    if (state.audioFileName.isEmpty() || !state.audioFileReadTitle.isEmpty()) {
         return;
     }
     if (s.startNewImage > 0 || s.sstvDecodeState == kStartingImage || s.sstvDecodeState == kReceivingLines ||

@@ -72,7 +72,9 @@ protected:
         });
         station_.receive().audioFiles().chooseAudioFile = [file] { return file; };
         EXPECT_TRUE(w.station().receive().audioFiles()._FileDecodeAudioFile_Action()); // the File menu's item
-        // A poll at once, while the engine has surely not finished the block.
+        // The file is read on a worker; a poll as soon as the engine has the samples, while it has
+        // surely not finished the block.
+        EXPECT_TRUE(spinUntil([&] { return station_.receive().audioFiles().runningRead() == nullptr; }, 60000));
         station_.receive().status().UpdateStatus();
         titles << w.windowTitle();
         states << w.SstvStatusLabel->text(); // a short picture may start and end before this poll

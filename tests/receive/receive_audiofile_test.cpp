@@ -7,6 +7,7 @@
 #include "receive/panel/OffsetSecondsForm.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -50,6 +51,25 @@ protected:
         return file.fileName();
     }
 
+    // The File menu's command on the chosen file, and its read run to its end on the worker: the
+    // window's events run until the read reports that it has ended.
+    bool decodeChosen() {
+        const bool handled = station_.receive().audioFiles()._FileDecodeAudioFile_Action();
+        awaitRead();
+        return handled;
+    }
+    void autoStart(const QString& file) {
+        station_.receive().audioFiles().DoAutoStartFIle(file);
+        awaitRead();
+    }
+    void awaitRead() {
+        QDeadlineTimer deadline(60000);
+        while (station_.receive().audioFiles().runningRead() != nullptr && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
+        ASSERT_EQ(station_.receive().audioFiles().runningRead(), nullptr) << "the read never ended";
+    }
+
     // The engine's decode calls since the last clear, and the samples of call `n` of them.
     std::vector<std::string> decodeCalls() { return station_.engine().callsTo("SstvDecodeBlock"); }
     std::vector<std::int16_t> decodedSamples(std::size_t n = 0) {
@@ -91,7 +111,7 @@ TEST_F(AudioFiles, DecodeAudioFileHandsTheFirstChannelWithTheFilesRate) {
     chosen_ = write(QStringLiteral("stereo.wav"),
                     WavBuilder().fmt(1, 2, 11025, 16).data(le16(interleaved)).bytes());
     station_.engine().clearCalls();
-    EXPECT_TRUE(station_.receive().audioFiles()._FileDecodeAudioFile_Action());
+    EXPECT_TRUE(decodeChosen());
     EXPECT_EQ(station_.engine().calls(), std::vector<std::string>{"SstvDecodeBlock(600, samples, 0, 11025)"});
     EXPECT_EQ(decodedSamples(), left);
     const receive::ReceiveState& w = station_.state();
@@ -107,7 +127,7 @@ TEST_F(AudioFiles, EightBitFilesAreWidenedAndWiderOnesConverted) {
     }
     chosen_ = write(QStringLiteral("eight.wav"), WavBuilder().fmt(1, 1, 8000, 8).data(bytes).bytes());
     station_.engine().clearCalls();
-    station_.receive().audioFiles()._FileDecodeAudioFile_Action();
+    decodeChosen();
     const std::vector<std::int16_t> got = decodedSamples();
     ASSERT_EQ(got.size(), bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -124,7 +144,7 @@ TEST_F(AudioFiles, EightBitFilesAreWidenedAndWiderOnesConverted) {
     }
     chosen_ = write(QStringLiteral("float.wav"), WavBuilder().fmt(3, 1, 22050, 32).data(float32).bytes());
     station_.engine().clearCalls();
-    station_.receive().audioFiles()._FileDecodeAudioFile_Action();
+    decodeChosen();
     EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(300, samples, 0, 22050)"});
     EXPECT_EQ(decodedSamples(), samples);
     EXPECT_EQ(station_.state().audioBitSize, 32);
@@ -145,7 +165,7 @@ TEST_F(AudioFiles, SmallMissingRefusedAndCancelledFilesAreNotDecoded) {
     for (const QString& file : {small, rateZero, noFormat, path(QStringLiteral("missing.wav")),
                                 path(QStringLiteral("folder.wav")), QString()}) {
         chosen_ = file;
-        EXPECT_TRUE(station_.receive().audioFiles()._FileDecodeAudioFile_Action());
+        EXPECT_TRUE(decodeChosen());
         EXPECT_TRUE(station_.receive().audioFiles()._FileDecodeAudioFileWithAutoStart_Action());
     }
     EXPECT_TRUE(decodeCalls().empty());
@@ -153,7 +173,7 @@ TEST_F(AudioFiles, SmallMissingRefusedAndCancelledFilesAreNotDecoded) {
     EXPECT_EQ(asked_.size(), 5) << "a cancelled dialog opens no offset window";
 
     chosen_ = enough;
-    station_.receive().audioFiles()._FileDecodeAudioFile_Action();
+    decodeChosen();
     EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(478, samples, 0, 11025)"});
 }
 
@@ -171,7 +191,7 @@ TEST_F(AudioFiles, AutomaticStartSkipsTheOffsetAndKeepsTheModeRow) {
     for (const Case& c : {Case{0.5, 5512}, Case{1.0, 11025}, Case{-3.0, 0}, Case{0.0, 0}, Case{7.0, 22050}}) {
         app.openAutoStartOffsetSeconds = c.seconds;
         station_.engine().clearCalls();
-        station_.receive().audioFiles().DoAutoStartFIle(file);
+        autoStart(file);
         const std::size_t count = samples.size() - c.skipped;
         EXPECT_EQ(decodeCalls(),
                   std::vector<std::string>{"SstvDecodeBlock(" + std::to_string(count) +
@@ -187,7 +207,7 @@ TEST_F(AudioFiles, AutomaticStartSkipsTheOffsetAndKeepsTheModeRow) {
     app.openAutoStartOffsetSeconds = 1.0;
     chosen_ = file;
     station_.engine().clearCalls();
-    station_.receive().audioFiles()._FileDecodeAudioFile_Action();
+    decodeChosen();
     EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(22050, samples, 0, 11025)"});
 
     // The auto-start command asks for the offset with the chosen file.
@@ -228,7 +248,7 @@ TEST_F(AudioFiles, Mp3NamesGoThroughTheEnginesConversionAndAFailedOneDecodesNoth
         ASSERT_TRUE(WavBuilder().fmt(1, 1, 11025, 16).data(le16(ramp(2000))).writeTo(wave));
         chosen_ = write(name, someWav);
         station_.engine().clearCalls();
-        station_.receive().audioFiles()._FileDecodeAudioFile_Action();
+        decodeChosen();
         EXPECT_THAT(station_.engine().callNames(), ElementsAre("LoadMp3ToBuffer", "WriteSBFileToWaveFile"))
             << name.toStdString() << ": the stale file is not decoded";
         EXPECT_EQ(station_.engine().calls().front(),
@@ -240,7 +260,7 @@ TEST_F(AudioFiles, Mp3NamesGoThroughTheEnginesConversionAndAFailedOneDecodesNoth
 
     chosen_ = write(QStringLiteral("d.mp3.wav"), someWav);
     station_.engine().clearCalls();
-    station_.receive().audioFiles()._FileDecodeAudioFile_Action();
+    decodeChosen();
     EXPECT_THAT(station_.engine().callNames(), ElementsAre("SstvDecodeBlock"))
         << "a .wav name is read directly";
 
@@ -284,8 +304,8 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
         station_.engine().setResult("SstvDecodeBlock", c.decodeTaken);
         station_.engine().clearCalls();
         chosen_ = c.file;
-        EXPECT_TRUE(station_.receive().audioFiles()._FileDecodeAudioFile_Action());
-        station_.receive().audioFiles().DoAutoStartFIle(c.file);
+        EXPECT_TRUE(decodeChosen());
+        autoStart(c.file);
         const QString warning =
             QStringLiteral("The audio file \u201C%1\u201D cannot be decoded.|%2\n%3")
                 .arg(QFileInfo(c.file).fileName(), c.reason, QDir::toNativeSeparators(c.file));
@@ -302,7 +322,7 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
     for (const QString& file :
          {QString(), write(QStringLiteral("good.wav"), canonical16(11025, ramp(2000)))}) {
         chosen_ = file;
-        station_.receive().audioFiles()._FileDecodeAudioFile_Action();
+        decodeChosen();
         EXPECT_TRUE(takeWarnings().isEmpty()) << file.toStdString();
     }
 }
@@ -313,7 +333,7 @@ TEST_F(AudioFiles, AFileThatEndsWithoutAPictureSaysSoAndOneWithAPictureDoesNot) 
     station_.window().IgnoredVisLabel->clear();
     for (const bool picture : {false, true}) {
         chosen_ = file;
-        station_.receive().audioFiles()._FileDecodeAudioFile_Action();
+        decodeChosen();
         station_.engine().setStatusU32(SSTV_STATUS_DECODE_BLOCK_LENGTH, 2000);
         station_.tickInState(picture ? 1 : 0);
         EXPECT_TRUE(station_.window().IgnoredVisLabel->text().isEmpty())
@@ -326,4 +346,72 @@ TEST_F(AudioFiles, AFileThatEndsWithoutAPictureSaysSoAndOneWithAPictureDoesNot) 
         EXPECT_EQ(station_.neighbours().saves, 0);
         station_.window().IgnoredVisLabel->clear();
     }
+}
+
+TEST_F(AudioFiles, ALongFileIsReadOnTheWorkerWithItsProgressInTheTitle) {
+    // 6,000,000 samples, 12 MB: read and converted in three pieces.
+    std::vector<std::int16_t> samples(6000000);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = std::int16_t(i % 20011 - 10000);
+    }
+    chosen_ = write(QStringLiteral("long.wav"), canonical16(11025, samples));
+    QStringList titles;
+    QObject::connect(&station_.window(), &QWidget::windowTitleChanged, &station_.window(),
+                     [&](const QString& title) { titles << title; });
+    station_.engine().clearCalls();
+
+    EXPECT_TRUE(station_.receive().audioFiles()._FileDecodeAudioFile_Action());
+    // The command has returned with the read still under way: the window's thread was not held.
+    EXPECT_NE(station_.receive().audioFiles().runningRead(), nullptr);
+    EXPECT_EQ(station_.window().windowTitle(), QStringLiteral("SSTV reading audio file long.wav"))
+        << "the title tells of the read from its start";
+    station_.receive().status().UpdateStatus();
+    EXPECT_EQ(station_.window().windowTitle(), QStringLiteral("SSTV reading audio file long.wav"))
+        << "a poll during the read keeps it";
+    awaitRead();
+
+    ASSERT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(6000000, samples, 0, 11025)"});
+    EXPECT_EQ(decodedSamples(), samples);
+    ASSERT_GE(titles.size(), 3);
+    EXPECT_EQ(titles.front(), QStringLiteral("SSTV reading audio file long.wav"));
+    int last = -1;
+    for (qsizetype i = 1; i < titles.size(); ++i) {
+        ASSERT_TRUE(titles[i].startsWith(QStringLiteral("SSTV reading audio file long.wav ")) &&
+                    titles[i].endsWith(QStringLiteral(" %")))
+            << titles[i].toStdString();
+        const int percent = titles[i].section(QLatin1Char(' '), -2, -2).toInt();
+        EXPECT_GT(percent, last) << "the share read only grows";
+        last = percent;
+    }
+    EXPECT_EQ(last, 100);
+    EXPECT_EQ(station_.state().audioSampleRate, 11025);
+    // With the read over, the poll's title is the engine's again.
+    station_.engine().setStatusU32(SSTV_STATUS_DECODE_BLOCK_LENGTH, 6000000);
+    station_.engine().setStatusU32(SSTV_STATUS_DECODE_BLOCK_IN_PTR, 1000);
+    station_.receive().status().UpdateStatus();
+    EXPECT_EQ(station_.window().windowTitle(),
+              QStringLiteral("SSTV decoding audio file sample 1000 of 6000000  11025 Hz 16 bits 1 channels"));
+}
+
+TEST_F(AudioFiles, ClosingTheWindowDuringAReadStopsItAndJoinsItsWorker) {
+    const std::vector<std::int16_t> samples(12000000, 1234); // 24 MB, six pieces
+    chosen_ = write(QStringLiteral("long.wav"), canonical16(11025, samples));
+    station_.engine().clearCalls();
+    station_.receive().audioFiles()._FileDecodeAudioFile_Action();
+    // Closed once the read has reported its first piece.
+    QDeadlineTimer deadline(60000);
+    while (!station_.window().windowTitle().endsWith(QStringLiteral(" %")) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    station_.reopenWindow(); // the old window's read stops and its worker is joined
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(); // nothing of the old read may arrive now
+    }
+    const std::vector<std::string> calls = decodeCalls();
+    // Stopped between two pieces, the read hands nothing over; one that had ended hands it whole.
+    EXPECT_TRUE(calls.empty() || calls == std::vector<std::string>{"SstvDecodeBlock(12000000, samples, 0, 11025)"})
+        << calls.size();
+    EXPECT_EQ(station_.receive().audioFiles().runningRead(), nullptr);
+    EXPECT_EQ(station_.window().windowTitle(), QStringLiteral("Velmora SSTV"));
+    EXPECT_TRUE(takeWarnings().isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "ui/windows/ReceivedStatisticsWindow.h"
 #include "ui/windows/WindowOffsetSeconds.h"
 
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,9 +117,14 @@ TEST(ReceiveWindows, AutoStartAsksForTheOffsetAndItsOkDecodesFromThere) {
     s.engine().clearCalls();
     offset->PushButton1->click();
     EXPECT_EQ(app.openAutoStartOffsetSeconds, 0.5);
+    EXPECT_TRUE(offset->isClosed()); // and deleted by the events below
+    // The file is read on a worker; its end reaches the window as an event.
+    QDeadlineTimer deadline(60000);
+    while (main->station().receive().audioFiles().runningRead() != nullptr && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
     EXPECT_EQ(s.engine().callsTo("SstvDecodeBlock"),
               std::vector<std::string>{"SstvDecodeBlock(16538, samples, 1, 11025)"});
-    EXPECT_TRUE(offset->isClosed());
 
     // The next time the window shows the offset typed last.
     EXPECT_TRUE(main->station().receive().audioFiles()._FileDecodeAudioFileWithAutoStart_Action());

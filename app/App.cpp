@@ -7,6 +7,8 @@
 #include "app/core/ProductInfo.h"
 #include "app/core/UtcOffset.h"
 #include "net/KnownHosts.h"
+#include "net/VersionCheck.h"
+#include "net/panel/NewVersionMessageBox.h"
 #include "transmit/SystemSerialPorts.h"
 #include "ui/DarkAppearance.h"
 #include "ui/SystemFont.h"
@@ -43,6 +45,7 @@ App::Paths App::Paths::forThisProgram() {
     paths.sftpKnownHosts = net::knownHostsFileForThisProgram();
     paths.serialPorts = std::make_shared<transmit::SystemSerialPorts>();
     paths.statusDestination = transmit::directedBroadcastAddress;
+    paths.web = net::WebDestinations::forThisProgram();
     return paths;
 }
 
@@ -218,7 +221,13 @@ void App::WritePrefs() {
     prefs::writePrefsFile(paths_.prefs, *this);
 }
 
-void App::CheckForTheLatestVersion() {}
+void App::CheckForTheLatestVersion() {
+    // Owned by the application until it has ended; it deletes itself then.
+    auto* check = new net::VersionCheck(paths_.web.versionCheck,
+                                        net::ProgramVersion{MajorVersion, MinorVersion, BugVersion}, *this,
+                                        std::make_unique<NewVersionMessageBox>(), this);
+    check->CheckForLatestVersion(net::kProgramNumber, paths_.web.versionCheck.downloadPage);
+}
 
 QString App::GetOSInfo() const {
     return describeOperatingSystem();

@@ -16,6 +16,7 @@
 #include "app/core/TestPattern.h"
 #include "engine/SstvEngineApi.h"
 #include "images/gallery/GalleryList.h"
+#include "net/WebDestinations.h"
 #include "engine/SstvModeClass.h"
 #include "transmit/SerialPorts.h"
 #include "transmit/StatusMessages.h"
@@ -56,6 +57,10 @@ public:
         std::shared_ptr<const transmit::SerialPorts> serialPorts;
         // The status messages' destination; without it nothing is sent.
         transmit::StatusDestination statusDestination;
+        // The image host, the version server and the call-sign lookup service. Left as made, the
+        // addresses are fixed but no client identifier and no version server are set, so a test's
+        // application never talks to the outside.
+        net::WebDestinations web;
 
         static Paths forThisProgram(); // needs the application object to exist
     };
@@ -92,8 +97,8 @@ public:
     // empty after the first call, and when the file was sound.
     QString takePrefsNotice() { return std::exchange(prefsNotice_, QString()); }
     // The latest-version check, started at the end of the start-up unless
-    // noUpdateCheck is set. The network services fill it in; until then it
-    // sends nothing.
+    // noUpdateCheck is set: returns at once; the check lives on its own until
+    // it has handled the server's reply (or learnt that there is none).
     void CheckForTheLatestVersion();
     QString GetOSInfo() const;
 
@@ -186,7 +191,7 @@ private:
     void quitFromCrashReport();
     bool anyWindowVisible() const;
     void bindMenuHandlers();
-    template <class W> W* singleWindow(QPointer<W>& instance);
+    template <class W, class... Args> W* singleWindow(QPointer<W>& instance, const Args&... args);
 
     Paths paths_;
     // Declared before the engine so that they outlive it: the engine may

@@ -53,11 +53,11 @@ bool App::_WindowsModesToAutoDetect_Action(qint64) {
     return true;
 }
 
-template <class W> W* App::singleWindow(QPointer<W>& instance) {
+template <class W, class... Args> W* App::singleWindow(QPointer<W>& instance, const Args&... args) {
     if (!instance || instance->isClosed()) {
         if (quitting_)
             return nullptr;
-        auto* window = new W;
+        auto* window = new W(args...);
         window->setAttribute(Qt::WA_DeleteOnClose);
         instance = window;
         window->Event_Open();
@@ -78,7 +78,7 @@ RxImageGalleryWindow* App::rxImageGalleryWindow() {
     return singleWindow(rxImageGalleryWindow_);
 }
 CallsignLookupWindow* App::callsignLookupWindow() {
-    return singleWindow(callsignLookupWindow_);
+    return singleWindow(callsignLookupWindow_, paths_.web.callsignLookupHost);
 }
 WindowOffsetSeconds* App::windowOffsetSeconds() {
     return singleWindow(windowOffsetSeconds_);

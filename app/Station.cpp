@@ -17,10 +17,11 @@
 #include <QTimer>
 
 Station::Station(Window1& window)
-    : window_(window), savePorts_(*this), transmitGalleryPorts_(*this),
+    : window_(window), savePorts_(*this), transmitGalleryPorts_(*this), imageHostPorts_(*this),
       transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window), *App::instance())),
       net_(std::make_unique<NetPanel>(net::NetControls::of(window), *App::instance(),
-                                      App::instance()->paths().sftpKnownHosts)),
+                                      App::instance()->paths().sftpKnownHosts, imageHostPorts_,
+                                      App::instance()->paths().web.imageHost, window)),
       editor_(std::make_unique<EditorPanel>(editor::EditorControls::of(window),
                                             std::make_unique<EditorPorts>(*this))),
       frame_(std::make_unique<FramePanel>(FrameControls::of(window))),

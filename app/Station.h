@@ -52,6 +52,7 @@ private:
     Window1& window_;
     SavePorts savePorts_;
     TransmitGalleryPorts transmitGalleryPorts_;
+    ImageHostPorts imageHostPorts_;
     std::unique_ptr<TransmitPanel> transmit_;
     std::unique_ptr<NetPanel> net_;
     std::unique_ptr<EditorPanel> editor_;

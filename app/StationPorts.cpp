@@ -4,12 +4,14 @@
 #include "app/Station.h"
 #include "app/core/DiagnosticLog.h"
 #include "editor/panel/EditorPanel.h"
+#include "images/ReceivedImageView.h"
 #include "images/ReceivedPicture.h"
 #include "images/panel/ImagesPanel.h"
 #include "net/panel/NetPanel.h"
 #include "receive/panel/ReceivePanel.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "ui/Window1.h"
+#include "ui/windows/ImgurUploadResponseWindow.h"
 #include "ui/windows/WindowFonts.h"
 
 #include <QComboBox>
@@ -162,4 +164,18 @@ void TransmitGalleryPorts::setImageToTransmit(const QImage& picture) {
 
 void TransmitGalleryPorts::SetEditorBackgroundImage(const QImage& picture) {
     station_.editor().SetEditorBackgroundImage(picture);
+}
+
+// ---- The image-host upload's ports
+
+QString ImageHostPorts::temporaryFolder() const {
+    return images::privateDragFolder();
+}
+
+bool ImageHostPorts::SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText) {
+    return station_.images().saver().SaveCurrentSstvImage(file, informationText).written;
+}
+
+void ImageHostPorts::showLinkWindow(const QString& link) {
+    ImgurUploadResponseWindow::showLink(link);
 }

@@ -5,6 +5,7 @@
 #include "editor/EditorNeighbours.h"
 #include "images/SaveNeighbours.h"
 #include "images/TransmitGalleryNeighbours.h"
+#include "net/ImageHostNeighbours.h"
 #include "receive/ReceiveNeighbours.h"
 
 class Station;
@@ -80,6 +81,20 @@ public:
 
     void setImageToTransmit(const QImage& picture) override;
     void SetEditorBackgroundImage(const QImage& picture) override;
+
+private:
+    Station& station_;
+};
+
+// What the image-host upload needs: the received-images panel's save, the program's private temporary
+// folder (the drag-out file's) and the link window.
+class ImageHostPorts : public net::ImageHostNeighbours {
+public:
+    explicit ImageHostPorts(Station& station) : station_(station) {}
+
+    QString temporaryFolder() const override;
+    bool SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText) override;
+    void showLinkWindow(const QString& link) override;
 
 private:
     Station& station_;

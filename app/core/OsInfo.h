@@ -13,3 +13,8 @@ QString describeOperatingSystem();
 // The same shape from its parts, for a version text such as "12", "22.04" or
 // "6.1.0-13-amd64" (what follows the numbers is ignored).
 QString formatOsInfo(const QString& name, const QString& version);
+
+// Only the version digits of the system described above: "1200" on Debian 12.
+QString operatingSystemVersionDigits();
+// The version digits of a version text: "12" gives "1200", "22.04" gives "2204".
+QString versionDigits(const QString& version);

@@ -8,8 +8,11 @@
 
 #include <initializer_list>
 
-NetPanel::NetPanel(const net::NetControls& controls, AppSettings& settings, const QString& knownHostsFile)
-    : controls_(controls), settings_(settings), uploads_(settings, knownHostsFile) {
+NetPanel::NetPanel(const net::NetControls& controls, AppSettings& settings, const QString& knownHostsFile,
+                   net::ImageHostNeighbours& imageHostNeighbours, const net::ImageHostEndpoint& imageHost,
+                   QWidget& window)
+    : controls_(controls), settings_(settings), uploads_(settings, knownHostsFile),
+      imageHost_(imageHostNeighbours, imageHost, window) {
     connectControls();
 }
 
@@ -28,8 +31,14 @@ void NetPanel::connectControls() {
     QObject::connect(&uploads_, &net::FtpUploads::statusChanged, c.LabelFtpStatus, &QLabel::setText);
 }
 
-void NetPanel::CheckBoxLatestVersionCheck_Open() {}
-void NetPanel::CheckBoxLatestVersionCheck_Action() {}
+void NetPanel::CheckBoxLatestVersionCheck_Open() {
+    ControlValue::setChecked(controls_.CheckBoxLatestVersionCheck, !settings_.noUpdateCheck);
+}
+
+void NetPanel::CheckBoxLatestVersionCheck_Action() {
+    // Read at the next launch; nothing is checked now.
+    settings_.noUpdateCheck = !controls_.CheckBoxLatestVersionCheck->isChecked();
+}
 
 void NetPanel::PopupMenuFtpUpload_Change() {
     settings_.prefsFtpMode = controls_.PopupMenuFtpUpload->currentIndex();
@@ -71,11 +80,9 @@ void NetPanel::TimerFtp_Action() {
     uploads_.collectFinished();
 }
 
-// Until the network services work fills it in, nothing is uploaded.
-void NetPanel::_EditUploadImageToImgur_Action() {}
-
 MenuHandlers NetPanel::menuHandlers() {
-    return {menuItem("EditUploadImageToImgur", *this, &NetPanel::_EditUploadImageToImgur_Action)};
+    return {menuItem("EditUploadImageToImgur", imageHost_,
+                     &ImageHostUploadControl::_EditUploadImageToImgur_Action)};
 }
 
 void NetPanel::openStoredSettings(const AppSettings& a) {

@@ -1,13 +1,15 @@
 // The network panel: the upload settings of the Setup page with their status line, the upload
-// collector TimerFtp, and the latest-version check.
+// collector TimerFtp, the latest-version check box and the Edit menu's image-host upload.
 //
 // It owns the window's uploads (net/FtpUploads): a saved file reaches their DoFtpUpload through the
-// save's port, the status line shows what they report, and closing the window ends them. It
-// connects its own controls; each handler method is named after its control and event.
+// save's port, the status line shows what they report, and closing the window ends them; the same
+// goes for the image-host upload (ImageHostUploadControl). It connects its own controls; each
+// handler method is named after its control and event.
 #pragma once
 
 #include "app/core/AppSettings.h"
 #include "net/FtpUploads.h"
+#include "net/panel/ImageHostUploadControl.h"
 #include "net/panel/NetControls.h"
 #include "widgets/MenuHandlers.h"
 
@@ -16,8 +18,12 @@
 class NetPanel {
 public:
     // settings: the station's settings, which the upload fields write and the uploads read;
-    // knownHostsFile: the host keys that SFTP uploads trust.
-    NetPanel(const net::NetControls& controls, AppSettings& settings, const QString& knownHostsFile);
+    // knownHostsFile: the host keys that SFTP uploads trust; imageHost: where the Edit menu's upload
+    // goes, with imageHostNeighbours saving its picture and showing its link; window: the window the
+    // controls stand in (messages' parent).
+    NetPanel(const net::NetControls& controls, AppSettings& settings, const QString& knownHostsFile,
+             net::ImageHostNeighbours& imageHostNeighbours, const net::ImageHostEndpoint& imageHost,
+             QWidget& window);
     NetPanel(const NetPanel&) = delete;
     NetPanel& operator=(const NetPanel&) = delete;
 
@@ -50,10 +56,10 @@ public:
     // TimerFtp: every 100 ms, the finished uploads are reported and taken out.
     void TimerFtp_Action();
 
-    // ---- The Edit menu's "Upload Image To Imgur..."; the network services work fills it in.
-    void _EditUploadImageToImgur_Action();
-    // The network's menu commands, as the station binds them: "Upload Image To Imgur...".
+    // The network's menu commands, as the station binds them: "Upload Image To Imgur..." (the
+    // image-host upload's own handler).
     MenuHandlers menuHandlers();
+    ImageHostUploadControl& imageHost() { return imageHost_; }
 
     // The opening's step for the upload settings: mode, number, account, address and SFTP through
     // their controls, then the group's enabling once (applyUploadEnabling).
@@ -71,4 +77,5 @@ private:
     net::NetControls controls_;
     AppSettings& settings_;
     net::FtpUploads uploads_;
+    ImageHostUploadControl imageHost_;
 };

@@ -7,7 +7,9 @@
 #include "net/FtpUploads.h"
 #include "receive/QtPrinters.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,6 +20,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <stdexcept>
@@ -32,6 +35,49 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
 
 namespace nettest {
 
+// Starts a test server script with Debian's own Python, its standard error going to the log file, and
+// returns the port it prints on its first line.
+inline quint16 startServerScript(QProcess& process, const QStringList& arguments, const QString& logFile) {
+    process.setProgram(QStringLiteral("/usr/bin/python3"));
+    process.setArguments(arguments);
+    process.setStandardErrorFile(logFile);
+    process.start();
+    if (!process.waitForStarted(10000)) {
+        throw std::runtime_error("the test server did not start");
+    }
+    QByteArray line;
+    while (!line.contains('\n') && process.waitForReadyRead(30000)) {
+        line += process.readAllStandardOutput();
+    }
+    const quint16 port = line.trimmed().toUShort();
+    if (port == 0) {
+        QFile log(logFile);
+        throw std::runtime_error("the test server gave no port: " + (log.open(QIODevice::ReadOnly)
+                                                                         ? log.readAll().toStdString()
+                                                                         : std::string()));
+    }
+    return port;
+}
+
+// Runs the event loop (timers, queued results) until the condition holds; false at the deadline.
+inline bool runUntil(const std::function<bool()>& condition, int milliseconds = 60000) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Closes every window and lets those that go when closed go.
+inline void closeAllWindows() {
+    QApplication::closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 inline constexpr char kUser[] = "op";
 inline constexpr char kPassword[] = "pw-7Hq2-secret";
 
@@ -43,21 +89,9 @@ public:
     explicit TestServer(Kind kind) {
         const QString script = QStringLiteral(STATION_TEST_DATA_DIR "/servers/") +
                                (kind == Kind::Ftp ? "ftp_server.py" : "sftp_server.py");
-        process_.setProgram(QStringLiteral("/usr/bin/python3"));
-        process_.setArguments({script, root(), QString::fromLatin1(kUser), QString::fromLatin1(kPassword)});
-        process_.setStandardErrorFile(log_.filePath(QStringLiteral("server.log")));
-        process_.start();
-        if (!process_.waitForStarted(10000)) {
-            throw std::runtime_error("the test server did not start");
-        }
-        QByteArray line;
-        while (!line.contains('\n') && process_.waitForReadyRead(30000)) {
-            line += process_.readAllStandardOutput();
-        }
-        port_ = line.trimmed().toUShort();
-        if (port_ == 0) {
-            throw std::runtime_error("the test server gave no port: " + log().toStdString());
-        }
+        port_ = startServerScript(
+            process_, {script, root(), QString::fromLatin1(kUser), QString::fromLatin1(kPassword)},
+            log_.filePath(QStringLiteral("server.log")));
     }
     ~TestServer() {
         process_.kill();

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/Station.h"
 #include "images/ImageFiles.h"
+#include "images/ReceivedImageView.h"
 #include "net/panel/NetPanel.h"
 #include "receive/panel/ReceivePanel.h"
 #include "testengine/TestEngineControl.h"
@@ -13,9 +14,11 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 using namespace nettest;
@@ -24,24 +27,6 @@ namespace {
 
 App& app() {
     return *App::instance();
-}
-
-void closeAllWindows() {
-    QApplication::closeAllWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-// Runs the event loop (the window's timers) until the condition holds; false at the deadline.
-bool runUntil(const std::function<bool()>& condition, int milliseconds = 60000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 class UploadPanelTest : public ::testing::Test {
@@ -213,6 +198,69 @@ TEST_F(UploadPanelTest, AStalledUploadHoldsUpNeitherTheTimersNorLaterUploadsAndE
     w.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(stalled.isNull());
+}
+
+TEST_F(UploadPanelTest, TheVersionCheckBoxShowsTheSwitchInvertedAndStoresItForTheNextLaunch) {
+    for (const bool stored : {false, true}) {
+        closeAllWindows();
+        app().noUpdateCheck = stored;
+        Window1& w = open();
+        EXPECT_EQ(w.CheckBoxLatestVersionCheck->isChecked(), !stored);
+        EXPECT_EQ(app().noUpdateCheck, stored) << "the opening keeps the switch";
+    }
+    Window1& w = open();
+    ControlValue::setChecked(w.CheckBoxLatestVersionCheck, false);
+    EXPECT_TRUE(app().noUpdateCheck);
+    ControlValue::setChecked(w.CheckBoxLatestVersionCheck, true);
+    EXPECT_FALSE(app().noUpdateCheck) << "off and on again: the check runs at the next launch";
+}
+
+// The test application has no image-host client identifier, so nothing goes to the image host; the
+// temporary picture is saved all the same, and an upload mode sends it to the FTP server under its
+// own name.
+TEST_F(UploadPanelTest, TheImageHostItemSavesTheTemporaryPictureWhichAlsoGoesToTheFtpServer) {
+    TestServer server(TestServer::Kind::Ftp);
+    Window1& w = open();
+    w.Timer1->stop();
+    prepareSave();
+    ControlValue::setRow(w.PopupMenuFtpUpload, 4);
+    typeAccount(server.address());
+    const QString temporary = QDir(images::privateDragFolder()).filePath("sstv_image.jpg");
+    QFile::remove(temporary);
+
+    const auto messages = [&w] {
+        QStringList texts;
+        for (QMessageBox* box : w.findChildren<QMessageBox*>()) {
+            if (box->isVisible()) {
+                texts << box->text();
+                box->close();
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return texts;
+    };
+
+    // The Edit item as the station binds it.
+    const MenuHandlers handlers = w.station().net().menuHandlers();
+    const auto upload = std::find_if(handlers.begin(), handlers.end(), [](const MenuHandler& h) {
+        return h.item == QLatin1String("EditUploadImageToImgur");
+    });
+    ASSERT_NE(upload, handlers.end());
+
+    EXPECT_TRUE(upload->run(0));
+    EXPECT_EQ(messages(), QStringList{"The image could not be uploaded"});
+    ASSERT_TRUE(QFileInfo::exists(temporary));
+    EXPECT_EQ(QImage(temporary).size(), QSize(320, 256)) << "the mode's picture, no information strip";
+    ASSERT_TRUE(runUntil([&] { return uploads().uploads().empty(); }));
+    EXPECT_EQ(server.files(), QStringList{"sstv_image.jpg"});
+    EXPECT_EQ(server.fileContent("sstv_image.jpg"), fileContent(QFileInfo(temporary)));
+    EXPECT_TRUE(savedFiles().isEmpty()) << "nothing lands in the save folder";
+
+    // A mode outside the list gives no picture: the message, and no upload of the older file.
+    window->station().receive().state().sstvStatus->sstvModeIndex = 99;
+    EXPECT_TRUE(upload->run(0));
+    EXPECT_EQ(messages(), QStringList{"The image could not be uploaded"});
+    EXPECT_TRUE(uploads().uploads().empty());
 }
 
 } // namespace

@@ -179,8 +179,9 @@ TEST_F(FrameTest, ReturnPressesTheDefaultButton) {
     pressReturn(host->TextField1);
     EXPECT_FALSE(host->isVisible()) << "OK closed the image host's window";
 
-    for (QPushButton* button :
-         {app().callsignLookupWindow()->PushButton1, app().windowOffsetSeconds()->PushButton1}) {
+    // The lookup window's Return is tested with the lookup itself, where a recorder stands in for
+    // the web browser that its button opens.
+    for (QPushButton* button : {app().windowOffsetSeconds()->PushButton1}) {
         int clicks = 0;
         QObject::connect(button, &QPushButton::clicked, button, [&] { ++clicks; });
         EXPECT_TRUE(button->isDefault());

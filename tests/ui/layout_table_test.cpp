@@ -2,6 +2,7 @@
 // class, page and parent, rectangle in window coordinates, caption, items and selected row,
 // enabled and visible state, and the settings of its kind.
 #include "layout_support.h"
+#include "app/App.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -115,7 +116,10 @@ void checkKindSettings(const ControlRow& row, QObject* control) {
         const bool takesFocus = !row.settings.contains("focus") || setting(row, "focus") == 1;
         EXPECT_EQ(button->focusPolicy() != Qt::NoFocus, takesFocus);
     } else if (kind == "CheckBox") {
-        EXPECT_FALSE(qobject_cast<QCheckBox*>(control)->isChecked());
+        // Boxes start unchecked, but the version-check box's Open handler ticks it while the check
+        // is on, as it is by default.
+        const bool ticked = row.name == "CheckBoxLatestVersionCheck" && !App::instance()->noUpdateCheck;
+        EXPECT_EQ(qobject_cast<QCheckBox*>(control)->isChecked(), ticked);
     } else if (kind == "TextField") {
         auto* field = qobject_cast<QLineEdit*>(control);
         const bool password = setting(row, "password") == 1;

@@ -1,15 +1,16 @@
 #include "CallsignLookupWindow.h"
 
 #include "app/Guard.h"
+#include "net/CallsignLookup.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-CallsignLookupWindow::CallsignLookupWindow(QWidget* parent)
+CallsignLookupWindow::CallsignLookupWindow(QString lookupHost, QWidget* parent)
     : SmallWindow(QStringLiteral("Callsign Lookup"), QSize(316, 62), Frame::FixedCloseOnly, parent),
       Label1(new QLabel(QStringLiteral("Callsign:"))), TextField1(new QLineEdit),
-      PushButton1(new QPushButton(QStringLiteral("Lookup"))) {
+      PushButton1(new QPushButton(QStringLiteral("Lookup"))), lookupHost_(std::move(lookupHost)) {
     setObjectName(QStringLiteral("CallsignLookupWindow"));
     Label1->setObjectName(QStringLiteral("Label1"));
     content()->place(Label1, QRect(20, 20, 61, 20));
@@ -24,4 +25,10 @@ CallsignLookupWindow::CallsignLookupWindow(QWidget* parent)
     });
 }
 
-void CallsignLookupWindow::PushButton1_Action() {}
+void CallsignLookupWindow::PushButton1_Action() {
+    // A desktop without a browser leaves nothing to report: the window closes in any case.
+    if (!net::openCallsignLookup(lookupHost_, TextField1->text())) {
+        qWarning("No web browser took the call sign lookup.");
+    }
+    close();
+}

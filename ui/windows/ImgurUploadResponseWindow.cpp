@@ -23,3 +23,11 @@ ImgurUploadResponseWindow::ImgurUploadResponseWindow(QWidget* parent)
 void ImgurUploadResponseWindow::PushButton1_Action() {
     close();
 }
+
+ImgurUploadResponseWindow* ImgurUploadResponseWindow::showLink(const QString& link) {
+    auto* window = new ImgurUploadResponseWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->TextField1->setText(link);
+    return window;
+}

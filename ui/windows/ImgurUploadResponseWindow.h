@@ -12,6 +12,9 @@ class ImgurUploadResponseWindow : public SmallWindow {
 public:
     explicit ImgurUploadResponseWindow(QWidget* parent = nullptr);
 
+    // A new window of its own (it goes when closed), shown, then its field set to the link.
+    static ImgurUploadResponseWindow* showLink(const QString& link);
+
     QLineEdit* TextField1;
     QPushButton* PushButton1;
 

@@ -54,6 +54,9 @@ void PictureNoiseFilter::clearNoise() {
     for (Grid& g : grids_)
         g.histogram.assign(kBins, 0);
     lastValues_.assign(gridScans_.size() * static_cast<size_t>(width_), 0.0f);
+    departure_.assign(gridScans_.size() * static_cast<size_t>(width_), 0.0f);
+    departureRow_.assign(gridScans_.size(), -2);
+    departureHistogram_.assign(gridScans_.size(), std::vector<int>(kDepartureBins, 0));
     haveLast_.assign(gridScans_.size(), 0);
 }
 
@@ -93,6 +96,25 @@ double PictureNoiseFilter::sigma(int scan) const {
     const Channel c = scanChannels_[static_cast<size_t>(scan)];
     const double k = (c == Channel::Cr || c == Channel::Cb) ? 1.5 : 1.0;
     return std::min(strength_.maxSigma * k, noise * k / strength_.divisor);
+}
+
+void PictureNoiseFilter::noteDeparture(int grid, float power) {
+    const int bin = std::clamp(static_cast<int>(8.0f * std::log2(power + 1.0f)), 0, kDepartureBins - 1);
+    ++departureHistogram_[static_cast<size_t>(grid)][static_cast<size_t>(bin)];
+}
+
+double PictureNoiseFilter::typicalDeparture(int grid) const {
+    const std::vector<int>& h = departureHistogram_[static_cast<size_t>(grid)];
+    int total = 0;
+    for (const int v : h)
+        total += v;
+    int seen = 0, bin = 0;
+    for (; bin < kDepartureBins - 1; ++bin) {
+        seen += h[static_cast<size_t>(bin)];
+        if (4 * seen >= total)
+            break;
+    }
+    return std::exp2((bin + 0.5) / 8.0) - 1.0;
 }
 
 int PictureNoiseFilter::rowOf(int unit, int scan) const {

@@ -264,10 +264,8 @@ double PictureReceiver::valueOf(std::complex<float> sum) const {
 void PictureReceiver::renderUnit(int unit, int lastUnit, UnitPixels& px) {
     for (int scan = 0; scan < filter_->scans(); ++scan) {
         filter_->smoothRow(
-            unit, scan, lastUnit, [this](std::complex<float> sum) { return valueOf(sum); }, row_);
-        std::vector<float>& out = px[filter_->scanChannel(scan)];
-        for (int x = 0; x < mode_->width; ++x)
-            out[static_cast<size_t>(x)] = static_cast<float>(valueOf(row_[static_cast<size_t>(x)]));
+            unit, scan, lastUnit, [this](std::complex<float> sum) { return valueOf(sum); },
+            px[filter_->scanChannel(scan)]);
     }
 }
 

@@ -1,5 +1,6 @@
 // Fine detail through a receiver's channel: patterns two pixels wide keep
-// their contrast where the noise allows it.
+// their contrast where the noise allows it, and in strong noise strokes as
+// wide as a small letter's stay while flat areas are still smoothed.
 #include "robust_support.h"
 
 #include <complex>
@@ -17,22 +18,43 @@ Picture grating(int width, int height) {
     return p;
 }
 
-// Modulation of the four-pixel period: the mean amplitude of that frequency
-// in the rows' luminance (away from the picture's edges).
-double modulation(const Picture& p, int width, int height) {
+double luminance(const Picture& p, int x, int y) {
+    const uint32_t v = p.at(x, y);
+    return 0.299 * ((v >> 16) & 0xFF) + 0.587 * ((v >> 8) & 0xFF) + 0.114 * (v & 0xFF);
+}
+
+// Modulation of a period of `period` pixels across columns x0..x1 (along
+// the rows) or down rows y0..y1 (along the columns): the mean amplitude of
+// that frequency in the luminance.
+double modulation(const Picture& p, int x0, int x1, int y0, int y1, int period, bool alongRows = true) {
     double sum = 0.0;
-    int rows = 0;
-    for (int y = 8; y < height - 8; ++y, ++rows) {
+    int lines = 0;
+    const int outer0 = alongRows ? y0 : x0, outer1 = alongRows ? y1 : x1;
+    const int inner0 = alongRows ? x0 : y0, inner1 = alongRows ? x1 : y1;
+    for (int o = outer0; o < outer1; ++o, ++lines) {
         std::complex<double> a;
         int n = 0;
-        for (int x = 16; x < width - 16; ++x, ++n) {
-            const uint32_t v = p.at(x, y);
-            const double l = 0.299 * ((v >> 16) & 0xFF) + 0.587 * ((v >> 8) & 0xFF) + 0.114 * (v & 0xFF);
-            a += l * std::polar(1.0, -2.0 * M_PI * x / 4.0);
-        }
+        for (int i = inner0; i < inner1; ++i, ++n)
+            a += luminance(p, alongRows ? i : o, alongRows ? o : i) * std::polar(1.0, -2.0 * M_PI * i / period);
         sum += 2.0 * std::abs(a) / n;
     }
-    return sum / rows;
+    return sum / lines;
+}
+
+double modulation(const Picture& p, int width, int height) {
+    return modulation(p, 16, width - 16, 8, height - 8, 4);
+}
+
+// Deviation of the luminance over a block (its noise where the block is flat).
+double deviation(const Picture& p, int x0, int x1, int y0, int y1) {
+    double s = 0.0, s2 = 0.0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n) {
+            const double l = luminance(p, x, y);
+            s += l, s2 += l * l;
+        }
+    return std::sqrt(std::max(0.0, s2 / n - (s / n) * (s / n)));
 }
 
 TEST(RobustDetail, TwoPixelStripesKeepTheirContrastAtALowNoiseFigure) {
@@ -52,6 +74,56 @@ TEST(RobustDetail, TwoPixelStripesKeepTheirContrastAtALowNoiseFigure) {
         // Before the sync pulses were placed by both their edges (the band
         // filter and the noise moved the leading one) Robot 36 kept 55 %.
         EXPECT_GT(kept, 0.6);
+    }
+}
+
+// Strokes three pixels wide, as in capitals some 12 pixels high: upright ones
+// in the top left quarter, lying ones in the top right, mid grey below.
+Picture strokesOverFlat(int width, int height) {
+    Picture p;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t v = 0xFF808080u;
+            if (y < height / 2)
+                v = ((x < width / 2 ? x : y) / 3) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+            p.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = v;
+        }
+    return p;
+}
+
+// Before the width of the smoothing was chosen pixel by pixel, one width for
+// the whole picture followed the noise: at 0 dB it blurred such strokes to
+// some 10 to 30 % of their contrast (call signs came out as a smear).
+TEST(RobustDetail, StrokesStayAndFlatAreasCalmInStrongNoise) {
+    // Along the row Robot 36's pixels are the shorter: the discriminator's
+    // products at 0 dB span some two and a half of them.
+    const struct {
+        int vis;
+        double upright;
+    } cases[] = {{44, 0.5}, {8, 0.2}};
+    for (const auto& k : cases) {
+        const int vis = k.vis;
+        const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
+        SCOPED_TRACE(mode.name);
+        const int w = mode.width, h = mode.height;
+        const Picture sent = strokesOverFlat(w, h);
+        ChannelOptions c;
+        c.snrDb = 0.0;
+        const ConditionResult r = decodeThrough(vis, c, {}, sent);
+        ASSERT_EQ(r.status.state, kFinished);
+        const int m = 12; // clear of the quarters' borders
+        const double upright = modulation(r.picture, m, w / 2 - m, m, h / 2 - m, 6) /
+                               modulation(sent, m, w / 2 - m, m, h / 2 - m, 6);
+        const double lying = modulation(r.picture, w / 2 + m, w - m, m, h / 2 - m, 6, false) /
+                             modulation(sent, w / 2 + m, w - m, m, h / 2 - m, 6, false);
+        const double flat = deviation(r.picture, m, w - m, h / 2 + m, h - m);
+        std::printf("%-10s at 0 dB: upright strokes %.0f %%, lying %.0f %% of their contrast; flat grey "
+                    "deviates %.1f levels\n",
+                    std::string(mode.name).c_str(), 100.0 * upright, 100.0 * lying, flat);
+        EXPECT_GT(upright, k.upright);
+        EXPECT_GT(lying, 0.35);
+        // Unsmoothed, the grey deviates by some 40 levels at 0 dB.
+        EXPECT_LT(flat, 15.0);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "engine/SstvModeClass.h"
 #include "transmit/SerialPorts.h"
 #include "transmit/StatusMessages.h"
+#include "transmit/SdrDxPorts.h"
 #include "ui/ToolTips.h"
 
 #include <QApplication>
@@ -61,6 +62,8 @@ public:
         // addresses are fixed but no client identifier and no version server are set, so a test's
         // application never talks to the outside.
         net::WebDestinations web;
+        // The UDP ports of the SDR program's plug-in.
+        transmit::SdrDxPorts sdrDxPorts;
 
         static Paths forThisProgram(); // needs the application object to exist
     };

@@ -29,6 +29,7 @@ Station::Station(Window1& window)
                                             savePorts_, App::instance()->galleryPorts(), transmitGalleryPorts_)),
       receive_(std::make_unique<ReceivePanel>(receive::ReceiveControls::of(window), window,
                                               std::make_unique<ReceivePorts>(*this))) {
+    transmit_->sdrLink().useNeighbours(std::make_unique<SdrLinkPorts>(*this));
     wire(window.Timer1).action(*this, &Station::Timer1_Action);
     receive_->audioFiles().askStartOffset = [](const QString& file) {
         if (WindowOffsetSeconds* offset = App::instance()->windowOffsetSeconds()) {
@@ -61,11 +62,12 @@ void Station::Timer1_Action() {
     if (receive_->poll().tick()) {
         images_->pollDisplays();
     }
+    transmit_->civ().CheckSerial();
 }
 
 void Station::close() {
     transmit_->close();
     editor_->close();
     receive_->close();
-    transmit_->CloseSdrDxLink();
+    transmit_->sdrLink().CloseSdrDxLink();
 }

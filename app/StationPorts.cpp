@@ -13,12 +13,14 @@
 #include "ui/Window1.h"
 #include "ui/windows/ImgurUploadResponseWindow.h"
 #include "ui/windows/WindowFonts.h"
+#include "widgets/ControlEvents.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -40,7 +42,7 @@ void ReceivePorts::SendUdpStatusMessage(const QString& text) {
 }
 
 void ReceivePorts::SendSdrDxMessage(const QString& text) {
-    station_.transmit().SendSdrDxMessage(text);
+    station_.transmit().sdrLink().SendSdrDxMessage(text);
 }
 
 bool ReceivePorts::inTransmitMode() const {
@@ -178,4 +180,42 @@ bool ImageHostPorts::SaveCurrentSstvImage(const QFileInfo& file, const QString& 
 
 void ImageHostPorts::showLinkWindow(const QString& link) {
     ImgurUploadResponseWindow::showLink(link);
+}
+
+// ---- The SDR link's ports
+
+QString SdrLinkPorts::vrxChString() const {
+    return station_.receive().state().vrxChString;
+}
+
+void SdrLinkPorts::setAudioStreamRate(std::int64_t rate) {
+    station_.receive().state().audioStreamRate = rate;
+}
+
+QStringList SdrLinkPorts::soundInputRows() const {
+    const QComboBox* menu = station_.receive().controls().SoundInputPopupMenu;
+    QStringList rows;
+    for (int i = 0; i < menu->count(); ++i) {
+        rows << menu->itemText(i);
+    }
+    return rows;
+}
+
+int SdrLinkPorts::soundInputRow() const {
+    return station_.receive().controls().SoundInputPopupMenu->currentIndex();
+}
+
+void SdrLinkPorts::setSoundInputRows(const QStringList& rows, int row, bool raiseChange) {
+    QComboBox* menu = station_.receive().controls().SoundInputPopupMenu;
+    {
+        const QSignalBlocker quiet(menu);
+        menu->clear();
+        menu->addItems(rows);
+        menu->setCurrentIndex(row);
+    }
+    if (raiseChange) {
+        if (ControlEvents* events = ControlEvents::find(menu)) {
+            events->raise(ControlEvent::Change);
+        }
+    }
 }

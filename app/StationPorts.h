@@ -7,6 +7,7 @@
 #include "images/TransmitGalleryNeighbours.h"
 #include "net/ImageHostNeighbours.h"
 #include "receive/ReceiveNeighbours.h"
+#include "transmit/SdrLinkNeighbours.h"
 
 class Station;
 
@@ -95,6 +96,22 @@ public:
     QString temporaryFolder() const override;
     bool SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText) override;
     void showLinkWindow(const QString& link) override;
+
+private:
+    Station& station_;
+};
+
+// What the SDR link needs of the receive panel: the receiver prefix, the stream's rate and the sound
+// input menu's rows.
+class SdrLinkPorts : public transmit::SdrLinkNeighbours {
+public:
+    explicit SdrLinkPorts(Station& station) : station_(station) {}
+
+    QString vrxChString() const override;
+    void setAudioStreamRate(std::int64_t rate) override;
+    QStringList soundInputRows() const override;
+    int soundInputRow() const override;
+    void setSoundInputRows(const QStringList& rows, int row, bool raiseChange) override;
 
 private:
     Station& station_;

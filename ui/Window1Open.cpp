@@ -50,7 +50,7 @@ void Window1::Event_Open() {
     TransmitPanel& transmit = station_->transmit();
 
     // The SDR link object, not listening yet; no image start time. No CI-V radio is ever made.
-    transmit.CreateSdrDxLink();
+    transmit.sdrLink().CreateSdrDxLink();
     receiveState.imageStartTimestamp = 0.0;
     tidyLayout();
     station_->editor().textColor = QColor(0, 0, 0);
@@ -78,7 +78,7 @@ void Window1::Event_Open() {
     if (QAction* item = app.mainMenuBar().item(QStringLiteral("EditAutoSwitchToFromGallery"))) {
         item->setChecked(app.prefsAutoSwitchGalleryReceive);
     }
-    transmit.InitSdrDxInterface();
+    transmit.sdrLink().InitSdrDxInterface();
     station_->net().openStoredSettings(app);
     if (const QString notice = app.takePrefsNotice(); !notice.isEmpty()) {
         IgnoredVisLabel->setText(notice); // the status line under the picture, until a picture arrives

@@ -126,6 +126,9 @@ TEST(AppLifecycle, ARandomBytesPreferencesFileIsKeptAndReplacedByAGoodOne) {
         // otherwise it rightly shows none.
         if (menu->objectName() == QLatin1String("FontsPopupMenu"))
             continue;
+        // The SDR frequency menu selects none: the SDR program is tuned only when the user picks.
+        if (menu->objectName() == QLatin1String("PopupMenuSstvFreqs"))
+            continue;
         if (menu->count() > 0)
             EXPECT_GE(menu->currentIndex(), 0) << menu->objectName().toStdString() << " shows no row";
     }

@@ -1,6 +1,7 @@
 // Every control of the built main window against the control table: found by name, its Qt
 // class, page and parent, rectangle in window coordinates, caption, items and selected row,
 // enabled and visible state, and the settings of its kind.
+#include "app/App.h"
 #include "layout_support.h"
 #include "app/App.h"
 
@@ -233,7 +234,10 @@ TEST(LayoutTable, EveryControlStandsAsTheTableSays) {
             ASSERT_TRUE(row.hasRect);
             EXPECT_EQ(QRect(layout_test::windowPosition(*window, widget), widget->size()), row.windowRect());
 
-            EXPECT_EQ(widget->isEnabled(), row.enabled);
+            // The SDR frequency menu's plug-in box enables it only with its option on.
+            const bool enabledAtOpening =
+                row.name == QLatin1String("PopupMenuSstvFreqs") ? App::instance()->prefsUnoPlugin : row.enabled;
+            EXPECT_EQ(widget->isEnabled(), enabledAtOpening);
             EXPECT_EQ(!widget->isHidden(), row.visible);
             if (row.visible && (row.page < 0 || row.page == page)) {
                 EXPECT_TRUE(widget->isVisible()) << "shown on its page";

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -41,9 +42,11 @@ struct TransmitControls {
     QComboBox* PopupMenuSerialBaud = nullptr;
     QLineEdit* TextFieldRadioIDHex = nullptr;
     QLineEdit* TextFieldOurIDHex = nullptr;
+    QComboBox* PopupFreqBytes = nullptr;
     QLineEdit* TextFieldFreq = nullptr;
     QComboBox* PopupMenuRadioMode = nullptr;
     QPushButton* PushButtonSetFreq = nullptr;
+    QListWidget* ListboxCiv = nullptr;
     QPushButton* PushButtonClearCiv = nullptr;
     QComboBox* PopupMenuFilter = nullptr;
     QCheckBox* CheckBoxSendCallAfterImage = nullptr;
@@ -80,9 +83,11 @@ struct TransmitControls {
         c.PopupMenuSerialBaud = w.PopupMenuSerialBaud;
         c.TextFieldRadioIDHex = w.TextFieldRadioIDHex;
         c.TextFieldOurIDHex = w.TextFieldOurIDHex;
+        c.PopupFreqBytes = w.PopupFreqBytes;
         c.TextFieldFreq = w.TextFieldFreq;
         c.PopupMenuRadioMode = w.PopupMenuRadioMode;
         c.PushButtonSetFreq = w.PushButtonSetFreq;
+        c.ListboxCiv = w.ListboxCiv;
         c.PushButtonClearCiv = w.PushButtonClearCiv;
         c.PopupMenuFilter = w.PopupMenuFilter;
         c.CheckBoxSendCallAfterImage = w.CheckBoxSendCallAfterImage;

@@ -14,7 +14,8 @@
 
 TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls, App& app)
     : controls_(controls), display_(controls_, *this), serialPtt_(controls_, app, app.paths().serialPorts),
-      statusMessages_(controls_, app, app.paths().statusDestination) {
+      statusMessages_(controls_, app, app.paths().statusDestination), sdrLink_(controls_, app.paths().sdrDxPorts),
+      civ_(controls_) {
     connectControls();
 }
 
@@ -32,27 +33,10 @@ void TransmitPanel::connectControls() {
         .open(*this, &TransmitPanel::TransmitImageCanvas_Open);
     wire(c.SstvModeTransmitPopupMenu).change(*this, &TransmitPanel::SstvModeTransmitPopupMenu_Change);
     wire(c.PushButtonPasteImage).action(*this, &TransmitPanel::PushButtonPasteImage_Action);
-    wire(c.CheckBoxEnableCiV).action(*this, &TransmitPanel::CheckBoxEnableCiV_Action);
-    wire(c.TextFieldRadioIDHex).textChange(*this, &TransmitPanel::TextFieldRadioIDHex_TextChange);
-    wire(c.TextFieldOurIDHex).textChange(*this, &TransmitPanel::TextFieldOurIDHex_TextChange);
-    wire(c.TextFieldFreq).keyDown(*this, &TransmitPanel::TextFieldFreq_KeyDown);
-    wire(c.PopupMenuRadioMode).change(*this, &TransmitPanel::PopupMenuRadioMode_Change);
-    wire(c.PushButtonSetFreq).action(*this, &TransmitPanel::PushButtonSetFreq_Action);
-    wire(c.PushButtonClearCiv).action(*this, &TransmitPanel::PushButtonClearCiv_Action);
-    wire(c.PopupMenuFilter).change(*this, &TransmitPanel::PopupMenuFilter_Change);
     wire(c.CheckBoxSendCallAfterImage).action(*this, &TransmitPanel::CheckBoxSendCallAfterImage_Action);
     wire(c.TextFieldWPM).textChange(*this, &TransmitPanel::TextFieldWPM_TextChange);
     wire(c.SliderCallDelay).valueChanged(*this, &TransmitPanel::SliderCallDelay_ValueChanged);
     wire(c.TextFieldTxPPM).textChange(*this, &TransmitPanel::TextFieldTxPPM_TextChange);
-    wire(c.CheckBoxUnoPlugin)
-        .open(*this, &TransmitPanel::CheckBoxUnoPlugin_Open)
-        .action(*this, &TransmitPanel::CheckBoxUnoPlugin_Action);
-    wire(c.PopupMenuSstvFreqs)
-        .open(*this, &TransmitPanel::PopupMenuSstvFreqs_Open)
-        .change(*this, &TransmitPanel::PopupMenuSstvFreqs_Change);
-    wire(c.CheckBoxLoopback)
-        .open(*this, &TransmitPanel::CheckBoxLoopback_Open)
-        .action(*this, &TransmitPanel::CheckBoxLoopback_Action);
     wire(c.TextFieldToneFreq)
         .textChange(*this, &TransmitPanel::TextFieldToneFreq_TextChange)
         .open(*this, &TransmitPanel::TextFieldToneFreq_Open);
@@ -88,37 +72,14 @@ void TransmitPanel::TransmitImageCanvas_DropObject(const QMimeData&, int) {}
 void TransmitPanel::TransmitImageCanvas_Open() {}
 void TransmitPanel::SstvModeTransmitPopupMenu_Change() {}
 void TransmitPanel::PushButtonPasteImage_Action() {}
-void TransmitPanel::CheckBoxEnableCiV_Action() {}
-void TransmitPanel::TextFieldRadioIDHex_TextChange() {}
-void TransmitPanel::TextFieldOurIDHex_TextChange() {}
-bool TransmitPanel::TextFieldFreq_KeyDown(const QString&) {
-    return false;
-}
-void TransmitPanel::PopupMenuRadioMode_Change() {}
-void TransmitPanel::PushButtonSetFreq_Action() {}
-void TransmitPanel::PushButtonClearCiv_Action() {}
-void TransmitPanel::PopupMenuFilter_Change() {}
 void TransmitPanel::CheckBoxSendCallAfterImage_Action() {}
 void TransmitPanel::TextFieldWPM_TextChange() {}
 void TransmitPanel::SliderCallDelay_ValueChanged() {}
 void TransmitPanel::TextFieldTxPPM_TextChange() {}
-void TransmitPanel::CheckBoxUnoPlugin_Open() {}
-void TransmitPanel::CheckBoxUnoPlugin_Action() {}
-void TransmitPanel::PopupMenuSstvFreqs_Open() {}
-void TransmitPanel::PopupMenuSstvFreqs_Change() {}
-void TransmitPanel::CheckBoxLoopback_Open() {}
-void TransmitPanel::CheckBoxLoopback_Action() {}
 void TransmitPanel::TextFieldToneFreq_TextChange() {}
 void TransmitPanel::TextFieldToneFreq_Open() {}
 
-// Until the transmit and radio links work fills it in, SDR commands are not sent.
-void TransmitPanel::SendSdrDxMessage(const QString&) {}
-
-// Until the transmit and radio links work fills these in, there is no SDR link and the transmit
-// menu items do nothing.
-void TransmitPanel::CreateSdrDxLink() {}
-void TransmitPanel::InitSdrDxInterface() {}
-void TransmitPanel::CloseSdrDxLink() {}
+// Until the transmit and radio links work fills these in, the transmit menu items do nothing.
 void TransmitPanel::_FileLoadTransmitImage_Action() {}
 void TransmitPanel::_FileSaveTransmitWAVEFile_Action() {}
 void TransmitPanel::_EditPasteImageToTransmitBuffer_Action() {}

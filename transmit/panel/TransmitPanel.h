@@ -8,6 +8,8 @@
 #include "transmit/TransmitLink.h"
 #include "transmit/panel/SerialPttControl.h"
 #include "transmit/panel/StatusMessageControl.h"
+#include "transmit/panel/CivControl.h"
+#include "transmit/panel/SdrLinkControl.h"
 #include "transmit/panel/TransmitControls.h"
 #include "transmit/panel/TransmitStatusDisplay.h"
 #include "widgets/MenuHandlers.h"
@@ -38,6 +40,10 @@ public:
     const transmit::TransmitControls& controls() const { return controls_; }
     transmit::SerialPttControl& serialPtt() { return serialPtt_; }
     transmit::StatusMessageControl& statusMessages() { return statusMessages_; }
+    // The link to the SDR program (its Setup controls, commands and replies) and the dormant CI-V
+    // radio group.
+    transmit::SdrLinkControl& sdrLink() { return sdrLink_; }
+    transmit::CivControl& civ() { return civ_; }
 
     // BevelButton1750
     void BevelButton1750_Action();
@@ -70,29 +76,6 @@ public:
     // PushButtonPasteImage
     void PushButtonPasteImage_Action();
 
-    // CheckBoxEnableCiV
-    void CheckBoxEnableCiV_Action();
-
-    // TextFieldRadioIDHex
-    void TextFieldRadioIDHex_TextChange();
-
-    // TextFieldOurIDHex
-    void TextFieldOurIDHex_TextChange();
-
-    // TextFieldFreq
-    bool TextFieldFreq_KeyDown(const QString& key);
-
-    // PopupMenuRadioMode
-    void PopupMenuRadioMode_Change();
-
-    // PushButtonSetFreq
-    void PushButtonSetFreq_Action();
-
-    // PushButtonClearCiv
-    void PushButtonClearCiv_Action();
-
-    // PopupMenuFilter
-    void PopupMenuFilter_Change();
 
     // CheckBoxSendCallAfterImage
     void CheckBoxSendCallAfterImage_Action();
@@ -106,18 +89,6 @@ public:
     // TextFieldTxPPM
     void TextFieldTxPPM_TextChange();
 
-    // CheckBoxUnoPlugin
-    void CheckBoxUnoPlugin_Open();
-    void CheckBoxUnoPlugin_Action();
-
-    // PopupMenuSstvFreqs
-    void PopupMenuSstvFreqs_Open();
-    void PopupMenuSstvFreqs_Change();
-
-    // CheckBoxLoopback
-    void CheckBoxLoopback_Open();
-    void CheckBoxLoopback_Action();
-
     // TextFieldToneFreq
     void TextFieldToneFreq_TextChange();
     void TextFieldToneFreq_Open();
@@ -126,8 +97,6 @@ public:
     // work fills them in.
     // Broadcasts a status message ("RXSTART ", "RXSTOP", "TXSTOP", ...) on the status port.
     void SendUdpStatusMessage(const QString& text) override { statusMessages_.SendUdpStatusMessage(text); }
-    // Sends a command ("staud:1", "03staud:0", ...) to the SDR program.
-    void SendSdrDxMessage(const QString& text);
     // Raises or drops PTT on the serial port.
     void SetPtt(bool on) override { serialPtt_.SetPtt(on); }
     // A transmission runs: set by the transmit start, cleared when the status display sees the
@@ -157,13 +126,6 @@ public:
 
     // ---- Services the main window's opening, closing and menus call; the transmit and radio
     // links work fills them in.
-    // Makes the window's SDR link object (theSdrDxUDPSocket), not listening yet.
-    void CreateSdrDxLink();
-    // Closes the link's receive socket and, with the SDR plug-in option on, listens on its port and
-    // announces itself to the SDR program; nothing before the link object exists.
-    void InitSdrDxInterface();
-    // Closes the SDR link's receive socket, when there is a link.
-    void CloseSdrDxLink();
     // Menu actions: File "Load Transmit Image...", File "Save Transmit WAVE File...", Edit "Paste
     // Image To Transmit Buffer".
     void _FileLoadTransmitImage_Action();
@@ -184,6 +146,8 @@ private:
     transmit::TransmitStatusDisplay display_;
     transmit::SerialPttControl serialPtt_;
     transmit::StatusMessageControl statusMessages_;
+    transmit::SdrLinkControl sdrLink_;
+    transmit::CivControl civ_;
     bool inTransmitMode_ = false;
     bool didSendCw_ = false;
 };

@@ -1,0 +1,167 @@
+// The main window on the real signal engine, opened as the program opens it, and a fake SDR program
+// on 127.0.0.1 that hears the commands the engine sends, answers on the link's port and streams
+// audio to the engine's listener.
+#pragma once
+
+#include "app/App.h"
+#include "app/Station.h"
+#include "receive/panel/ReceivePanel.h"
+#include "transmit/panel/TransmitPanel.h"
+#include "ui/Window1.h"
+#include "widgets/ControlValue.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUdpSocket>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace radio_test {
+
+inline App& app() {
+    return *App::instance();
+}
+
+inline const transmit::SdrDxPorts& sdrPorts() {
+    return app().paths().sdrDxPorts;
+}
+
+inline void spin(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+inline bool spinUntil(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+// The SDR program's side of the conversation: it listens on the command port.
+class FakeSdrProgram {
+public:
+    FakeSdrProgram() {
+        if (!commands_.bind(QHostAddress(QHostAddress::LocalHost), quint16(sdrPorts().commands))) {
+            throw std::runtime_error("the fake SDR program cannot listen on its command port");
+        }
+    }
+
+    // The commands heard within the time, as their bytes (each with its NUL). Waits for `count`
+    // commands, or lets the time pass to show that none more came.
+    QList<QByteArray> heard(int count = 0, int milliseconds = 400) {
+        QList<QByteArray> got;
+        const auto drain = [&] {
+            while (commands_.hasPendingDatagrams()) {
+                got << commands_.receiveDatagram().data();
+            }
+        };
+        if (count > 0) {
+            spinUntil(
+                [&] {
+                    drain();
+                    return got.size() >= count;
+                },
+                3000);
+        }
+        spin(count > 0 ? 50 : milliseconds);
+        drain();
+        return got;
+    }
+
+    // A reply to the link's port; handled when this returns.
+    void reply(const QByteArray& text) {
+        QUdpSocket out;
+        out.writeDatagram(text, QHostAddress(QHostAddress::LocalHost), quint16(sdrPorts().replies));
+        spin(100);
+    }
+
+private:
+    QUdpSocket commands_;
+};
+
+// The bytes of one command as the program receives it.
+inline QByteArray command(const char* text) {
+    return QByteArray(text) + '\0';
+}
+
+// The station's main window with the settings a test gives, opened as the program opens it.
+class SdrWindow {
+public:
+    explicit SdrWindow(const std::function<void(App&)>& setUp = {}) {
+        static_cast<AppSettings&>(app()) = AppSettings{};
+        app().prefsSaveDirectory = folder_.path();
+        app().noUpdateCheck = true;
+        app().prefsUseLoopback = 1;
+        if (setUp) {
+            setUp(app());
+        }
+        window_ = std::make_unique<Window1>();
+        window_->Timer1->stop();
+        window_->TimerFtp->stop();
+        window_->Event_Open();
+    }
+    ~SdrWindow() {
+        if (window_) {
+            window_->close();
+        }
+        app().engine().CloseUdpAudioListener();
+    }
+
+    Window1& window() { return *window_; }
+    TransmitPanel& transmit() { return window_->station().transmit(); }
+    ReceivePanel& receive() { return window_->station().receive(); }
+    transmit::SdrLinkControl& link() { return transmit().sdrLink(); }
+
+    // Two sound devices before the streaming row, the first chosen, as on a machine with sound
+    // cards (the test machine may have none); nothing is raised.
+    void useTwoDevices() {
+        const QSignalBlocker quiet(window_->SoundInputPopupMenu);
+        window_->SoundInputPopupMenu->clear();
+        window_->SoundInputPopupMenu->addItems(
+            {QStringLiteral("Mic"), QStringLiteral("Line In"), QStringLiteral("Streaming")});
+        window_->SoundInputPopupMenu->setCurrentIndex(0);
+    }
+    // Chooses a row of the sound input menu by its text, as the user does.
+    void chooseInput(const QString& text) {
+        const int row = window_->SoundInputPopupMenu->findText(text);
+        ASSERT_GE(row, 0) << text.toStdString();
+        ControlValue::setRow(window_->SoundInputPopupMenu, row);
+    }
+    void chooseFrequency(const QString& text) {
+        const int row = window_->PopupMenuSstvFreqs->findText(text);
+        ASSERT_GE(row, 0) << text.toStdString();
+        ControlValue::setRow(window_->PopupMenuSstvFreqs, row);
+    }
+    QStringList inputRows() const {
+        QStringList rows;
+        for (int i = 0; i < window_->SoundInputPopupMenu->count(); ++i) {
+            rows << window_->SoundInputPopupMenu->itemText(i);
+        }
+        return rows;
+    }
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<Window1> window_;
+};
+
+// True when nothing holds the UDP port on the loopback address.
+inline bool portIsFree(std::int64_t port) {
+    QUdpSocket probe;
+    return probe.bind(QHostAddress(QHostAddress::LocalHost), quint16(port));
+}
+
+} // namespace radio_test

@@ -1,0 +1,69 @@
+// The radio tests' application object: the station on the real signal engine, whose commands to the
+// SDR program go to 127.0.0.1, with the SDR program's ports moved to free ones so that the fake
+// program of the tests hears them and no real SDR program or other test does.
+#include "app/App.h"
+
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Free UDP ports on the loopback address, all different (each stays bound until all are chosen).
+std::vector<std::int64_t> freePorts(int count) {
+    std::vector<int> held;
+    std::vector<std::int64_t> ports;
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+        held.push_back(fd);
+        ports.push_back(ntohs(address.sin_port));
+    }
+    for (int fd : held) {
+        ::close(fd);
+    }
+    return ports;
+}
+
+class RadioApplication : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_ = std::make_unique<QTemporaryDir>();
+        App::Paths paths;
+        paths.engineLibrary = QStringLiteral(STATION_FRAMEWORKS_DIR "/libSstvEngine.so");
+        paths.prefs.besideProgram = folder_->filePath(QStringLiteral("bin/Orvik SSTV Prefs"));
+        paths.prefs.userConfig = folder_->filePath(QStringLiteral("config/Orvik SSTV Prefs"));
+        paths.resourcesFolder = folder_->filePath(QStringLiteral("Resources"));
+        paths.sftpKnownHosts = folder_->filePath(QStringLiteral("config/sftp_known_hosts"));
+        const std::vector<std::int64_t> ports = freePorts(3);
+        paths.sdrDxPorts = {ports[0], ports[1], ports[2]};
+        app_ = std::make_unique<App>(argc_, argv_, paths);
+        app_->engine().CreateSstvBackgroundThread(); // as the program starts it, before the window
+    }
+    void TearDown() override {
+        app_.reset();
+        folder_.reset();
+    }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "tests_radio";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<App> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new RadioApplication);
+
+} // namespace

@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "app/GalleryPorts.h"
-#include "ui/menus/MainMenuBar.h"
 #include "editor/panel/EditorPanel.h"
 #include "images/panel/ImagesPanel.h"
 #include "net/panel/NetPanel.h"
@@ -10,6 +9,7 @@
 #include "transmit/panel/TransmitPanel.h"
 #include "ui/FramePanel.h"
 #include "ui/Window1.h"
+#include "ui/menus/MainMenuBar.h"
 #include "ui/windows/WindowOffsetSeconds.h"
 #include "widgets/EventWiring.h"
 
@@ -18,7 +18,9 @@
 
 Station::Station(Window1& window)
     : window_(window), savePorts_(*this), transmitGalleryPorts_(*this), imageHostPorts_(*this),
-      transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window), *App::instance())),
+      transmitPorts_(*this),
+      transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window), *App::instance(),
+                                                transmitPorts_)),
       net_(std::make_unique<NetPanel>(net::NetControls::of(window), *App::instance(),
                                       App::instance()->paths().sftpKnownHosts, imageHostPorts_,
                                       App::instance()->paths().web.imageHost, window)),
@@ -26,7 +28,8 @@ Station::Station(Window1& window)
                                             std::make_unique<EditorPorts>(*this))),
       frame_(std::make_unique<FramePanel>(FrameControls::of(window))),
       images_(std::make_unique<ImagesPanel>(images::ImagesControls::of(window), window, *window.TabPanel1,
-                                            savePorts_, App::instance()->galleryPorts(), transmitGalleryPorts_)),
+                                            savePorts_, App::instance()->galleryPorts(),
+                                            transmitGalleryPorts_)),
       receive_(std::make_unique<ReceivePanel>(receive::ReceiveControls::of(window), window,
                                               std::make_unique<ReceivePorts>(*this))) {
     transmit_->sdrLink().useNeighbours(std::make_unique<SdrLinkPorts>(*this));

@@ -53,6 +53,7 @@ private:
     SavePorts savePorts_;
     TransmitGalleryPorts transmitGalleryPorts_;
     ImageHostPorts imageHostPorts_;
+    TransmitPorts transmitPorts_;
     std::unique_ptr<TransmitPanel> transmit_;
     std::unique_ptr<NetPanel> net_;
     std::unique_ptr<EditorPanel> editor_;

@@ -14,6 +14,7 @@
 #include "ui/windows/ImgurUploadResponseWindow.h"
 #include "ui/windows/WindowFonts.h"
 #include "widgets/ControlEvents.h"
+#include "widgets/ControlValue.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -67,6 +68,36 @@ void ReceivePorts::AutoSwitchGalleryReceive(std::int64_t kind) {
 
 void ReceivePorts::setAutoSwitchGalleryReceiveFlag(bool on) {
     station_.images().autoSwitchGalleryReceiveFlag = on;
+}
+
+// ---- The transmit panel's ports
+
+engine::SstvEngineApi& TransmitPorts::engine() {
+    return App::instance()->engine();
+}
+
+AppSettings& TransmitPorts::settings() {
+    return *App::instance();
+}
+
+EngineBitmap& TransmitPorts::transmitBitmap() {
+    return App::instance()->transmitBitmap();
+}
+
+std::int64_t TransmitPorts::receiveModeRow() const {
+    return station_.receive().controls().SstvModePopupMenu->currentIndex();
+}
+
+void TransmitPorts::selectReceiveModeRow(std::int64_t row) {
+    ControlValue::setRow(station_.receive().controls().SstvModePopupMenu, int(row));
+}
+
+void TransmitPorts::SetSstvMode(std::int64_t row) {
+    station_.receive().decode().SetSstvMode(row);
+}
+
+engine::SstvStatusClass* TransmitPorts::sstvStatus() {
+    return station_.receive().state().sstvStatus.get();
 }
 
 // ---- The received-images panel's save ports
@@ -141,7 +172,7 @@ void SavePorts::WriteToSyslogWindow(const QString& line) {
 // ---- The editor panel's ports
 
 void EditorPorts::setTransmitImage(const QImage& picture) {
-    station_.transmit().imageToTransmit = picture;
+    station_.transmit().setImageToTransmit(picture);
 }
 
 std::optional<QSize> EditorPorts::currentModeImageSize() const {
@@ -159,9 +190,7 @@ void EditorPorts::showFontWindow() {
 // ---- The transmit gallery's ports
 
 void TransmitGalleryPorts::setImageToTransmit(const QImage& picture) {
-    TransmitPanel& transmit = station_.transmit();
-    transmit.imageToTransmit = picture;
-    transmit.controls().TransmitImageCanvas->update();
+    station_.transmit().setImageToTransmit(picture);
 }
 
 void TransmitGalleryPorts::SetEditorBackgroundImage(const QImage& picture) {

@@ -9,6 +9,8 @@
 #include "receive/ReceiveNeighbours.h"
 #include "transmit/SdrLinkNeighbours.h"
 
+#include "transmit/TransmitNeighbours.h"
+
 class Station;
 
 // What the receive panel needs: the transmit panel's messages, state, mode menu and status display,
@@ -25,6 +27,24 @@ public:
     void SaveCurrentSstvImageWithTimestampFilename() override;
     void AutoSwitchGalleryReceive(std::int64_t kind) override;
     void setAutoSwitchGalleryReceiveFlag(bool on) override;
+
+private:
+    Station& station_;
+};
+
+// What transmitting needs: the application's engine, settings and transmit bitmap, and the receive
+// panel's mode menu and status snapshot.
+class TransmitPorts : public transmit::TransmitNeighbours {
+public:
+    explicit TransmitPorts(Station& station) : station_(station) {}
+
+    engine::SstvEngineApi& engine() override;
+    AppSettings& settings() override;
+    EngineBitmap& transmitBitmap() override;
+    std::int64_t receiveModeRow() const override;
+    void selectReceiveModeRow(std::int64_t row) override;
+    void SetSstvMode(std::int64_t row) override;
+    engine::SstvStatusClass* sstvStatus() override;
 
 private:
     Station& station_;

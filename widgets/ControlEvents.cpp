@@ -13,12 +13,14 @@
 #include <QMenu>
 #include <QMetaEnum>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -226,6 +228,29 @@ void ControlEvents::setDropObject(DropObjectHandler handler) {
     dropObject_ = std::move(handler);
 }
 
+void ControlEvents::setAcceptedFileTypes(const QStringList& mimeNames) {
+    acceptedFileTypes_ = mimeNames;
+}
+
+bool ControlEvents::acceptsDrag(const QMimeData& data) const {
+    if (data.hasImage()) {
+        return true;
+    }
+    if (!data.hasUrls()) {
+        return false;
+    }
+    if (acceptedFileTypes_.isEmpty()) {
+        return true;
+    }
+    const QUrl first = data.urls().value(0);
+    if (!first.isLocalFile()) {
+        return false;
+    }
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(first.toLocalFile());
+    return std::any_of(acceptedFileTypes_.cbegin(), acceptedFileTypes_.cend(),
+                       [&type](const QString& name) { return type.inherits(name); });
+}
+
 void ControlEvents::setConstructContextualMenu(ConstructMenuHandler handler) {
     requireWidget(ControlEvent::ConstructContextualMenu)->installEventFilter(this);
     markWired(ControlEvent::ConstructContextualMenu);
@@ -307,7 +332,7 @@ bool ControlEvents::filter(QEvent* event) {
         if (dropObject_ && widget->acceptDrops()) {
             auto* drag = static_cast<QDropEvent*>(event);
             const QMimeData* data = drag->mimeData();
-            if (data != nullptr && (data->hasUrls() || data->hasImage())) {
+            if (data != nullptr && acceptsDrag(*data)) {
                 drag->acceptProposedAction();
                 return true;
             }

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 
@@ -82,6 +83,10 @@ public:
     void setKeyDown(KeyDownHandler handler);
     void setPaint(PaintHandler handler);
     void setDropObject(DropObjectHandler handler);
+    // The file types (MIME names, "image/png") a drag may carry to reach the DropObject handler:
+    // with any registered, a drag is taken when it carries a picture or its first item is a file
+    // of one of them; with none, any picture or file is taken.
+    void setAcceptedFileTypes(const QStringList& mimeNames);
     void setConstructContextualMenu(ConstructMenuHandler handler);
     void setContextualMenuAction(MenuActionHandler handler);
     void setSendComplete(SendCompleteHandler handler);
@@ -107,6 +112,7 @@ private:
     void setPlain(ControlEvent event, Plain handler);
     bool handleWheel(QEvent* event);
     bool handleContextMenu(QEvent* event);
+    bool acceptsDrag(const QMimeData& data) const;
 
     QObject* control_;
     QList<ControlEvent> wired_;
@@ -116,6 +122,7 @@ private:
     KeyDownHandler keyDown_;
     PaintHandler paint_;
     DropObjectHandler dropObject_;
+    QStringList acceptedFileTypes_;
     ConstructMenuHandler constructMenu_;
     MenuActionHandler menuAction_;
     SendCompleteHandler sendComplete_;

@@ -221,7 +221,7 @@ TEST_F(GalleryWindowTest, TheTransmitGallerysPictureBecomesTheImageToTransmitOrT
     QMenu menu;
     ASSERT_TRUE(grid.Listbox1_ConstructContextualMenu(menu, 5, 5));
     ASSERT_TRUE(grid.Listbox1_ContextualMenuAction(*menu.actions().at(0)));
-    EXPECT_EQ(window->station().transmit().imageToTransmit.cacheKey(), grid.pictures().txImages.at(0).cacheKey());
+    EXPECT_EQ(window->station().transmit().imageToTransmit().cacheKey(), grid.pictures().txImages.at(0).cacheKey());
 
     // The editor draws it into its background: the background changes from plain white.
     const QImage before = window->station().editor().canvas().backgroundPic;

@@ -52,6 +52,7 @@ struct TransmitControls {
     QCheckBox* CheckBoxSendCallAfterImage = nullptr;
     QLineEdit* TextFieldWPM = nullptr;
     QSlider* SliderCallDelay = nullptr;
+    QLabel* LabelDelayBeforeCall = nullptr;
     QLineEdit* TextFieldTxPPM = nullptr;
     QCheckBox* CheckBoxUnoPlugin = nullptr;
     QComboBox* PopupMenuSstvFreqs = nullptr;
@@ -93,6 +94,7 @@ struct TransmitControls {
         c.CheckBoxSendCallAfterImage = w.CheckBoxSendCallAfterImage;
         c.TextFieldWPM = w.TextFieldWPM;
         c.SliderCallDelay = w.SliderCallDelay;
+        c.LabelDelayBeforeCall = w.LabelDelayBeforeCall;
         c.TextFieldTxPPM = w.TextFieldTxPPM;
         c.CheckBoxUnoPlugin = w.CheckBoxUnoPlugin;
         c.PopupMenuSstvFreqs = w.PopupMenuSstvFreqs;

@@ -1,16 +1,22 @@
 // The transmit panel: the transmit mode and image, CW, tone and PTT, the serial port, the UDP status
 // socket, the SDR link and the dormant CI-V controls, and the transmit side of the status display.
 //
-// It connects its own controls. Each handler method is named after its control and event; they are
-// connected and do nothing until the transmit and radio links work fills them in.
+// It connects its own controls. Each handler method is named after its control and event; those
+// of the SDR link and the CI-V controls are connected and do nothing until the radio links work
+// fills them in. The serial PTT, the status messages, the transmit image, CW and the tone, and
+// sending live in the parts it owns, which connect their own controls.
 #pragma once
 
 #include "transmit/TransmitLink.h"
+#include "transmit/TransmitNeighbours.h"
+#include "transmit/panel/CwToneControl.h"
 #include "transmit/panel/SerialPttControl.h"
 #include "transmit/panel/StatusMessageControl.h"
 #include "transmit/panel/CivControl.h"
 #include "transmit/panel/SdrLinkControl.h"
+#include "transmit/panel/TransmitControl.h"
 #include "transmit/panel/TransmitControls.h"
+#include "transmit/panel/TransmitImageControl.h"
 #include "transmit/panel/TransmitStatusDisplay.h"
 #include "widgets/MenuHandlers.h"
 
@@ -19,21 +25,14 @@
 #include <QStringList>
 
 class App;
-class QMimeData;
-class QPainter;
-class QRegion;
 
 struct AppSettings;
 
-namespace transmit {
-// The pause before the CW call sign (seconds) as the delay slider's position: x 10 - 1, fraction
-// dropped.
-int callDelaySliderValue(double seconds);
-} // namespace transmit
-
 class TransmitPanel : public transmit::TransmitLink {
 public:
-    TransmitPanel(const transmit::TransmitControls& controls, App& app);
+    // neighbours: the rest of the station as transmitting reaches it; it outlives the panel.
+    TransmitPanel(const transmit::TransmitControls& controls, App& app,
+                  transmit::TransmitNeighbours& neighbours);
     TransmitPanel(const TransmitPanel&) = delete;
     TransmitPanel& operator=(const TransmitPanel&) = delete;
 
@@ -45,53 +44,8 @@ public:
     transmit::SdrLinkControl& sdrLink() { return sdrLink_; }
     transmit::CivControl& civ() { return civ_; }
 
-    // BevelButton1750
-    void BevelButton1750_Action();
-
-    // SendCwPushButton
-    void SendCwPushButton_Action();
-
     // cwSendTextField
 
-    // CwIdPushButton
-    void CwIdPushButton_Action();
-
-    // CallsignTextField
-    void CallsignTextField_TextChange();
-
-    // TransmitPushButton
-    void TransmitPushButton_Action();
-
-    // AbortTransmitPushButton
-    void AbortTransmitPushButton_Action();
-
-    // TransmitImageCanvas
-    void TransmitImageCanvas_Paint(QPainter& g, const QRegion& areas);
-    void TransmitImageCanvas_DropObject(const QMimeData& item, int action);
-    void TransmitImageCanvas_Open();
-
-    // SstvModeTransmitPopupMenu
-    void SstvModeTransmitPopupMenu_Change();
-
-    // PushButtonPasteImage
-    void PushButtonPasteImage_Action();
-
-
-    // CheckBoxSendCallAfterImage
-    void CheckBoxSendCallAfterImage_Action();
-
-    // TextFieldWPM
-    void TextFieldWPM_TextChange();
-
-    // SliderCallDelay
-    void SliderCallDelay_ValueChanged();
-
-    // TextFieldTxPPM
-    void TextFieldTxPPM_TextChange();
-
-    // TextFieldToneFreq
-    void TextFieldToneFreq_TextChange();
-    void TextFieldToneFreq_Open();
 
     // ---- Services the other subsystems reach through their ports; the transmit and radio links
     // work fills them in.
@@ -115,8 +69,14 @@ public:
     }
 
     // The picture the next transmission sends; the opening makes it a 32-bit copy of the test
-    // pattern.
-    QImage imageToTransmit;
+    // pattern, and the editor and the transmit gallery hand theirs here. The view shows each one.
+    const QImage& imageToTransmit() const { return image_.imageToTransmit(); }
+    void setImageToTransmit(const QImage& image) { image_.setImageToTransmit(image); }
+
+    // The parts of the panel: the transmit image and its sources, CW and the tone, and sending.
+    transmit::TransmitImageControl& image() { return image_; }
+    transmit::CwToneControl& cwTone() { return cwTone_; }
+    transmit::TransmitControl& transmitting() { return transmitting_; }
 
     // The opening's step for the transmit settings, after the receive side's: the transmit mode,
     // the ppm correction, the call sign, the send-call option, the CW speed and the call delay
@@ -126,12 +86,8 @@ public:
 
     // ---- Services the main window's opening, closing and menus call; the transmit and radio
     // links work fills them in.
-    // Menu actions: File "Load Transmit Image...", File "Save Transmit WAVE File...", Edit "Paste
-    // Image To Transmit Buffer".
-    void _FileLoadTransmitImage_Action();
-    void _FileSaveTransmitWAVEFile_Action();
-    void _EditPasteImageToTransmitBuffer_Action();
-    // Those three, as the station binds them.
+    // The File menu's "Load Transmit Image..." and "Save Transmit WAVE File..." and the Edit menu's
+    // "Paste Image To Transmit Buffer", as the station binds them.
     MenuHandlers menuHandlers();
 
     // ---- Closing the main window: stops what this window started sending (the transmission as
@@ -140,7 +96,6 @@ public:
     void close();
 
 private:
-    void connectControls();
 
     transmit::TransmitControls controls_;
     transmit::TransmitStatusDisplay display_;
@@ -148,6 +103,9 @@ private:
     transmit::StatusMessageControl statusMessages_;
     transmit::SdrLinkControl sdrLink_;
     transmit::CivControl civ_;
+    transmit::TransmitImageControl image_;
+    transmit::CwToneControl cwTone_;
+    transmit::TransmitControl transmitting_;
     bool inTransmitMode_ = false;
     bool didSendCw_ = false;
 };

@@ -1,20 +1,12 @@
 // The transmit panel's step of the main window's opening: the stored transmit settings into their
 // controls, the first picture to transmit and the serial port.
 #include "app/core/AppSettings.h"
-#include "app/core/NumberFormat.h"
+#include "transmit/CwTone.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "widgets/ControlValue.h"
 #include "widgets/StoredValue.h"
 
 #include <QPainter>
-
-namespace transmit {
-
-int callDelaySliderValue(double seconds) {
-    return int(TruncateToInteger(seconds * 10.0 - 1.0));
-}
-
-} // namespace transmit
 
 void TransmitPanel::openStoredSettings(const AppSettings& a, const QImage& firstImage) {
     using namespace stored_value;
@@ -28,12 +20,13 @@ void TransmitPanel::openStoredSettings(const AppSettings& a, const QImage& first
     setStoredText(w.TextFieldWPM, integerAsText(a.prefsCwWPM));
     ControlValue::setValue(w.SliderCallDelay, transmit::callDelaySliderValue(a.callsignDelay));
 
-    imageToTransmit = QImage(firstImage.size(), QImage::Format_ARGB32);
+    QImage imageToTransmit(firstImage.size(), QImage::Format_ARGB32);
     {
         QPainter painter(&imageToTransmit);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(0, 0, firstImage);
     }
+    setImageToTransmit(imageToTransmit);
 
     serialPtt_.BuildSerialList();
     setStoredRow(w.DtrRtsPopupMenu, a.prefsDtrRts);

@@ -1,0 +1,218 @@
+// The transmit image and its view: the size it is shown at, the drags the view takes, and the
+// pictures dropping, pasting and loading make of a file or the clipboard.
+#include "SendingTestSupport.h"
+#include "images/ImageCodecs.h"
+#include "transmit/TransmitPicture.h"
+
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace sending_test;
+
+namespace {
+
+class TransmitImageTest : public ::testing::Test {
+protected:
+    TransmitImageTest() : station_(testEngine().path()) {}
+
+    transmit::TransmitImageControl& image() { return station_.transmit().image(); }
+    Canvas* view() { return station_.window().TransmitImageCanvas; }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = QDir(station_.folder()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    SendingStation station_;
+};
+
+// Red, with a transparent 10 x 10 hole at (5, 5).
+QImage holedPicture() {
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QPainter g(&picture);
+    g.setCompositionMode(QPainter::CompositionMode_Source);
+    g.fillRect(5, 5, 10, 10, Qt::transparent);
+    return picture;
+}
+
+// The rectangle of the view's painted pixels.
+QRect paintedArea(transmit::TransmitImageControl& control, QSize viewSize) {
+    QImage target(viewSize, QImage::Format_ARGB32);
+    target.fill(Qt::transparent);
+    {
+        QPainter g(&target);
+        control.TransmitImageCanvas_Paint(g, QRegion(QRect(QPoint(), viewSize)));
+    }
+    QRect area;
+    for (int y = 0; y < target.height(); ++y) {
+        for (int x = 0; x < target.width(); ++x) {
+            if (qAlpha(target.pixel(x, y)) != 0) {
+                area |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return area;
+}
+
+TEST_F(TransmitImageTest, TheViewShowsTheImageByTheSmallerRatioFromTheTopLeftCorner) {
+    struct Case {
+        QSize image;
+        QRect shown;
+    };
+    const Case cases[] = {{QSize(320, 256), QRect(0, 0, 640, 512)},
+                          {QSize(1000, 100), QRect(0, 0, 640, 64)},
+                          {QSize(512, 1024), QRect(0, 0, 256, 512)},
+                          {QSize(3, 7), QRect(0, 0, 219, 512)}}; // 512 / 7 x 3 = 219.4
+    ASSERT_EQ(view()->size(), QSize(640, 512));
+    for (const Case& c : cases) {
+        QImage picture(c.image, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        station_.transmit().setImageToTransmit(picture);
+        EXPECT_EQ(paintedArea(image(), view()->size()), c.shown)
+            << c.image.width() << "x" << c.image.height();
+    }
+    // Nothing to show paints nothing and divides by nothing.
+    station_.transmit().setImageToTransmit(QImage());
+    EXPECT_TRUE(paintedArea(image(), view()->size()).isEmpty());
+    EXPECT_TRUE(transmit::shownSize(QSize(0, 5), QSize(640, 512)).isEmpty());
+}
+
+TEST_F(TransmitImageTest, TheViewTakesDragsOfAPictureOrAJpegOrPngFileOnly) {
+    const QString png = writeFile(QStringLiteral("a.png"), images::encodePng(holedPicture()));
+    const QString jpeg = writeFile(QStringLiteral("b.jpg"), images::encodeJpeg(holedPicture(), 90));
+    const QString gif = writeFile(QStringLiteral("c.gif"), QByteArray("GIF89a"));
+    const QString text = writeFile(QStringLiteral("d.txt"), QByteArray("hello"));
+    struct Case {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+        bool accepted;
+    };
+    const auto files = [](const QStringList& paths) {
+        return [paths](QMimeData& m) {
+            QList<QUrl> urls;
+            for (const QString& p : paths) {
+                urls << QUrl::fromLocalFile(p);
+            }
+            m.setUrls(urls);
+        };
+    };
+    const Case cases[] = {
+        {"picture", [](QMimeData& m) { m.setImageData(holedPicture()); }, true},
+        {"png file", files({png}), true},
+        {"jpeg file", files({jpeg}), true},
+        {"png after a text file", files({text, png}), false},
+        {"gif file", files({gif}), false},
+        {"text file", files({text}), false},
+        {"text", [](QMimeData& m) { m.setText(QStringLiteral("hello")); }, false},
+    };
+    ASSERT_TRUE(view()->acceptDrops());
+    for (const Case& c : cases) {
+        QMimeData data;
+        c.fill(data);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QCoreApplication::sendEvent(view(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted) << c.name;
+    }
+}
+
+TEST_F(TransmitImageTest, DropAndPasteKeepTransparencyAndLoadingMakesThePictureOpaque) {
+    const QString png = writeFile(QStringLiteral("holed.png"), images::encodePng(holedPicture()));
+
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(png)});
+    image().TransmitImageCanvas_DropObject(file, Qt::CopyAction);
+    QImage now = station_.transmit().imageToTransmit();
+    EXPECT_EQ(now.size(), QSize(40, 30));
+    EXPECT_EQ(qAlpha(now.pixel(8, 8)), 0);
+    EXPECT_EQ(now.pixel(30, 20), qRgba(255, 0, 0, 255));
+
+    station_.transmit().setImageToTransmit(QImage());
+    QMimeData picture;
+    picture.setImageData(holedPicture());
+    image().TransmitImageCanvas_DropObject(picture, Qt::CopyAction);
+    EXPECT_EQ(qAlpha(station_.transmit().imageToTransmit().pixel(8, 8)), 0);
+
+    station_.transmit().setImageToTransmit(QImage());
+    QApplication::clipboard()->setImage(holedPicture());
+    station_.window().PushButtonPasteImage->click();
+    now = station_.transmit().imageToTransmit();
+    EXPECT_EQ(now.size(), QSize(40, 30));
+    EXPECT_EQ(qAlpha(now.pixel(8, 8)), 0);
+
+    // Neither a picture nor a file, or a picture without pixels, changes nothing.
+    QMimeData words;
+    words.setText(QStringLiteral("hello"));
+    image().TransmitImageCanvas_DropObject(words, Qt::CopyAction);
+    QMimeData empty;
+    empty.setImageData(QImage());
+    image().TransmitImageCanvas_DropObject(empty, Qt::CopyAction);
+    QApplication::clipboard()->setText(QStringLiteral("just text"));
+    EXPECT_TRUE(station_.choose(QStringLiteral("EditPasteImageToTransmitBuffer")));
+    EXPECT_EQ(station_.transmit().imageToTransmit(), now);
+
+    // Loaded, the same file is opaque, white where it was transparent.
+    image().choosePictureFile = [png] { return png; };
+    EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
+    now = station_.transmit().imageToTransmit();
+    EXPECT_FALSE(now.hasAlphaChannel());
+    EXPECT_EQ(now.pixel(8, 8), qRgb(255, 255, 255));
+    EXPECT_EQ(now.pixel(30, 20), qRgb(255, 0, 0));
+    EXPECT_TRUE(openMessageBoxes().isEmpty());
+}
+
+TEST_F(TransmitImageTest, ALoadedFileIsJudgedByTheLastPartOfItsName) {
+    QImage green(16, 8, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    const QByteArray png = images::encodePng(green);
+    const QByteArray jpeg = images::encodeJpeg(green, 95);
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {QStringLiteral("photo.JPG"), jpeg, true},
+        {QStringLiteral("scan.tar.png"), png, true},
+        {QStringLiteral("png"), png, true}, // no ".": the whole name is the extension
+        {QStringLiteral("picture.gif"), png, false},
+        {QStringLiteral("fake.png"), jpeg, false}, // a JPEG under a PNG name is no PNG
+        {QStringLiteral("broken.jpeg"), QByteArray("not a picture"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QImage before(4, 4, QImage::Format_RGB32);
+        before.fill(Qt::black);
+        station_.transmit().setImageToTransmit(before);
+        const QString path = writeFile(c.name, c.bytes);
+        image().choosePictureFile = [path] { return path; };
+        EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
+        const QImage now = station_.transmit().imageToTransmit();
+        if (c.loads) {
+            EXPECT_EQ(now.size(), QSize(16, 8));
+            EXPECT_TRUE(openMessageBoxes().isEmpty());
+        } else {
+            EXPECT_EQ(now, before);
+            ASSERT_EQ(openMessageBoxes().size(), 1);
+            EXPECT_TRUE(openMessageBoxes()[0].contains(QDir::toNativeSeparators(path)));
+        }
+        closeMessageBoxes();
+    }
+    // Cancel is silent and changes nothing.
+    const QImage before = station_.transmit().imageToTransmit();
+    image().choosePictureFile = [] { return QString(); };
+    EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
+    EXPECT_EQ(station_.transmit().imageToTransmit(), before);
+    EXPECT_TRUE(openMessageBoxes().isEmpty());
+}
+
+} // namespace

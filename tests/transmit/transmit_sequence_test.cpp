@@ -1,0 +1,212 @@
+// The transmit sequence on the test engine: what the Transmit and Abort buttons ask of the engine,
+// of PTT and of the status messages, in order, and how the transmit image reaches the bitmap the
+// engine sends.
+#include "SendingTestSupport.h"
+#include "app/StationPorts.h"
+#include "transmit/TransmitSequence.h"
+#include "widgets/ControlValue.h"
+
+#include <QComboBox>
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace sending_test;
+using Request = RecordingLink::Request;
+
+namespace {
+
+class TransmitSequenceTest : public ::testing::Test {
+protected:
+    TransmitSequenceTest()
+        : engine_(testEngine()), station_(engine_.path()), ports_(station_.station()), link_(engine_),
+          cw_(ports_, link_), sequence_(ports_, link_, cw_) {}
+
+    QComboBox* receiveMenu() { return station_.window().SstvModePopupMenu; }
+    QComboBox* transmitMenu() { return station_.window().SstvModeTransmitPopupMenu; }
+
+    void transmit(const QImage& image = QImage()) {
+        sequence_.Transmit(transmitMenu()->currentIndex(), transmitMenu()->currentText(), image);
+    }
+
+    testengine::TestEngineControl& engine_;
+    SendingStation station_;
+    TransmitPorts ports_;
+    RecordingLink link_;
+    transmit::CwTone cw_;
+    transmit::TransmitSequence sequence_;
+};
+
+TEST_F(TransmitSequenceTest, TransmitKeysPttSwitchesTheModeStartsTheEngineAndAnnouncesTheMode) {
+    struct Case {
+        const char* name;
+        bool sendCall;
+        double delay;
+        QString callSign;
+        std::vector<std::string> startCalls; // after the mode switch
+        double storedDelay;
+    };
+    const Case cases[] = {
+        {"no call", false, 0.05, QStringLiteral("K1ABC"), {"SstvStartTransmit(NULL, 0, 2)"}, 0.05},
+        {"call, delay raised to 0.1",
+         true,
+         0.05,
+         QStringLiteral("K1ABC"),
+         {"SstvStartTransmit(NULL, 0, 0.1)", "FillSoundOutputFromCW(800, 20, 10, \"K1ABC     \")"},
+         0.1},
+        {"call, delay cut to 2",
+         true,
+         3.0,
+         QStringLiteral("K1ABC"),
+         {"SstvStartTransmit(NULL, 0, 2)", "FillSoundOutputFromCW(800, 20, 10, \"K1ABC     \")"},
+         2.0},
+        {"call, delay kept",
+         true,
+         0.7,
+         QString(),
+         {"SstvStartTransmit(NULL, 0, 0.7)", "FillSoundOutputFromCW(800, 20, 5, \"     \")"},
+         0.7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App& app = station_.app();
+        app.prefsSendCallAfterImage = c.sendCall;
+        app.callsignDelay = c.delay;
+        app.prefsCallSign = c.callSign;
+        app.prefsCwWPM = 3; // sent as 20
+        ControlValue::setRow(receiveMenu(), 0);
+        ControlValue::setRow(transmitMenu(), 2);
+        station_.status().sstvModeIndex = 0;
+        engine_.clearCalls();
+        link_.requests.clear();
+        link_.transmitting = false;
+
+        transmit();
+
+        // The receive menu's change handler switches the engine, then the sequence does once more.
+        std::vector<std::string> expected = {"ChangeSstvMode(2)", "ChangeSstvMode(2)"};
+        expected.insert(expected.end(), c.startCalls.begin(), c.startCalls.end());
+        EXPECT_EQ(engine_.calls(), expected);
+        EXPECT_EQ(link_.requests, (QList<Request>{{QStringLiteral("PTT on"), 0},
+                                                  {QStringLiteral("TXSTART Robot 36"), expected.size()}}));
+        EXPECT_TRUE(link_.transmitting);
+        EXPECT_EQ(app.callsignDelay, c.storedDelay);
+        EXPECT_EQ(sequence_.savedRxMode, 0);
+        EXPECT_EQ(receiveMenu()->currentIndex(), 2); // it keeps the transmit mode
+        EXPECT_EQ(app.prefsLastSstvMode, 2);
+        EXPECT_EQ(station_.status().sstvModeIndex, 2);
+    }
+}
+
+TEST_F(TransmitSequenceTest, ASecondTransmitRestartsAndAnnouncesAgain) {
+    ControlValue::setRow(transmitMenu(), 1);
+    engine_.clearCalls();
+    transmit();
+    transmit();
+    EXPECT_EQ(engine_.callsTo("SstvStartTransmit").size(), 2u);
+    QStringList messages;
+    for (const Request& r : link_.requests) {
+        messages << r.what;
+    }
+    EXPECT_EQ(messages, (QStringList{"PTT on", "TXSTART Scottie S1", "PTT on", "TXSTART Scottie S1"}));
+    // The receive menu was already on the mode the second time: only the sequence switches.
+    EXPECT_EQ(engine_.callsTo("ChangeSstvMode").size(), 3u);
+}
+
+TEST_F(TransmitSequenceTest, AbortStopsTheEngineDropsPttAndAnnouncesItAlsoWhenIdle) {
+    for (const bool transmitting : {false, true}) {
+        link_.transmitting = transmitting;
+        engine_.clearCalls();
+        link_.requests.clear();
+        sequence_.Abort();
+        EXPECT_EQ(engine_.calls(), std::vector<std::string>{"SstvStopTransmit()"});
+        EXPECT_EQ(link_.requests,
+                  (QList<Request>{{QStringLiteral("PTT off"), 1}, {QStringLiteral("TXABORT"), 1}}));
+        EXPECT_FALSE(link_.transmitting);
+    }
+}
+
+TEST_F(TransmitSequenceTest, AModeOutsideTheListLeavesTheBitmapButTheTransmissionStillStarts) {
+    EngineBitmap& bitmap = station_.app().transmitBitmap();
+    bitmap.fill(0xFF123456u);
+    QImage red(50, 50, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    for (const std::int64_t index : {std::int64_t(-1), std::int64_t(5), std::int64_t(99)}) {
+        SCOPED_TRACE(index);
+        // No row in the transmit menu: the receive menu loses its row too and nothing sets the index.
+        ControlValue::setRow(transmitMenu(), -1);
+        station_.status().sstvModeIndex = index;
+        engine_.clearCalls();
+        link_.requests.clear();
+        sequence_.Transmit(-1, QString(), red);
+        EXPECT_EQ(receiveMenu()->currentIndex(), -1);
+        EXPECT_EQ(station_.status().sstvModeIndex, index);
+        EXPECT_EQ(bitmap.copy().pixel(0, 0), 0xFF123456u);
+        EXPECT_EQ(engine_.callsTo("SstvStartTransmit").size(), 1u);
+        ASSERT_EQ(link_.requests.size(), 2);
+        EXPECT_EQ(link_.requests[1].what, QStringLiteral("TXSTART "));
+    }
+    EXPECT_EQ(sequence_.transmitPictureWidth, 0);
+}
+
+// Left half red, right half blue.
+QImage halves(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter g(&image);
+    g.fillRect(0, 0, width / 2, height, Qt::red);
+    g.fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
+    return image;
+}
+
+TEST_F(TransmitSequenceTest, TheImageIsStretchedIntoTheModesCornerAndTheRestOfTheBitmapStays) {
+    EngineBitmap& bitmap = station_.app().transmitBitmap();
+    bitmap.fill(0xFF00FF00u); // green marks what no preparation touched
+
+    // A wide image in a 320 x 256 mode fills the whole corner, stretched.
+    ControlValue::setRow(transmitMenu(), 0);
+    transmit(halves(1000, 100));
+    QImage sent = bitmap.copy();
+    EXPECT_EQ(sequence_.transmitPictureWidth, 320);
+    EXPECT_EQ(sequence_.transmitPictureHeight, 256);
+    for (const int y : {0, 128, 255}) {
+        EXPECT_EQ(sent.pixel(2, y), qRgb(255, 0, 0)) << y;
+        EXPECT_EQ(sent.pixel(157, y), qRgb(255, 0, 0)) << y;
+        EXPECT_EQ(sent.pixel(162, y), qRgb(0, 0, 255)) << y;
+        EXPECT_EQ(sent.pixel(319, y), qRgb(0, 0, 255)) << y;
+        EXPECT_EQ(sent.pixel(320, y), qRgb(0, 255, 0)) << y;
+    }
+    EXPECT_EQ(sent.pixel(0, 256), qRgb(0, 255, 0));
+    EXPECT_EQ(sent.pixel(900, 700), qRgb(0, 255, 0));
+
+    // A larger mode, then a smaller one: only the smaller corner changes the second time.
+    ControlValue::setRow(transmitMenu(), 3);
+    QImage white(10, 10, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    transmit(white);
+    ControlValue::setRow(transmitMenu(), 4);
+    transmit(halves(160, 120));
+    sent = bitmap.copy();
+    EXPECT_EQ(sent.pixel(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(sent.pixel(150, 110), qRgb(0, 0, 255));
+    EXPECT_EQ(sent.pixel(170, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(sent.pixel(10, 130), qRgb(255, 255, 255));
+    EXPECT_EQ(sent.pixel(639, 495), qRgb(255, 255, 255));
+    EXPECT_EQ(sent.pixel(640, 496), qRgb(0, 255, 0));
+}
+
+TEST_F(TransmitSequenceTest, TransparentPartsOfTheImageAreSentWhite) {
+    QImage holed(40, 40, QImage::Format_ARGB32);
+    holed.fill(QColor(0, 0, 255));
+    {
+        QPainter g(&holed);
+        g.setCompositionMode(QPainter::CompositionMode_Source);
+        g.fillRect(0, 0, 20, 40, Qt::transparent);
+    }
+    ControlValue::setRow(transmitMenu(), 0);
+    transmit(holed);
+    const QImage sent = station_.app().transmitBitmap().copy();
+    EXPECT_EQ(sent.pixel(40, 100), qRgb(255, 255, 255));
+    EXPECT_EQ(sent.pixel(280, 100), qRgb(0, 0, 255));
+}
+
+} // namespace

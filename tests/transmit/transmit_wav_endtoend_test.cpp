@@ -1,0 +1,85 @@
+// The transmit WAV file read back by the real signal engine: the window, offscreen, saves the
+// transmit image in a mode through "Save Transmit WAVE File...", and its own "Decode Audio File..."
+// decodes the file with automatic mode, which must find the mode from the file's VIS code and give
+// back the picture the transmit bitmap held.
+#include "SendingTestSupport.h"
+#include "receive/EndToEndPictures.h"
+#include "widgets/ControlValue.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace sending_test;
+
+namespace {
+
+// Colour ramps across and down, with a few wide blocks of plain colour: a picture of the kind a
+// station sends, which the modes that send colour at half resolution still carry well.
+QImage rampsAndBlocks(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.setPixel(
+                x, y, qRgb(255 * x / (width - 1), 255 * y / (height - 1), 255 - 255 * x / (width - 1)));
+        }
+    }
+    QPainter g(&picture);
+    g.fillRect(width / 8, height / 8, width / 4, height / 4, Qt::white);
+    g.fillRect(width / 2, height / 2, width / 4, height / 3, Qt::black);
+    g.fillRect(width * 5 / 8, height / 8, width / 4, height / 4, QColor(255, 255, 0));
+    return picture;
+}
+
+TEST(TransmitWavEndToEnd, EachModesFileDecodesBackToTheTransmitBitmap) {
+    SendingStation station(kRealEnginePath, [](App& app) {
+        app.engine().CreateSstvBackgroundThread();
+        app.prefsAutoMode = true;
+        app.prefsAutoReceive = true;
+        app.prefsLastSstvMode = 0;
+    });
+    Window1& w = station.window();
+    App& app = station.app();
+    station.transmit().setImageToTransmit(rampsAndBlocks(400, 300));
+
+    for (const QString name : {QStringLiteral("Martin M1"), QStringLiteral("Scottie S1"),
+                               QStringLiteral("Robot 36"), QStringLiteral("PD290")}) {
+        SCOPED_TRACE(name.toStdString());
+        const int row = receive_test::modeRow(station.status(), name);
+        ASSERT_GE(row, 0);
+        const engine::SstvModeClass mode = station.status().sstvModes[row];
+        const QRect corner(0, 0, int(mode.pixelsPerLine), int(mode.numLines));
+
+        // Another mode in the receive menu, so that the decoder must find this one by itself.
+        ControlValue::setRow(w.SstvModeTransmitPopupMenu, row);
+        const QString file = QDir(station.folder()).filePath(name + QStringLiteral(".wav"));
+        station.transmit().transmitting().chooseWaveFile = [file] { return file; };
+        ASSERT_TRUE(station.choose(QStringLiteral("FileSaveTransmitWAVEFile")));
+        ASSERT_TRUE(openMessageBoxes().isEmpty());
+        const QImage sent = app.transmitBitmap().copy(corner);
+        ControlValue::setRow(w.SstvModePopupMenu, row == 0 ? 1 : 0);
+
+        app.receiveBitmap().fill(0xFF000000u);
+        QStringList states;
+        const QMetaObject::Connection noting =
+            QObject::connect(w.Timer1, &QTimer::timeout, &w, [&] { states << w.SstvStatusLabel->text(); });
+        w.Timer1->start();
+        station.receive().audioFiles().chooseAudioFile = [file] { return file; };
+        ASSERT_TRUE(station.choose(QStringLiteral("FileDecodeAudioFile")));
+        const bool finished =
+            spinUntil([&] { return states.contains(QStringLiteral("Receive Finished")); }, 300000);
+        w.Timer1->stop();
+        QObject::disconnect(noting);
+        ASSERT_TRUE(finished) << states.join(QStringLiteral(" | ")).toStdString();
+
+        EXPECT_EQ(w.SstvModePopupMenu->currentText(), name);
+        const QImage received = app.receiveBitmap().copy(corner);
+        const double quality = psnr(sent, received);
+        EXPECT_GE(quality, 30.0);
+        RecordProperty((name + QStringLiteral(" PSNR dB")).toStdString(),
+                       QString::number(quality, 'f', 1).toStdString());
+    }
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "transmit/TransmitSequence.h"
+
+#include "app/core/AppSettings.h"
+#include "app/core/EngineBitmap.h"
+#include "engine/SstvEngineApi.h"
+#include "engine/SstvStatusClass.h"
+#include "transmit/TransmitPicture.h"
+
+namespace transmit {
+namespace {
+
+// What follows the call sign sent after an image.
+const QString kAfterCall = QStringLiteral("     ");
+
+} // namespace
+
+void TransmitSequence::Transmit(std::int64_t transmitRow, const QString& transmitModeName,
+                                const QImage& image) {
+    link_.SetPtt(true);
+    selectTransmitMode(transmitRow);
+    SetTransmitPictureForMode(image);
+    StartTransmit();
+    link_.setInTransmitMode(true);
+    link_.SendUdpStatusMessage(QStringLiteral("TXSTART ") + transmitModeName);
+}
+
+void TransmitSequence::Abort() {
+    neighbours_.engine().SstvStopTransmit();
+    link_.setInTransmitMode(false);
+    link_.SetPtt(false);
+    link_.SendUdpStatusMessage(QStringLiteral("TXABORT"));
+}
+
+void TransmitSequence::selectTransmitMode(std::int64_t transmitRow) {
+    savedRxMode = neighbours_.receiveModeRow();
+    neighbours_.selectReceiveModeRow(transmitRow);
+    const std::int64_t row = neighbours_.receiveModeRow();
+    neighbours_.SetSstvMode(row);
+    engine::SstvStatusClass* status = neighbours_.sstvStatus();
+    if (row >= 0 && status != nullptr) {
+        status->sstvModeIndex = row;
+    }
+}
+
+void TransmitSequence::SetTransmitPictureForMode(const QImage& image) {
+    const engine::SstvStatusClass* status = neighbours_.sstvStatus();
+    if (status == nullptr) {
+        return;
+    }
+    const std::int64_t i = status->sstvModeIndex;
+    if (i < 0 || i >= status->sstvModes.size()) {
+        return;
+    }
+    const engine::SstvModeClass& mode = status->sstvModes[i];
+    transmitPictureWidth = mode.pixelsPerLine;
+    transmitPictureHeight = mode.numLines;
+    EngineBitmap& bitmap = neighbours_.transmitBitmap();
+    // A mode larger than the bitmap sends only what the bitmap holds.
+    const int width = int(std::min<std::int64_t>(transmitPictureWidth, bitmap.rect().width()));
+    const int height = int(std::min<std::int64_t>(transmitPictureHeight, bitmap.rect().height()));
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    bitmap.store(fittedToMode(image, width, height));
+}
+
+void TransmitSequence::StartTransmit() {
+    AppSettings& settings = neighbours_.settings();
+    engine::SstvEngineApi& engine = neighbours_.engine();
+    if (settings.prefsSendCallAfterImage) {
+        if (settings.callsignDelay < kShortestCallDelay) {
+            settings.callsignDelay = kShortestCallDelay;
+        }
+        if (settings.callsignDelay > kLongestCallDelay) {
+            settings.callsignDelay = kLongestCallDelay;
+        }
+        engine.SstvStartTransmit(nullptr, 0, settings.callsignDelay);
+        cw_.SendCwString(settings.prefsCallSign + kAfterCall);
+    } else {
+        engine.SstvStartTransmit(nullptr, 0, kPauseWithoutCall);
+    }
+}
+
+} // namespace transmit

@@ -1,0 +1,73 @@
+#include "transmit/panel/CwToneControl.h"
+
+#include "app/core/AppSettings.h"
+#include "app/core/NumberFormat.h"
+#include "widgets/ControlValue.h"
+#include "widgets/EventWiring.h"
+
+namespace transmit {
+
+CwToneControl::CwToneControl(const TransmitControls& controls, TransmitNeighbours& neighbours,
+                             TransmitLink& link)
+    : controls_(controls), neighbours_(neighbours), cw_(neighbours, link) {
+    const TransmitControls& c = controls_;
+    wire(c.BevelButton1750).action(*this, &CwToneControl::BevelButton1750_Action);
+    wire(c.SendCwPushButton).action(*this, &CwToneControl::SendCwPushButton_Action);
+    wire(c.CwIdPushButton).action(*this, &CwToneControl::CwIdPushButton_Action);
+    wire(c.CallsignTextField).textChange(*this, &CwToneControl::CallsignTextField_TextChange);
+    wire(c.CheckBoxSendCallAfterImage).action(*this, &CwToneControl::CheckBoxSendCallAfterImage_Action);
+    wire(c.TextFieldWPM).textChange(*this, &CwToneControl::TextFieldWPM_TextChange);
+    wire(c.SliderCallDelay).valueChanged(*this, &CwToneControl::SliderCallDelay_ValueChanged);
+    wire(c.TextFieldTxPPM).textChange(*this, &CwToneControl::TextFieldTxPPM_TextChange);
+    wire(c.TextFieldToneFreq)
+        .textChange(*this, &CwToneControl::TextFieldToneFreq_TextChange)
+        .open(*this, &CwToneControl::TextFieldToneFreq_Open);
+}
+
+void CwToneControl::BevelButton1750_Action() {
+    cw_.keyTone(controls_.BevelButton1750->isChecked());
+}
+
+void CwToneControl::SendCwPushButton_Action() {
+    cw_.sendKeyedCw(controls_.cwSendTextField->text());
+}
+
+void CwToneControl::CwIdPushButton_Action() {
+    cw_.sendKeyedCw(neighbours_.settings().prefsCallSign);
+}
+
+void CwToneControl::CallsignTextField_TextChange() {
+    neighbours_.settings().prefsCallSign = controls_.CallsignTextField->text();
+}
+
+void CwToneControl::CheckBoxSendCallAfterImage_Action() {
+    neighbours_.settings().prefsSendCallAfterImage = controls_.CheckBoxSendCallAfterImage->isChecked();
+}
+
+void CwToneControl::TextFieldWPM_TextChange() {
+    neighbours_.settings().prefsCwWPM = TextToInteger(controls_.TextFieldWPM->text());
+}
+
+void CwToneControl::SliderCallDelay_ValueChanged() {
+    AppSettings& settings = neighbours_.settings();
+    settings.callsignDelay = callDelayForSlider(controls_.SliderCallDelay->value());
+    controls_.LabelDelayBeforeCall->setText(callDelayText(settings.callsignDelay));
+}
+
+void CwToneControl::TextFieldTxPPM_TextChange() {
+    cw_.SetTxPPM(TextToNumber(controls_.TextFieldTxPPM->text()));
+}
+
+void CwToneControl::TextFieldToneFreq_Open() {
+    const QString text = QString::number(neighbours_.settings().prefsToneFreq);
+    ControlValue::setText(controls_.TextFieldToneFreq, text);
+    controls_.BevelButton1750->setText(text);
+}
+
+void CwToneControl::TextFieldToneFreq_TextChange() {
+    AppSettings& settings = neighbours_.settings();
+    settings.prefsToneFreq = TextToInteger(controls_.TextFieldToneFreq->text());
+    controls_.BevelButton1750->setText(QString::number(settings.prefsToneFreq));
+}
+
+} // namespace transmit

@@ -1,0 +1,53 @@
+#include "transmit/panel/TransmitControl.h"
+
+#include "app/core/AppSettings.h"
+#include "transmit/panel/ProblemBox.h"
+#include "transmit/panel/TransmitImageControl.h"
+#include "widgets/EventWiring.h"
+
+#include <QFileDialog>
+
+namespace transmit {
+
+TransmitControl::TransmitControl(const TransmitControls& controls, TransmitNeighbours& neighbours,
+                                 TransmitLink& link, CwTone& cw, const TransmitImageControl& image)
+    : controls_(controls), neighbours_(neighbours), image_(image), sequence_(neighbours, link, cw),
+      wavExport_(neighbours, sequence_) {
+    wire(controls_.TransmitPushButton).action(*this, &TransmitControl::TransmitPushButton_Action);
+    wire(controls_.AbortTransmitPushButton).action(*this, &TransmitControl::AbortTransmitPushButton_Action);
+    wire(controls_.SstvModeTransmitPopupMenu)
+        .change(*this, &TransmitControl::SstvModeTransmitPopupMenu_Change);
+    chooseWaveFile = [this] {
+        return QFileDialog::getSaveFileName(controls_.TransmitPushButton->window(), QString(),
+                                            QStringLiteral("Untitled.WAV"));
+    };
+}
+
+void TransmitControl::TransmitPushButton_Action() {
+    const QComboBox* menu = controls_.SstvModeTransmitPopupMenu;
+    sequence_.Transmit(menu->currentIndex(), menu->currentText(), image_.imageToTransmit());
+}
+
+void TransmitControl::AbortTransmitPushButton_Action() {
+    sequence_.Abort();
+}
+
+void TransmitControl::SstvModeTransmitPopupMenu_Change() {
+    neighbours_.settings().prefsLastSstvTransmitMode = controls_.SstvModeTransmitPopupMenu->currentIndex();
+}
+
+bool TransmitControl::_FileSaveTransmitWAVEFile_Action() {
+    const QString file = chooseWaveFile();
+    if (file.isEmpty()) {
+        return true;
+    }
+    const QString problem = wavExport_.exportTo(file, controls_.SstvModeTransmitPopupMenu->currentIndex(),
+                                                image_.imageToTransmit());
+    if (!problem.isEmpty()) {
+        showFileProblem(controls_.TransmitPushButton->window(),
+                        QStringLiteral("The WAVE file could not be saved"), file, problem);
+    }
+    return true;
+}
+
+} // namespace transmit

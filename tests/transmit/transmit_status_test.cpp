@@ -152,6 +152,8 @@ TEST(StatusMessages, WithoutADestinationNothingIsSent) {
 }
 
 TEST(StatusMessages, TheBroadcastAddressIsThatOfTheFirstUsableInterface) {
+    // The choice goes by the interfaces' flags and entries, not by the addresses: loopback-range
+    // addresses stand in for a network's, so the table names nothing beyond this machine.
     using Flags = QNetworkInterface::InterfaceFlags;
     const auto entry = [](const char* ip, const char* broadcast) {
         QNetworkAddressEntry e;
@@ -165,17 +167,17 @@ TEST(StatusMessages, TheBroadcastAddressIsThatOfTheFirstUsableInterface) {
         QNetworkInterface::IsUp | QNetworkInterface::IsRunning | QNetworkInterface::CanBroadcast;
     const transmit::NetworkInterfaceFacts loopback{usable | QNetworkInterface::IsLoopBack,
                                                    {entry("127.0.0.1", "127.255.255.255")}};
-    const transmit::NetworkInterfaceFacts down{QNetworkInterface::IsUp, {entry("10.0.0.5", "10.0.0.255")}};
-    const transmit::NetworkInterfaceFacts pointToPoint{usable, {entry("10.8.0.2", nullptr)}};
-    const transmit::NetworkInterfaceFacts ipv6Only{usable, {entry("fe80::1", nullptr)}};
+    const transmit::NetworkInterfaceFacts down{QNetworkInterface::IsUp, {entry("127.0.1.5", "127.0.1.255")}};
+    const transmit::NetworkInterfaceFacts pointToPoint{usable, {entry("127.0.2.2", nullptr)}};
+    const transmit::NetworkInterfaceFacts ipv6Only{usable, {entry("::1", nullptr)}};
     const transmit::NetworkInterfaceFacts lan{
-        usable, {entry("fe80::2", nullptr), entry("192.168.1.20", "192.168.1.255")}};
-    const transmit::NetworkInterfaceFacts second{usable, {entry("172.16.0.9", "172.16.255.255")}};
+        usable, {entry("::1", nullptr), entry("127.0.3.20", "127.0.3.255")}};
+    const transmit::NetworkInterfaceFacts second{usable, {entry("127.0.4.9", "127.0.4.255")}};
 
     EXPECT_EQ(transmit::firstDirectedBroadcast({loopback, down, pointToPoint, ipv6Only, lan, second}),
-              QHostAddress(QStringLiteral("192.168.1.255")));
+              QHostAddress(QStringLiteral("127.0.3.255")));
     EXPECT_EQ(transmit::firstDirectedBroadcast({second, lan}),
-              QHostAddress(QStringLiteral("172.16.255.255")));
+              QHostAddress(QStringLiteral("127.0.4.255")));
     EXPECT_EQ(transmit::firstDirectedBroadcast({loopback, down, pointToPoint, ipv6Only}), std::nullopt);
     EXPECT_EQ(transmit::firstDirectedBroadcast({}), std::nullopt);
 }

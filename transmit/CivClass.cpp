@@ -89,14 +89,14 @@ QString civHexDump(const QByteArray& bytes) {
     return dump;
 }
 
-QIODevice* CivClass::openPort() const {
-    QIODevice* port = serial1.data();
-    return port != nullptr && port->isOpen() ? port : nullptr;
+std::shared_ptr<SerialPort> CivClass::openPort() const {
+    std::shared_ptr<SerialPort> port = serial1.lock();
+    return port && port->isOpen() ? port : nullptr;
 }
 
 void CivClass::CheckSerial() {
-    QIODevice* port = openPort();
-    if (port == nullptr) {
+    const std::shared_ptr<SerialPort> port = openPort();
+    if (!port) {
         return;
     }
     if (!enabled) {
@@ -218,8 +218,8 @@ void CivClass::ReqFreq(std::int64_t toAddress) {
 }
 
 void CivClass::SendSerialPacket(const QByteArray& frame) {
-    QIODevice* port = openPort();
-    if (port == nullptr) {
+    const std::shared_ptr<SerialPort> port = openPort();
+    if (!port) {
         return;
     }
     port->write(frame);

@@ -5,12 +5,13 @@
 // in the program. It is complete all the same, and tested on a pseudo-terminal.
 #pragma once
 
+#include "transmit/SerialPorts.h"
+
 #include <QByteArray>
-#include <QIODevice>
-#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace transmit {
 
@@ -29,9 +30,9 @@ public:
     explicit CivClass(CivLog& log) : log_(log) {}
 
     // The port frames are written to and read from: the PTT serial port. Held weakly, so a port that
-    // the serial choice replaces and deletes leaves the radio without a port rather than dangling; a
+    // the serial choice replaces or releases leaves the radio without a port rather than dangling; a
     // port that is not open counts as none.
-    QPointer<QIODevice> serial1;
+    std::weak_ptr<SerialPort> serial1;
     bool jamming = false;   // a collision byte (FC) arrived; never cleared
     bool gotAckNak = false; // an OK (FB) or NG (FA) byte arrived; never cleared
     std::int64_t parseState = 0;
@@ -77,7 +78,7 @@ public:
     void SetMode(std::int64_t row, std::int64_t filter);
 
 private:
-    QIODevice* openPort() const;
+    std::shared_ptr<SerialPort> openPort() const;
     void addRow(const QString& row) { log_.addRow(row); }
 
     CivLog& log_;

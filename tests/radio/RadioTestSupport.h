@@ -3,15 +3,17 @@
 #pragma once
 
 #include "transmit/CivClass.h"
+#include "transmit/SystemSerialPorts.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSerialPort>
 #include <QStringList>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace radio_test {
@@ -30,8 +32,9 @@ inline QByteArray bytes(std::initializer_list<int> values) {
     return out;
 }
 
-// A pseudo-terminal in raw mode: the program's side is a serial port opened on the slave, the
-// radio's side the master's descriptor.
+// A pseudo-terminal in raw mode: the program's side is the station's own serial port opened on the
+// slave by its path, the radio's side the master's descriptor. Qt moves the port's bytes in its event
+// loop, so both directions run the loop while they wait.
 class PseudoTerminal {
 public:
     PseudoTerminal() {
@@ -44,8 +47,8 @@ public:
         ::cfmakeraw(&raw);
         ::tcsetattr(slave_, TCSANOW, &raw);
         ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-        port = std::make_unique<QSerialPort>(QString::fromLatin1(name));
-        if (!port->open(QIODevice::ReadWrite)) {
+        port = transmit::makeSystemSerialPort(QString::fromLatin1(name));
+        if (!port->open(9600)) {
             throw std::runtime_error("the serial port does not open on the pseudo-terminal");
         }
     }
@@ -59,36 +62,48 @@ public:
 
     // What the radio hears: everything the program wrote, once it has gone through the line.
     QByteArray radioReads(int expected, int milliseconds = 2000) {
-        port->flush();
         QByteArray heard;
         QElapsedTimer clock;
         clock.start();
         while (heard.size() < expected && clock.elapsed() < milliseconds) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             char buffer[512];
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
             if (n > 0) {
                 heard.append(buffer, int(n));
             } else {
-                port->waitForBytesWritten(10);
                 ::usleep(1000);
             }
         }
         return heard;
     }
-    // The radio sends, and the port has the bytes in hand when this returns.
+    // The radio sends, and the port has the bytes in hand when this returns: first they reach the
+    // line's input queue (Qt cannot take them while this does not run its loop), then the loop runs
+    // until Qt has taken them all.
     void radioSends(const QByteArray& data) {
         ASSERT_EQ(::write(master_, data.constData(), std::size_t(data.size())), data.size());
         QElapsedTimer clock;
         clock.start();
-        const qint64 before = port->bytesAvailable();
-        while (port->bytesAvailable() < before + data.size() && clock.elapsed() < 2000) {
-            port->waitForReadyRead(10);
+        while (waiting() < data.size() && clock.elapsed() < 2000) {
+            ::usleep(1000);
         }
+        ASSERT_GE(waiting(), data.size()) << "the bytes never reached the line";
+        while (waiting() > 0 && clock.elapsed() < 4000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        ASSERT_EQ(waiting(), 0) << "the port never took the bytes";
     }
 
-    std::unique_ptr<QSerialPort> port;
+    std::shared_ptr<transmit::SerialPort> port;
 
 private:
+    // Bytes in the line's input queue that no reader has taken yet.
+    int waiting() const {
+        int count = 0;
+        ::ioctl(slave_, FIONREAD, &count);
+        return count;
+    }
+
     int master_ = -1;
     int slave_ = -1;
 };

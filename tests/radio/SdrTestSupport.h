@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/Station.h"
 #include "receive/panel/ReceivePanel.h"
+#include "support/FakeSerialPorts.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "ui/Window1.h"
 #include "widgets/ControlValue.h"
@@ -27,6 +28,12 @@ namespace radio_test {
 
 inline App& app() {
     return *App::instance();
+}
+
+// The serial ports the application lists and opens: fake ones, which a test may list.
+inline const std::shared_ptr<test_support::FakeSerialPorts>& serialPorts() {
+    static const auto ports = std::make_shared<test_support::FakeSerialPorts>();
+    return ports;
 }
 
 inline const transmit::SdrDxPorts& sdrPorts() {

@@ -1,6 +1,7 @@
 // The radio tests' application object: the station on the real signal engine, whose commands to the
 // SDR program go to 127.0.0.1, with the SDR program's ports moved to free ones so that the fake
-// program of the tests hears them and no real SDR program or other test does.
+// program of the tests hears them and no real SDR program or other test does, and fake serial ports.
+#include "SdrTestSupport.h"
 #include "app/App.h"
 
 #include <QTemporaryDir>
@@ -47,6 +48,7 @@ public:
         paths.sftpKnownHosts = folder_->filePath(QStringLiteral("config/sftp_known_hosts"));
         const std::vector<std::int64_t> ports = freePorts(3);
         paths.sdrDxPorts = {ports[0], ports[1], ports[2]};
+        paths.serialPorts = radio_test::serialPorts(); // never the machine's own ports
         app_ = std::make_unique<App>(argc_, argv_, paths);
         app_->engine().CreateSstvBackgroundThread(); // as the program starts it, before the window
     }

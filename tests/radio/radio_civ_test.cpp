@@ -1,8 +1,8 @@
 // The CI-V radio class: the frames it writes, its parser over the radio's replies, its poll, and the
 // bytes through a pseudo-terminal standing for the radio's serial line.
 #include "RadioTestSupport.h"
+#include "support/FakeSerialPorts.h"
 
-#include <QBuffer>
 #include <gmock/gmock.h>
 
 using namespace radio_test;
@@ -11,18 +11,19 @@ using transmit::CivClass;
 
 namespace {
 
-// A radio with a port that keeps what it is written, addressed as the Setup page's defaults.
+// A radio on a fake port that keeps what it is written, addressed as the Setup page's defaults.
 struct BufferedRadio {
-    BufferedRadio() : civ(log) {
-        port.open(QIODevice::ReadWrite);
-        civ.serial1 = &port;
+    BufferedRadio() : port(ports.makePort({QStringLiteral("ttyCIV"), QStringLiteral("/dev/ttyCIV")})), civ(log) {
+        port->open(9600);
+        civ.serial1 = port;
         civ.SetIDs(QStringLiteral("E0"), QStringLiteral("4"));
         civ.enabled = true;
     }
-    QByteArray written() const { return port.data(); }
+    QByteArray written() const { return ports.port(QStringLiteral("/dev/ttyCIV"))->written; }
 
     RecordingLog log;
-    QBuffer port;
+    test_support::FakeSerialPorts ports;
+    std::shared_ptr<transmit::SerialPort> port;
     CivClass civ;
 };
 
@@ -216,7 +217,7 @@ TEST(CivPseudoTerminal, FramesComeOutOfTheLineAndRepliesAreParsedAtTheNextTick) 
     PseudoTerminal line;
     RecordingLog log;
     CivClass civ(log);
-    civ.serial1 = line.port.get();
+    civ.serial1 = line.port;
     civ.SetIDs(QStringLiteral("E0"), QStringLiteral("4"));
     civ.enabled = true;
 
@@ -249,7 +250,7 @@ TEST(CivPseudoTerminal, APortThatIsReplacedAndDeletedLeavesTheRadioWithoutOne) {
     civ.enabled = true;
     {
         PseudoTerminal line;
-        civ.serial1 = line.port.get();
+        civ.serial1 = line.port;
         civ.ReqFreq(4);
         ASSERT_EQ(log.rows.size(), 1);
     }

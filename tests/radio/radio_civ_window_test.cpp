@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QtTest/QTest>
 #include <gmock/gmock.h>
 
@@ -32,36 +33,50 @@ TEST(CivWindow, WithoutARadioNothingIsWrittenAndClearEmptiesTheLog) {
     EXPECT_EQ(win.ListboxCiv->count(), 0);
 }
 
-TEST(CivWindow, AnAttachedRadioSendsTheFrequencyAndModeFramesOfTheFields) {
+TEST(CivWindow, AnAttachedRadioTalksThroughThePttPortTheSerialChoiceOpens) {
+    const QString device = QStringLiteral("/dev/ttyCIV");
+    serialPorts()->listed = {{QStringLiteral("ttyCIV"), device}};
     SdrWindow w;
     Window1& win = w.window();
     transmit::CivControl& civ = w.transmit().civ();
-    PseudoTerminal line;
     civ.attachRadio();
-    civ.serialPortOpened(line.port.get());
+    ControlValue::setRow(win.PopupFreqBytes, 1);
+    ControlValue::setText(win.TextFieldFreq, QStringLiteral("14230 kHz"));
+    civ.civRadio->ourID = civ.civRadio->radioID = 0;
+
+    // Choosing the port opens it for PTT and hands it to the radio with the fields' addresses.
+    ControlValue::setRow(win.serialPopup, 0);
+    const std::shared_ptr<test_support::FakePortState> port = serialPorts()->port(device);
+    ASSERT_TRUE(port && port->open);
     EXPECT_EQ(civ.civRadio->ourID, 0xE0);
     EXPECT_EQ(civ.civRadio->radioID, 0x04);
-
-    // Typing an address while disabled changes it and sends nothing.
-    ControlValue::setText(win.TextFieldRadioIDHex, QStringLiteral("5"));
-    EXPECT_EQ(civ.civRadio->radioID, 0x05);
-    ControlValue::setText(win.TextFieldRadioIDHex, QStringLiteral("4"));
     win.PushButtonSetFreq->click();
-    EXPECT_TRUE(line.radioReads(1, 200).isEmpty());
+    EXPECT_TRUE(port->written.isEmpty()) << "the radio is not enabled yet";
 
     win.CheckBoxEnableCiV->click();
     ASSERT_TRUE(civ.civRadio->enabled);
-    ControlValue::setRow(win.PopupFreqBytes, 1);
-    ControlValue::setText(win.TextFieldFreq, QStringLiteral("14230 kHz"));
     const QByteArray frame = bytes({0xFE, 0xFE, 0x04, 0xE0, 0x05, 0x00, 0x00, 0x23, 0x14, 0x00, 0xFD});
     win.PushButtonSetFreq->click();
-    EXPECT_EQ(line.radioReads(frame.size()).toHex(' '), frame.toHex(' '));
+    EXPECT_EQ(port->written.toHex(' '), frame.toHex(' '));
     // Return sends it as well, and the key still reaches the field.
+    port->written.clear();
     QTest::keyClick(win.TextFieldFreq, Qt::Key_End);
     QTest::keyClick(win.TextFieldFreq, Qt::Key_Return);
-    EXPECT_EQ(line.radioReads(frame.size()).toHex(' '), frame.toHex(' '));
+    EXPECT_EQ(port->written.toHex(' '), frame.toHex(' '));
+
+    // The baud choice hands the addresses again: one typed while its handler was held back counts.
+    {
+        const QSignalBlocker held(win.TextFieldRadioIDHex);
+        win.TextFieldRadioIDHex->setText(QStringLiteral("5A"));
+    }
+    EXPECT_EQ(civ.civRadio->radioID, 0x04);
+    ControlValue::setRow(win.PopupMenuSerialBaud, 4);
+    EXPECT_EQ(civ.civRadio->radioID, 0x5A);
+    EXPECT_EQ(port->baudRate, 2400);
+    ControlValue::setText(win.TextFieldRadioIDHex, QStringLiteral("4"));
 
     // Either menu sends both: USB with "Narrow", then with "None", and "SSB" whatever the filter.
+    port->written.clear();
     ControlValue::setRow(win.PopupMenuRadioMode, 1);
     ControlValue::setRow(win.PopupMenuFilter, 3);
     ControlValue::setRow(win.PopupMenuFilter, 0);
@@ -70,13 +85,21 @@ TEST(CivWindow, AnAttachedRadioSendsTheFrequencyAndModeFramesOfTheFields) {
                                     0xFE, 0xFE, 0x04, 0xE0, 0x06, 0x01, 0x03, 0xFD, // narrow
                                     0xFE, 0xFE, 0x04, 0xE0, 0x06, 0x01, 0xFD,       // none
                                     0xFE, 0xFE, 0x04, 0xE0, 0x06, 0x05, 0x00, 0xFD});
-    EXPECT_EQ(line.radioReads(modes.size()).toHex(' '), modes.toHex(' '));
+    EXPECT_EQ(port->written.toHex(' '), modes.toHex(' '));
     EXPECT_EQ(win.ListboxCiv->item(win.ListboxCiv->count() - 1)->text(),
               QStringLiteral("Send: FE FE 4 E0 6 5 0 FD "));
 
     // The poll reads the radio's reply.
-    line.radioSends(bytes({0xFE, 0xFE, 0xE0, 0x04, 0x03, 0x00, 0x00, 0x23, 0x14, 0x00, 0xFD}));
-    w.window().station().Timer1_Action();
+    port->toRead = bytes({0xFE, 0xFE, 0xE0, 0x04, 0x03, 0x00, 0x00, 0x23, 0x14, 0x00, 0xFD});
+    win.station().Timer1_Action();
     EXPECT_NEAR(civ.civRadio->freq, 14230, 1e-6);
     EXPECT_EQ(win.ListboxCiv->item(win.ListboxCiv->count() - 1)->text(), QStringLiteral("Freq: 14230"));
+
+    // "No PTT Control" releases the port: the radio has none left and sends nothing.
+    ControlValue::setRow(win.serialPopup, 1);
+    EXPECT_FALSE(port->open);
+    port->written.clear();
+    win.PushButtonSetFreq->click();
+    EXPECT_TRUE(port->written.isEmpty());
+    serialPorts()->listed.clear();
 }

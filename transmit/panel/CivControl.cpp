@@ -72,9 +72,9 @@ void CivControl::CheckSerial() {
     }
 }
 
-void CivControl::serialPortOpened(QIODevice* port) {
+void CivControl::serialPortOpened(std::weak_ptr<SerialPort> port) {
     if (civRadio) {
-        civRadio->serial1 = port;
+        civRadio->serial1 = std::move(port);
         SetIDs();
     }
 }

@@ -10,8 +10,6 @@
 #include <QString>
 #include <memory>
 
-class QIODevice;
-
 namespace transmit {
 
 struct TransmitControls;
@@ -43,9 +41,9 @@ public:
     // ---- What the poll and the serial port choices call
     // Every poll tick: the radio's own tick.
     void CheckSerial();
-    // The serial choice opened a port (the PTT port): the radio writes and reads there, with the
-    // addresses of the two fields. The baud choice hands the addresses again.
-    void serialPortOpened(QIODevice* port);
+    // The serial choice opened a port (the PTT port), or none: the radio writes and reads there,
+    // with the addresses of the two fields. The baud choice hands the addresses again.
+    void serialPortOpened(std::weak_ptr<SerialPort> port);
     void baudApplied();
 
     void addRow(const QString& row) override;

@@ -24,8 +24,8 @@ constexpr std::int32_t kDefaultBaudRate = 9600;
 } // namespace
 
 SerialPttControl::SerialPttControl(const TransmitControls& controls, AppSettings& settings,
-                                   std::shared_ptr<const SerialPorts> ports)
-    : controls_(controls), settings_(settings), line_(std::move(ports)) {
+                                   std::shared_ptr<const SerialPorts> ports, CivControl& civ)
+    : controls_(controls), settings_(settings), civ_(civ), line_(std::move(ports)) {
     wire(controls_.serialPopup).change(*this, &SerialPttControl::serialPopup_Change);
     wire(controls_.DtrRtsPopupMenu).change(*this, &SerialPttControl::DtrRtsPopupMenu_Change);
     wire(controls_.BevelButtonPTT).action(*this, &SerialPttControl::BevelButtonPTT_Action);
@@ -63,7 +63,10 @@ void SerialPttControl::serialPopup_Change() {
     const int lastRow = menu->count() - 1;
     // The last row is "No PTT Control"; a row beyond the ports listed now is a port that has gone.
     const int portIndex = row < lastRow ? row : -1;
-    if (line_.open(portIndex, selectedBaudRate()) == PttLine::Opened::Failed) {
+    const PttLine::Opened opened = line_.open(portIndex, selectedBaudRate());
+    // The radio control talks through the same port: the new one, or none once the old is released.
+    civ_.serialPortOpened(line_.port());
+    if (opened == PttLine::Opened::Failed) {
         // Modal to the window but without a loop of its own, like the window's other warnings.
         auto* box =
             new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromLatin1(kFailureToOpen) + text,
@@ -85,6 +88,7 @@ void SerialPttControl::BevelButtonPTT_Action() {
 
 void SerialPttControl::PopupMenuSerialBaud_Change() {
     line_.setBaudRate(selectedBaudRate());
+    civ_.baudApplied();
 }
 
 void SerialPttControl::SetPtt(bool on) {

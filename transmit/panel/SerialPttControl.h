@@ -6,6 +6,7 @@
 #pragma once
 
 #include "transmit/PttLine.h"
+#include "transmit/panel/CivControl.h"
 #include "transmit/panel/TransmitControls.h"
 
 #include <cstdint>
@@ -17,8 +18,9 @@ namespace transmit {
 
 class SerialPttControl {
 public:
+    // civ: the radio control group, which shares the port this opens; it outlives this.
     SerialPttControl(const TransmitControls& controls, AppSettings& settings,
-                     std::shared_ptr<const SerialPorts> ports);
+                     std::shared_ptr<const SerialPorts> ports, CivControl& civ);
     SerialPttControl(const SerialPttControl&) = delete;
     SerialPttControl& operator=(const SerialPttControl&) = delete;
 
@@ -46,6 +48,7 @@ private:
 
     const TransmitControls& controls_;
     AppSettings& settings_;
+    CivControl& civ_;
     PttLine line_;
     // The port menu's change acts only once the list is filled.
     bool okToChangeSerialPort_ = false;

@@ -14,9 +14,10 @@
 
 TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls, App& app,
                              transmit::TransmitNeighbours& neighbours)
-    : controls_(controls), display_(controls_, *this), serialPtt_(controls_, app, app.paths().serialPorts),
+    : controls_(controls), display_(controls_, *this), civ_(controls_),
+      serialPtt_(controls_, app, app.paths().serialPorts, civ_),
       statusMessages_(controls_, app, app.paths().statusDestination), sdrLink_(controls_, app.paths().sdrDxPorts),
-      civ_(controls_), image_(controls_), cwTone_(controls_, neighbours, *this),
+      image_(controls_), cwTone_(controls_, neighbours, *this),
       transmitting_(controls_, neighbours, *this, cwTone_.cw(), image_) {}
 
 void TransmitPanel::ListTransmitModes(const QStringList& names) {

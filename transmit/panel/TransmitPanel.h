@@ -99,10 +99,11 @@ private:
 
     transmit::TransmitControls controls_;
     transmit::TransmitStatusDisplay display_;
+    // Before the PTT port, which hands it each port it opens, and after it in closing.
+    transmit::CivControl civ_;
     transmit::SerialPttControl serialPtt_;
     transmit::StatusMessageControl statusMessages_;
     transmit::SdrLinkControl sdrLink_;
-    transmit::CivControl civ_;
     transmit::TransmitImageControl image_;
     transmit::CwToneControl cwTone_;
     transmit::TransmitControl transmitting_;

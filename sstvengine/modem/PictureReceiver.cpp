@@ -45,6 +45,7 @@ void PictureReceiver::start(const ModeSpec& mode, double anchor, bool anchorKnow
     anchor_ = anchor;
     acquired_ = anchorKnown;
     next_ = 0;
+    drawnUnits_ = 0;
     unitNoise_.assign(static_cast<size_t>(mode.units), UnitNoise{});
     filter_->start(mode, timing.filter);
     midHz_ = (kBlackHz + kWhiteHz) / 2.0 + timing.freqOffsetHz;
@@ -122,7 +123,12 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
     // The time base moved since the lines on screen were drawn (the clock
     // error is being learnt): once it has moved by a quarter of a pixel
     // anywhere, they are drawn again, so the picture in progress is straight.
-    if (next_ > 0) {
+    // In noise the time base moves with almost every sync, and drawing all
+    // lines each time would cost the picture many times over; so a redraw
+    // waits until the picture has doubled since the last one: all of them
+    // together cost at most twice drawing the picture once, and the early
+    // lines, where the clock error shows first, are straightened soon.
+    if (next_ > 0 && next_ >= 2 * drawnUnits_) {
         const double moved = std::max(std::fabs(tracker_.correction() - drawnCorrection_),
                                       std::fabs(tracker_.correction() + next_ * tracker_.slope() -
                                                 (drawnCorrection_ + next_ * drawnSlope_)));
@@ -156,6 +162,7 @@ void PictureReceiver::redrawUpTo(int units, const FrequencyTrack& track, const B
     }
     drawnCorrection_ = tracker_.correction();
     drawnSlope_ = tracker_.slope();
+    drawnUnits_ = units;
 }
 
 void PictureReceiver::seedNoise(const FrequencyTrack& track) {

@@ -142,6 +142,7 @@ private:
     double waitFor_ = 0.0;
     // The time base the lines on screen were drawn with.
     double drawnCorrection_ = 0.0, drawnSlope_ = 0.0;
+    int drawnUnits_ = 0; // units the last redraw drew
     double noisePower_ = 0.0; // of the band filter's output, over the picture so far
     double minScore_ = 0.25;  // the weakest sync edge taken (findSyncEdge)
     bool noiseSeeded_ = false;

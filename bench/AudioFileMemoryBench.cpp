@@ -2,8 +2,8 @@
 // the way File > "Decode Audio File..." reads it (AudioFileReader, on its worker, into the engine).
 // It writes the file first (quiet noise, 16-bit PCM), then prints the process's resident memory when
 // idle, its peak during the read and the handover, and once the engine has the block; the peak
-// should be the block's size twice at most (the station's samples and the engine's copy), never the
-// file on top.
+// should be the block's size once and a few megabytes (the samples are converted straight into the
+// engine's own block), never a second copy or the file on top.
 //
 //   audio-file-memory-bench FILE.wav [MINUTES [RATE [CHANNELS]]]   default: 120 minutes, 44100 Hz, 1
 #include "engine/SstvEngineApi.h"

@@ -1,9 +1,10 @@
 // engine-memory-bench: the engine's resident memory around the decoding of a
 // long audio file, measured as the station uses the engine (through its
-// exported entries). It prints the process's resident memory when idle,
-// once the block is handed over, once the caller has freed its own copy, and
-// once the engine reports the decoding ended; the last should be back within
-// a few tens of megabytes of idle.
+// exported entries: the samples are written into the block the engine hands
+// out, which goes back to it without a copy). It prints the process's
+// resident memory when idle, once the block is filled, once it is handed
+// over (no more: nothing is copied), and once the engine reports the decoding
+// ended; the last should be back within a few tens of megabytes of idle.
 //
 //   engine-memory-bench [MINUTES [RATE]]     default: 120 minutes at 44100 Hz
 #include "EngineHandle.h"
@@ -22,6 +23,7 @@
 namespace {
 
 using DecodeBlockFn = int64_t (*)(int64_t, const int16_t*, int64_t, int64_t);
+using DecodeBlockBufferFn = int16_t* (*)(int64_t);
 
 // A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
 long statusKilobytes(const char* field) {
@@ -41,14 +43,12 @@ double megabytes(long kilobytes) {
 
 // Quiet noise: the detector and the demodulator work on it as on a real
 // recording between pictures.
-std::vector<int16_t> noise(size_t count) {
-    std::vector<int16_t> samples(count);
+void fillWithNoise(int16_t* samples, size_t count) {
     uint32_t x = 22222u;
-    for (int16_t& s : samples) {
+    for (size_t i = 0; i < count; ++i) {
         x = x * 1664525u + 1013904223u;
-        s = static_cast<int16_t>(static_cast<int32_t>(x >> 16) % 2001 - 1000);
+        samples[i] = static_cast<int16_t>(static_cast<int32_t>(x >> 16) % 2001 - 1000);
     }
-    return samples;
 }
 
 } // namespace
@@ -80,16 +80,20 @@ int main(int argc, char** argv) {
                 count * 2.0 / (1024.0 * 1024.0));
     std::printf("idle:                          %8.1f MB\n", megabytes(idle));
 
-    std::vector<int16_t> samples = noise(count);
+    int16_t* const samples =
+        engine.fn<DecodeBlockBufferFn>("SstvDecodeBlockBuffer")(static_cast<int64_t>(count));
+    if (samples == nullptr) {
+        std::fprintf(stderr, "the engine has no block of %zu samples\n", count);
+        return 1;
+    }
+    fillWithNoise(samples, count);
+    std::printf("block filled:                  %8.1f MB\n", megabytes(statusKilobytes("VmRSS")));
     const auto start = std::chrono::steady_clock::now();
-    if (engine.fn<DecodeBlockFn>("SstvDecodeBlock")(static_cast<int64_t>(count), samples.data(), 0, rate) <
-        0) {
+    if (engine.fn<DecodeBlockFn>("SstvDecodeBlock")(static_cast<int64_t>(count), samples, 0, rate) < 0) {
         std::fprintf(stderr, "the engine refused the block\n");
         return 1;
     }
     std::printf("block handed over:             %8.1f MB\n", megabytes(statusKilobytes("VmRSS")));
-    std::vector<int16_t>().swap(samples);
-    std::printf("caller's copy freed:           %8.1f MB\n", megabytes(statusKilobytes("VmRSS")));
 
     // Waits for the decoding's end as the program sees it (the block length
     // back at 0), answering any picture the noise happened to start.

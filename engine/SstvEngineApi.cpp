@@ -153,6 +153,9 @@ void SstvEngineApi::SetSstvDontDecodeModes(int64_t count, const int32_t* visCode
     ENGINE_ENTRY(SetSstvDontDecodeModes)(count, visCodes);
 }
 
+int16_t* SstvEngineApi::SstvDecodeBlockBuffer(int64_t count) {
+    return ENGINE_ENTRY(SstvDecodeBlockBuffer)(count);
+}
 int64_t SstvEngineApi::SstvDecodeBlock(int64_t count, const int16_t* samples, int64_t startKind,
                                        int64_t rate) {
     return ENGINE_ENTRY(SstvDecodeBlock)(count, samples, startKind, rate);

@@ -68,6 +68,7 @@ public:
     void SetSstvGreyscale(int64_t on);
     void SstvSetNoiseRejectionInfo(double noiseToAbort, double percentToCheck, int64_t noiseThreshold);
     void SetSstvDontDecodeModes(int64_t count, const int32_t* visCodes);
+    int16_t* SstvDecodeBlockBuffer(int64_t count);
     int64_t SstvDecodeBlock(int64_t count, const int16_t* samples, int64_t startKind, int64_t rate);
     int64_t LoadMp3ToBuffer(const char* path, void* descriptor);
     int64_t WriteSBFileToWaveFile(void* descriptor, const char* path);

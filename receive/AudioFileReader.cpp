@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace receive {
@@ -45,6 +46,42 @@ WavReadResult readLayout(QFile& stream) {
     const QByteArray all = stream.readAll(); // a file that cannot be mapped
     return readWavLayout({reinterpret_cast<const std::uint8_t*>(all.constData()), std::size_t(all.size())});
 }
+
+// The engine's own block for a file's samples: they are converted straight into it, so that a long
+// recording exists once, not once here and once in the engine. A read that stops or fails gives the
+// block back at once, rather than leave its memory with the engine until the next file.
+class EngineSampleBlock {
+public:
+    EngineSampleBlock(engine::SstvEngineApi& engine, std::size_t count)
+        : engine_(engine), count_(count),
+          samples_(count > 0 ? engine.SstvDecodeBlockBuffer(std::int64_t(count)) : nullptr) {}
+    ~EngineSampleBlock() {
+        if (samples_ != nullptr) {
+            try {
+                engine_.SstvDecodeBlockBuffer(0);
+            } catch (const std::exception&) {
+                // The entry answered a moment ago; the block goes with the engine at the latest.
+            }
+        }
+    }
+    EngineSampleBlock(const EngineSampleBlock&) = delete;
+    EngineSampleBlock& operator=(const EngineSampleBlock&) = delete;
+
+    // False when the engine has no memory for the samples.
+    bool ok() const { return count_ == 0 || samples_ != nullptr; }
+    std::int16_t* data() const { return samples_; }
+
+    // The block goes to the engine for decoding, which takes it without a copy: the engine's answer.
+    std::int64_t handOver(std::int64_t startKind, std::int64_t rate) {
+        std::int16_t* const samples = std::exchange(samples_, nullptr);
+        return engine_.SstvDecodeBlock(std::int64_t(count_), samples, startKind, rate);
+    }
+
+private:
+    engine::SstvEngineApi& engine_;
+    std::size_t count_;
+    std::int16_t* samples_;
+};
 
 } // namespace
 
@@ -186,7 +223,10 @@ QString AudioFileReader::readAndHandOver(const std::stop_token& stop) {
     const std::size_t frameBytes = layout.bytesPerFrame();
 
     // The samples are made a piece at a time from the file's bytes: only they take memory.
-    std::vector<std::int16_t> samples(frames);
+    EngineSampleBlock samples(engine_, frames);
+    if (!samples.ok()) {
+        return QStringLiteral("There is not enough memory for its sound.");
+    }
     std::vector<std::uint8_t> piece(std::max(frameBytes, kPieceBytes / frameBytes * frameBytes));
     const std::size_t framesPerPiece = piece.size() / frameBytes;
     if (!stream.seek(qint64(layout.dataOffset + skip * frameBytes))) {
@@ -217,8 +257,7 @@ QString AudioFileReader::readAndHandOver(const std::stop_token& stop) {
     }
 
     emit layoutRead(layout);
-    const std::int64_t taken = engine_.SstvDecodeBlock(std::int64_t(samples.size()), samples.data(),
-                                                       request_.startKind, layout.sampleRate);
+    const std::int64_t taken = samples.handOver(request_.startKind, layout.sampleRate);
     if (taken < 0) {
         return QStringLiteral("The decoder does not take its sample rate of %1 Hz.").arg(layout.sampleRate);
     }

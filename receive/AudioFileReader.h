@@ -3,7 +3,8 @@
 //
 // One reader reads one file: it checks the file, has the engine convert an MP3 file into the
 // temporary "SSTV.WAV", reads the WAV file's samples a piece at a time (never the whole file at once
-// beside its samples), brings them to 16-bit mono and hands them to the engine. It reports its
+// beside its samples) and brings them to 16-bit mono straight into a block the engine hands out, which
+// it then gives the engine to decode: the file's sound exists once, in the engine. It reports its
 // progress and its end through queued signals on the thread that made it. Destroying it (a newer
 // file, the window closing) stops the read between two pieces and joins its thread; nothing it had
 // not yet reported arrives afterwards, and a stopped read hands nothing to the engine.

@@ -264,7 +264,37 @@ void Engine::acknowledgeNewImage() {
     decoder_.acknowledgeNewImage();
 }
 
+int16_t* Engine::decodeBlockBuffer(int64_t count) {
+    std::vector<int16_t> earlier;
+    {
+        auto lock = controlLock();
+        earlier.swap(handedOut_);
+    }
+    // Freed before the new one is made, so that two never exist at once.
+    std::vector<int16_t>().swap(earlier);
+    // At most what decodeBlock takes.
+    if (count <= 0 || count > static_cast<int64_t>(UINT32_MAX))
+        return nullptr;
+    std::vector<int16_t> block(static_cast<size_t>(count));
+    int16_t* const address = block.data();
+    auto lock = controlLock();
+    handedOut_ = std::move(block);
+    return address;
+}
+
+std::vector<int16_t> Engine::takeHandedOutBlock(const int16_t* samples) {
+    std::vector<int16_t> block;
+    auto lock = controlLock();
+    if (samples != nullptr && samples == handedOut_.data())
+        block.swap(handedOut_);
+    return block;
+}
+
 int64_t Engine::decodeBlock(int64_t count, const int16_t* samples, int64_t startKind, int64_t rate) {
+    // The handed-out block comes back with this call, whether it is taken or
+    // refused; any other address is the caller's, to be copied.
+    std::vector<int16_t> block = takeHandedOutBlock(samples);
+    const bool handedOut = !block.empty();
     if (rate < FmDemodulator::kMinRate || rate > FmDemodulator::kMaxRate || count < 0)
         return -1;
     if (count > 0 && samples == nullptr)
@@ -272,14 +302,19 @@ int64_t Engine::decodeBlock(int64_t count, const int16_t* samples, int64_t start
     // At most what the status record can count.
     if (count > static_cast<int64_t>(UINT32_MAX))
         return -1;
-    std::vector<int16_t> copy(samples, samples + count);
+    if (!handedOut)
+        block.assign(samples, samples + count);
+    else if (static_cast<size_t>(count) > block.size())
+        return -1;
+    else
+        block.resize(static_cast<size_t>(count)); // never grows, so never moves or copies
     {
         auto lock = controlLock();
         if (!worker_.joinable())
             return -1;
         // A new block replaces one still being decoded: the earlier stream
         // ends there (a picture in progress keeps the lines it has).
-        job_ = std::move(copy);
+        job_ = std::move(block);
         jobPos_ = 0;
         jobRate_ = static_cast<int>(rate);
         jobStartKind_ = startKind;
@@ -293,8 +328,7 @@ int64_t Engine::decodeBlock(int64_t count, const int16_t* samples, int64_t start
             if (startKind == 1)
                 decoder_.startManual(static_cast<int>(decoder_.status().modeIndex));
             decoder_.endOfInput(receive_);
-            jobActive_ = false;
-            decodeBlockLength_ = 0;
+            releaseJob();
         }
     }
     wake_.notify_all();

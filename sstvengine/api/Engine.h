@@ -52,6 +52,8 @@ public:
     bool fillModeInfo(int32_t index, uint8_t* block) const;
     void acknowledgeNewImage();
 
+    // A block the caller fills and passes to decodeBlock, which then takes it without a copy.
+    int16_t* decodeBlockBuffer(int64_t count);
     int64_t decodeBlock(int64_t count, const int16_t* samples, int64_t startKind, int64_t rate);
 
     void startDecode(int64_t mode);
@@ -109,6 +111,8 @@ private:
     void decodeJobChunk();
     // The block's memory goes back to the system; no job is active.
     void releaseJob();
+    // The handed-out block when `samples` is its address (it leaves handedOut_), else empty.
+    std::vector<int16_t> takeHandedOutBlock(const int16_t* samples);
     bool decodeLiveInput();
     void discardLiveInput();
     // The sound side, made on first use (the program's thread only).
@@ -124,6 +128,8 @@ private:
     BitmapView receive_;
     BitmapView transmit_;
 
+    // The block handed out for the caller to fill; untouched by the decoding thread.
+    std::vector<int16_t> handedOut_;
     // The audio-file block being decoded.
     std::vector<int16_t> job_;
     size_t jobPos_ = 0;

@@ -147,6 +147,9 @@ void SetSstvDontDecodeModes(int64_t count, const int32_t* visCodes) {
     guardedVoid([&] { engine().setDontDecode(count, visCodes); });
 }
 
+int16_t* SstvDecodeBlockBuffer(int64_t count) {
+    return guarded([&] { return engine().decodeBlockBuffer(count); }, static_cast<int16_t*>(nullptr));
+}
 int64_t SstvDecodeBlock(int64_t count, const int16_t* samples, int64_t startKind, int64_t rate) {
     return guarded([&] { return engine().decodeBlock(count, samples, startKind, rate); }, int64_t{-1});
 }

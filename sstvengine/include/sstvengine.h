@@ -7,7 +7,9 @@
  *   - integers are 64-bit signed, except GetSstvModeInfo's 32-bit index;
  *   - reals are doubles; flags are 1 or 0;
  *   - memory blocks belong to the caller, who keeps them only for the call
- *     unless an entry says otherwise, so the engine copies what it keeps;
+ *     unless an entry says otherwise, so the engine copies what it keeps
+ *     (the one block the engine hands out, SstvDecodeBlockBuffer's, is the
+ *     engine's own);
  *   - paths are NUL-terminated native (UTF-8) strings.
  * Records are little-endian with the layouts given below.
  *
@@ -297,9 +299,24 @@ SSTV_API void SetSstvDontDecodeModes(int64_t count, const int32_t *visCodes);
 
 /* ---- Audio files -------------------------------------------------------- */
 
+/* A block of `count` 16-bit samples that the engine owns, for the caller to
+ * fill and pass to SstvDecodeBlock, so that a long recording never exists
+ * twice (a two-hour file is 600 MB of samples). The block is the caller's to
+ * write until it passes the block on or calls this entry again: each call
+ * releases the block handed out before unless it was passed on, and a count
+ * of 0 only releases. QuitSstvStuff leaves a block handed out alone (the
+ * caller may still be filling it). Returns NULL for a count of 0, below 0 or
+ * above 4,294,967,295 (what SstvDecodeBlock takes), or when memory is short.
+ * Its samples are zero at first. */
+SSTV_API int16_t *SstvDecodeBlockBuffer(int64_t count);
+
 /* Copies `count` 16-bit mono samples at `rate` Hz (8,000 to 96,000) and
  * decodes them on the engine's thread as if received live, as fast as the
- * CPU allows; progress in decodeBlockLength / decodeBlockInPtr. startKind 0:
+ * CPU allows; progress in decodeBlockLength / decodeBlockInPtr. When
+ * `samples` is the block SstvDecodeBlockBuffer handed out, the engine takes
+ * that block as it is instead of a copy (a count beyond its size is
+ * refused), and the block is the engine's again whether the call takes it
+ * or refuses it. startKind 0:
  * normal; 1: a picture starts at once in the current mode (its line phase
  * found from the sync pulses). A new block replaces one still being decoded.
  * At the end of the block a picture in progress is finished with the lines
@@ -307,7 +324,8 @@ SSTV_API void SetSstvDontDecodeModes(int64_t count, const int32_t *visCodes);
  * progress ends with the lines it has, and live sound arriving while the
  * block is decoded is discarded. Returns the number of samples taken, or
  * -1 when refused (NULL with count > 0, negative count, rate out of range,
- * engine threads not running). */
+ * engine threads not running, more samples than the handed-out block
+ * holds). */
 SSTV_API int64_t SstvDecodeBlock(int64_t count, const int16_t *samples, int64_t startKind,
                                  int64_t rate);
 

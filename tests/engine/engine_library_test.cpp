@@ -46,9 +46,9 @@ QString realEnginePath() {
     return QStringLiteral(STATION_FRAMEWORKS_DIR "/libSstvEngine.so");
 }
 
-TEST(EngineLibrary, TheHeaderDeclaresTheFortyFiveEntries) {
+TEST(EngineLibrary, TheHeaderDeclaresTheFortySixEntries) {
     QStringList names = entryNamesFromHeader();
-    EXPECT_EQ(names.size(), 45);
+    EXPECT_EQ(names.size(), 46);
     EXPECT_EQ(names.removeDuplicates(), 0);
 }
 
@@ -146,6 +146,7 @@ TEST(SstvEngineApi, EveryMethodCallsItsEntryWithItsArguments) {
         {[&] { api.SetSstvGreyscale(0); }, "SetSstvGreyscale(0)"},
         {[&] { api.SstvSetNoiseRejectionInfo(1.5, 30, 64); }, "SstvSetNoiseRejectionInfo(1.5, 30, 64)"},
         {[&] { api.SetSstvDontDecodeModes(2, vis.data()); }, "SetSstvDontDecodeModes(2, [44, 40])"},
+        {[&] { api.SstvDecodeBlockBuffer(3); }, "SstvDecodeBlockBuffer(3)"},
         {[&] { api.SstvDecodeBlock(3, samples.data(), 1, 11025); }, "SstvDecodeBlock(3, samples, 1, 11025)"},
         {[&] { api.LoadMp3ToBuffer("/tmp/a b.mp3", block.data()); },
          R"(LoadMp3ToBuffer("/tmp/a b.mp3", block))"},

@@ -112,7 +112,10 @@ TEST_F(AudioFiles, DecodeAudioFileHandsTheFirstChannelWithTheFilesRate) {
                     WavBuilder().fmt(1, 2, 11025, 16).data(le16(interleaved)).bytes());
     station_.engine().clearCalls();
     EXPECT_TRUE(decodeChosen());
-    EXPECT_EQ(station_.engine().calls(), std::vector<std::string>{"SstvDecodeBlock(600, samples, 0, 11025)"});
+    // Converted straight into the engine's own block, which goes back to it for decoding: no copy.
+    EXPECT_EQ(station_.engine().calls(),
+              std::vector<std::string>(
+                  {"SstvDecodeBlockBuffer(600)", "SstvDecodeBlock(600, engine block, 0, 11025)"}));
     EXPECT_EQ(decodedSamples(), left);
     const receive::ReceiveState& w = station_.state();
     EXPECT_EQ(w.audioNumChannels, 2);
@@ -145,7 +148,7 @@ TEST_F(AudioFiles, EightBitFilesAreWidenedAndWiderOnesConverted) {
     chosen_ = write(QStringLiteral("float.wav"), WavBuilder().fmt(3, 1, 22050, 32).data(float32).bytes());
     station_.engine().clearCalls();
     decodeChosen();
-    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(300, samples, 0, 22050)"});
+    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(300, engine block, 0, 22050)"});
     EXPECT_EQ(decodedSamples(), samples);
     EXPECT_EQ(station_.state().audioBitSize, 32);
 }
@@ -174,7 +177,7 @@ TEST_F(AudioFiles, SmallMissingRefusedAndCancelledFilesAreNotDecoded) {
 
     chosen_ = enough;
     decodeChosen();
-    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(478, samples, 0, 11025)"});
+    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(478, engine block, 0, 11025)"});
 }
 
 TEST_F(AudioFiles, AutomaticStartSkipsTheOffsetAndKeepsTheModeRow) {
@@ -195,7 +198,7 @@ TEST_F(AudioFiles, AutomaticStartSkipsTheOffsetAndKeepsTheModeRow) {
         const std::size_t count = samples.size() - c.skipped;
         EXPECT_EQ(decodeCalls(),
                   std::vector<std::string>{"SstvDecodeBlock(" + std::to_string(count) +
-                                           (count > 0 ? ", samples" : ", NULL") + ", 1, 11025)"})
+                                           (count > 0 ? ", engine block" : ", NULL") + ", 1, 11025)"})
             << c.seconds;
         if (count > 0) {
             EXPECT_EQ(decodedSamples().front(), samples[c.skipped]) << c.seconds;
@@ -208,7 +211,7 @@ TEST_F(AudioFiles, AutomaticStartSkipsTheOffsetAndKeepsTheModeRow) {
     chosen_ = file;
     station_.engine().clearCalls();
     decodeChosen();
-    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(22050, samples, 0, 11025)"});
+    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(22050, engine block, 0, 11025)"});
 
     // The auto-start command asks for the offset with the chosen file.
     station_.receive().audioFiles()._FileDecodeAudioFileWithAutoStart_Action();
@@ -261,7 +264,7 @@ TEST_F(AudioFiles, Mp3NamesGoThroughTheEnginesConversionAndAFailedOneDecodesNoth
     chosen_ = write(QStringLiteral("d.mp3.wav"), someWav);
     station_.engine().clearCalls();
     decodeChosen();
-    EXPECT_THAT(station_.engine().callNames(), ElementsAre("SstvDecodeBlock"))
+    EXPECT_THAT(station_.engine().callNames(), ElementsAre("SstvDecodeBlockBuffer", "SstvDecodeBlock"))
         << "a .wav name is read directly";
 
     // A short MP3 file is not converted at all.
@@ -280,6 +283,7 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
         QString reason;                 // the plain-words reason the warning gives
         std::int64_t mp3Loaded = 0;     // what the engine's MP3 reader answers
         std::int64_t decodeTaken = 600; // what the engine's decoder answers
+        std::int64_t blockGiven = 1;    // 0: the engine has no memory for the samples
     };
     const std::vector<Case> cases = {
         {write(QStringLiteral("empty.wav"), {}), QStringLiteral("The file is empty.")},
@@ -297,11 +301,14 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
         {path(QStringLiteral("folder.wav")), QStringLiteral("It is a folder, not a file.")},
         {write(QStringLiteral("fast.wav"), canonical16(11025, ramp(600))),
          QStringLiteral("The decoder does not take its sample rate of 11025 Hz."), 0, -1},
+        {write(QStringLiteral("huge.wav"), canonical16(11025, ramp(600))),
+         QStringLiteral("There is not enough memory for its sound."), 0, 600, 0},
     };
     for (const Case& c : cases) {
         const std::string name = QFileInfo(c.file).fileName().toStdString();
         station_.engine().setResult("LoadMp3ToBuffer", c.mp3Loaded);
         station_.engine().setResult("SstvDecodeBlock", c.decodeTaken);
+        station_.engine().setResult("SstvDecodeBlockBuffer", c.blockGiven);
         station_.engine().clearCalls();
         chosen_ = c.file;
         EXPECT_TRUE(decodeChosen());
@@ -319,6 +326,7 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
 
     // A cancelled dialog warns of nothing, and a good file decodes without a word.
     station_.engine().setResult("SstvDecodeBlock", 2000);
+    station_.engine().setResult("SstvDecodeBlockBuffer", 1);
     for (const QString& file :
          {QString(), write(QStringLiteral("good.wav"), canonical16(11025, ramp(2000)))}) {
         chosen_ = file;
@@ -370,7 +378,7 @@ TEST_F(AudioFiles, ALongFileIsReadOnTheWorkerWithItsProgressInTheTitle) {
         << "a poll during the read keeps it";
     awaitRead();
 
-    ASSERT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(6000000, samples, 0, 11025)"});
+    ASSERT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(6000000, engine block, 0, 11025)"});
     EXPECT_EQ(decodedSamples(), samples);
     ASSERT_GE(titles.size(), 3);
     EXPECT_EQ(titles.front(), QStringLiteral("SSTV reading audio file long.wav"));
@@ -408,9 +416,16 @@ TEST_F(AudioFiles, ClosingTheWindowDuringAReadStopsItAndJoinsItsWorker) {
         QCoreApplication::processEvents(); // nothing of the old read may arrive now
     }
     const std::vector<std::string> calls = decodeCalls();
-    // Stopped between two pieces, the read hands nothing over; one that had ended hands it whole.
-    EXPECT_TRUE(calls.empty() || calls == std::vector<std::string>{"SstvDecodeBlock(12000000, samples, 0, 11025)"})
-        << calls.size();
+    const std::vector<std::string> blocks = station_.engine().callsTo("SstvDecodeBlockBuffer");
+    // Stopped between two pieces, the read hands nothing over and gives the engine's block back at
+    // once; one that had ended hands it whole.
+    if (calls.empty()) {
+        EXPECT_EQ(blocks,
+                  std::vector<std::string>({"SstvDecodeBlockBuffer(12000000)", "SstvDecodeBlockBuffer(0)"}));
+    } else {
+        EXPECT_EQ(calls, std::vector<std::string>{"SstvDecodeBlock(12000000, engine block, 0, 11025)"});
+        EXPECT_EQ(blocks, std::vector<std::string>{"SstvDecodeBlockBuffer(12000000)"});
+    }
     EXPECT_EQ(station_.receive().audioFiles().runningRead(), nullptr);
     EXPECT_EQ(station_.window().windowTitle(), QStringLiteral("Velmora SSTV"));
     EXPECT_TRUE(takeWarnings().isEmpty());

@@ -124,7 +124,7 @@ TEST(ReceiveWindows, AutoStartAsksForTheOffsetAndItsOkDecodesFromThere) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
     EXPECT_EQ(s.engine().callsTo("SstvDecodeBlock"),
-              std::vector<std::string>{"SstvDecodeBlock(16538, samples, 1, 11025)"});
+              std::vector<std::string>{"SstvDecodeBlock(16538, engine block, 1, 11025)"});
 
     // The next time the window shows the offset typed last.
     EXPECT_TRUE(main->station().receive().audioFiles()._FileDecodeAudioFileWithAutoStart_Action());

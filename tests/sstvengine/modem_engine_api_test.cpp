@@ -101,27 +101,68 @@ TEST_F(EngineLibrary, AudioFileDecodesOnTheEngineThreadAndEndsInFinishedThenIdle
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(4))];
     Picture chart = makeTestChart(mode.width, mode.height);
     std::vector<int16_t> audio = renderWithModulator(mode, chart, 1.0);
-    const int64_t taken = entry<int64_t (*)(int64_t, const int16_t*, int64_t, int64_t)>("SstvDecodeBlock")(
-        static_cast<int64_t>(audio.size()), audio.data(), 0, 44100);
-    EXPECT_EQ(taken, static_cast<int64_t>(audio.size()));
-    // The caller's block may go at once: the engine copied it.
-    std::fill(audio.begin(), audio.end(), int16_t{0});
-    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_STATE) == 5; });
-    Status s = status();
-    EXPECT_EQ(s.u32(SSTV_STATUS_DECODE_STATE), 5u);
-    EXPECT_EQ(s.u32(SSTV_STATUS_VIS_CODE), 4u);
-    EXPECT_EQ(s.u32(SSTV_STATUS_NUM_LINES_RECEIVED), 120u);
-    EXPECT_GE(s.u32(SSTV_STATUS_START_NEW_IMAGE), 1u);
-    entry<void (*)()>("ResetStartNewImage")();
-    EXPECT_EQ(status().u32(SSTV_STATUS_START_NEW_IMAGE), 0u);
-    entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
-    EXPECT_EQ(status().u32(SSTV_STATUS_DECODE_STATE), 2u); // within the call
-    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0; });
-    EXPECT_EQ(status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH), 0u);
-    Picture got;
-    std::memcpy(got.pixels.data(), rx.data(), rx.size() * 4);
-    EXPECT_GT(psnr(chart, got, mode.width, mode.height), 35.0);
+    auto decode = entry<int64_t (*)(int64_t, const int16_t*, int64_t, int64_t)>("SstvDecodeBlock");
+    auto handOut = entry<int16_t* (*)(int64_t)>("SstvDecodeBlockBuffer");
+    const auto count = static_cast<int64_t>(audio.size());
+    // The caller's own samples, copied; or the engine's block, filled by the caller and taken as it is.
+    for (const bool engineBlock : {false, true}) {
+        SCOPED_TRACE(engineBlock ? "the engine's block" : "the caller's samples");
+        std::fill(rx.begin(), rx.end(), 0u);
+        int16_t* samples = audio.data();
+        if (engineBlock) {
+            samples = handOut(count + 100); // a block may be larger than what is passed
+            ASSERT_NE(samples, nullptr);
+            ASSERT_TRUE(std::all_of(samples, samples + count + 100, [](int16_t v) { return v == 0; }));
+            std::copy(audio.begin(), audio.end(), samples);
+            std::fill(samples + count, samples + count + 100, int16_t{30000}); // never decoded
+        }
+        EXPECT_EQ(decode(count, samples, 0, 44100), count);
+        if (!engineBlock) // the caller's samples may go at once: the engine copied them
+            std::fill(audio.begin(), audio.end(), int16_t{0});
+        waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_STATE) == 5; });
+        Status s = status();
+        EXPECT_EQ(s.u32(SSTV_STATUS_DECODE_STATE), 5u);
+        EXPECT_EQ(s.u32(SSTV_STATUS_VIS_CODE), 4u);
+        EXPECT_EQ(s.u32(SSTV_STATUS_NUM_LINES_RECEIVED), 120u);
+        EXPECT_GE(s.u32(SSTV_STATUS_START_NEW_IMAGE), 1u);
+        entry<void (*)()>("ResetStartNewImage")();
+        EXPECT_EQ(status().u32(SSTV_STATUS_START_NEW_IMAGE), 0u);
+        entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+        EXPECT_EQ(status().u32(SSTV_STATUS_DECODE_STATE), 2u); // within the call
+        waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0; });
+        EXPECT_EQ(status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH), 0u);
+        Picture got;
+        std::memcpy(got.pixels.data(), rx.data(), rx.size() * 4);
+        EXPECT_GT(psnr(chart, got, mode.width, mode.height), 35.0);
+        audio = renderWithModulator(mode, chart, 1.0);
+    }
     entry<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(nullptr, 0, 0);
+}
+
+TEST_F(EngineLibrary, HandedOutBlocksRefuseWhatTheyCannotHold) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    auto handOut = entry<int16_t* (*)(int64_t)>("SstvDecodeBlockBuffer");
+    auto decode = entry<int64_t (*)(int64_t, const int16_t*, int64_t, int64_t)>("SstvDecodeBlock");
+    for (const int64_t count : {int64_t{0}, int64_t{-1}, kMin, kMax, int64_t{UINT32_MAX} + 1})
+        EXPECT_EQ(handOut(count), nullptr) << count;
+
+    // Each passing gives the block back, refused or taken; a later one is a new block.
+    const struct {
+        int64_t count, rate, taken;
+    } passings[] = {{17, 44100, -1}, {-1, 44100, -1}, {16, 7999, -1}, {16, 44100, 16}, {0, 44100, 0}};
+    for (const auto& p : passings) {
+        SCOPED_TRACE(p.count);
+        int16_t* block = handOut(16);
+        ASSERT_NE(block, nullptr);
+        std::fill(block, block + 16, int16_t{1000});
+        EXPECT_EQ(decode(p.count, block, 0, p.rate), p.taken);
+        waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0; });
+    }
+    // A block not passed on is released by the next request, or by a count of 0.
+    ASSERT_NE(handOut(1 << 20), nullptr);
+    ASSERT_NE(handOut(1 << 20), nullptr);
+    EXPECT_EQ(handOut(0), nullptr);
 }
 
 TEST_F(EngineLibrary, RealSignalReportsAndNoiseAbortThroughTheEntries) {
@@ -439,12 +480,17 @@ TEST_F(EngineLibrary, SoundEntriesTakeHostileArgumentsWithoutHarm) {
 }
 
 TEST_F(EngineLibrary, CallsAfterQuitAreHarmless) {
+    auto handOut = entry<int16_t* (*)(int64_t)>("SstvDecodeBlockBuffer");
+    auto decode = entry<int64_t (*)(int64_t, const int16_t*, int64_t, int64_t)>("SstvDecodeBlock");
+    int16_t* block = handOut(16);
+    ASSERT_NE(block, nullptr);
     entry<void (*)()>("QuitSstvStuff")();
     entry<void (*)()>("QuitSstvStuff")();
+    // A block handed out before the quit is still the caller's to fill.
+    std::fill(block, block + 16, int16_t{1234});
+    EXPECT_EQ(decode(16, block, 0, 44100), -1);
     const int16_t samples[16] = {};
-    EXPECT_EQ(entry<int64_t (*)(int64_t, const int16_t*, int64_t, int64_t)>("SstvDecodeBlock")(16, samples, 0,
-                                                                                               44100),
-              -1);
+    EXPECT_EQ(decode(16, samples, 0, 44100), -1);
     entry<void (*)(int64_t)>("StartSstvDecode")(0);
     entry<void (*)()>("StopSstvDecode")();
     entry<void (*)(int64_t)>("SetSstvDecodeState")(2);

@@ -1,5 +1,5 @@
 /*
- * Control entries of the scriptable test engine, exported beside the 45
+ * Control entries of the scriptable test engine, exported beside the 46
  * engine entries. A test sets the records the engine reports and reads back
  * every call the program made. Tests normally use them through
  * TestEngineControl.h rather than directly.
@@ -18,7 +18,12 @@
  *   GetSstvSpectrum       writes min(columns, 4096) values: the spectrum set by
  *                         TestEngine_SetSpectrum, then minDb for the columns
  *                         beyond it; returns the number written.
- *   SstvDecodeBlock       returns `count` (every sample taken).
+ *   SstvDecodeBlockBuffer releases the block it handed out before and
+ *                         hands out a zeroed block of `count` samples; NULL
+ *                         for a count below 1 or when its result is set to
+ *                         0 (memory short).
+ *   SstvDecodeBlock       returns `count` (every sample taken); takes back
+ *                         the handed-out block when given it.
  *   other entries with a result return 0.
  * TestEngine_SetResult overrides the result of any entry that gives one.
  *
@@ -28,7 +33,8 @@
  * quoted with \0, \", \\ and \xNN escapes; a caller's scratch block (status,
  * mode, device, spectrum, MP3 descriptor) shows as `block`, a bitmap row
  * address as 0x..., a null pointer as NULL; the VIS codes of
- * SetSstvDontDecodeModes as [44, 40]; samples as `samples`. Block arguments
+ * SetSstvDontDecodeModes as [44, 40]; samples as `samples`, or as
+ * `engine block` when they are the block SstvDecodeBlockBuffer handed out. Block arguments
  * whose contents matter (SstvDecodeBlock's samples, SetSstvDontDecodeModes'
  * codes, SendUdpCommand's bytes) are also copied into the call's data.
  */

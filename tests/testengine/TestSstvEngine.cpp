@@ -1,7 +1,8 @@
-// The scriptable test engine: the 45 engine entries over records that a test
+// The scriptable test engine: the 46 engine entries over records that a test
 // sets, recording every call with its arguments (see TestEngineExports.h).
 #include "TestEngineExports.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <concepts>
@@ -48,6 +49,7 @@ struct State {
     std::vector<double> spectrum;
     std::map<std::string, std::int64_t, std::less<>> results;
     std::deque<Call> calls;
+    std::vector<std::int16_t> handedOut; // SstvDecodeBlockBuffer's block, until it is passed back
 };
 
 State& engineState() {
@@ -56,10 +58,10 @@ State& engineState() {
 }
 
 // The entries that give a result, which TestEngine_SetResult may override.
-constexpr std::array<std::string_view, 9> kEntriesWithResult = {
-    "GetSstvModeInfo",      "GetCurrentInputVolume", "GetSstvSpectrum",
-    "BuildSoundDeviceList", "GetSoundDeviceInfo",    "SstvDecodeBlock",
-    "LoadMp3ToBuffer",      "WriteSBFileToWaveFile", "SstvStartTransmit"};
+constexpr std::array<std::string_view, 10> kEntriesWithResult = {
+    "GetSstvModeInfo",       "GetCurrentInputVolume", "GetSstvSpectrum", "BuildSoundDeviceList",
+    "GetSoundDeviceInfo",    "SstvDecodeBlockBuffer", "SstvDecodeBlock", "LoadMp3ToBuffer",
+    "WriteSBFileToWaveFile", "SstvStartTransmit"};
 
 constexpr std::uint8_t kFiller = 0xA5;
 
@@ -122,6 +124,7 @@ struct VisCodes {
 };
 struct Samples {
     const std::int16_t* p;
+    bool engineBlock; // the block SstvDecodeBlockBuffer handed out
 };
 
 void append(std::string& out, std::integral auto value) {
@@ -139,7 +142,7 @@ void append(std::string& out, Block b) {
 }
 
 void append(std::string& out, Samples s) {
-    out += s.p ? "samples" : "NULL";
+    out += !s.p ? "NULL" : s.engineBlock ? "engine block" : "samples";
 }
 
 void append(std::string& out, Address a) {
@@ -245,6 +248,7 @@ void TestEngine_Reset(void) {
     s.spectrum.clear();
     s.results.clear();
     s.calls.clear();
+    std::vector<std::int16_t>().swap(s.handedOut);
 }
 
 void TestEngine_ClearCalls(void) {
@@ -516,9 +520,28 @@ void SetSstvDontDecodeModes(int64_t count, const int32_t* visCodes) {
 
 // ---- Audio files -----------------------------------------------------------
 
+int16_t* SstvDecodeBlockBuffer(int64_t count) {
+    ENTRY(SstvDecodeBlockBuffer, count);
+    std::vector<std::int16_t>().swap(s.handedOut);
+    if (count <= 0 || resultOf(s, "SstvDecodeBlockBuffer", 1) == 0) {
+        return nullptr;
+    }
+    s.handedOut.resize(static_cast<std::size_t>(count));
+    return s.handedOut.data();
+}
 int64_t SstvDecodeBlock(int64_t count, const int16_t* samples, int64_t startKind, int64_t rate) {
-    ENTRY(SstvDecodeBlock, count, Samples{samples}, startKind, rate);
-    s.calls.back().data = copyOf(samples, count);
+    State& s = engineState();
+    std::lock_guard lock(s.mutex);
+    // Like the engine, it takes its own block back, whatever the result.
+    std::vector<std::int16_t> engineBlock;
+    if (samples != nullptr && samples == s.handedOut.data()) {
+        engineBlock.swap(s.handedOut);
+    }
+    const bool ownBlock = !engineBlock.empty();
+    const std::int64_t readable =
+        ownBlock ? std::min(count, static_cast<std::int64_t>(engineBlock.size())) : count;
+    logCall(s, "SstvDecodeBlock", copyOf(samples, readable), count, Samples{samples, ownBlock}, startKind,
+            rate);
     return resultOf(s, "SstvDecodeBlock", count);
 }
 int64_t LoadMp3ToBuffer(const char* path, void* descriptor) {

@@ -1,7 +1,9 @@
-// Shared ground of the transmit tests: the station's application object on the test engine with a
-// fake serial port list and the loopback address as the status messages' destination, and its main
-// window opened the program's way (the whole opening: the port list, the stored line and status port,
-// the status socket). Its poll timer is stopped; tests tick by hand.
+// Shared ground of the transmit tests: the station's application object on the scriptable test
+// engine (or the real one) with its settings in a private folder, fake serial ports (or another list
+// of ports) and the loopback address as the status messages' destination, so no test broadcasts;
+// its main window opened the program's way (the whole opening: the port list, the stored line and
+// status port, the status socket), with the poll timer stopped so tests tick by hand; and a recorder
+// of PTT, state and status messages for the parts that are tested apart from the window.
 //
 //     TransmitStation s;
 //     s.ports().listed = {{"ttyUSB0", "/dev/ttyUSB0"}};
@@ -11,22 +13,33 @@
 
 #include "app/App.h"
 #include "app/Station.h"
+#include "app/core/EngineBitmap.h"
+#include "engine/SstvStatusClass.h"
+#include "receive/panel/ReceivePanel.h"
 #include "support/FakeSerialPorts.h"
 #include "support/LoopbackUdpReceiver.h"
 #include "testengine/TestEngineControl.h"
+#include "transmit/TransmitLink.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "ui/Window1.h"
+#include "ui/menus/MainMenuBar.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace transmit_test {
+
+inline const std::string kRealEnginePath = STATION_FRAMEWORKS_DIR "/libSstvEngine.so";
 
 inline int& argc() {
     static int count = 1;
@@ -39,18 +52,42 @@ inline char** argv() {
     return args;
 }
 
+// The test engine, one handle for the whole run, reset and given a few modes of the engine's kind.
+inline testengine::TestEngineControl& testEngine() {
+    static testengine::TestEngineControl control;
+    control.reset();
+    control.addMode(44, 256, 446.446, 320, "Martin M1"); // 0
+    control.addMode(60, 256, 428.22, 320, "Scottie S1"); // 1
+    control.addMode(8, 240, 150.0, 320, "Robot 36");     // 2
+    control.addMode(97, 496, 752.0, 640, "PD290");       // 3 (the widest mode, 800 pixels in the engine)
+    control.addMode(2, 120, 66.89, 160, "B/W 8");        // 4
+    return control;
+}
+
 class TransmitStation {
 public:
-    TransmitStation() : TransmitStation(std::make_shared<test_support::FakeSerialPorts>()) {}
-    // On another list of ports (real ones on a pseudo-terminal); ports() is then not to be used.
-    explicit TransmitStation(std::shared_ptr<const transmit::SerialPorts> serialPorts)
-        : engine_(resetEngine()), ports_(std::dynamic_pointer_cast<test_support::FakeSerialPorts>(
-                                      std::const_pointer_cast<transmit::SerialPorts>(serialPorts))),
-          serialPorts_(std::move(serialPorts)), app_(argc(), argv(), paths()) {
+    enum class Engine { Test, Real };
+
+    // On the test engine, reset, or the real one; on fake serial ports unless another list of ports
+    // is given (real ones on a pseudo-terminal), when ports() is not to be used.
+    explicit TransmitStation(Engine engine = Engine::Test,
+                             std::shared_ptr<const transmit::SerialPorts> serialPorts =
+                                 std::make_shared<test_support::FakeSerialPorts>())
+        : engine_(engine == Engine::Test ? &testEngine() : nullptr),
+          ports_(std::dynamic_pointer_cast<test_support::FakeSerialPorts>(
+              std::const_pointer_cast<transmit::SerialPorts>(serialPorts))),
+          serialPorts_(std::move(serialPorts)),
+          app_(argc(), argv(), paths(engine_ ? engine_->path() : kRealEnginePath)) {
         app_.prefsSaveDirectory = folder_.path(); // an existing folder: the opening need not warn
         app_.noUpdateCheck = true;
     }
-    ~TransmitStation() { closeWindow(); }
+    explicit TransmitStation(std::shared_ptr<const transmit::SerialPorts> serialPorts)
+        : TransmitStation(Engine::Test, std::move(serialPorts)) {}
+    ~TransmitStation() {
+        closeWindow();
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     TransmitStation(const TransmitStation&) = delete;
     TransmitStation& operator=(const TransmitStation&) = delete;
 
@@ -61,14 +98,13 @@ public:
         }
         return *ports_;
     }
-    testengine::TestEngineControl& engine() { return engine_; }
-    Window1& window() {
-        if (window_ == nullptr) {
-            throw std::logic_error("no main window is open");
+    testengine::TestEngineControl& engine() {
+        if (engine_ == nullptr) {
+            throw std::logic_error("this station runs on the real engine");
         }
-        return *window_;
+        return *engine_;
     }
-    TransmitPanel& transmit() { return window().station().transmit(); }
+    QString folder() const { return folder_.path(); }
 
     // The main window with its whole opening, as the Windows menu makes it.
     Window1& openWindow() {
@@ -88,6 +124,30 @@ public:
         }
     }
 
+    Window1& window() {
+        if (window_ == nullptr) {
+            throw std::logic_error("no main window is open");
+        }
+        return *window_;
+    }
+    ::Station& station() { return window().station(); }
+    TransmitPanel& transmit() { return station().transmit(); }
+    ReceivePanel& receive() { return station().receive(); }
+    engine::SstvStatusClass& status() { return *receive().state().sstvStatus; }
+    // One poll tick, as the window's Timer1 runs it.
+    void tick() { station().Timer1_Action(); }
+    // Chooses a menu item as the user does, with the main window in front; false when nothing took
+    // it.
+    bool choose(const QString& item) {
+        window().show();
+        window_->raise();
+        window_->activateWindow();
+        for (int i = 0; i < 20 && QApplication::activeWindow() != window_; ++i) {
+            QCoreApplication::processEvents();
+        }
+        return app_.mainMenuBar().choose(item);
+    }
+
     // The texts of the window's message boxes, each closed once read.
     QStringList takeMessages() {
         QStringList texts;
@@ -99,32 +159,99 @@ public:
     }
 
 private:
-    static testengine::TestEngineControl& resetEngine() {
-        static testengine::TestEngineControl control; // one handle for the whole run
-        control.reset();
-        control.addMode(44, 256, 446.446, 320, "Martin M1");
-        control.addMode(60, 256, 428.22, 320, "Scottie S1");
-        control.addMode(8, 240, 150.0, 320, "Robot 36");
-        return control;
-    }
-
-    App::Paths paths() {
+    App::Paths paths(const std::string& engineLibrary) {
         App::Paths p;
-        p.engineLibrary = QString::fromUtf8(testengine::kTestEnginePath);
+        p.engineLibrary = QString::fromStdString(engineLibrary);
         p.prefs.besideProgram = QDir(folder_.path()).filePath(QStringLiteral("bin/Orvik SSTV Prefs"));
         p.prefs.userConfig = QDir(folder_.path()).filePath(QStringLiteral("config/Orvik SSTV Prefs"));
         p.resourcesFolder = QDir(folder_.path()).filePath(QStringLiteral("Resources"));
+        p.sftpKnownHosts = QDir(folder_.path()).filePath(QStringLiteral("config/sftp_known_hosts"));
         p.serialPorts = serialPorts_;
         p.statusDestination = test_support::loopbackStatusDestination;
         return p;
     }
 
     QTemporaryDir folder_;
-    testengine::TestEngineControl& engine_;
+    testengine::TestEngineControl* engine_;
     std::shared_ptr<test_support::FakeSerialPorts> ports_;
     std::shared_ptr<const transmit::SerialPorts> serialPorts_;
     App app_;
-    Window1* window_ = nullptr;
+    Window1* window_ = nullptr; // deleted by its close
 };
+
+// Records what transmitting asks of its link, each request with the number of engine calls made
+// before it, so a test sees PTT and the status messages in order with the engine's calls.
+class RecordingLink : public transmit::TransmitLink {
+public:
+    explicit RecordingLink(testengine::TestEngineControl& engine) : engine_(engine) {}
+
+    struct Request {
+        QString what; // "PTT on", "PTT off" or the status message
+        std::size_t engineCallsBefore;
+        bool operator==(const Request&) const = default;
+    };
+    QList<Request> requests;
+    bool transmitting = false;
+    bool sendingCw = false;
+
+    bool inTransmitMode() const override { return transmitting; }
+    void setInTransmitMode(bool on) override { transmitting = on; }
+    bool didSendCw() const override { return sendingCw; }
+    void setDidSendCw(bool on) override { sendingCw = on; }
+    void SetPtt(bool on) override {
+        requests << Request{on ? QStringLiteral("PTT on") : QStringLiteral("PTT off"), engine_.callCount()};
+    }
+    void SendUdpStatusMessage(const QString& text) override {
+        requests << Request{text, engine_.callCount()};
+    }
+
+private:
+    testengine::TestEngineControl& engine_;
+};
+
+// The message boxes open now, their texts.
+inline QStringList openMessageBoxes() {
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) {
+            texts << box->text() + QStringLiteral(" | ") + box->informativeText();
+        }
+    }
+    return texts;
+}
+
+inline void closeMessageBoxes() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            box->close();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Peak signal-to-noise ratio of b against a over their colour channels, in dB.
+inline double psnr(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                sum += double(d) * d;
+            }
+        }
+    }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+inline bool spinUntil(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
 
 } // namespace transmit_test

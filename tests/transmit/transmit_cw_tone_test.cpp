@@ -1,6 +1,6 @@
 // CW, the tone button, the transmit correction and the CW settings, driven through the window's own
 // controls on the test engine: what reaches the engine and what the settings hold.
-#include "SendingTestSupport.h"
+#include "TransmitTestSupport.h"
 #include "app/StationPorts.h"
 #include "transmit/CwTone.h"
 #include "widgets/ControlValue.h"
@@ -14,21 +14,21 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-using namespace sending_test;
+using namespace transmit_test;
 
 namespace {
 
 class CwToneTest : public ::testing::Test {
 protected:
-    CwToneTest() : engine_(testEngine()), station_(engine_.path()) {}
+    CwToneTest() : engine_(station_.engine()) { station_.openWindow(); }
 
     Window1& w() { return station_.window(); }
     App& app() { return station_.app(); }
     // What the next opening of the window does with the stored transmit settings.
     void reopenSettings() { station_.transmit().openStoredSettings(app(), app().test_pattern_bars()); }
 
+    TransmitStation station_;
     testengine::TestEngineControl& engine_;
-    SendingStation station_;
 };
 
 // The text as the test engine's call log quotes it: its bytes between quotes (the texts here need

@@ -1,6 +1,6 @@
 // The transmit image and its view: the size it is shown at, the drags the view takes, and the
 // pictures dropping, pasting and loading make of a file or the clipboard.
-#include "SendingTestSupport.h"
+#include "TransmitTestSupport.h"
 #include "images/ImageCodecs.h"
 #include "transmit/TransmitPicture.h"
 
@@ -12,13 +12,13 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-using namespace sending_test;
+using namespace transmit_test;
 
 namespace {
 
 class TransmitImageTest : public ::testing::Test {
 protected:
-    TransmitImageTest() : station_(testEngine().path()) {}
+    TransmitImageTest() { station_.openWindow(); }
 
     transmit::TransmitImageControl& image() { return station_.transmit().image(); }
     Canvas* view() { return station_.window().TransmitImageCanvas; }
@@ -31,7 +31,7 @@ protected:
         return path;
     }
 
-    SendingStation station_;
+    TransmitStation station_;
 };
 
 // Red, with a transparent 10 x 10 hole at (5, 5).

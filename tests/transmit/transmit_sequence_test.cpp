@@ -1,7 +1,7 @@
 // The transmit sequence on the test engine: what the Transmit and Abort buttons ask of the engine,
 // of PTT and of the status messages, in order, and how the transmit image reaches the bitmap the
 // engine sends.
-#include "SendingTestSupport.h"
+#include "TransmitTestSupport.h"
 #include "app/StationPorts.h"
 #include "transmit/TransmitSequence.h"
 #include "widgets/ControlValue.h"
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-using namespace sending_test;
+using namespace transmit_test;
 using Request = RecordingLink::Request;
 
 namespace {
@@ -19,7 +19,7 @@ namespace {
 class TransmitSequenceTest : public ::testing::Test {
 protected:
     TransmitSequenceTest()
-        : engine_(testEngine()), station_(engine_.path()), ports_(station_.station()), link_(engine_),
+        : engine_(station_.engine()), ports_(station_.openWindow().station()), link_(engine_),
           cw_(ports_, link_), sequence_(ports_, link_, cw_) {}
 
     QComboBox* receiveMenu() { return station_.window().SstvModePopupMenu; }
@@ -29,8 +29,8 @@ protected:
         sequence_.Transmit(transmitMenu()->currentIndex(), transmitMenu()->currentText(), image);
     }
 
+    TransmitStation station_;
     testengine::TestEngineControl& engine_;
-    SendingStation station_;
     TransmitPorts ports_;
     RecordingLink link_;
     transmit::CwTone cw_;

@@ -2,7 +2,7 @@
 // transmit image in a mode through "Save Transmit WAVE File...", and its own "Decode Audio File..."
 // decodes the file with automatic mode, which must find the mode from the file's VIS code and give
 // back the picture the transmit bitmap held.
-#include "SendingTestSupport.h"
+#include "TransmitTestSupport.h"
 #include "receive/EndToEndPictures.h"
 #include "widgets/ControlValue.h"
 
@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-using namespace sending_test;
+using namespace transmit_test;
 
 namespace {
 
@@ -33,17 +33,16 @@ QImage rampsAndBlocks(int width, int height) {
 }
 
 TEST(TransmitWavEndToEnd, EachModesFileDecodesBackToTheTransmitBitmap) {
-    SendingStation station(kRealEnginePath, [](App& app) {
-        app.engine().CreateSstvBackgroundThread();
-        app.prefsAutoMode = true;
-        app.prefsAutoReceive = true;
-        app.prefsLastSstvMode = 0;
-    });
-    Window1& w = station.window();
+    TransmitStation station(TransmitStation::Engine::Real);
     App& app = station.app();
+    app.engine().CreateSstvBackgroundThread();
+    app.prefsAutoMode = true;
+    app.prefsAutoReceive = true;
+    app.prefsLastSstvMode = 0;
+    Window1& w = station.openWindow();
     station.transmit().setImageToTransmit(rampsAndBlocks(400, 300));
 
-    for (const QString name : {QStringLiteral("Martin M1"), QStringLiteral("Scottie S1"),
+    for (const QString& name : {QStringLiteral("Martin M1"), QStringLiteral("Scottie S1"),
                                QStringLiteral("Robot 36"), QStringLiteral("PD290")}) {
         SCOPED_TRACE(name.toStdString());
         const int row = receive_test::modeRow(station.status(), name);

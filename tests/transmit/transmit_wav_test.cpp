@@ -1,7 +1,7 @@
 // "Save Transmit WAVE File..." on the test engine: the file's header and length for the number of
 // samples the engine renders, the modes it switches, cancelling, replacing a file, and a folder it
 // cannot write into.
-#include "SendingTestSupport.h"
+#include "TransmitTestSupport.h"
 #include "transmit/TransmitWavExport.h"
 #include "widgets/ControlValue.h"
 
@@ -11,13 +11,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-using namespace sending_test;
+using namespace transmit_test;
 
 namespace {
 
 class TransmitWavTest : public ::testing::Test {
 protected:
-    TransmitWavTest() : engine_(testEngine()), station_(engine_.path()) {}
+    TransmitWavTest() : engine_(station_.engine()) { station_.openWindow(); }
 
     Window1& w() { return station_.window(); }
     transmit::TransmitControl& transmitting() { return station_.transmit().transmitting(); }
@@ -28,8 +28,8 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    TransmitStation station_;
     testengine::TestEngineControl& engine_;
-    SendingStation station_;
 };
 
 std::uint32_t u32(const QByteArray& bytes, int at) {

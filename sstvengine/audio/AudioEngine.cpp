@@ -93,7 +93,7 @@ void AudioEngine::setStreamingStatus(std::int64_t receiverPlusOne, std::int64_t 
     }
 }
 
-int AudioEngine::currentInputVolume() const {
+int AudioEngine::currentInputVolume() {
     return streaming() ? streamChain_.level() : soundChain_.level();
 }
 

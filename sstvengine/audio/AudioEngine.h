@@ -58,7 +58,7 @@ public:
     void setStreamingStatus(std::int64_t receiverPlusOne, std::int64_t rate);
     bool streaming() const { return streaming_.load(std::memory_order_acquire); }
     // GetCurrentInputVolume, of the source the decoder takes.
-    int currentInputVolume() const;
+    int currentInputVolume();
     // GetSstvSpectrum (see SpectrumAnalyser::compute).
     std::size_t spectrum(std::int64_t columns, double lowHz, double highHz, double minDb, double maxDb,
                          double* out);

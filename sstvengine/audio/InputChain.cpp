@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace sstv::audio {
 
-InputChain::InputChain(double ringSeconds, double maxRate)
-    : ring_(static_cast<std::size_t>(ringSeconds * maxRate)) {}
+InputChain::InputChain(double ringSeconds, double maxRate, LevelMeter::Clock clock)
+    : meter_(std::move(clock)), ring_(static_cast<std::size_t>(ringSeconds * maxRate)) {}
 
 void InputChain::prepare(double rate) {
     startMark_.store(ring_.writePosition(), std::memory_order_release);

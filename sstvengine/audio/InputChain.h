@@ -15,8 +15,10 @@ namespace sstv::audio {
 
 class InputChain final : public InputSink {
 public:
-    // ringSeconds of sound at maxRate are buffered for the decoder.
-    explicit InputChain(double ringSeconds = 20.0, double maxRate = 96000.0);
+    // ringSeconds of sound at maxRate are buffered for the decoder; the
+    // meter tells a stopped source by `clock`.
+    explicit InputChain(double ringSeconds = 20.0, double maxRate = 96000.0,
+                        LevelMeter::Clock clock = LevelMeter::steadyNow);
 
     // While no producer runs: the rate of what will arrive, and a clean slate
     // for the meter and the spectrum. What the ring still holds from before
@@ -40,7 +42,8 @@ public:
     std::size_t available() const { return ring_.available(); }
     void discardBuffered() { ring_.clear(); }
 
-    int level() const { return meter_.level(); }
+    // The meter's reading (one reader thread).
+    int level() { return meter_.level(); }
     const SampleHistory& history() const { return history_; }
     std::uint64_t droppedSamples() const { return dropped_.load(std::memory_order_relaxed); }
 

@@ -1,18 +1,15 @@
 #include "audio/LevelMeter.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace sstv::audio {
 
-namespace {
-std::int64_t nowNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+std::chrono::nanoseconds LevelMeter::steadyNow() {
+    return std::chrono::steady_clock::now().time_since_epoch();
 }
-} // namespace
+
+LevelMeter::LevelMeter(Clock clock) : clock_(std::move(clock)) {}
 
 void LevelMeter::setRate(double rate) {
     sliceLength_ = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(rate / 100.0)));
@@ -25,7 +22,6 @@ void LevelMeter::clear() {
     sliceFill_ = 0;
     currentPeak_ = 0;
     published_.store(0, std::memory_order_relaxed);
-    publishedAt_.store(0, std::memory_order_release);
 }
 
 void LevelMeter::process(const std::int16_t* samples, std::size_t n) {
@@ -44,12 +40,16 @@ void LevelMeter::process(const std::int16_t* samples, std::size_t n) {
     }
     const int peak = std::max(currentPeak_, *std::max_element(slicePeaks_.begin(), slicePeaks_.end()));
     published_.store(peak, std::memory_order_relaxed);
-    publishedAt_.store(nowNanoseconds(), std::memory_order_release);
+    publishedAtNs_.store(clock_().count(), std::memory_order_relaxed);
+    publications_.store(++processed_, std::memory_order_release);
 }
 
-int LevelMeter::level() const {
-    const std::int64_t at = publishedAt_.load(std::memory_order_acquire);
-    if (at == 0 || nowNanoseconds() - at > kStaleNanoseconds) {
+int LevelMeter::level() {
+    const std::uint64_t publication = publications_.load(std::memory_order_acquire);
+    const bool arrivedSinceLastReading = publication != seen_;
+    seen_ = publication;
+    if (!arrivedSinceLastReading &&
+        clock_() - std::chrono::nanoseconds(publishedAtNs_.load(std::memory_order_relaxed)) > kStale) {
         return 0;
     }
     return published_.load(std::memory_order_relaxed);

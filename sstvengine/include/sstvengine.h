@@ -145,9 +145,11 @@ SSTV_API void ResetStartNewImage(void);
 
 /* ---- Level and spectrum ------------------------------------------------- */
 
-/* The current input level, 0 to 32767 (peak of the last ~100 ms), of the
- * source the decoder takes (the sound input, or the UDP stream while
- * streaming); 0 when nothing has arrived for a quarter of a second. */
+/* The current input level, 0 to 32767 (peak of the last ~100 ms of its
+ * samples), of the source the decoder takes (the sound input, or the UDP
+ * stream while streaming); 0 when nothing has arrived for a quarter of a
+ * second, except that sound that arrived since the previous call is shown
+ * however late this call comes. */
 SSTV_API int64_t GetCurrentInputVolume(void);
 
 /* Writes `columns` input levels in dB (doubles) into `out`, column 0 at

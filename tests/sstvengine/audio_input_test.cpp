@@ -25,13 +25,15 @@ std::vector<std::int16_t> sine(double rate, double hz, double amplitude, std::si
 }
 
 TEST(InputChain, LevelIsThePeakOfTheLastTenthOfASecond) {
-    InputChain chain(1.0, 48000.0);
+    // The meter's clock, stepped by the test: nothing here depends on how fast it runs.
+    std::chrono::nanoseconds now{0};
+    InputChain chain(1.0, 48000.0, [&] { return now; });
     chain.prepare(48000.0);
     EXPECT_EQ(chain.level(), 0);
     const auto loud = sine(48000, 1000, 20000, 4800);
     chain.consumeInput(loud.data(), loud.size());
     EXPECT_NEAR(chain.level(), 20000, 5);
-    // After 100 ms of quieter sound the loud part has left the window.
+    // After 100 ms of quieter sound the loud part has left the window, however soon it came.
     const auto quiet = sine(48000, 1000, 3000, 4800);
     chain.consumeInput(quiet.data(), quiet.size());
     EXPECT_NEAR(chain.level(), 3000, 5);
@@ -39,8 +41,19 @@ TEST(InputChain, LevelIsThePeakOfTheLastTenthOfASecond) {
     chain.consumeInput(extreme, 1);
     EXPECT_EQ(chain.level(), 32767) << "the level never exceeds 32767";
     // A source that stops sending does not leave the bar standing.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    now += std::chrono::milliseconds(250);
+    EXPECT_EQ(chain.level(), 32767) << "a quarter of a second is not yet silence";
+    now += std::chrono::milliseconds(1);
     EXPECT_EQ(chain.level(), 0);
+    // A new stream starts from silence, even with the old one's last sound not yet read.
+    chain.consumeInput(extreme, 1);
+    chain.prepare(48000.0);
+    EXPECT_EQ(chain.level(), 0);
+    // A reading that comes late still shows the sound that arrived since the one before.
+    chain.consumeInput(loud.data(), loud.size());
+    now += std::chrono::seconds(2);
+    EXPECT_NEAR(chain.level(), 20000, 5);
+    EXPECT_EQ(chain.level(), 0) << "and the next one finds the source silent";
 }
 
 TEST(InputChain, GainScalesWhatTheDecoderMeterAndSpectrumSee) {

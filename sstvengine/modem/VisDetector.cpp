@@ -17,6 +17,7 @@ constexpr double kMaxOffset = 250.0;     // Hz of tuning offset accepted
 constexpr int kCleanQuality = 2400;      // a wrong parity bit is forgiven above this
 constexpr double kColourSlack = 150.0;   // Hz coloured noise may pull a lag product's frequency
 constexpr double kMissCap = 400.0;       // Hz a segment's miss counts for at most in the quality
+constexpr double kBitsSlack = 4.0;       // the data bits may be this much weaker than the leader
 
 } // namespace
 
@@ -235,10 +236,10 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
         return c;
     // Positions a few ms apart share their leader: its tone is read once.
     if (t - refinedAt_ > tenMs_ || std::fabs(g[0] - refinedCoarse_) > 20.0) {
-        refinedOffset_ = leaderOffset(segs[0].a, segs[0].b, g[0]);
+        refined_ = leaderTone(segs[0].a, segs[0].b, g[0]);
         refinedAt_ = t, refinedCoarse_ = g[0];
     }
-    const double offset = refinedOffset_;
+    const double offset = refined_.offset;
     if (std::fabs(offset) > kMaxOffset || !syncsFit(kCentre + offset, 3, 2.0))
         return c;
     c.shaped = true;
@@ -304,7 +305,16 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
         // A window of n samples holds the noise of rate / n Hz.
         const double bitsSnr3k =
             std::max(0.0, bitTone - bitNoise) / bitNoise * rate_ / (static_cast<double>(n) * 3000.0);
-        snrForQuality = std::min(snrForQuality, bitsSnr3k);
+        // The bits are read in windows of 22 ms, where they stay clear
+        // well below the ratio the threshold asks of a header: a fade or a
+        // tilt that leaves them weaker than the leader costs the header
+        // nothing down to kBitsSlack, as far as the leader's own tone shows
+        // the signal stronger than its bits. (Its tone's share, not its
+        // power moments, which noise alone often shapes like a weak tone.)
+        const double share = std::min(refined_.share, 0.999);
+        const double leaderSnr3k = share / (1.0 - share) * noiseBw_ / 3000.0;
+        snrForQuality =
+            std::min(snrForQuality, std::max(bitsSnr3k, std::min(leaderSnr3k, kBitsSlack * bitsSnr3k)));
     }
     const double rms = std::sqrt(400.0 * 400.0 / snrForQuality + sq / std::max(1.0, w));
     c.quality = kScaleTop - static_cast<int>(std::min<double>(kScaleTop, std::lround(2.0 * rms)));
@@ -315,25 +325,38 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
 // of `coarse` (the leader's frequency from its lag product, which coloured
 // noise can pull that far) where the leader's four quarters, each summed
 // turned by that tone, collect the most energy. The quarters are short
-// enough that a drifting phase or a fade costs little.
-double VisDetector::leaderOffset(int64_t a, int64_t b, double coarse) const {
+// enough that a drifting phase or a fade costs little. The share of each
+// quarter's power that its tone holds tells how strong the leader is
+// whatever its level: about the reciprocal of the samples summed for noise
+// alone, where the power moments of a segment often look like a weak tone.
+VisDetector::LeaderTone VisDetector::leaderTone(int64_t a, int64_t b, double coarse) const {
     // The band signal spans 1,500 Hz: every sample of about 4 kHz serves.
     const int64_t stride = std::max<int64_t>(1, std::llround(rate_ / 4000.0));
     const int64_t quarter = (b - a) / 4;
-    auto energy = [&](double offset) {
+    // The energy at `offset` summed over the quarters; with `share`, also
+    // the mean share of each quarter's power in it.
+    auto energy = [&](double offset, double* share = nullptr) {
         const double w = 2.0 * M_PI * (kCentre + offset - FmDemodulator::kCentreHz) / rate_;
         const std::complex<double> step = std::polar(1.0, -w * static_cast<double>(stride));
-        double e = 0.0;
+        double e = 0.0, shares = 0.0;
         for (int q = 0; q < 4; ++q) {
             const int64_t from = a + q * quarter + 1;
             std::complex<double> turn = 1.0, sum = 0.0;
+            double power = 0.0, count = 0.0;
             for (int64_t j = from; j <= a + (q + 1) * quarter; j += stride) {
                 const size_t k = static_cast<size_t>(j) & mask_;
-                sum += std::complex<double>(zRe_[k], zIm_[k]) * turn;
+                const std::complex<double> z(zRe_[k], zIm_[k]);
+                sum += z * turn;
                 turn *= step;
+                if (share)
+                    power += std::norm(z), count += 1.0;
             }
             e += std::norm(sum);
+            if (share && power > 0.0)
+                shares += std::norm(sum) / (count * power);
         }
+        if (share)
+            *share = shares / 4.0;
         return e;
     };
     // A coarse search in steps of 16 Hz (a quarter's main lobe is about
@@ -356,7 +379,10 @@ double VisDetector::leaderOffset(int64_t a, int64_t b, double coarse) const {
     }
     const double l = energy(best - kStep), r = energy(best + kStep);
     const double den = l - 2.0 * bestEnergy + r;
-    return den < 0.0 ? best + std::clamp(0.5 * (l - r) / den, -0.5, 0.5) * kStep : best;
+    LeaderTone tone;
+    tone.offset = den < 0.0 ? best + std::clamp(0.5 * (l - r) / den, -0.5, 0.5) * kStep : best;
+    energy(tone.offset, &tone.share);
+    return tone;
 }
 
 // Energy of samples (a, b] near `hz`: the energies at `hz` of `pieces`

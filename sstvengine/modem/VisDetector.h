@@ -26,7 +26,9 @@
 //   noise ratio (in a 3 kHz band, linear) gives, the lower of the header's
 //   ratio (from the tone shares) and its data bits' own (each bit's tone
 //   against the other tone's window, where a tilted receiver's noise is as
-//   weak as its tones); tones = the root-mean-square miss of the start,
+//   weak as its tones; a fade or tilt that weakens the bits more than the
+//   leader's tone share shows is forgiven up to 6 dB, since 22 ms windows
+//   still read such bits clearly); tones = the root-mean-square miss of the start,
 //   stop and data bits' frequencies from their nominal tones after the
 //   tuning offset, each miss counted up to 400 Hz.
 //   A clean header scores near 3000; at 20 dB SNR about 2920, at 10 dB 2750,
@@ -97,7 +99,11 @@ private:
         double re = 0, im = 0, mag = 0, mag2 = 0, n = 0;
     };
     Sums sums(int64_t a, int64_t b) const;
-    double leaderOffset(int64_t a, int64_t b, double coarse) const;
+    struct LeaderTone {
+        double offset = 0.0; // Hz from 1,900
+        double share = 0.0;  // of the leader's power in its tone, over its quarters
+    };
+    LeaderTone leaderTone(int64_t a, int64_t b, double coarse) const;
     int readBits(double edge, double offset) const;
     double locateStart(int64_t lo, int64_t hi, double offset, int bits) const;
     void accept(const Candidate& c, int64_t t);
@@ -129,7 +135,7 @@ private:
     // positions of the same header).
     mutable int64_t refinedAt_ = -1000000;
     mutable double refinedCoarse_ = 0.0;
-    mutable double refinedOffset_ = 0.0;
+    mutable LeaderTone refined_;
     int recentBest_ = kNoFigure;
     int64_t recentAt_ = -1;
     VisHeader header_;

@@ -19,6 +19,7 @@ struct HeaderCase {
     const char* name;
     int rate;
     double snrDb, tiltDb, stepDb, fadeDepthDb;
+    double fadeDipAfterStart = 0.0; // seconds after the leader's start
 };
 
 const HeaderCase kHeaderCases[] = {
@@ -29,35 +30,46 @@ const HeaderCase kHeaderCases[] = {
     // and the picture arrive at 5 dB.
     {"step -20 dB", 48000, 25.0, 0.0, -20.0, 0.0},
     // Slow fading (0.5 Hz) whose -25 dB dip lies on the data bits.
-    {"fade -25 dB", 22050, 20.0, 0.0, 0.0, 25.0},
+    {"fade -25 dB", 22050, 20.0, 0.0, 0.0, 25.0, 0.75},
+    // A weaker signal fading by 20 dB, deepest just after the header: the
+    // leader is strong, the bits arrive 14 to 19 dB down, at -4 to -9 dB.
+    {"fade -20 dB", 44100, 10.0, 0.0, 0.0, 20.0, 1.0},
 };
 
-TEST(ReceiverHeaders, EveryCaseStartsItsPictureInThreeModes) {
+// One test per mode, so the pictures decode side by side.
+class ReceiverHeaders : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReceiverHeaders, EveryCaseStartsItsPicture) {
+    const int vis = GetParam();
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
     for (const HeaderCase& k : kHeaderCases) {
-        for (const int vis : {44, 60, 8}) { // Martin M1, Scottie S1, Robot 36
-            ChannelOptions c;
-            c.rate = k.rate;
-            c.snrDb = k.snrDb;
-            c.tiltDb = k.tiltDb;
-            c.stepDb = k.stepDb;
-            c.stepSeconds = kHeaderStart + 0.45;
-            c.fadeDepthDb = k.fadeDepthDb;
-            c.fadeHz = 0.5;
-            c.fadeDipSeconds = kHeaderStart + 0.75;
-            const ConditionResult r = decodeThrough(vis, c);
-            const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
-            const std::string what = std::string(k.name) + ", VIS " + std::to_string(vis);
-            EXPECT_EQ(r.status.visCode, static_cast<uint32_t>(vis)) << what;
-            EXPECT_EQ(r.status.numLinesReceived, static_cast<uint32_t>(mode.height)) << what;
-            EXPECT_GT(r.psnr, 15.0) << what;
-            EXPECT_NEAR(r.status.usedFreqOffset, 0.0, 5.0) << what;
-            std::printf("%-12s VIS %2d: header quality %4u, PSNR %.1f dB\n", k.name, vis,
-                        r.status.minDetectedStdDev, r.psnr);
-        }
+        ChannelOptions c;
+        c.rate = k.rate;
+        c.snrDb = k.snrDb;
+        c.tiltDb = k.tiltDb;
+        c.stepDb = k.stepDb;
+        c.stepSeconds = kHeaderStart + 0.45;
+        c.fadeDepthDb = k.fadeDepthDb;
+        c.fadeHz = 0.5;
+        c.fadeDipSeconds = kHeaderStart + k.fadeDipAfterStart;
+        const ConditionResult r = decodeThrough(vis, c);
+        const std::string what = std::string(k.name) + ", VIS " + std::to_string(vis);
+        EXPECT_EQ(r.status.visCode, static_cast<uint32_t>(vis)) << what;
+        EXPECT_EQ(r.status.numLinesReceived, static_cast<uint32_t>(mode.height)) << what;
+        EXPECT_GT(r.psnr, 15.0) << what;
+        EXPECT_NEAR(r.status.usedFreqOffset, 0.0, 5.0) << what;
+        std::printf("%-12s VIS %2d: header quality %4u, PSNR %.1f dB\n", k.name, vis,
+                    r.status.minDetectedStdDev, r.psnr);
     }
 }
 
-TEST(ReceiverHeaders, TheReceiversNoiseAloneStartsNothing) {
+// Martin M1, Scottie S1, Robot 36, PD120.
+INSTANTIATE_TEST_SUITE_P(FourModes, ReceiverHeaders, ::testing::Values(44, 60, 8, 95),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "Vis" + std::to_string(i.param);
+                         });
+
+TEST(ReceiverHeaderNoise, TheReceiversNoiseAloneStartsNothing) {
     // A minute each of band-limited noise: flat, and through responses
     // tilted either way (noise the colour of a poor receiver's audio).
     for (const double tiltDb : {0.0, 24.0, -24.0}) {

@@ -31,10 +31,9 @@
 #pragma once
 
 #include "modem/ModeTable.h"
+#include "modem/SumValue.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <complex>
 #include <vector>
 
@@ -55,20 +54,28 @@ public:
     };
     static Strength strong() { return {5.0, 12.0}; }
 
-    void start(const ModeSpec& mode, const Strength& strength);
+    // `toValue` turns a sum into its 0..255 value.
+    void start(const ModeSpec& mode, const Strength& strength, const SumValue& toValue);
     // Forgets the noise measures (the rows' sums are about to be measured
     // again).
     void clearNoise();
 
     int scans() const { return static_cast<int>(scanChannels_.size()); }
     Channel scanChannel(int scan) const { return scanChannels_[static_cast<size_t>(scan)]; }
-    // The sums of unit `unit`'s scan `scan`: width values, written by the
-    // caller before noteUnit / value.
-    std::complex<float>* sums(int unit, int scan);
+    // The sums of one row, width values, written by the caller before
+    // noteUnit / smoothRow.
+    struct SumRow {
+        float* re;
+        float* im;
+        void set(int x, std::complex<float> v) const {
+            re[x] = v.real();
+            im[x] = v.imag();
+        }
+    };
+    SumRow sums(int unit, int scan);
 
-    // Takes the noise measure of a unit whose sums are complete; `toValue`
-    // turns a sum into a 0..255 value.
-    template <typename ToValue> void noteUnit(int unit, const ToValue& toValue);
+    // Takes the noise measure of a unit whose sums are complete.
+    void noteUnit(int unit);
 
     // Smoothing width for scan `scan`'s grid as the noise now stands, and
     // the pixel noise itself (0..255 levels).
@@ -76,10 +83,9 @@ public:
     double noise(int scan) const;
 
     // The smoothed values (0..255) of the row of `unit` / `scan`, using rows
-    // of units up to `lastUnit` only; `toValue` as for noteUnit. Rows drawn
-    // in order (each after the one above it) judge detail by both rows.
-    template <typename ToValue>
-    void smoothRow(int unit, int scan, int lastUnit, const ToValue& toValue, std::vector<float>& out);
+    // of units up to `lastUnit` only. Rows drawn in order (each after the
+    // one above it) judge detail by both rows.
+    void smoothRow(int unit, int scan, int lastUnit, std::vector<float>& out);
 
 private:
     // The sharp estimate whose detail is kept, and the medium one that
@@ -92,6 +98,23 @@ private:
     static constexpr double kWhiteMargin = 4.0;
     static constexpr double kTypicalMargin = 10.0;
     static constexpr int kDepartureBins = 160; // eighths of an octave of power
+    // Rows are padded with zero sums to whole blocks of this many pixels, so
+    // the loops over them need no remainder and become vector code.
+    static constexpr int kBlock = SumValue::kBlock;
+
+    // One smoothing: its Gaussian, and the rows it works in, each with a
+    // margin either side whose sums are zero, so that the pass along the row
+    // needs no bounds.
+    struct Estimate {
+        double sigma = 0.0;
+        int reach = 0;
+        std::vector<float> weights;            // by distance, 0..reach
+        std::vector<float> columnRe, columnIm; // after the pass down the rows
+        std::vector<float> re, im;             // smoothed sums
+        std::vector<float> centre;             // values of the column sums
+        std::vector<float> value;              // values of the smoothed sums
+        double gain = 1.0;                     // share of a pixel's white noise (deviation) it leaves
+    };
 
     void noteDeparture(int grid, float power);
     // The lower quartile of the departures noted for the grid since the
@@ -99,12 +122,11 @@ private:
     // picture are detail.
     double typicalDeparture(int grid) const;
 
-    // The sums of the row of `unit` / `scan` smoothed with the edge-stopping
-    // Gaussian of width `sigma`; returns how much of a pixel's noise (white,
-    // in deviation) the plain Gaussian leaves.
-    template <typename ToValue>
-    double smooth(int unit, int scan, int lastUnit, double sigma, const ToValue& toValue,
-                  std::vector<std::complex<float>>& out);
+    // Smooths the row of `unit` / `scan` with the edge-stopping Gaussians of
+    // estimates_[0..count) (the first the widest), all from one pass down
+    // the rows around it; leaves each one's values.
+    void smooth(int unit, int scan, int lastUnit, int count);
+    void setWidth(Estimate& e, double sigma) const;
     struct Grid {
         std::vector<int> histogram; // |row difference| in half levels
         int count = 0;
@@ -115,29 +137,26 @@ private:
     // Unit and scan of a grid row, or false outside.
     bool cellOf(int grid, int row, int& unit, int& scan) const;
     void addDifference(int grid, double d);
-    // exp(-r^2 / 2) for r = |difference| / limit, 0 from r = 3 on.
-    float rangeWeight(float d, float inverseLimit) const {
-        const int i = static_cast<int>(std::fabs(d) * inverseLimit * 16.0f);
-        return i < 48 ? rangeTable_[static_cast<size_t>(i)] : 0.0f;
-    }
-    const float* valuesOf(int unit, int scan) const {
-        return &values_[(static_cast<size_t>(unit) * scanChannels_.size() + static_cast<size_t>(scan)) *
-                        static_cast<size_t>(width_)];
+    size_t rowIndex(int unit, int scan) const {
+        return (static_cast<size_t>(unit) * scanChannels_.size() + static_cast<size_t>(scan)) *
+               static_cast<size_t>(stride_);
     }
 
     const ModeSpec* mode_ = nullptr;
     Strength strength_;
+    SumValue toValue_;
     int width_ = 0;
+    int stride_ = 0; // width rounded up to whole blocks
+    int margin_ = 0; // beyond the widest reach, whole blocks
     std::vector<Channel> scanChannels_;
     std::vector<int> gridOfScan_;
     std::vector<std::vector<int>> gridScans_; // scans of each grid in row order within a unit
     std::vector<Grid> grids_;
-    std::vector<std::complex<float>> sums_; // [unit][scan][x]
-    std::vector<float> values_;             // their values, [unit][scan][x]
-    std::vector<float> rangeTable_;
-    std::vector<float> weights_, centre_;
-    std::vector<std::complex<float>> column_, wide_, judge_, detail_;
-    std::vector<float> departs_, powers_;
+    std::vector<float> sumsRe_, sumsIm_; // [unit][scan][x]
+    std::vector<float> values_;          // their values, [unit][scan][x]
+    std::array<Estimate, 3> estimates_;  // wide, sharp, judge
+    std::vector<float> rowWeights_;      // range weights of one row down
+    std::vector<float> squares_, powers_;
     std::vector<std::vector<int>> departureHistogram_; // [grid][bin]
     // Per grid: how far the judge departed from the wide estimate around
     // each pixel of the row last drawn, and that row's number.
@@ -146,160 +165,5 @@ private:
     std::vector<float> lastValues_; // [scan][x] of the previous unit, for differences
     std::vector<char> haveLast_;
 };
-
-template <typename ToValue> void PictureNoiseFilter::noteUnit(int unit, const ToValue& toValue) {
-    for (size_t g = 0; g < gridScans_.size(); ++g) {
-        // Rows of this grid in picture order: the previous unit's last, then
-        // this unit's, one after the other.
-        for (int scan : gridScans_[g]) {
-            const std::complex<float>* s = sums(unit, scan);
-            float* values = const_cast<float*>(valuesOf(unit, scan));
-            float* last = &lastValues_[g * static_cast<size_t>(width_)];
-            for (int x = 0; x < width_; ++x) {
-                const float v = static_cast<float>(toValue(s[x]));
-                values[x] = v;
-                if (haveLast_[g])
-                    addDifference(static_cast<int>(g), v - last[x]);
-                last[x] = v;
-            }
-            haveLast_[g] = 1;
-        }
-    }
-}
-
-template <typename ToValue>
-void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, const ToValue& toValue,
-                                   std::vector<float>& out) {
-    out.resize(static_cast<size_t>(width_));
-    const double s = sigma(scan);
-    if (s < 0.3) {
-        const float* mine = valuesOf(unit, scan);
-        std::copy(mine, mine + width_, out.begin());
-        return;
-    }
-    const double wideGain = smooth(unit, scan, lastUnit, s, toValue, wide_);
-    for (int x = 0; x < width_; ++x)
-        out[static_cast<size_t>(x)] = static_cast<float>(toValue(wide_[static_cast<size_t>(x)]));
-    const Channel channel = scanChannels_[static_cast<size_t>(scan)];
-    if (channel == Channel::Cr || channel == Channel::Cb || s <= 1.25 * kDetailSigma)
-        return;
-    // The judge: the medium estimate, or the sharp one itself while the
-    // wide one is hardly wider.
-    const double judgeSigma = std::min(kJudgeSigma, 0.8 * s);
-    const double detailGain = smooth(unit, scan, lastUnit, kDetailSigma, toValue, detail_);
-    double judgeGain = detailGain;
-    if (judgeSigma > kDetailSigma)
-        judgeGain = smooth(unit, scan, lastUnit, judgeSigma, toValue, judge_);
-    const std::vector<std::complex<float>>& judge = judgeSigma > kDetailSigma ? judge_ : detail_;
-    const int grid = gridOf(scan);
-    const int row = rowOf(unit, scan);
-    float* before = &departure_[static_cast<size_t>(grid) * static_cast<size_t>(width_)];
-    const bool haveBefore = departureRow_[static_cast<size_t>(grid)] == row - 1;
-    departureRow_[static_cast<size_t>(grid)] = row;
-    departs_.resize(static_cast<size_t>(width_));
-    for (int x = 0; x < width_; ++x)
-        departs_[static_cast<size_t>(x)] =
-            static_cast<float>(toValue(judge[static_cast<size_t>(x)])) - out[static_cast<size_t>(x)];
-    // The judge's mean square departure around each pixel.
-    constexpr int kAlong = 2; // pixels either side
-    powers_.resize(static_cast<size_t>(width_));
-    for (int x = 0; x < width_; ++x) {
-        float power = 0.0f;
-        const int a = std::max(0, x - kAlong), b = std::min(width_ - 1, x + kAlong);
-        for (int k = a; k <= b; ++k)
-            power += departs_[static_cast<size_t>(k)] * departs_[static_cast<size_t>(k)];
-        power /= static_cast<float>(b - a + 1);
-        powers_[static_cast<size_t>(x)] = power;
-        noteDeparture(grid, power);
-    }
-    // What noise alone departs by: the wide estimate is a smoothing of the
-    // judge, so their noise powers subtract. The pixel noise predicts it for
-    // noise that is white along the row; where the discriminator's products
-    // span several pixels (fast modes in strong noise) the noise is
-    // correlated along the row and the judge keeps more of it than that, so
-    // it is also taken from what is typical of the picture so far (the
-    // lower quartile: flat parts). Each with a margin: the noise below
-    // threshold comes in bursts.
-    const double n = noise(scan);
-    const float expected = static_cast<float>(
-        std::max(kWhiteMargin * n * n * std::max(judgeGain * judgeGain - wideGain * wideGain, 1e-6),
-                 kTypicalMargin * typicalDeparture(grid)));
-    for (int x = 0; x < width_; ++x) {
-        const float power = powers_[static_cast<size_t>(x)];
-        // The row before must agree: a fleck of noise lasts one row.
-        const float judged = haveBefore ? std::min(power, before[x]) : power;
-        before[x] = power;
-        if (judged > expected) {
-            // Squared: a departure just above the noise's (often the noise
-            // itself) lets little through, a clear one nearly all.
-            const float share = 1.0f - expected / judged;
-            const float keep = share * share;
-            const float detail = static_cast<float>(toValue(detail_[static_cast<size_t>(x)]));
-            out[static_cast<size_t>(x)] += keep * (detail - out[static_cast<size_t>(x)]);
-        }
-    }
-}
-
-template <typename ToValue>
-double PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, double s, const ToValue& toValue,
-                                  std::vector<std::complex<float>>& out) {
-    out.resize(static_cast<size_t>(width_));
-    const int reach = static_cast<int>(std::ceil(2.5 * s));
-    weights_.resize(static_cast<size_t>(reach + 1));
-    for (int k = 0; k <= reach; ++k)
-        weights_[static_cast<size_t>(k)] = static_cast<float>(std::exp(-0.5 * k * k / (s * s)));
-    // A difference of two noisy values spreads sqrt(2) times the noise; the
-    // noise below threshold comes in bursts, so up to five times that still
-    // counts as the same surface (half as much again for the colour
-    // differences, as for the width).
-    const Channel channel = scanChannels_[static_cast<size_t>(scan)];
-    const double same = (channel == Channel::Cr || channel == Channel::Cb) ? 7.5 : 5.0;
-    const double n = std::max(1.0, noise(scan));
-    const float inverseV = static_cast<float>(1.0 / (same * std::sqrt(2.0) * n));
-    // Vertical first: the rows around this one (up to lastUnit).
-    column_.assign(static_cast<size_t>(width_), std::complex<float>{});
-    const float* mine = valuesOf(unit, scan);
-    const int grid = gridOf(scan);
-    const int row = rowOf(unit, scan);
-    double sw = 0.0, sw2 = 0.0;
-    for (int dy = -reach; dy <= reach; ++dy) {
-        int u, sc;
-        if (!cellOf(grid, row + dy, u, sc) || u > lastUnit)
-            continue;
-        const float wy = weights_[static_cast<size_t>(std::abs(dy))];
-        sw += wy, sw2 += double(wy) * wy;
-        const std::complex<float>* r = sums(u, sc);
-        const float* v = valuesOf(u, sc);
-        for (int x = 0; x < width_; ++x)
-            column_[static_cast<size_t>(x)] += (wy * rangeWeight(v[x] - mine[x], inverseV)) * r[x];
-    }
-    // Then along the row, judged by the values of the vertical averages
-    // (their noise is smaller by the vertical weights' gain).
-    centre_.resize(static_cast<size_t>(width_));
-    for (int x = 0; x < width_; ++x)
-        centre_[static_cast<size_t>(x)] = static_cast<float>(toValue(column_[static_cast<size_t>(x)]));
-    const double gainV = std::sqrt(sw2) / std::max(sw, 1e-9);
-    const float inverseH = static_cast<float>(1.0 / (same * std::sqrt(2.0) * std::max(1.0, n * gainV)));
-    double hw = 1.0, hw2 = 1.0;
-    for (int k = 1; k <= reach; ++k) {
-        const double wx = weights_[static_cast<size_t>(k)];
-        hw += 2.0 * wx, hw2 += 2.0 * wx * wx;
-    }
-    for (int x = 0; x < width_; ++x) {
-        const float c = centre_[static_cast<size_t>(x)];
-        std::complex<float> acc = column_[static_cast<size_t>(x)];
-        for (int k = 1; k <= reach; ++k) {
-            const float wx = weights_[static_cast<size_t>(k)];
-            if (x - k >= 0)
-                acc += (wx * rangeWeight(centre_[static_cast<size_t>(x - k)] - c, inverseH)) *
-                       column_[static_cast<size_t>(x - k)];
-            if (x + k < width_)
-                acc += (wx * rangeWeight(centre_[static_cast<size_t>(x + k)] - c, inverseH)) *
-                       column_[static_cast<size_t>(x + k)];
-        }
-        out[static_cast<size_t>(x)] = acc;
-    }
-    return gainV * std::sqrt(hw2) / hw;
-}
 
 } // namespace sstv

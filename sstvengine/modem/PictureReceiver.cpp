@@ -1,7 +1,5 @@
 #include "modem/PictureReceiver.h"
 
-#include "dsp/FastAtan2.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -27,7 +25,7 @@ PictureReceiver::Band PictureReceiver::band(const ModeSpec& mode, double freqOff
 
 int PictureReceiver::lagFor(double snr, double freqOffsetHz, double rate) {
     // Pixel frequencies are read about the middle of the picture tones
-    // (valueOf): the lag must keep black and white, 400 Hz either side, and
+    // (SumValue): the lag must keep black and white, 400 Hz either side, and
     // 250 Hz more for the noise to throw them about, within half a turn.
     (void)freqOffsetHz;
     const double far = 400.0 + 250.0;
@@ -47,10 +45,7 @@ void PictureReceiver::start(const ModeSpec& mode, double anchor, bool anchorKnow
     next_ = 0;
     drawnUnits_ = 0;
     unitNoise_.assign(static_cast<size_t>(mode.units), UnitNoise{});
-    filter_->start(mode, timing.filter);
-    midHz_ = (kBlackHz + kWhiteHz) / 2.0 + timing.freqOffsetHz;
-    midTurn_ = std::polar(1.0f, static_cast<float>(-2.0 * M_PI * timing.lag *
-                                                   (midHz_ - FmDemodulator::kCentreHz) / timing.rate));
+    filter_->start(mode, timing.filter, SumValue(timing.lag, timing.rate, timing.freqOffsetHz));
     noisePower_ = 0.0;
     noiseSeeded_ = false;
     px_.resize(mode.width);
@@ -240,7 +235,7 @@ void PictureReceiver::measureUnit(int unit, const FrequencyTrack& track) {
     int scan = 0;
     for (const Segment& s : mode_->segments) {
         if (s.channel != Channel::None) {
-            std::complex<float>* out = filter_->sums(unit, scan++);
+            const PictureNoiseFilter::SumRow out = filter_->sums(unit, scan++);
             const double a = start + segMs * spm;
             const double b = a + s.ms * spm;
             const double pixel = s.ms * spm / mode_->width;
@@ -251,29 +246,17 @@ void PictureReceiver::measureUnit(int unit, const FrequencyTrack& track) {
                     q += lo - p, p = lo;
                 if (q > hi)
                     p -= q - hi, q = hi;
-                out[x] = std::complex<float>(pixelSum(track, p, q));
+                out.set(x, std::complex<float>(pixelSum(track, p, q)));
             }
         }
         segMs += s.ms;
     }
-    filter_->noteUnit(unit, [this](std::complex<float> sum) { return valueOf(sum); });
-}
-
-double PictureReceiver::valueOf(std::complex<float> sum) const {
-    // Turned so that the middle of the picture tones lies at angle 0: a sum
-    // can wander half a turn either way before black and white change places.
-    const std::complex<float> turned = sum * midTurn_;
-    const double hz =
-        midHz_ + dsp::fastAtan2(turned.imag(), turned.real()) * timing_.rate / (2.0 * M_PI * timing_.lag);
-    return (hz - kBlackHz - timing_.freqOffsetHz) * (255.0 / (kWhiteHz - kBlackHz));
+    filter_->noteUnit(unit);
 }
 
 void PictureReceiver::renderUnit(int unit, int lastUnit, UnitPixels& px) {
-    for (int scan = 0; scan < filter_->scans(); ++scan) {
-        filter_->smoothRow(
-            unit, scan, lastUnit, [this](std::complex<float> sum) { return valueOf(sum); },
-            px[filter_->scanChannel(scan)]);
-    }
+    for (int scan = 0; scan < filter_->scans(); ++scan)
+        filter_->smoothRow(unit, scan, lastUnit, px[filter_->scanChannel(scan)]);
 }
 
 // The sync pulse is one steady tone of known frequency: the lag products

@@ -114,7 +114,6 @@ private:
     void measureUnit(int unit, const FrequencyTrack& track);
     // Pixel values of `unit` from the filter, with rows up to lastUnit.
     void renderUnit(int unit, int lastUnit, UnitPixels& px);
-    double valueOf(std::complex<float> sum) const;
     void redrawUpTo(int units, const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale);
     double shortestPixel() const; // samples
     SyncShape syncShape() const;
@@ -136,8 +135,6 @@ private:
     UnitPixels px_;
     std::vector<UnitNoise> unitNoise_;
     PictureNoiseFilter* filter_ = nullptr;
-    double midHz_ = 1900.0;
-    std::complex<float> midTurn_{1.0f, 0.0f};
     // The track length the next unit needs (as last worked out).
     double waitFor_ = 0.0;
     // The time base the lines on screen were drawn with.

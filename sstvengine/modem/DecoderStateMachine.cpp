@@ -132,7 +132,7 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
     demod_.setBand(band.low, band.high);
     // Sync edges from single samples are the sharpest; in noise they need
     // the average of a few (below 20 dB: 0.7 ms).
-    track_.setSmoothing(snr >= 100.0 ? 0.0 : 0.7);
+    track_.setSmoothing(snr >= PictureReceiver::kStrongSnr ? 0.0 : 0.7);
     ReceiveTiming timing;
     timing.rate = demod_.outputRate();
     timing.skew = status_.skew;

@@ -193,6 +193,10 @@ SyncShape PictureReceiver::syncShape() const {
     shape.length = segs[i].ms * samplesPerMs();
     shape.before = steady(segs[(i + n - 1) % n]);
     shape.after = steady(segs[(i + 1) % n]);
+    shape.syncHz = segs[i].toneHz;
+    shape.beforeHz = segs[(i + n - 1) % n].toneHz;
+    shape.afterHz = segs[(i + 1) % n].toneHz;
+    shape.strong = timing_.snr >= kStrongSnr;
     shape.noiseProduct = noisePower_ * timing_.noiseCorrelation[1];
     return shape;
 }

@@ -47,6 +47,12 @@ struct ReceiveTiming {
 
 class PictureReceiver {
 public:
+    // Signal-to-noise ratio (in 3 kHz, linear) from which a signal counts
+    // as strong: the discriminator makes no clicks, so the frequency is read
+    // sample by sample (FrequencyTrack smoothing off) and sync edges by the
+    // phase advance across them.
+    static constexpr double kStrongSnr = 100.0;
+
     // The band the demodulator keeps for a picture of `mode`
     // (FmDemodulator::setBand): the sync and picture tones, 1,200 to
     // 2,300 Hz moved by the tuning offset, widened on both sides by a

@@ -61,50 +61,66 @@ double refineEdge(const FrequencyTrack& track, int64_t coarse, double rate, doub
     return best;
 }
 
-// The mean frequency over [a, b], every sample weighted by its power: the
-// moments noise cancels the signal count for little.
+// The mean frequency over [a, b], every sample weighted by its power, less
+// the noise's pull towards the band's middle.
 double meanHz(const FrequencyTrack& track, double a, double b, std::complex<double> noise) {
     return track.hzOf(track.productSum(a, b, 1) - noise * (b - a), 1);
 }
 
 // The pulse's place to a fraction of a sample, from its two edges at once.
-// Each edge's place follows from the area under the frequency across it:
-// over [a, b] a step from level u to level v at p has the mean
-// (u (p - a) + v (b - p)) / (b - a), whatever smeared it (filters keep the
-// area), so the band filter's response and the noise's pull towards the
-// band's middle move neither edge as long as the levels are measured the
-// same way. An edge is used where a steady tone flanks the pulse; where both
-// do, the mean of the two places is kept, which also cancels what is left of
-// a pull that is the same on both sides. Empty when no flank is steady.
+// Each edge's place follows from the mean frequency m over a window [a, b]
+// from the steady sync tone into a steady flanking tone: a step at p from
+// frequency u to v gives m (b - a) = u (p - a) + v (b - p). The sync tone u
+// is measured over the pulse's middle; the flank's v is u moved by the
+// step between the two tones, so a tuning offset cancels. A flank's own
+// frequency only tells whether it is there: over its few samples it takes
+// in the band filter's ringing where the picture begins beyond it, and the
+// noise of so short a stretch. m is read
+//  - in a strong signal, from the phase advance across the window: exact,
+//    whatever the band filter did between a and b;
+//  - in a weak one, from the lag products, which weigh every moment by its
+//    power, so the clicks of an FM discriminator below threshold (a phase
+//    thrown by whole turns) count for little.
+// An edge is used where a steady tone flanks the pulse; where both do, the
+// mean of the two places is kept (which also cancels what the power
+// weighting leaves at the edges, the same on both sides). Empty when no
+// flank is steady.
 std::optional<double> pulsePlace(const FrequencyTrack& track, int64_t coarse, const SyncShape& shape,
                                  double rate) {
     const double len = shape.length;
     const double reach = 0.6e-3 * rate;
     const double e = static_cast<double>(coarse);
-    // Half width of the window across an edge; the level beside it is
-    // measured over what the flank leaves beyond the window.
+    auto mean = [&](double a, double b) {
+        return shape.strong ? track.mean(a, b) : meanHz(track, a, b, shape.noiseProduct);
+    };
+    // Half width of the window across an edge.
     auto half = [&](double flank) { return std::min(reach, 0.65 * flank); };
     const double wIn = std::min(reach, 0.3 * len);
-    const double sync = meanHz(track, e + wIn, e + len - wIn, shape.noiseProduct);
+    const double u = mean(e + wIn, e + len - wIn);
+    // How far into [a, b] the sync tone reaches from its side, `syncFirst`
+    // or not, the flank's tone being flankHz. Empty where the flank, over
+    // [fa, fb], is not nearer its own tone than the sync's: a sender that
+    // sends the flank as more sync (some send the B/W modes' porch so).
+    auto reachOf = [&](double a, double b, bool syncFirst, double flankHz, double fa,
+                       double fb) -> std::optional<double> {
+        const double v = u + flankHz - shape.syncHz;
+        const double level = meanHz(track, fa, fb, shape.noiseProduct);
+        if (!(std::fabs(level - v) < std::fabs(level - u)))
+            return std::nullopt;
+        const double f = std::clamp((mean(a, b) - v) / (u - v), 0.0, 1.0) * (b - a);
+        return syncFirst ? a + f : b - f;
+    };
     double sum = 0.0;
     int edges = 0;
-    if (shape.before >= 4.0) {
+    if (shape.before >= 4.0 && std::fabs(shape.beforeHz - shape.syncHz) >= 100.0) {
         const double w = half(shape.before);
-        const double a = e - w, b = e + w;
-        const double level = meanHz(track, e - shape.before, a, shape.noiseProduct);
-        if (std::fabs(level - sync) > 100.0) {
-            const double p = a + (meanHz(track, a, b, shape.noiseProduct) - sync) * (b - a) / (level - sync);
-            sum += std::clamp(p, a, b), ++edges;
-        }
+        if (const auto p = reachOf(e - w, e + w, false, shape.beforeHz, e - shape.before, e - w))
+            sum += *p, ++edges;
     }
-    if (shape.after >= 4.0) {
+    if (shape.after >= 4.0 && std::fabs(shape.afterHz - shape.syncHz) >= 100.0) {
         const double w = half(shape.after);
-        const double a = e + len - w, b = e + len + w;
-        const double level = meanHz(track, b, e + len + shape.after, shape.noiseProduct);
-        if (std::fabs(level - sync) > 100.0) {
-            const double p = a + (meanHz(track, a, b, shape.noiseProduct) - level) * (b - a) / (sync - level);
-            sum += std::clamp(p, a, b) - len, ++edges;
-        }
+        if (const auto p = reachOf(e + len - w, e + len + w, true, shape.afterHz, e + len + w, e + len + shape.after))
+            sum += *p - len, ++edges;
     }
     if (edges == 0)
         return std::nullopt;
@@ -268,24 +284,50 @@ void SyncTracker::refit() {
                 bestSloped = k, best = k, bestC = c, bestS = s;
         }
     }
-    // Too few edges agree: the start's time base stands.
-    if (best < std::max<int>(3, static_cast<int>(0.15 * n)))
+    // Too few edges agree: the start's time base stands. Few is counted
+    // against the edges found and against the units looked at: where pulses
+    // are rarely found at all (a receiver that buries the sync tone), a
+    // handful that happen to agree is more likely picture content that
+    // repeats from line to line than the syncs.
+    const int looked = units_.back() + 1;
+    if (best < std::max({3, static_cast<int>(0.15 * n), looked / 20}))
         return;
-    // Least squares through the agreeing edges, twice.
-    std::vector<char> use(n, 0);
+    // The line through the agreeing edges, by least squares weighted with
+    // Tukey's biweight: an edge's weight falls smoothly with its distance
+    // from the line, in units of the edges' own scatter (from their median
+    // distance), to nothing beyond 4.7 times that. A plain least-squares
+    // fit through every edge within the tolerance would be held by the
+    // noise's edges near the tolerance's ends: in weak signals, where the
+    // tolerance is wide, a line turned about the picture's middle kept as
+    // many of them and stayed turned. Reweighted a few times, the line
+    // settles on the densest run of edges.
     double c = bestC, s = bestS;
-    for (int pass = 0; pass < 2; ++pass) {
-        if (inliers(c, s, dev, &use) < 2)
+    std::vector<double> weight(n, 0.0), spread;
+    spread.reserve(n);
+    for (int pass = 0; pass < 6; ++pass) {
+        spread.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const double r = std::fabs(dev[i] - (c + s * units_[i]));
+            if (r <= tolerance_)
+                spread.push_back(r);
+        }
+        if (spread.size() < 2)
             break;
+        const auto mid = spread.begin() + static_cast<std::ptrdiff_t>(spread.size() / 2);
+        std::nth_element(spread.begin(), mid, spread.end());
+        const double limit = 4.685 * std::max(1.4826 * *mid, 0.05);
         double sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
         for (size_t i = 0; i < n; ++i) {
-            if (!use[i])
-                continue;
+            const double r = std::fabs(dev[i] - (c + s * units_[i]));
+            const double q = r / limit;
+            const double w = r <= tolerance_ && q < 1.0 ? (1.0 - q * q) * (1.0 - q * q) : 0.0;
             const double x = units_[i], y = dev[i];
-            sw += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
+            sw += w, sx += w * x, sy += w * y, sxx += w * x * x, sxy += w * x * y;
         }
+        if (!(sw > 0.0))
+            break;
         const double det = sw * sxx - sx * sx;
-        if (slope && det > 0.0) {
+        if (slope && det > 1e-9 * sw * sxx) {
             s = std::clamp((sw * sxy - sx * sy) / det, -maxSlope, maxSlope);
             c = (sy - s * sx) / sw;
         } else {

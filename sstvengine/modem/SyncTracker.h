@@ -3,11 +3,13 @@
 // fitted to the edges measured so far.
 //
 // The fit is by consensus: the line (or, without slope fitting, the offset)
-// that the most edges agree with to within a quarter of a millisecond wins,
-// and a least-squares line through those edges alone gives c and s. Edges
-// that noise put anywhere else carry no weight at all, however many there
-// are, so a missing or buried pulse never shifts the rest of the picture;
-// when too few edges agree, the time base stays where the start put it.
+// that the most edges agree with to within the tolerance wins, and a line
+// through those edges alone, weighted by Tukey's biweight (an edge counts
+// less the further it lies from the line, measured in the edges' own
+// scatter), gives c and s. Edges that noise put anywhere else carry no
+// weight at all, however many there are, so a missing or buried pulse never
+// shifts the rest of the picture; when too few edges agree, the time base
+// stays where the start put it.
 #pragma once
 
 #include "modem/FrequencyTrack.h"
@@ -25,11 +27,18 @@ struct SyncEdge {
 
 // A sync pulse and what flanks it, in samples: its length, and the lengths
 // of the steady tones just before and after it (0 where picture content
-// borders it).
+// borders it); and their tones.
 struct SyncShape {
     double length = 0.0;
     double before = 0.0;
     double after = 0.0;
+    // The tones, in Hz: the sync's and its steady flanks'.
+    double syncHz = 1200.0;
+    double beforeHz = 0.0;
+    double afterHz = 0.0;
+    // A strong signal: no FM clicks, so each edge is placed by the phase
+    // advance across it rather than by the power-weighted lag products.
+    bool strong = false;
     // The mean lag-1 product the noise alone leaves (it pulls every
     // frequency measured towards the band's middle): taken off the sums.
     std::complex<double> noiseProduct{};

@@ -1,6 +1,6 @@
-// Where the lines start in weak signals: a sound card's clock error learnt
-// from the sync pulses at 0 dB, where most single pulses are too weak to
-// be found on their own.
+// Where the lines start: on a clean signal exactly where they were sent, and
+// a sound card's clock error learnt from the sync pulses at 0 dB, where most
+// single pulses are too weak to be found on their own.
 #include "robust_support.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,44 @@
 namespace sstv::test {
 namespace {
 
+constexpr int kModes[] = {44, 60, 8, 95}; // Martin M1, Scottie S1, Robot 36, PD120
+
+// Grey bars 20 pixels wide: every row has sharp edges to place it by.
+Picture bars(int width, int height) {
+    Picture p;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t v = (x / 20) % 2 ? 230u : 25u;
+            p.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = 0xFF000000u | (v << 16) | (v << 8) | v;
+        }
+    return p;
+}
+
+// The largest horizontal shift of any band of 16 rows against what was sent.
+double worstBandShift(const ModeSpec& mode, const Picture& sent, const Picture& got) {
+    const Picture carried = modeView(mode, sent);
+    double worst = 0.0;
+    for (int y = 0; y + 16 <= mode.height; y += 16)
+        worst = std::max(worst, std::fabs(bandShift(carried, got, mode.width, y, y + 16)));
+    return worst;
+}
+
+TEST(RobustRegistration, CleanLinesStartExactlyInPlace) {
+    // A sync pulse placed late by a tenth of a millisecond (an edge read
+    // from a flank's frequency that the next scan's first pixels pull) moves
+    // a Scottie S1 picture by a fifth of a pixel and costs 8 dB of PSNR.
+    for (int vis : kModes) {
+        const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
+        SCOPED_TRACE(mode.name);
+        const Picture sent = bars(mode.width, mode.height);
+        const ConditionResult r = decodeThrough(vis, ChannelOptions{}, {}, sent);
+        ASSERT_EQ(r.status.state, kFinished);
+        EXPECT_LT(worstBandShift(mode, sent, r.picture), 0.1);
+    }
+}
+
 TEST(RobustRegistration, ClockErrorLearntAtZeroDb) {
-    for (int vis : {44, 60, 8, 95}) {
+    for (int vis : kModes) {
         const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
         const Picture sent = modeView(mode, makeTestChart(mode.width, mode.height));
         for (double ppm : {-1000.0, 1000.0}) {

@@ -33,6 +33,11 @@ ConditionResult decodeThrough(int vis, const ChannelOptions& channel,
 // for the noise of the worst rows without clipping.
 GeneratorOptions receiverOptions();
 
+// The horizontal shift in pixels (to a fraction, by a parabola through the
+// best whole shift) that best lines rows y0..y1 of `got` up with `sent`,
+// within 8 pixels either way.
+double bandShift(const Picture& sent, const Picture& got, int width, int y0, int y1);
+
 // How far the picture's columns lean: the mean horizontal shift in pixels of
 // the bottom quarter against the top quarter (0 for a straight picture).
 double slantPixels(const Picture& sent, const Picture& got, int width, int height);

@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/Station.h"
 #include "receive/panel/ReceivePanel.h"
+#include "support/EventWait.h"
 #include "support/FakeSerialPorts.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "ui/Window1.h"
@@ -48,14 +49,7 @@ inline void spin(int milliseconds) {
     }
 }
 
-inline bool spinUntil(const std::function<bool()>& done, int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
+using test_support::spinUntil;
 
 // The SDR program's side of the conversation: it listens on the command port.
 class FakeSdrProgram {

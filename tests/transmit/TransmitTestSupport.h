@@ -16,6 +16,7 @@
 #include "app/core/EngineBitmap.h"
 #include "engine/SstvStatusClass.h"
 #include "receive/panel/ReceivePanel.h"
+#include "support/EventWait.h"
 #include "support/FakeSerialPorts.h"
 #include "support/LoopbackUdpReceiver.h"
 #include "testengine/TestEngineControl.h"
@@ -26,13 +27,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -245,13 +244,6 @@ inline double psnr(const QImage& a, const QImage& b) {
     return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
-inline bool spinUntil(const std::function<bool()>& done, int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
+using test_support::spinUntil;
 
 } // namespace transmit_test

@@ -1,5 +1,8 @@
 #include "images/ImageCodecs.h"
 
+#include "images/PlainPngReader.h"
+#include "images/RowReducer.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <csetjmp>
@@ -8,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 // libjpeg's header needs size_t and FILE declared first.
 #include <jpeglib.h>
 // After jpeglib.h, whose types it uses.
@@ -17,6 +21,28 @@
 namespace images {
 
 namespace {
+
+// QImage's 32-bit formats keep a pixel as one word 0xAARRGGBB, which lies in memory as B, G, R, A on
+// a little-endian machine. libjpeg and libpng read and write that order directly, which spares a
+// conversion of every picture; on reading, libjpeg sets the fourth byte to 0xff.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE kJpegRgb32In = JCS_EXT_BGRX;
+constexpr J_COLOR_SPACE kJpegRgb32Out = JCS_EXT_BGRA;
+#else
+constexpr J_COLOR_SPACE kJpegRgb32In = JCS_EXT_XRGB;
+constexpr J_COLOR_SPACE kJpegRgb32Out = JCS_EXT_ARGB;
+#endif
+
+// libjpeg's reduced decoding: the smallest of 1/8, 1/4 and 1/2 of the height that still gives at
+// least minLines lines, else 1 (the whole picture). libjpeg rounds a reduced side up.
+int reductionForHeight(int height, int minLines) {
+    for (const int candidate : {8, 4, 2}) {
+        if ((height + candidate - 1) / candidate >= minLines) {
+            return candidate;
+        }
+    }
+    return 1;
+}
 
 bool sizeAllowed(qint64 width, qint64 height) {
     return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
@@ -80,8 +106,8 @@ void limitJpegReading(jpeg_decompress_struct& info, jpeg_progress_mgr& progress)
 
 // The encoding itself. Only plain data lives in this frame, so the jump back from an error skips
 // no destructor; the caller owns the pixels and frees the output buffer.
-bool compressJpeg(const unsigned char* rgb, int width, int height, int bytesPerLine, int quality,
-                  unsigned char** out, unsigned long* outSize, char* message) {
+bool compressJpeg(const unsigned char* rgb32, int width, int height, int bytesPerLine, int quality,
+                  JpegEncoding encoding, unsigned char** out, unsigned long* outSize, char* message) {
     jpeg_compress_struct info;
     JpegErrorManager manager;
     info.err = jpeg_std_error(&manager.base);
@@ -97,14 +123,17 @@ bool compressJpeg(const unsigned char* rgb, int width, int height, int bytesPerL
     jpeg_mem_dest(&info, out, outSize);
     info.image_width = JDIMENSION(width);
     info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = 4;
+    info.in_color_space = kJpegRgb32In;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (encoding == JpegEncoding::Fast) {
+        info.dct_method = JDCT_IFAST;
+    }
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row =
-            const_cast<JSAMPROW>(rgb + std::size_t(info.next_scanline) * std::size_t(bytesPerLine));
+            const_cast<JSAMPROW>(rgb32 + std::size_t(info.next_scanline) * std::size_t(bytesPerLine));
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -137,8 +166,8 @@ bool readJpegHeader(const unsigned char* data, unsigned long size, int* width, i
 }
 
 // Decodes at 1/scaleDenominator of the full size (libjpeg's DCT scaling: 1, 2, 4 or 8) into the
-// caller's buffer, which must be the scaled size that libjpeg computes.
-bool decompressJpeg(const unsigned char* data, unsigned long size, unsigned char* rgb, int width, int height,
+// caller's RGB32 buffer, which must be the scaled size that libjpeg computes.
+bool decompressJpeg(const unsigned char* data, unsigned long size, unsigned char* rgb32, int width, int height,
                     int bytesPerLine, int scaleDenominator) {
     jpeg_decompress_struct info;
     JpegErrorManager manager;
@@ -155,7 +184,7 @@ bool decompressJpeg(const unsigned char* data, unsigned long size, unsigned char
     limitJpegReading(info, progress);
     jpeg_mem_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
+    info.out_color_space = kJpegRgb32Out;
     info.scale_num = 1;
     info.scale_denom = static_cast<unsigned int>(scaleDenominator);
     if (scaleDenominator > 1) {
@@ -165,12 +194,12 @@ bool decompressJpeg(const unsigned char* data, unsigned long size, unsigned char
         info.do_fancy_upsampling = FALSE;
     }
     jpeg_start_decompress(&info);
-    if (int(info.output_width) != width || int(info.output_height) != height || info.output_components != 3) {
+    if (int(info.output_width) != width || int(info.output_height) != height || info.output_components != 4) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = rgb + std::size_t(info.output_scanline) * std::size_t(bytesPerLine);
+        JSAMPROW row = rgb32 + std::size_t(info.output_scanline) * std::size_t(bytesPerLine);
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -208,9 +237,22 @@ void pngError(png_structp png, png_const_charp) {
 // Warnings about a damaged ancillary chunk are not printed to the console.
 void pngWarning(png_structp, png_const_charp) {}
 
-// Reads the picture into *pixels as 8-bit RGB or RGBA. Only plain data lives in this frame, so the
-// jump back from an error skips no destructor; the picture is the caller's.
-bool readPng(PngSource& source, QImage* pixels, bool* alpha) {
+// What readPng makes of a file: the whole picture (8-bit RGB, or RGBA with alpha), or, when a
+// reduction was asked for and the file is opaque and not interlaced, the picture averaged down
+// (Format_RGB32) row by row as it is read. The caller owns it, so that readPng's frame holds no object that
+// the jump back from an error would skip.
+struct PngReading {
+    int denominator = 1; // the reduction asked for
+    QImage picture;
+    QSize fullSize;
+    bool alpha = false;
+    std::vector<unsigned char> row;
+    std::optional<RowReducer> reducer;
+};
+
+// Reads the picture into reading. Only plain data lives in this frame, so the jump back from an
+// error skips no destructor.
+bool readPng(PngSource& source, PngReading& reading) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (png == nullptr) {
         return false;
@@ -242,26 +284,47 @@ bool readPng(PngSource& source, QImage* pixels, bool* alpha) {
         return false;
     }
     const int colourType = png_get_color_type(png, info);
-    *alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     // Whatever the file holds becomes 8-bit RGB, or RGBA with transparency.
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
-    if (!*alpha) {
+    if (!alpha) {
         png_set_strip_alpha(png);
     }
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const png_size_t rowBytes = png_get_rowbytes(png, info);
     const int channels = png_get_channels(png, info);
-    *pixels = QImage(int(width), int(height), *alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (pixels->isNull() || channels != (*alpha ? 4 : 3) || rowBytes > png_size_t(pixels->bytesPerLine())) {
+    if (channels != (alpha ? 4 : 3) || rowBytes != png_size_t(width) * png_size_t(channels)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    for (int pass = 0; pass < passes; ++pass) {
+    reading.fullSize = QSize(int(width), int(height));
+    reading.alpha = alpha;
+    if (reading.denominator > 1 && !alpha && passes == 1) {
+        // Each row is averaged into the reduced picture as soon as it is read.
+        reading.reducer.emplace(reading.fullSize, reading.denominator);
+        reading.row.resize(rowBytes);
+        if (!reading.reducer->isValid()) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return false;
+        }
         for (png_uint_32 y = 0; y < height; ++y) {
-            png_read_row(png, pixels->scanLine(int(y)), nullptr);
+            png_read_row(png, reading.row.data(), nullptr);
+            reading.reducer->addRow(reading.row.data());
+        }
+    } else {
+        reading.picture =
+            QImage(int(width), int(height), alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+        if (reading.picture.isNull()) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return false;
+        }
+        for (int pass = 0; pass < passes; ++pass) {
+            for (png_uint_32 y = 0; y < height; ++y) {
+                png_read_row(png, reading.picture.scanLine(int(y)), nullptr);
+            }
         }
     }
     png_read_end(png, nullptr);
@@ -302,7 +365,7 @@ QByteArray encodePng(const QImage& picture, QString* error) {
     return bytes;
 }
 
-QByteArray encodeJpeg(const QImage& picture, int quality, QString* error) {
+QByteArray encodeJpeg(const QImage& picture, int quality, QString* error, JpegEncoding encoding) {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
         setError(error, QStringLiteral("there is no picture to write"));
         return {};
@@ -315,12 +378,12 @@ QByteArray encodeJpeg(const QImage& picture, int quality, QString* error) {
         QPainter painter(&opaque);
         painter.drawImage(0, 0, picture);
     }
-    const QImage rgb = opaque.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb32 = opaque.convertToFormat(QImage::Format_RGB32);
     unsigned char* out = nullptr;
     unsigned long outSize = 0;
     char message[JMSG_LENGTH_MAX] = {};
-    const bool done = compressJpeg(rgb.constBits(), rgb.width(), rgb.height(), int(rgb.bytesPerLine()),
-                                   std::clamp(quality, 0, 100), &out, &outSize, message);
+    const bool done = compressJpeg(rgb32.constBits(), rgb32.width(), rgb32.height(), int(rgb32.bytesPerLine()),
+                                   std::clamp(quality, 0, 100), encoding, &out, &outSize, message);
     QByteArray bytes;
     if (done && out != nullptr) {
         bytes = QByteArray(reinterpret_cast<const char*>(out), qsizetype(outSize));
@@ -332,16 +395,45 @@ QByteArray encodeJpeg(const QImage& picture, int quality, QString* error) {
 }
 
 std::optional<QImage> decodePng(const QByteArray& bytes) {
+    std::optional<ScaledPicture> whole = decodePngForHeight(bytes, std::numeric_limits<int>::max());
+    if (!whole) {
+        return std::nullopt;
+    }
+    return std::move(whole->picture);
+}
+
+std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int minLines) {
     if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, 8) != 0) {
         return std::nullopt;
     }
+    // The commonest files take the fast way; the rest, and any file it finds fault with, libpng's.
+    if (const std::optional<PlainPngPixels> plain = readPlainPng(bytes, kMaxImageSide, kMaxImagePixels)) {
+        RowReducer reducer(plain->size, reductionForHeight(plain->size.height(), minLines));
+        if (!reducer.isValid()) {
+            return std::nullopt;
+        }
+        for (int y = 0; y < plain->size.height(); ++y) {
+            reducer.addRow(plain->row(y));
+        }
+        return ScaledPicture{reducer.result(), plain->size};
+    }
     PngSource source{reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()), 0};
-    QImage pixels;
-    bool alpha = false;
-    if (!readPng(source, &pixels, &alpha)) {
+    PngReading reading;
+    // The height sits at a fixed place of the header chunk, which libpng checks when it reads it.
+    constexpr int kHeightOffset = 20;
+    if (bytes.size() >= kHeightOffset + 4) {
+        const auto* h = reinterpret_cast<const unsigned char*>(bytes.constData()) + kHeightOffset;
+        const quint32 height = quint32(h[0]) << 24 | quint32(h[1]) << 16 | quint32(h[2]) << 8 | quint32(h[3]);
+        reading.denominator = height <= quint32(kMaxImageSide) ? reductionForHeight(int(height), minLines) : 1;
+    }
+    if (!readPng(source, reading)) {
         return std::nullopt;
     }
-    return pixels.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (reading.reducer) {
+        return ScaledPicture{reading.reducer->result(), reading.fullSize};
+    }
+    return ScaledPicture{reading.picture.convertToFormat(reading.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32),
+                         reading.fullSize};
 }
 
 std::optional<QImage> decodeJpeg(const QByteArray& bytes) {
@@ -361,23 +453,16 @@ std::optional<ScaledPicture> decodeJpegForHeight(const QByteArray& bytes, int mi
     if (bytes.isEmpty() || !readJpegHeader(data, size, &width, &height) || !sizeAllowed(width, height)) {
         return std::nullopt;
     }
+    const int denominator = reductionForHeight(height, minLines);
     // libjpeg rounds a scaled side up: ceil(side / denominator).
-    const auto scaled = [](int side, int denominator) { return (side + denominator - 1) / denominator; };
-    int denominator = 1;
-    for (const int candidate : {8, 4, 2}) {
-        if (scaled(height, candidate) >= minLines) {
-            denominator = candidate;
-            break;
-        }
-    }
-    const int outWidth = scaled(width, denominator);
-    const int outHeight = scaled(height, denominator);
-    QImage rgb(outWidth, outHeight, QImage::Format_RGB888);
-    if (rgb.isNull() ||
-        !decompressJpeg(data, size, rgb.bits(), outWidth, outHeight, int(rgb.bytesPerLine()), denominator)) {
+    const int outWidth = (width + denominator - 1) / denominator;
+    const int outHeight = (height + denominator - 1) / denominator;
+    QImage picture(outWidth, outHeight, QImage::Format_RGB32);
+    if (picture.isNull() || !decompressJpeg(data, size, picture.bits(), outWidth, outHeight,
+                                            int(picture.bytesPerLine()), denominator)) {
         return std::nullopt;
     }
-    return ScaledPicture{rgb.convertToFormat(QImage::Format_RGB32), QSize(width, height)};
+    return ScaledPicture{std::move(picture), QSize(width, height)};
 }
 
 } // namespace images

@@ -19,9 +19,14 @@ inline constexpr qint64 kMaxImagePixels = qint64(64) * 1024 * 1024;
 // channel. Empty, with the reason in *error, when the picture is empty or libpng fails.
 QByteArray encodePng(const QImage& picture, QString* error = nullptr);
 
+// How carefully a JPEG file is encoded: Exact uses libjpeg's accurate transform, Fast its faster,
+// slightly coarser one, for pictures that are only ever shown small.
+enum class JpegEncoding { Exact, Fast };
+
 // The bytes of a baseline JPEG file of the picture at the given quality (clamped to 0..100; libjpeg
 // treats 0 as 1). Empty, with the reason in *error, when the picture is empty or libjpeg fails.
-QByteArray encodeJpeg(const QImage& picture, int quality, QString* error = nullptr);
+QByteArray encodeJpeg(const QImage& picture, int quality, QString* error = nullptr,
+                      JpegEncoding encoding = JpegEncoding::Exact);
 
 // The picture in PNG bytes (Format_ARGB32 with alpha, else Format_RGB32), or none when the data is
 // not a whole, undamaged PNG file or is too large.
@@ -35,6 +40,11 @@ struct ScaledPicture {
     QImage picture;
     QSize fullSize;
 };
+
+// The picture in PNG bytes as decodePng gives it, but an opaque, non-interlaced one averaged down
+// while it is read, to the smallest of 1/8, 1/4 and 1/2 that still gives at least minLines lines
+// (the sides rounded up); a picture with alpha or interlacing comes whole. None as decodePng.
+std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int minLines);
 
 // The picture in JPEG bytes decoded through libjpeg's scaling at the smallest of 1/8, 1/4 and 1/2
 // that still gives at least minLines lines, else at full size (Format_RGB32); none as decodeJpeg.

@@ -75,15 +75,8 @@ std::optional<ScaledPicture> openImageFileForThumbnail(const std::optional<QFile
     if (!contents) {
         return std::nullopt;
     }
-    if (contents->format == ImageFileFormat::Jpeg) {
-        return decodeJpegForHeight(contents->bytes, kThumbnailHeight);
-    }
-    std::optional<QImage> picture = decodePng(contents->bytes);
-    if (!picture) {
-        return std::nullopt;
-    }
-    const QSize fullSize = picture->size();
-    return ScaledPicture{std::move(*picture), fullSize};
+    return contents->format == ImageFileFormat::Jpeg ? decodeJpegForHeight(contents->bytes, kThumbnailHeight)
+                                                     : decodePngForHeight(contents->bytes, kThumbnailHeight);
 }
 
 std::optional<int> thumbnailWidth(int width, int height) {
@@ -111,6 +104,11 @@ std::optional<QImage> thumbnailOf(const QImage& picture, QSize fullSize) {
     // a thumbnail then looks the same however far its picture was already reduced.
     const QImage scaled = picture.scaled(int(std::ceil(drawnWidth)), kThumbnailHeight, Qt::IgnoreAspectRatio,
                                          Qt::SmoothTransformation);
+    if (!scaled.hasAlphaChannel()) {
+        // Nothing shows through an opaque picture: it is the thumbnail, less the last column's fraction.
+        const QImage opaque = scaled.width() == *width ? scaled : scaled.copy(0, 0, *width, kThumbnailHeight);
+        return opaque.convertToFormat(QImage::Format_RGB32);
+    }
     QImage thumbnail(*width, kThumbnailHeight, QImage::Format_RGB32);
     thumbnail.fill(Qt::white);
     QPainter painter(&thumbnail);

@@ -37,9 +37,10 @@ inline constexpr qint64 kMaxImageFileBytes = qint64(256) * 1024 * 1024;
 // Throws ImageReadError when the file exists but cannot be read. Never creates or changes a file.
 std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file);
 
-// The picture in the file as TryToOpenImageFile opens it (same files, same failures), but a JPEG file
-// decoded at the smallest scale that still gives a thumbnail its full height; with the file's
-// full size, from which the thumbnail takes its width.
+// The picture in the file as TryToOpenImageFile opens it (same files, same failures), but reduced
+// to the smallest of 1/8, 1/4 and 1/2 that still gives a thumbnail its full height (a JPEG file
+// through libjpeg's scaled decoding, an opaque PNG file averaged down as it is read); with the
+// file's full size, from which the thumbnail takes its width.
 std::optional<ScaledPicture> openImageFileForThumbnail(const std::optional<QFileInfo>& file);
 
 // Gallery thumbnails are this many pixels high.

@@ -7,7 +7,7 @@
 namespace images {
 
 std::optional<GalleryThumbnail> compactThumbnail(const QImage& thumbnail) {
-    QByteArray jpeg = encodeJpeg(thumbnail, kGalleryThumbnailQuality);
+    QByteArray jpeg = encodeJpeg(thumbnail, kGalleryThumbnailQuality, nullptr, JpegEncoding::Fast);
     if (jpeg.isEmpty()) {
         return std::nullopt;
     }

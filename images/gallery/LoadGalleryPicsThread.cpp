@@ -133,6 +133,9 @@ void LoadGalleryPicsThread::Event_Run(std::stop_token stop, QFileInfo folder) {
     std::condition_variable_any changed;
     std::vector<std::optional<GalleryEntry>> results(n);
     std::vector<char> ready(n, 0);
+    // The item whose result the hand-over is waiting for (n: none). Only that result wakes it: in
+    // between it rests for the delivery interval, which other results need not interrupt.
+    std::size_t awaited = n;
     std::atomic<std::size_t> nextItem{0};
     const auto decode = [&] {
         for (;;) {
@@ -144,12 +147,16 @@ void LoadGalleryPicsThread::Event_Run(std::stop_token stop, QFileInfo folder) {
                 return;
             }
             std::optional<GalleryEntry> entry = entryOf(items[i]);
+            bool awaitedNow = false;
             {
                 const std::lock_guard lock(mutex);
                 results[i] = std::move(entry);
                 ready[i] = 1;
+                awaitedNow = i == awaited;
             }
-            changed.notify_all();
+            if (awaitedNow) {
+                changed.notify_all();
+            }
         }
     };
     {
@@ -161,7 +168,10 @@ void LoadGalleryPicsThread::Event_Run(std::stop_token stop, QFileInfo folder) {
         std::unique_lock lock(mutex);
         std::size_t delivered = 0;
         while (delivered < n) {
-            if (!changed.wait(lock, stop, [&] { return ready[delivered] != 0; })) {
+            awaited = delivered;
+            const bool arrived = changed.wait(lock, stop, [&] { return ready[delivered] != 0; });
+            awaited = n;
+            if (!arrived) {
                 break; // stopped
             }
             QList<GalleryEntry> batch;

@@ -52,7 +52,7 @@ public:
     // dropped. Nothing happens when it has ended.
     void stop();
 
-    // The picture of an image file for its thumbnail (a JPEG decoded at a reduced scale), or none
+    // The picture of an image file for its thumbnail (decoded at a reduced scale), or none
     // for a file that is no image, is damaged or is gone. Throws ImageReadError for a file that
     // cannot be read. Safe on any thread.
     static std::optional<ScaledPicture> TryToOpenImageFile(const QFileInfo& file);

@@ -1,0 +1,33 @@
+// A fast reader for the commonest kind of PNG file: 8-bit RGB without transparency, not
+// interlaced, as this program and most others write. libdeflate inflates such a file's pixels about
+// twice as fast as zlib does inside libpng, which matters when a gallery opens thousands of them.
+//
+// It reads only files that are whole and sound by every check libpng makes of a picture's own
+// chunks (every chunk's CRC, the zlib stream's checksum, its exact length, the row filters); for
+// any other kind of file, and for any file with the least fault, it answers nothing and the caller
+// leaves the file to libpng, which then decides, so that which files are refused does not change.
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <cstddef>
+#include <optional>
+#include <memory>
+
+namespace images {
+
+// The pixels of a plain PNG file: size.height() rows of size.width() x 3 bytes (red, green, blue).
+struct PlainPngPixels {
+    QSize size;
+    std::unique_ptr<unsigned char[]> data; // each row follows its filter byte
+    std::size_t stride = 0;
+
+    const unsigned char* row(int y) const { return data.get() + std::size_t(y) * stride + 1; }
+};
+
+// The pixels of bytes when they are a whole, sound plain PNG file of at most maxSide pixels a side
+// and maxPixels in all; none otherwise (another kind of PNG file, a fault of any kind, a larger
+// picture, or no PNG file at all).
+std::optional<PlainPngPixels> readPlainPng(const QByteArray& bytes, int maxSide, qint64 maxPixels);
+
+} // namespace images

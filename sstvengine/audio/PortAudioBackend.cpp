@@ -1,5 +1,7 @@
 #include "audio/PortAudioBackend.h"
 
+#include "audio/JackThreadStart.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <portaudio.h>
@@ -86,6 +88,7 @@ struct PortAudioBackend::OutputStream {
 PortAudioBackend::PortAudioBackend() = default;
 
 std::unique_ptr<PortAudioBackend> PortAudioBackend::create() {
+    guardJackThreadStarts();
     if (Pa_Initialize() != paNoError) {
         return nullptr;
     }

@@ -167,8 +167,8 @@ bool readJpegHeader(const unsigned char* data, unsigned long size, int* width, i
 
 // Decodes at 1/scaleDenominator of the full size (libjpeg's DCT scaling: 1, 2, 4 or 8) into the
 // caller's RGB32 buffer, which must be the scaled size that libjpeg computes.
-bool decompressJpeg(const unsigned char* data, unsigned long size, unsigned char* rgb32, int width, int height,
-                    int bytesPerLine, int scaleDenominator) {
+bool decompressJpeg(const unsigned char* data, unsigned long size, unsigned char* rgb32, int width,
+                    int height, int bytesPerLine, int scaleDenominator) {
     jpeg_decompress_struct info;
     JpegErrorManager manager;
     jpeg_progress_mgr progress{};
@@ -284,7 +284,8 @@ bool readPng(PngSource& source, PngReading& reading) {
         return false;
     }
     const int colourType = png_get_color_type(png, info);
-    const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool alpha =
+        (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     // Whatever the file holds becomes 8-bit RGB, or RGBA with transparency.
     png_set_expand(png);
     png_set_strip_16(png);
@@ -382,8 +383,9 @@ QByteArray encodeJpeg(const QImage& picture, int quality, QString* error, JpegEn
     unsigned char* out = nullptr;
     unsigned long outSize = 0;
     char message[JMSG_LENGTH_MAX] = {};
-    const bool done = compressJpeg(rgb32.constBits(), rgb32.width(), rgb32.height(), int(rgb32.bytesPerLine()),
-                                   std::clamp(quality, 0, 100), encoding, &out, &outSize, message);
+    const bool done =
+        compressJpeg(rgb32.constBits(), rgb32.width(), rgb32.height(), int(rgb32.bytesPerLine()),
+                     std::clamp(quality, 0, 100), encoding, &out, &outSize, message);
     QByteArray bytes;
     if (done && out != nullptr) {
         bytes = QByteArray(reinterpret_cast<const char*>(out), qsizetype(outSize));
@@ -424,7 +426,8 @@ std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int min
     if (bytes.size() >= kHeightOffset + 4) {
         const auto* h = reinterpret_cast<const unsigned char*>(bytes.constData()) + kHeightOffset;
         const quint32 height = quint32(h[0]) << 24 | quint32(h[1]) << 16 | quint32(h[2]) << 8 | quint32(h[3]);
-        reading.denominator = height <= quint32(kMaxImageSide) ? reductionForHeight(int(height), minLines) : 1;
+        reading.denominator =
+            height <= quint32(kMaxImageSide) ? reductionForHeight(int(height), minLines) : 1;
     }
     if (!readPng(source, reading)) {
         return std::nullopt;
@@ -432,8 +435,9 @@ std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int min
     if (reading.reducer) {
         return ScaledPicture{reading.reducer->result(), reading.fullSize};
     }
-    return ScaledPicture{reading.picture.convertToFormat(reading.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32),
-                         reading.fullSize};
+    return ScaledPicture{
+        reading.picture.convertToFormat(reading.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32),
+        reading.fullSize};
 }
 
 std::optional<QImage> decodeJpeg(const QByteArray& bytes) {

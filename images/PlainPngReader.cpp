@@ -47,7 +47,9 @@ bool isCritical(const unsigned char* type) {
 }
 
 struct DecompressorDeleter {
-    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+    void operator()(libdeflate_decompressor* decompressor) const {
+        libdeflate_free_decompressor(decompressor);
+    }
 };
 
 // The byte of left, up and upLeft nearest to left + up - upLeft, ties in that order; the distances
@@ -61,8 +63,7 @@ int paethPredictor(int left, int up, int upLeft) {
 }
 
 // The filter's prediction of a byte from the one to its left, the one above and the one above that.
-template <int Filter>
-int predicted(int left, int up, int upLeft) {
+template <int Filter> int predicted(int left, int up, int upLeft) {
     if constexpr (Filter == 1) {
         return left;
     } else if constexpr (Filter == 2) {
@@ -198,7 +199,8 @@ std::optional<PlainPngPixels> readPlainPng(const QByteArray& bytes, int maxSide,
     }
     const std::size_t inflatedSize = pixels.stride * std::size_t(pixels.size.height());
     pixels.data = std::make_unique_for_overwrite<unsigned char[]>(inflatedSize);
-    const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(libdeflate_alloc_decompressor());
+    const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+        libdeflate_alloc_decompressor());
     if (!decompressor) {
         return std::nullopt;
     }

@@ -11,8 +11,8 @@
 #include <QByteArray>
 #include <QSize>
 #include <cstddef>
-#include <optional>
 #include <memory>
+#include <optional>
 
 namespace images {
 

@@ -8,8 +8,8 @@ namespace images {
 
 RowReducer::RowReducer(QSize size, int denominator)
     : width_(size.width()), height_(size.height()), denominator_(std::max(1, denominator)),
-      reduced_((size.width() + denominator_ - 1) / denominator_, (size.height() + denominator_ - 1) / denominator_,
-               QImage::Format_RGB32) {
+      reduced_((size.width() + denominator_ - 1) / denominator_,
+               (size.height() + denominator_ - 1) / denominator_, QImage::Format_RGB32) {
     sums_.assign(std::size_t(reduced_.width()) * 3, 0);
 }
 
@@ -27,7 +27,8 @@ void RowReducer::addRow(const uchar* rgb) {
     quint32* sum = sums_.data();
     const int wholeBlocks = width_ / denominator_;
     for (int block = 0; block < wholeBlocks; ++block, sum += 3) {
-        // Summed in locals: the sums cannot alias the bytes for the compiler, which then keeps them in registers.
+        // Summed in locals: the sums cannot alias the bytes for the compiler, which then keeps them in
+        // registers.
         quint32 red = 0;
         quint32 green = 0;
         quint32 blue = 0;
@@ -61,9 +62,11 @@ void RowReducer::emitBlockRow() {
     const int shift = 2 * std::countr_zero(unsigned(denominator_));
     const quint32 half = (1u << shift) / 2;
     for (int ox = 0; ox < wholeBlocks; ++ox, sum += 3) {
-        out[ox] = qRgb(int((sum[0] + half) >> shift), int((sum[1] + half) >> shift), int((sum[2] + half) >> shift));
+        out[ox] =
+            qRgb(int((sum[0] + half) >> shift), int((sum[1] + half) >> shift), int((sum[2] + half) >> shift));
     }
-    for (int ox = wholeBlocks, x = wholeBlocks * denominator_; x < width_; x += denominator_, ++ox, sum += 3) {
+    for (int ox = wholeBlocks, x = wholeBlocks * denominator_; x < width_;
+         x += denominator_, ++ox, sum += 3) {
         const quint32 count = quint32(std::min(width_, x + denominator_) - x) * quint32(rowsInBlock_);
         out[ox] = qRgb(int((sum[0] + count / 2) / count), int((sum[1] + count / 2) / count),
                        int((sum[2] + count / 2) / count));

@@ -26,7 +26,8 @@ struct PngLayout {
 };
 
 void appendToArray(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(length));
+    static_cast<QByteArray*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), qsizetype(length));
 }
 
 void flushNothing(png_structp) {}
@@ -67,9 +68,9 @@ QByteArray writePng(const QImage& picture, const PngLayout& layout) {
     }
     png_set_write_fn(png, &bytes, appendToArray, flushNothing);
     png_set_compression_buffer_size(png, layout.chunkBytes);
-    png_set_IHDR(png, info, png_uint_32(rgb.width()), png_uint_32(rgb.height()), layout.bitDepth, layout.colourType,
-                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(rgb.width()), png_uint_32(rgb.height()), layout.bitDepth,
+                 layout.colourType, layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, layout.filters);
     png_write_info(png, info);
     std::vector<QByteArray> rows;
@@ -87,7 +88,8 @@ QByteArray writePng(const QImage& picture, const PngLayout& layout) {
 }
 
 quint32 crcOf(const QByteArray& typeAndData) {
-    return quint32(crc32(0, reinterpret_cast<const Bytef*>(typeAndData.constData()), uInt(typeAndData.size())));
+    return quint32(
+        crc32(0, reinterpret_cast<const Bytef*>(typeAndData.constData()), uInt(typeAndData.size())));
 }
 
 QByteArray bigEndian(quint32 value) {
@@ -146,9 +148,9 @@ TEST(PngReading, PlainFilesOfEveryFilterReadExactly) {
         png_size_t chunkBytes;
     };
     const Case cases[] = {
-        {"none", {37, 23}, PNG_FILTER_NONE, 8192},   {"sub", {37, 23}, PNG_FILTER_SUB, 8192},
-        {"up", {37, 23}, PNG_FILTER_UP, 8192},       {"average", {37, 23}, PNG_FILTER_AVG, 8192},
-        {"paeth", {37, 23}, PNG_FILTER_PAETH, 8192}, {"adaptive", {640, 496}, PNG_ALL_FILTERS, 8192},
+        {"none", {37, 23}, PNG_FILTER_NONE, 8192},    {"sub", {37, 23}, PNG_FILTER_SUB, 8192},
+        {"up", {37, 23}, PNG_FILTER_UP, 8192},        {"average", {37, 23}, PNG_FILTER_AVG, 8192},
+        {"paeth", {37, 23}, PNG_FILTER_PAETH, 8192},  {"adaptive", {640, 496}, PNG_ALL_FILTERS, 8192},
         {"one pixel", {1, 1}, PNG_ALL_FILTERS, 8192}, {"many chunks", {200, 150}, PNG_ALL_FILTERS, 97},
     };
     for (const Case& c : cases) {
@@ -257,8 +259,9 @@ QImage blockMeans(const QImage& picture, int denominator) {
                     ++count;
                 }
             }
-            means.setPixel(ox, oy, qRgb((sums[0] + count / 2) / count, (sums[1] + count / 2) / count,
-                                        (sums[2] + count / 2) / count));
+            means.setPixel(ox, oy,
+                           qRgb((sums[0] + count / 2) / count, (sums[1] + count / 2) / count,
+                                (sums[2] + count / 2) / count));
         }
     }
     return means;

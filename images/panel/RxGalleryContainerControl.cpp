@@ -1,29 +1,22 @@
 #include "RxGalleryContainerControl.h"
 
 #include "app/core/DiagnosticLog.h"
-#include "app/core/FileUtils.h"
 #include "images/GalleryDialogs.h"
 #include "images/ImageFiles.h"
 #include "images/ReceivedImageView.h"
-#include "images/gallery/CategoryFolders.h"
-#include "images/gallery/GalleryFileMoves.h"
 #include "images/gallery/GalleryPresentation.h"
 #include "images/gallery/VanishedFileSweep.h"
-#include "images/panel/CategoryMenuItem.h"
-#include "images/panel/GalleryCommands.h"
 #include "images/panel/GalleryNeighbours.h"
 #include "images/panel/GalleryRows.h"
 #include "widgets/Canvas.h"
 #include "widgets/EventWiring.h"
 
-#include <QClipboard>
 #include <QDir>
 #include <QDrag>
 #include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QListView>
-#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QTimer>
@@ -32,30 +25,11 @@
 namespace {
 constexpr int kListWidth = 220;
 constexpr int kPreviewLeft = 218; // the preview covers the list's last 2 points
-
-// Item numbers of the context menu.
-constexpr int kCopyImage = 3;
-constexpr int kDeleteImage = 4;
-constexpr int kMoveTo = 1000;
-constexpr int kCopyTo = 2000;
-constexpr int kCategoryNumbers = 1000; // each range holds the numbers of up to 999 positions
-
-// The keys as the list's KeyDown gives them.
-constexpr char16_t kHome = 1;
-constexpr char16_t kEnd = 4;
-constexpr char16_t kBackspace = 8;
-constexpr char16_t kDelete = 127;
-
-QAction* addChoice(QMenu& menu, const QString& text, const images::GalleryMenuChoice& choice) {
-    QAction* item = menu.addAction(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    item->setData(QVariant::fromValue(choice));
-    return item;
-}
 } // namespace
 
 RxGalleryContainerControl::RxGalleryContainerControl(QWidget* parent)
     : QWidget(parent), Listbox1(new QListView(this)), Canvas1(new Canvas(this)), Timer1(new QTimer(this)),
-      Timer3(new QTimer(this)), rows_(new images::GalleryRows(this)) {
+      Timer3(new QTimer(this)), rows_(new images::GalleryRows(this)), rowsControl_(*this) {
     setFocusPolicy(Qt::NoFocus);
     resize(858, 508);
 
@@ -73,12 +47,7 @@ RxGalleryContainerControl::RxGalleryContainerControl(QWidget* parent)
             [this](const QModelIndex& index) { Listbox1_CellClick(index.row()); });
     connect(Listbox1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &RxGalleryContainerControl::Listbox1_Change);
-    wire(Listbox1).keyDown(*this, &RxGalleryContainerControl::Listbox1_KeyDown);
-    // A context click lands on the rows area, which reports it in its own coordinates.
     Listbox1->viewport()->setObjectName(QStringLiteral("Listbox1Rows"));
-    wire(Listbox1->viewport())
-        .constructContextualMenu(*this, &RxGalleryContainerControl::Listbox1_ConstructContextualMenu)
-        .contextualMenuAction(*this, &RxGalleryContainerControl::Listbox1_ContextualMenuAction);
 
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
     wire(Canvas1)
@@ -104,6 +73,7 @@ void RxGalleryContainerControl::attach(images::GalleryList& gallery, const AppSe
     gallery_ = &gallery;
     settings_ = &settings;
     neighbours_ = &neighbours;
+    rowsControl_.attach(gallery, settings, neighbours);
     Listbox1->setItemDelegate(new images::ThumbnailRowDelegate(gallery, Listbox1));
     // A view whose rows do not yet fill its screen takes a load's pictures at once rather than at
     // its next sync, so that a load into an empty view shows its first screen without delay.
@@ -323,154 +293,6 @@ void RxGalleryContainerControl::clearShown() {
     Canvas1->update();
     syncRows();
     Listbox1->viewport()->repaint();
-}
-
-// ---- The context menu and the keys
-
-bool RxGalleryContainerControl::Listbox1_ConstructContextualMenu(QMenu& base, int x, int y) {
-    contextualRow = Listbox1->indexAt(QPoint(x, y)).row();
-    if (!gallery_ || contextualRow < 0 || contextualRow >= gallery_->count() || x < 0 || y < 0) {
-        contextualRow = 0;
-        contextualFile_.clear();
-        return false;
-    }
-    contextualFile_ = gallery_->imageFile(contextualRow).filePath();
-    addChoice(base, QStringLiteral("Copy Image"), {kCopyImage, {}});
-    addChoice(base, QStringLiteral("Delete image"), {kDeleteImage, {}});
-    if (neighbours_ == nullptr || settings_ == nullptr) {
-        return true;
-    }
-    const std::optional<QList<images::CategoryFolder>> categories =
-        images::categoryFolders(settings_->prefsCategoriesDirectory);
-    if (!categories) {
-        return true;
-    }
-    auto* moveTo = new QMenu(QStringLiteral("Move To"), &base); // owned by the menu
-    auto* copyTo = new QMenu(QStringLiteral("Copy To"), &base);
-    for (const images::CategoryFolder& category : *categories) {
-        addChoice(*moveTo, category.name, {kMoveTo + category.position, category.path});
-        addChoice(*copyTo, category.name, {kCopyTo + category.position, category.path});
-    }
-    base.addMenu(moveTo);
-    base.addMenu(copyTo);
-
-    // The File menu's category entries, rebuilt by the main window (opened anew when closed),
-    // then copied here.
-    if (images::GalleryCommands* main = neighbours_->mainWindowGallery()) {
-        main->CreateCategoryMenuItems();
-    }
-    if (QMenu* fileEntries = neighbours_->categoryMenu()) {
-        QMenu* entries = base.addMenu(fileEntries->title());
-        for (QAction* item : fileEntries->actions()) {
-            if (const auto* category = qobject_cast<images::CategoryMenuItem*>(item)) {
-                category->copyInto(*entries);
-            }
-        }
-    }
-    return true;
-}
-
-bool RxGalleryContainerControl::Listbox1_ContextualMenuAction(QAction& item) {
-    if (!item.data().canConvert<images::GalleryMenuChoice>()) {
-        return true; // a category entry runs its own action
-    }
-    const auto choice = item.data().value<images::GalleryMenuChoice>();
-    if (choice.number == kCopyImage) {
-        copyPictureOf(contextualFile_);
-    } else if (choice.number == kDeleteImage) {
-        trashListedFile(contextualFile_);
-    } else if (choice.number > kMoveTo && choice.number < kMoveTo + kCategoryNumbers) {
-        moveOrCopyListedFile(contextualFile_, choice);
-    } else if (choice.number > kCopyTo && choice.number < kCopyTo + kCategoryNumbers) {
-        moveOrCopyListedFile(contextualFile_, choice);
-    }
-    return true;
-}
-
-bool RxGalleryContainerControl::Listbox1_KeyDown(const QString& key) {
-    if (key.size() != 1) {
-        return false;
-    }
-    switch (key.at(0).unicode()) {
-    case kBackspace:
-    case kDelete:
-        if (selectedRow() >= 0 && !selectedFile_.isEmpty()) {
-            trashListedFile(selectedFile_);
-        }
-        return true;
-    case kHome:
-        if (rows_->rowCount() > 0) {
-            selectRow(0);
-        }
-        return true;
-    case kEnd:
-        selectRow(rows_->rowCount() - 1);
-        return true;
-    default:
-        return false;
-    }
-}
-
-void RxGalleryContainerControl::copyPictureOf(const QString& path) {
-    if (!gallery_ || gallery_->indexOf(path) < 0) {
-        return;
-    }
-    // The whole picture as decoded from its file; a file that gives none leaves the clipboard.
-    if (const std::optional<QImage> picture = TryToOpenImageFile(QFileInfo(path))) {
-        QGuiApplication::clipboard()->setImage(*picture);
-    }
-}
-
-void RxGalleryContainerControl::trashListedFile(const QString& path) {
-    if (!gallery_ || path.isEmpty()) {
-        return;
-    }
-    const qsizetype row = gallery_->indexOf(path);
-    if (row < 0) {
-        return;
-    }
-    QString error;
-    if (!MoveFileToTrash(QFileInfo(path), &error)) {
-        if (neighbours_ != nullptr) {
-            neighbours_->dialogs().showProblem(QStringLiteral("The image was not moved to the Trash."), error);
-        }
-        return;
-    }
-    removeRow(int(row));
-}
-
-void RxGalleryContainerControl::moveOrCopyListedFile(const QString& path, const images::GalleryMenuChoice& choice) {
-    if (!gallery_ || path.isEmpty()) {
-        return;
-    }
-    const qsizetype row = gallery_->indexOf(path);
-    // The folder the entry named when the menu was built; renamed or gone since, nothing is done.
-    const std::optional<QFileInfo> destination = images::existingFolder(choice.destination);
-    if (row < 0 || !destination) {
-        return;
-    }
-    const bool move = choice.number < kCopyTo;
-    const QFileInfo file(path);
-    if (!file.exists()) {
-        // Nothing to move or copy; a row whose file is gone leaves the gallery as the sweep would.
-        if (move) {
-            removeRow(int(row));
-        }
-        return;
-    }
-    const images::FileMoveOutcome outcome =
-        move ? images::moveFileInto(file, *destination) : images::copyFileInto(file, *destination);
-    if (!outcome.done) {
-        if (neighbours_ != nullptr) {
-            neighbours_->dialogs().showProblem(move ? QStringLiteral("The image was not moved.")
-                                                    : QStringLiteral("The image was not copied."),
-                                               outcome.failure);
-        }
-        return;
-    }
-    if (move) {
-        removeRow(int(row));
-    }
 }
 
 void RxGalleryContainerControl::removeRow(int r) {

@@ -6,20 +6,16 @@
 // its screen, so a first load shows without delay); Timer3 sweeps out pictures whose files have gone. A
 // row is shown on click and on change of the selection, and the preview drags out as its file.
 //
-// Its rows carry a context menu (copy the picture, move its file to the Trash, move or copy it into
-// a category folder, the "Set Gallery Category" entries) and take Backspace, Delete, Home and End.
-// The menu acts on the file of the row it was opened on, the keys on the file the selected row
-// showed: each looks that file up in the list when it acts, so a reload or the sweep in between
-// makes it do nothing rather than act on whatever picture took the row's place.
+// Its rows' context menu and keys are RxGalleryRowsControl's, which it owns.
 #pragma once
 
 #include "app/core/AppSettings.h"
 #include "images/gallery/GalleryList.h"
 #include "images/gallery/LoadGalleryPicsThread.h"
+#include "images/panel/RxGalleryRowsControl.h"
 
 #include <QFileInfo>
 #include <QImage>
-#include <QMetaType>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -27,9 +23,7 @@
 #include <optional>
 
 class Canvas;
-class QAction;
 class QListView;
-class QMenu;
 class QPainter;
 class QRegion;
 class QTimer;
@@ -37,19 +31,11 @@ class QTimer;
 namespace images {
 class GalleryNeighbours;
 class GalleryRows;
-
-// What a context menu item does, kept on the item when the menu is built.
-struct GalleryMenuChoice {
-    int number = 0;      // 3 copy, 4 trash, 1000 + i move to, 2000 + i copy to category i
-    QString destination; // the category folder's native path, for a move or copy
-};
 } // namespace images
-
-Q_DECLARE_METATYPE(images::GalleryMenuChoice)
 
 class RxGalleryContainerControl : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(int contextualRow MEMBER contextualRow)
+    Q_PROPERTY(int contextualRow READ contextualRow)
     Q_PROPERTY(QString theTitle MEMBER theTitle)
     Q_PROPERTY(int picToCheckIfExists MEMBER picToCheckIfExists)
 public:
@@ -67,7 +53,6 @@ public:
     QTimer* Timer1; // row sync and title, every second
     QTimer* Timer3; // sweep of vanished files, every 100 ms
 
-    int contextualRow = 0;
     QString theTitle;
     int picToCheckIfExists = 0;
     // The picture of the row shown last (none when its file did not open), and the file of the
@@ -86,14 +71,11 @@ public:
     bool Canvas1_MouseDown(int x, int y);
     void Timer1_Action();
     void Timer3_Action();
-    // Builds the context menu for the row at (x, y) of the list's rows area: false, and no menu,
-    // off the rows.
-    bool Listbox1_ConstructContextualMenu(QMenu& base, int x, int y);
-    // Runs a chosen item of that menu; always true.
-    bool Listbox1_ContextualMenuAction(QAction& item);
-    // Backspace and Delete trash the selected row's file, Home and End select the first and the
-    // last row: true for these (consumed), false for every other key.
-    bool Listbox1_KeyDown(const QString& key);
+
+    // The rows' context menu and keys.
+    images::RxGalleryRowsControl& rowsControl() { return rowsControl_; }
+    // The row the last context menu was built for.
+    int contextualRow() const { return rowsControl_.contextualRow; }
 
     // The picture in the file, or none; a picture opened makes its file imageFileToDisplay (with a
     // line in the diagnostic log). A file that exists but cannot be read gives none, as the list's
@@ -120,6 +102,15 @@ public:
     // program's private temporary folder (an older copy replaced); none when that copy fails.
     std::optional<QFileInfo> dragFile(bool copy);
 
+    // The selected row, or -1; the file that row showed (empty when none).
+    int selectedRow() const;
+    const QString& selectedFile() const { return selectedFile_; }
+    // Selects the row and scrolls to it, which shows its picture; no row selected when out of range.
+    void selectRow(int row);
+    // Removes the entry of row r from the list and from this view's rows, then selects the row
+    // that followed it (else the last row), which shows its picture.
+    void removeRow(int r);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -129,21 +120,11 @@ private:
     void showRow(int row);
     // Brings the rows to the gallery list's length: new rows at the end, surplus rows from the top.
     void syncRows();
-    int selectedRow() const;
-    void selectRow(int row);
-    // Removes the entry of row r from the list and from this view's rows, then selects the row
-    // that followed it (else the last row), which shows its picture.
-    void removeRow(int r);
-    // Trashes the file of the entry at that path now and removes its row; nothing when the list no
-    // longer holds it, and the row stays, with a message, when the Trash refused it.
-    void trashListedFile(const QString& path);
-    void moveOrCopyListedFile(const QString& path, const images::GalleryMenuChoice& choice);
-    void copyPictureOf(const QString& path);
 
     QPointer<images::GalleryList> gallery_;
     const AppSettings* settings_ = nullptr;
     images::GalleryNeighbours* neighbours_ = nullptr;
     images::GalleryRows* rows_;
-    QString contextualFile_; // the file of the row the last menu was built for
-    QString selectedFile_;   // the file the selected row showed
+    QString selectedFile_;                     // the file the selected row showed
+    images::RxGalleryRowsControl rowsControl_; // made last: it wires the list made before it
 };

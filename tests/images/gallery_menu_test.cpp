@@ -61,7 +61,7 @@ struct GalleryFixture {
     // Opens the context menu on the row and chooses the item of that number (in a submenu too).
     bool choose(int row, int number) {
         QMenu menu;
-        if (!view.Listbox1_ConstructContextualMenu(menu, 20, row * kRowHeight + 20)) {
+        if (!view.rowsControl().Listbox1_ConstructContextualMenu(menu, 20, row * kRowHeight + 20)) {
             return false;
         }
         return chooseIn(menu, number);
@@ -72,7 +72,7 @@ struct GalleryFixture {
                 return true;
             }
             if (item->data().canConvert<GalleryMenuChoice>() && item->data().value<GalleryMenuChoice>().number == number) {
-                return view.Listbox1_ContextualMenuAction(*item);
+                return view.rowsControl().Listbox1_ContextualMenuAction(*item);
             }
         }
         return false;
@@ -144,20 +144,20 @@ TEST(GalleryMenu, WithoutCategoriesOnlyCopyAndDeleteAndOffTheRowsNoMenu) {
     GalleryFixture g({"a.png", "b.png", "c.png"});
     QAction* kept = g.neighbours.menu.addAction(QStringLiteral("kept"));
     QMenu menu;
-    ASSERT_TRUE(g.view.Listbox1_ConstructContextualMenu(menu, 20, 2 * kRowHeight + 20));
-    EXPECT_EQ(g.view.contextualRow, 2);
+    ASSERT_TRUE(g.view.rowsControl().Listbox1_ConstructContextualMenu(menu, 20, 2 * kRowHeight + 20));
+    EXPECT_EQ(g.view.contextualRow(), 2);
     EXPECT_EQ(textsOf(menu), (QStringList{"Copy Image", "Delete image"}));
     EXPECT_EQ(numbersOf(menu), (QList<int>{3, 4}));
     EXPECT_EQ(g.neighbours.menu.actions(), QList<QAction*>{kept}); // the File submenu is left alone
 
     // Below the last row, and at a negative position: no menu, and the row goes back to 0.
     QMenu below;
-    EXPECT_FALSE(g.view.Listbox1_ConstructContextualMenu(below, 20, 3 * kRowHeight + 20));
-    EXPECT_EQ(g.view.contextualRow, 0);
+    EXPECT_FALSE(g.view.rowsControl().Listbox1_ConstructContextualMenu(below, 20, 3 * kRowHeight + 20));
+    EXPECT_EQ(g.view.contextualRow(), 0);
     EXPECT_TRUE(below.isEmpty());
-    g.view.Listbox1_ConstructContextualMenu(menu, 20, kRowHeight + 20);
-    EXPECT_FALSE(g.view.Listbox1_ConstructContextualMenu(below, -1, 20));
-    EXPECT_EQ(g.view.contextualRow, 0);
+    g.view.rowsControl().Listbox1_ConstructContextualMenu(menu, 20, kRowHeight + 20);
+    EXPECT_FALSE(g.view.rowsControl().Listbox1_ConstructContextualMenu(below, -1, 20));
+    EXPECT_EQ(g.view.contextualRow(), 0);
 }
 
 TEST(GalleryMenu, CategoriesByPositionAmongTheFirstHundredEntriesAndTheCategoryEntriesCopied) {
@@ -168,7 +168,7 @@ TEST(GalleryMenu, CategoriesByPositionAmongTheFirstHundredEntriesAndTheCategoryE
     g.settings.prefsSaveDirectory = g.pictures.path();
 
     QMenu menu;
-    ASSERT_TRUE(g.view.Listbox1_ConstructContextualMenu(menu, 20, 20));
+    ASSERT_TRUE(g.view.rowsControl().Listbox1_ConstructContextualMenu(menu, 20, 20));
     EXPECT_EQ(textsOf(menu), (QStringList{"Copy Image", "Delete image", "Move To", "Copy To", "Set Gallery Category"}));
     QMenu* moveTo = submenu(menu, QStringLiteral("Move To"));
     QMenu* copyTo = submenu(menu, QStringLiteral("Copy To"));
@@ -204,7 +204,7 @@ TEST(GalleryMenu, CategoriesByPositionAmongTheFirstHundredEntriesAndTheCategoryE
     ASSERT_TRUE(QDir(noFolders.path()).mkdir(QStringLiteral("zz")));
     g.settings.prefsCategoriesDirectory = noFolders.path();
     QMenu bare;
-    ASSERT_TRUE(g.view.Listbox1_ConstructContextualMenu(bare, 20, 20));
+    ASSERT_TRUE(g.view.rowsControl().Listbox1_ConstructContextualMenu(bare, 20, 20));
     EXPECT_TRUE(submenu(bare, QStringLiteral("Move To"))->isEmpty());
     EXPECT_TRUE(submenu(bare, QStringLiteral("Copy To"))->isEmpty());
     EXPECT_EQ(textsOf(*submenu(bare, QStringLiteral("Set Gallery Category"))), QStringList{"Saved Images"});
@@ -298,7 +298,7 @@ TEST(GalleryMenu, KeysTrashTheSelectedRowsFileAndJumpToTheEnds) {
     EXPECT_EQ(namesOf(g.gallery), (QStringList{"a.png", "d.png"}));
     EXPECT_EQ(trash.names().size(), 2);
     EXPECT_EQ(g.selected(), 1);
-    EXPECT_FALSE(g.view.Listbox1_KeyDown(QStringLiteral("a"))); // other keys go on to the list
+    EXPECT_FALSE(g.view.rowsControl().Listbox1_KeyDown(QStringLiteral("a"))); // other keys go on to the list
     EXPECT_TRUE(g.neighbours.answers.problems.isEmpty());
 
     GalleryFixture empty({});
@@ -317,7 +317,7 @@ TEST(GalleryMenu, AChoiceActsOnlyOnTheFileItWasMadeFor) {
     // A reload between the menu and the choice: the file the menu was opened on is no longer
     // listed, so "Delete image" touches nothing.
     QMenu menu;
-    ASSERT_TRUE(g.view.Listbox1_ConstructContextualMenu(menu, 20, kRowHeight + 20));
+    ASSERT_TRUE(g.view.rowsControl().Listbox1_ConstructContextualMenu(menu, 20, kRowHeight + 20));
     PictureFolder other;
     other.addPicture(QStringLiteral("x.png"));
     other.addPicture(QStringLiteral("y.png"));
@@ -350,7 +350,7 @@ TEST(GalleryMenu, AChoiceActsOnlyOnTheFileItWasMadeFor) {
     GalleryFixture m({"a.png"});
     m.settings.prefsCategoriesDirectory = categories.path();
     QMenu moves;
-    ASSERT_TRUE(m.view.Listbox1_ConstructContextualMenu(moves, 20, 20));
+    ASSERT_TRUE(m.view.rowsControl().Listbox1_ConstructContextualMenu(moves, 20, 20));
     ASSERT_TRUE(QDir(categories.path()).rename(QStringLiteral("b7"), QStringLiteral("renamed")));
     ASSERT_TRUE(QDir(categories.path()).mkdir(QStringLiteral("a-new")));
     ASSERT_TRUE(m.chooseIn(moves, 1001));

@@ -192,7 +192,7 @@ TEST_F(GalleryWindowTest, ACategoryChosenInTheGalleryWindowOpensAClosedMainWindo
     ASSERT_EQ(app().mainWindow(), nullptr);
 
     QMenu menu;
-    ASSERT_TRUE(view.Listbox1_ConstructContextualMenu(menu, 20, 20));
+    ASSERT_TRUE(view.rowsControl().Listbox1_ConstructContextualMenu(menu, 20, 20));
     Window1* reopened = app().mainWindow();
     ASSERT_NE(reopened, nullptr); // the category entries are the main window's to build
     QMenu* copied = nullptr;

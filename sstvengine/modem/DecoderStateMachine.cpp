@@ -164,7 +164,17 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
 }
 
 void DecoderStateMachine::finishPicture(const BitmapView& bitmap) {
-    picture_->redraw(track_, bitmap, greyscale_);
+    // The pixels' lag was chosen for the header's strength. A signal that
+    // faded or stepped down for most of the picture left most lines weaker:
+    // their noise would throw the pixels about, so the final drawing
+    // measures every line over the lag that the median line calls for,
+    // never a shorter one.
+    const int lag =
+        PictureReceiver::lagFor(picture_->medianUnitSnr3k(), status_.usedFreqOffset, demod_.outputRate());
+    if (lag > picture_->lag())
+        picture_->redrawWithLag(lag, track_, bitmap, greyscale_);
+    else
+        picture_->redraw(track_, bitmap, greyscale_);
     status_.numLinesReceived = static_cast<uint32_t>(picture_->rowsDone());
     status_.figureOfMerit = picture_->noiseFigure();
     if (status_.autoSkewOn)

@@ -146,6 +146,15 @@ void PictureReceiver::redraw(const FrequencyTrack& track, const BitmapView& bitm
     redrawUpTo(next_, track, bitmap, greyscale);
 }
 
+void PictureReceiver::redrawWithLag(int lag, const FrequencyTrack& track, const BitmapView& bitmap,
+                                    bool greyscale) {
+    timing_.lag = std::clamp(lag, 1, FmDemodulator::kMaxLag);
+    // The filter reads its sums with the new lag: it starts over, and every
+    // unit is measured into it again.
+    filter_->start(*mode_, timing_.filter, SumValue(timing_.lag, timing_.rate, timing_.freqOffsetHz));
+    redrawUpTo(next_, track, bitmap, greyscale);
+}
+
 void PictureReceiver::redrawUpTo(int units, const FrequencyTrack& track, const BitmapView& bitmap,
                                  bool greyscale) {
     filter_->clearNoise();
@@ -297,6 +306,19 @@ void PictureReceiver::measureNoise(const FrequencyTrack& track, double edge) {
     for (int i = 0; i <= next_; ++i)
         sum += unitNoise_[static_cast<size_t>(i)].noise;
     noisePower_ = sum / (next_ + 1);
+}
+
+double PictureReceiver::medianUnitSnr3k() const {
+    std::vector<double> snr;
+    for (int i = 0; i < std::min<int>(next_, static_cast<int>(unitNoise_.size())); ++i) {
+        const UnitNoise& u = unitNoise_[static_cast<size_t>(i)];
+        snr.push_back(u.noise > 0.0 ? u.signal / u.noise : 1e12);
+    }
+    if (snr.empty())
+        return 1e12;
+    const auto middle = snr.begin() + static_cast<std::ptrdiff_t>(snr.size() / 2);
+    std::nth_element(snr.begin(), middle, snr.end());
+    return *middle * timing_.noiseBandwidth / 3000.0;
 }
 
 double PictureReceiver::snr3k() const {

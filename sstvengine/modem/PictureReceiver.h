@@ -90,6 +90,10 @@ public:
     bool step(const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale, bool force = false);
     // Draws all units received so far again with the current time base.
     void redraw(const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale);
+    // The same, every unit measured with products `lag` apart (from now on).
+    void redrawWithLag(int lag, const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale);
+    // The lag the pixels are measured with.
+    int lag() const { return timing_.lag; }
 
     const ModeSpec& mode() const { return *mode_; }
     bool complete() const { return next_ >= mode_->units; }
@@ -106,6 +110,10 @@ public:
     double noiseFigure(int units) const;
     // Signal-to-noise ratio in a 3 kHz band measured so far (linear).
     double snr3k() const;
+    // The median of the units' own ratios (in 3 kHz, linear), each measured
+    // on its sync pulse: a signal that faded or stepped down for most of the
+    // picture shows here, however strong the rest.
+    double medianUnitSnr3k() const;
     // Whether this picture goes on after track time t: the next two sync
     // pulses its time base expects after t are at the sync tone. Empty until
     // the track holds both (and when the picture ends before them); false

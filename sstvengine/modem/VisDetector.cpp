@@ -21,6 +21,35 @@ constexpr double kBitsSlack = 4.0;       // the data bits may be this much weake
 
 } // namespace
 
+int decideBits(const double energy[8][2], bool* clear) {
+    int bits = 0, unclear = -1, unclearCount = 0;
+    for (int i = 0; i < 8; ++i) {
+        const double e0 = energy[i][0], e1 = energy[i][1];
+        if (e1 > e0)
+            bits |= 1 << i;
+        // A bit is clear when its tone carries clearly more than the other.
+        if (!(std::max(e0, e1) > 2.0 * std::min(e0, e1)))
+            unclear = i, ++unclearCount;
+    }
+    // A fade may hide a single bit: the parity bit restores it when exactly
+    // one of its values gives a known mode with the parity that mode is
+    // sent with.
+    if (unclearCount == 1) {
+        int fits = 0, fitting = bits;
+        for (const int value : {0, 1}) {
+            const int candidate = (bits & ~(1 << unclear)) | (value << unclear);
+            const int code = candidate & 0x7F;
+            if (modeIndexForVis(code) >= 0 && visParityOk(code, (candidate >> 7) & 1))
+                ++fits, fitting = candidate;
+        }
+        if (fits == 1)
+            bits = fitting, unclearCount = 0;
+    }
+    if (clear)
+        *clear = unclearCount == 0;
+    return bits;
+}
+
 bool visParityOk(int code, bool parityBit) {
     const bool odd = std::popcount(static_cast<unsigned>(code & 0x7F)) % 2 == 1;
     const int idx = modeIndexForVis(code);
@@ -257,21 +286,16 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
     };
     spread(1, startNominal);
     spread(10, startNominal);
-    int bits = 0;
-    c.bitsOk = true;
     const double one = 1100.0 - kCentre, zero = 1300.0 - kCentre;
     double bitEnergy[8][2];
     for (int i = 0; i < 8; ++i) {
         const Seg& b = segs[2 + i];
-        const double e1 = toneEnergy(b.a, b.b, 1100.0 + offset), e0 = toneEnergy(b.a, b.b, 1300.0 + offset);
-        bitEnergy[i][0] = e0, bitEnergy[i][1] = e1;
-        const bool isOne = e1 > e0;
-        // A bit is clear when its tone carries clearly more than the other.
-        if (!(std::max(e0, e1) > 2.0 * std::min(e0, e1)))
-            c.bitsOk = false;
-        bits |= (isOne ? 1 : 0) << i;
-        spread(2 + i, isOne ? one : zero);
+        bitEnergy[i][0] = toneEnergy(b.a, b.b, 1300.0 + offset);
+        bitEnergy[i][1] = toneEnergy(b.a, b.b, 1100.0 + offset);
     }
+    const int bits = decideBits(bitEnergy, &c.bitsOk);
+    for (int i = 0; i < 8; ++i)
+        spread(2 + i, ((bits >> i) & 1) ? one : zero);
     // The start and stop bits must carry their own tone, not a data tone a
     // bit away: in deep noise a header seen one or two bits off would
     // otherwise fit the frequency tolerances.
@@ -507,14 +531,14 @@ void VisDetector::accept(const Candidate& c, int64_t t) {
 // The 8 bits after the start bit whose leading edge is at `edge`, each by
 // the energy of its two tones over the bit less 3 ms at each end.
 int VisDetector::readBits(double edge, double offset) const {
-    int bits = 0;
+    double energy[8][2];
     for (int i = 0; i < 8; ++i) {
         const auto a = static_cast<int64_t>(std::llround(edge + (33.0 + 30.0 * i) * rate_ / 1000.0));
         const auto b = static_cast<int64_t>(std::llround(edge + (57.0 + 30.0 * i) * rate_ / 1000.0));
-        if (toneEnergy(a, b, 1100.0 + offset) > toneEnergy(a, b, 1300.0 + offset))
-            bits |= 1 << i;
+        energy[i][0] = toneEnergy(a, b, 1300.0 + offset);
+        energy[i][1] = toneEnergy(a, b, 1100.0 + offset);
     }
-    return bits;
+    return decideBits(energy, nullptr);
 }
 
 bool visHeaderAcceptable(const VisHeader& h) {

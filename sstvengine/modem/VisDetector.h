@@ -145,6 +145,12 @@ private:
 // parity bit on a clean header whose data bits name a known mode.
 bool visHeaderAcceptable(const VisHeader& h);
 
+// The 8 bits (data bits, then parity) from the energies of their tones
+// ([i][0] at 1,300 Hz, [i][1] at 1,100 Hz); `clear` (when given) tells
+// whether every bit's tone carries more than twice the other's, or the one
+// bit that does not is the only value the parity and the mode table allow.
+int decideBits(const double energy[8][2], bool* clear);
+
 // Whether the 7 data bits and the parity bit form a header of mode `code`:
 // even parity, except for the modes sent with odd parity.
 bool visParityOk(int code, bool parityBit);

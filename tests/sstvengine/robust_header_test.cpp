@@ -69,6 +69,42 @@ INSTANTIATE_TEST_SUITE_P(FourModes, ReceiverHeaders, ::testing::Values(44, 60, 8
                              return "Vis" + std::to_string(i.param);
                          });
 
+TEST(ReceiverHeaderBits, AFadeMayHideOneBitWhichTheParityRestores) {
+    // Tone energies of the 8 bits of `bits` ([i][0] at 1,300 Hz for a 0,
+    // [i][1] at 1,100 Hz for a 1), the bits in `hidden` with both tones alike.
+    auto energies = [](int bits, int hidden, double(&e)[8][2]) {
+        for (int i = 0; i < 8; ++i) {
+            const bool one = (bits >> i) & 1, gone = (hidden >> i) & 1;
+            e[i][0] = gone ? 1.0 : (one ? 1.0 : 10.0);
+            e[i][1] = gone ? 1.2 : (one ? 10.0 : 1.0);
+        }
+    };
+    struct Case {
+        int bits, hidden, expected;
+        bool clear;
+    };
+    const int scottie1 = 60; // even parity: parity bit 0
+    const Case cases[] = {
+        {scottie1, 0, scottie1, true},
+        // Bit 2 hidden: 60 with it, 56 (Scottie S2, whose parity bit would
+        // be 1) without; only 60 fits.
+        {scottie1, 1 << 2, scottie1, true},
+        {scottie1, 1 << 7, scottie1, true}, // the parity bit itself
+        {scottie1, (1 << 2) | (1 << 4), -1, false},
+        // 127 and 126 name no mode: nothing to restore.
+        {127, 1 << 0, -1, false},
+    };
+    for (const Case& k : cases) {
+        double e[8][2];
+        energies(k.bits, k.hidden, e);
+        bool clear = !k.clear;
+        const int bits = decideBits(e, &clear);
+        EXPECT_EQ(clear, k.clear) << k.bits << " hiding " << k.hidden;
+        if (k.clear)
+            EXPECT_EQ(bits, k.expected) << k.bits << " hiding " << k.hidden;
+    }
+}
+
 TEST(ReceiverHeaderNoise, TheReceiversNoiseAloneStartsNothing) {
     // A minute each of band-limited noise: flat, and through responses
     // tilted either way (noise the colour of a poor receiver's audio).

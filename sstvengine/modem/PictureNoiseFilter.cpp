@@ -245,12 +245,14 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
     // the medium estimate, or the sharp one itself while the wide one is
     // hardly wider.
     const Channel channel = scanChannels_[static_cast<size_t>(scan)];
-    const bool detailed = channel != Channel::Cr && channel != Channel::Cb && s > 1.25 * kDetailSigma;
+    const double n = noise(scan);
+    const DetailRule rule = detailRule(n);
+    const bool detailed = channel != Channel::Cr && channel != Channel::Cb && s > 1.25 * rule.sigma;
     const double judgeSigma = std::min(kJudgeSigma, 0.8 * s);
-    const int count = !detailed ? 1 : judgeSigma > kDetailSigma ? 3 : 2;
+    const int count = !detailed ? 1 : judgeSigma > rule.sigma ? 3 : 2;
     setWidth(estimates_[0], s);
     if (count > 1)
-        setWidth(estimates_[1], kDetailSigma);
+        setWidth(estimates_[1], rule.sigma);
     if (count > 2)
         setWidth(estimates_[2], judgeSigma);
     smooth(unit, scan, lastUnit, count);
@@ -259,7 +261,13 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
     std::copy(wide.value.begin() + margin_, wide.value.begin() + margin_ + width_, out.begin());
     if (!detailed)
         return;
-    const float* detail = &estimates_[1].value[m];
+    // The sharp estimate, each pixel moved away from the mean of its two
+    // neighbours by the share of the smear given back.
+    const float* sharp = &estimates_[1].value[m];
+    const float unsmear = static_cast<float>(rule.unsmear);
+    detail_.assign(sharp, sharp + width_);
+    for (int x = 1; x + 1 < width_; ++x)
+        detail_[static_cast<size_t>(x)] += unsmear * (2.0f * sharp[x] - sharp[x - 1] - sharp[x + 1]);
     const Estimate& judge = estimates_[static_cast<size_t>(count - 1)];
     const int grid = gridOf(scan);
     const int row = rowOf(unit, scan);
@@ -291,10 +299,9 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
     // it is also taken from what is typical of the picture so far (the
     // lower quartile: flat parts). Each with a margin: the noise below
     // threshold comes in bursts.
-    const double n = noise(scan);
     const float expected = static_cast<float>(
-        std::max(kWhiteMargin * n * n * std::max(judge.gain * judge.gain - wide.gain * wide.gain, 1e-6),
-                 kTypicalMargin * typicalDeparture(grid)));
+        std::max(rule.whiteMargin * n * n * std::max(judge.gain * judge.gain - wide.gain * wide.gain, 1e-6),
+                 rule.typicalMargin * typicalDeparture(grid)));
     for (int x = 0; x < width_; ++x) {
         const float power = powers_[static_cast<size_t>(x)];
         // The row before must agree: a fleck of noise lasts one row.
@@ -305,9 +312,18 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
             // itself) lets little through, a clear one nearly all.
             const float share = 1.0f - expected / judged;
             const float keep = share * share;
-            out[static_cast<size_t>(x)] += keep * (detail[x] - out[static_cast<size_t>(x)]);
+            out[static_cast<size_t>(x)] +=
+                keep * (detail_[static_cast<size_t>(x)] - out[static_cast<size_t>(x)]);
         }
     }
+}
+
+PictureNoiseFilter::DetailRule PictureNoiseFilter::detailRule(double noise) {
+    const double t = std::clamp((noise - kModerateNoise) / (kStrongNoise - kModerateNoise), 0.0, 1.0);
+    auto between = [t](double moderate, double strong) { return moderate + (strong - moderate) * t; };
+    return {between(kModerate.sigma, kStrong.sigma), between(kModerate.whiteMargin, kStrong.whiteMargin),
+            between(kModerate.typicalMargin, kStrong.typicalMargin),
+            between(kModerate.unsmear, kStrong.unsmear)};
 }
 
 void PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, int count) {

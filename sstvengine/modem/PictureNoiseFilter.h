@@ -88,15 +88,30 @@ public:
     void smoothRow(int unit, int scan, int lastUnit, std::vector<float>& out);
 
 private:
-    // The sharp estimate whose detail is kept, and the medium one that
-    // judges whether there is detail (pixels, sigma of the Gaussian).
-    static constexpr double kDetailSigma = 1.0;
+    // How detail is kept. In moderate noise a letter's stroke stands well
+    // above the noise, so detail is taken more readily and from a sharper
+    // estimate, with the smear along the row partly undone; in strong noise
+    // that would let the noise's flecks through, so the rule turns cautious
+    // as the pixel noise grows from kModerateNoise levels (about 5 dB in a
+    // 3 kHz band) to kStrongNoise (about 0 dB).
+    struct DetailRule {
+        double sigma; // of the sharp estimate whose detail is kept (pixels)
+        // How far above the noise's own departure the judge must stand
+        // before any detail is kept (in power): above the white noise's
+        // prediction, and above the picture's typical departure.
+        double whiteMargin, typicalMargin;
+        // A lag product spans several samples, so every pixel's sum takes in
+        // some of its neighbours along the row (in the fast modes over two
+        // pixels): the share of that given back to the kept detail.
+        double unsmear;
+    };
+    static constexpr DetailRule kModerate{0.8, 2.0, 10.0, 0.4};
+    static constexpr DetailRule kStrong{1.0, 4.0, 10.0, 0.0};
+    static constexpr double kModerateNoise = 40.0, kStrongNoise = 60.0;
+    static DetailRule detailRule(double noise);
+    // The medium estimate that judges whether there is detail (pixels,
+    // sigma of the Gaussian).
     static constexpr double kJudgeSigma = 2.0;
-    // How far above the noise's own departure the judge must stand before
-    // any detail is kept (in power): above the white noise's prediction, and
-    // above the picture's typical departure.
-    static constexpr double kWhiteMargin = 4.0;
-    static constexpr double kTypicalMargin = 10.0;
     static constexpr int kDepartureBins = 160; // eighths of an octave of power
     // Rows are padded with zero sums to whole blocks of this many pixels, so
     // the loops over them need no remainder and become vector code.
@@ -156,7 +171,7 @@ private:
     std::vector<float> values_;          // their values, [unit][scan][x]
     std::array<Estimate, 3> estimates_;  // wide, sharp, judge
     std::vector<float> rowWeights_;      // range weights of one row down
-    std::vector<float> squares_, powers_;
+    std::vector<float> squares_, powers_, detail_;
     std::vector<std::vector<int>> departureHistogram_; // [grid][bin]
     // Per grid: how far the judge departed from the wide estimate around
     // each pixel of the row last drawn, and that row's number.

@@ -35,7 +35,8 @@ double modulation(const Picture& p, int x0, int x1, int y0, int y1, int period, 
         std::complex<double> a;
         int n = 0;
         for (int i = inner0; i < inner1; ++i, ++n)
-            a += luminance(p, alongRows ? i : o, alongRows ? o : i) * std::polar(1.0, -2.0 * M_PI * i / period);
+            a += luminance(p, alongRows ? i : o, alongRows ? o : i) *
+                 std::polar(1.0, -2.0 * M_PI * i / period);
         sum += 2.0 * std::abs(a) / n;
     }
     return sum / lines;
@@ -125,6 +126,54 @@ TEST(RobustDetail, StrokesStayAndFlatAreasCalmInStrongNoise) {
         // Unsmoothed, the grey deviates by some 40 levels at 0 dB.
         EXPECT_LT(flat, 15.0);
     }
+}
+
+// In moderate noise (5 dB) a small letter's strokes stand well above the
+// noise: the detail is kept from a sharper estimate, more readily, and the
+// discriminator's smear along the row partly undone. So the two upright
+// strokes of a letter 9 pixels high (two pixels wide, two apart) stay apart
+// while flat grey is still smoothed. Before, the cautious rule of strong
+// noise held there too and the gap between the strokes kept 52 % of its
+// contrast (call signs 9 pixels high read 72 % in Martin M1, now 90 %).
+TEST(RobustDetail, ALettersStrokesStayApartInModerateNoise) {
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(44))];
+    const int w = mode.width, h = mode.height;
+    constexpr int kLetter = 14, kLine = 18;
+    auto stroke = [](int x) { return x % kLetter < 2 || (x % kLetter >= 4 && x % kLetter < 6); };
+    auto gap = [](int x) { return x % kLetter >= 2 && x % kLetter < 4; };
+    auto text = [&](int y) { return y < h / 2 && y % kLine < 9; };
+    // Lines of letters 9 pixels high on white in the top half, mid grey
+    // below.
+    Picture sent;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            sent.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = y >= h / 2             ? 0xFF808080u
+                                                                     : text(y) && stroke(x) ? 0xFF000000u
+                                                                                            : 0xFFFFFFFFu;
+    ChannelOptions c;
+    c.snrDb = 5.0;
+    const ConditionResult r = decodeThrough(44, c, {}, sent);
+    ASSERT_EQ(r.status.state, kFinished);
+    const int m = 12;
+    double inGap = 0.0, onStroke = 0.0;
+    int gaps = 0, strokes = 0;
+    for (int y = m; y < h / 2 - m; ++y)
+        for (int x = m; x < w - m; ++x) {
+            if (!text(y))
+                continue;
+            if (gap(x))
+                inGap += luminance(r.picture, x, y), ++gaps;
+            else if (stroke(x))
+                onStroke += luminance(r.picture, x, y), ++strokes;
+        }
+    const double kept = (inGap / gaps - onStroke / strokes) / 255.0;
+    const double flat = deviation(r.picture, m, w - m, h / 2 + m, h - m);
+    std::printf("Martin M1 at 5 dB: the gap between a letter's strokes keeps %.0f %% of its contrast; flat "
+                "grey deviates %.1f levels\n",
+                100.0 * kept, flat);
+    EXPECT_GT(kept, 0.6);
+    // Unsmoothed, the grey deviates by some 35 levels at 5 dB.
+    EXPECT_LT(flat, 5.0);
 }
 
 } // namespace

@@ -23,6 +23,9 @@ namespace {
 // Pictures gather this long between two deliveries, so that the main thread gets a few dozen
 // batches a second rather than one event per picture.
 constexpr std::chrono::milliseconds kDeliveryInterval{15};
+// ... except the first pictures, a screen of rows and more, which go out as soon as each is there:
+// the first screen of a load waits for no interval.
+constexpr std::size_t kPromptPictures = 12;
 
 struct NamedItem {
     QString name;
@@ -186,7 +189,7 @@ void LoadGalleryPicsThread::Event_Run(std::stop_token stop, QFileInfo folder) {
                 emit picturesLoaded(batch);
             }
             lock.lock();
-            if (delivered < n) {
+            if (delivered < n && delivered >= kPromptPictures) {
                 changed.wait_for(lock, stop, kDeliveryInterval, [] { return false; });
             }
         }

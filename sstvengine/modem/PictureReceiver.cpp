@@ -44,6 +44,7 @@ void PictureReceiver::start(const ModeSpec& mode, double anchor, bool anchorKnow
     acquired_ = anchorKnown;
     next_ = 0;
     drawnUnits_ = 0;
+    placedUnits_ = 0;
     unitNoise_.assign(static_cast<size_t>(mode.units), UnitNoise{});
     filter_->start(mode, timing.filter, SumValue(timing.lag, timing.rate, timing.freqOffsetHz));
     noisePower_ = 0.0;
@@ -123,6 +124,11 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
     // waits until the picture has doubled since the last one: all of them
     // together cost at most twice drawing the picture once, and the early
     // lines, where the clock error shows first, are straightened soon.
+    // The pulses are placed again around the line each time the picture has
+    // doubled, so the line the edges found agree on is refined by all of
+    // them (a few placements per unit over the whole picture).
+    if (next_ >= 2 * placedUnits_ && next_ >= 8)
+        placePulses(track);
     if (next_ > 0 && next_ >= 2 * drawnUnits_) {
         const double moved = std::max(std::fabs(tracker_.correction() - drawnCorrection_),
                                       std::fabs(tracker_.correction() + next_ * tracker_.slope() -
@@ -143,6 +149,7 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
 }
 
 void PictureReceiver::redraw(const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale) {
+    placePulses(track);
     redrawUpTo(next_, track, bitmap, greyscale);
 }
 
@@ -152,7 +159,25 @@ void PictureReceiver::redrawWithLag(int lag, const FrequencyTrack& track, const 
     // The filter reads its sums with the new lag: it starts over, and every
     // unit is measured into it again.
     filter_->start(*mode_, timing_.filter, SumValue(timing_.lag, timing_.rate, timing_.freqOffsetHz));
+    placePulses(track);
     redrawUpTo(next_, track, bitmap, greyscale);
+}
+
+void PictureReceiver::placePulses(const FrequencyTrack& track) {
+    placedUnits_ = next_;
+    // Only below 10 dB, where the pulses found are too few and too scattered
+    // to fix the line alone; above, they fix it to a tenth of a pixel.
+    if (!tracker_.fitted() || timing_.snr >= 10.0)
+        return;
+    // Twice: the second time around the line the first placing gave.
+    const SyncShape shape = syncShape();
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<double> placed(static_cast<size_t>(next_), std::nan(""));
+        for (int k = 0; k < next_; ++k)
+            if (const auto p = placeSyncPulse(track, tracker_.expectedEdge(k), shape, timing_.rate))
+                placed[static_cast<size_t>(k)] = *p;
+        tracker_.setPlaced(std::move(placed));
+    }
 }
 
 void PictureReceiver::redrawUpTo(int units, const FrequencyTrack& track, const BitmapView& bitmap,
@@ -206,6 +231,8 @@ SyncShape PictureReceiver::syncShape() const {
     shape.beforeHz = segs[(i + n - 1) % n].toneHz;
     shape.afterHz = segs[(i + 1) % n].toneHz;
     shape.strong = timing_.snr >= kStrongSnr;
+    shape.offsetHz = timing_.freqOffsetHz;
+    shape.smear = 0.5 * timing_.rate / timing_.bandwidth;
     shape.noiseProduct = noisePower_ * timing_.noiseCorrelation[1];
     return shape;
 }

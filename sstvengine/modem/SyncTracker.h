@@ -15,6 +15,7 @@
 #include "modem/FrequencyTrack.h"
 
 #include <complex>
+#include <optional>
 #include <vector>
 
 namespace sstv {
@@ -39,6 +40,10 @@ struct SyncShape {
     // A strong signal: no FM clicks, so each edge is placed by the phase
     // advance across it rather than by the power-weighted lag products.
     bool strong = false;
+    // The tuning offset of the signal, in Hz.
+    double offsetHz = 0.0;
+    // How far (samples) the band filter smears a step of the frequency.
+    double smear = 0.0;
     // The mean lag-1 product the noise alone leaves (it pulls every
     // frequency measured towards the band's middle): taken off the sums.
     std::complex<double> noiseProduct{};
@@ -54,6 +59,12 @@ SyncEdge findSyncEdge(const FrequencyTrack& track, double expected, double halfW
 SyncEdge acquireSyncPhase(const FrequencyTrack& track, double from, double period, int periods,
                           const SyncShape& shape, double rate, double offsetHz);
 
+// The place of the pulse whose falling edge lies near `expected` (within
+// a few tenths of a millisecond), measured across its edges as the search
+// places a pulse it found; empty where no steady tone flanks it.
+std::optional<double> placeSyncPulse(const FrequencyTrack& track, double expected, const SyncShape& shape,
+                                     double rate);
+
 class SyncTracker {
 public:
     // The nominal grid: unit k's sync edge at anchor + syncOffset + k x period.
@@ -64,6 +75,17 @@ public:
     // tolerance: how far (samples) an edge may lie off the line and count.
     void setTolerance(double samples) { tolerance_ = samples; }
     void addEdge(int unit, double position);
+    // Every unit's pulse placed again around the line fitted so far
+    // (placed[k] for unit k, NaN where it could not be): the line is then
+    // fitted through these, and through the edges found for later units,
+    // starting from the line the found edges agree on. In weak signals the
+    // search finds a pulse by the strongest score in a wide window, where
+    // noise wins often; placed where the line says it lies, every pulse
+    // counts, found or not.
+    void setPlaced(std::vector<double> placed);
+    // Whether the found edges agree on a line (else the start's time base
+    // stands).
+    bool fitted() const { return fitted_; }
 
     double unitStart(int unit) const { return anchor_ + correction_ + unit * (period_ + slope_); }
     double expectedEdge(int unit) const { return unitStart(unit) + syncOffset_; }
@@ -88,6 +110,8 @@ private:
     double correction_ = 0.0, slope_ = 0.0;
     std::vector<int> units_;
     std::vector<double> positions_;
+    std::vector<double> placed_;
+    bool fitted_ = false;
 };
 
 } // namespace sstv

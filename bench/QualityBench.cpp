@@ -7,8 +7,8 @@
 // errors, tilt, fading, a carrier) and decodes them as a station decodes a
 // file: a
 // photograph-like chart (PSNR against what the mode can carry, SSIM of the
-// luminance, the worst line registration over bands of 16 rows, the slant,
-// and the decode's CPU seconds per second of audio), and a picture of call
+// luminance, and the decode's CPU seconds per second of audio), grey bars
+// (the worst line registration over bands of 16 rows, the slant), and a picture of call
 // signs with capitals 16, 12 and 9 pixels high, read back by tesseract-ocr
 // (character accuracy per size). --write keeps the table as tab-separated
 // values; --baseline prints an earlier such table's figures beside the new
@@ -137,14 +137,26 @@ Row measure(const sstv::ModeSpec& mode, const ChannelCase& channel, const bench:
     row.rtf = chart.cpu / chart.seconds;
     row.psnr = sstv::test::psnr(carried, chart.picture, mode.width, mode.height);
     row.ssim = bench::ssim(carried.pixels, chart.picture.pixels, mode.width, mode.height);
+    // Line placement is read from grey bars 20 pixels wide: every row has
+    // sharp edges, where the chart's smooth gradients leave the shift of a
+    // band of rows to the noise (in strong noise, a pixel or two whatever
+    // the placement).
+    Picture bars;
+    for (int y = 0; y < mode.height; ++y)
+        for (int x = 0; x < mode.width; ++x) {
+            const uint32_t v = (x / 20) % 2 ? 230u : 25u;
+            bars.pixels[static_cast<size_t>(y) * sstv::test::kBitmapWidth + x] = 0xFF000000u | v << 16 | v << 8 | v;
+        }
+    const Picture barsCarried = sstv::test::modeView(mode, bars);
+    const Decoded barsGot = decode(heard(mode, bars, channel, 5678, c), c.rate);
     constexpr int kBand = 16;
     for (int y = 0; y + kBand <= mode.height; y += kBand)
-        row.registration = std::max(
-            row.registration,
-            std::fabs(bench::rowShift(carried.pixels, chart.picture.pixels, mode.width, y, y + kBand, 12)));
+        row.registration = std::max(row.registration, std::fabs(bench::rowShift(barsCarried.pixels, barsGot.picture.pixels,
+                                                                                mode.width, y, y + kBand, 12)));
     const int q = mode.height / 4;
-    row.slant = bench::rowShift(carried.pixels, chart.picture.pixels, mode.width, mode.height - q, mode.height, 12) -
-                bench::rowShift(carried.pixels, chart.picture.pixels, mode.width, 0, q, 12);
+    row.slant =
+        bench::rowShift(barsCarried.pixels, barsGot.picture.pixels, mode.width, mode.height - q, mode.height, 12) -
+        bench::rowShift(barsCarried.pixels, barsGot.picture.pixels, mode.width, 0, q, 12);
 
     Picture text;
     for (int y = 0; y < mode.height; ++y)

@@ -13,6 +13,7 @@
 #include "images/panel/ImagesPanel.h"
 #include "images/panel/RxGalleryContainerControl.h"
 #include "images/panel/TXGalleryContainerControl.h"
+#include "support/WindowFocus.h"
 #include "testengine/TestEngineControl.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "ui/Window1.h"
@@ -26,6 +27,8 @@
 
 namespace {
 
+using test_support::makeFrontmost;
+
 using images_test::AnsweringDialogs;
 using images_test::namesOf;
 using images_test::PictureFolder;
@@ -33,16 +36,6 @@ using images_test::waitUntil;
 
 App& app() {
     return *App::instance();
-}
-
-void makeFrontmost(QWidget* window) {
-    window->show();
-    window->raise();
-    window->activateWindow();
-    for (int i = 0; i < 20 && QApplication::activeWindow() != window; ++i) {
-        QCoreApplication::processEvents();
-    }
-    ASSERT_EQ(QApplication::activeWindow(), window);
 }
 
 QStringList textsOf(const QMenu& menu) {

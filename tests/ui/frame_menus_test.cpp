@@ -6,6 +6,7 @@
 #include "app/Station.h"
 #include "frame_support.h"
 #include "images/panel/ImagesPanel.h"
+#include "support/WindowFocus.h"
 #include "ui/menus/MainMenuBar.h"
 #include "ui/menus/MenuEnabling.h"
 #include "ui/windows/CallsignLookupWindow.h"
@@ -35,6 +36,8 @@ using frame_test::FrameTest;
 
 namespace {
 
+using test_support::makeFrontmost;
+
 MainMenuBar& menuBar() {
     return app().mainMenuBar();
 }
@@ -53,16 +56,6 @@ QStringList captionsOf(const char* menuName) {
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
     return captions;
-}
-
-void makeFrontmost(QWidget* window) {
-    window->show();
-    window->raise();
-    window->activateWindow();
-    for (int i = 0; i < 20 && QApplication::activeWindow() != window; ++i) {
-        QCoreApplication::processEvents();
-    }
-    ASSERT_EQ(QApplication::activeWindow(), window);
 }
 
 // Counts the clicks of a button.

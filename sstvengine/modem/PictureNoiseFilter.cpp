@@ -8,9 +8,10 @@ namespace {
 
 constexpr int kBins = 512; // half levels up to 256
 
-// The loops below run over whole blocks of pixels through pointers that do
-// not overlap, and their choices are selections, not branches, so the
-// compiler turns them into vector code.
+// Rows are padded with zero sums to whole blocks of this many pixels. The
+// loops below run over whole blocks through pointers that do not overlap,
+// and their choices are selections, not branches, so they need no remainder
+// and the compiler turns them into vector code.
 constexpr int kBlock = SumValue::kBlock;
 
 // About exp(-r^2 / 2) for r = |difference| * inverseLimit, 0 from r = 3 on:

@@ -113,9 +113,6 @@ private:
     // sigma of the Gaussian).
     static constexpr double kJudgeSigma = 2.0;
     static constexpr int kDepartureBins = 160; // eighths of an octave of power
-    // Rows are padded with zero sums to whole blocks of this many pixels, so
-    // the loops over them need no remainder and become vector code.
-    static constexpr int kBlock = SumValue::kBlock;
 
     // One smoothing: its Gaussian, and the rows it works in, each with a
     // margin either side whose sums are zero, so that the pass along the row

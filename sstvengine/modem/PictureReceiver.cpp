@@ -159,8 +159,7 @@ void PictureReceiver::redrawWithLag(int lag, const FrequencyTrack& track, const 
     // The filter reads its sums with the new lag: it starts over, and every
     // unit is measured into it again.
     filter_->start(*mode_, timing_.filter, SumValue(timing_.lag, timing_.rate, timing_.freqOffsetHz));
-    placePulses(track);
-    redrawUpTo(next_, track, bitmap, greyscale);
+    redraw(track, bitmap, greyscale);
 }
 
 void PictureReceiver::placePulses(const FrequencyTrack& track) {

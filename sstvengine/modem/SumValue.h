@@ -29,11 +29,6 @@ public:
         perRadian_ = static_cast<float>(rate / (2.0 * M_PI * lag) * perHz);
     }
 
-    float operator()(float re, float im) const {
-        return value(re, im, turnRe_, turnIm_, offset_, perRadian_);
-    }
-    float operator()(std::complex<float> sum) const { return (*this)(sum.real(), sum.imag()); }
-
     // out[i] for the sums (re[i], im[i]) of `blocks` whole blocks of
     // kBlock. The pointers must not overlap: the loop becomes vector code.
     static constexpr int kBlock = 8;

@@ -68,6 +68,12 @@ double meanHz(const FrequencyTrack& track, double a, double b, std::complex<doub
     return track.hzOf(track.productSum(a, b, 1) - noise * (b - a), 1);
 }
 
+// A flank that can place an edge: a steady tone long enough to measure,
+// far enough from the sync tone to tell apart from it.
+bool steadyFlank(double samples, double hz, const SyncShape& shape) {
+    return samples >= 4.0 && std::fabs(hz - shape.syncHz) >= 100.0;
+}
+
 // The pulse's place to a fraction of a sample, from its two edges at once.
 // Each edge's place follows from the mean frequency m over a window [a, b]
 // from the steady sync tone into a steady flanking tone: a step at p from
@@ -113,12 +119,12 @@ std::optional<double> pulsePlace(const FrequencyTrack& track, int64_t coarse, co
     };
     double sum = 0.0;
     int edges = 0;
-    if (shape.before >= 4.0 && std::fabs(shape.beforeHz - shape.syncHz) >= 100.0) {
+    if (steadyFlank(shape.before, shape.beforeHz, shape)) {
         const double w = half(shape.before);
         if (const auto p = reachOf(e - w, e + w, false, shape.beforeHz, e - shape.before, e - w))
             sum += *p, ++edges;
     }
-    if (shape.after >= 4.0 && std::fabs(shape.afterHz - shape.syncHz) >= 100.0) {
+    if (steadyFlank(shape.after, shape.afterHz, shape)) {
         const double w = half(shape.after);
         if (const auto p = reachOf(e + len - w, e + len + w, true, shape.afterHz, e + len + w, e + len + shape.after))
             sum += *p - len, ++edges;
@@ -141,37 +147,37 @@ std::optional<double> pulsePlace(const FrequencyTrack& track, int64_t coarse, co
 // tone flanks the pulse.
 std::optional<double> coherentPlace(const FrequencyTrack& track, int64_t coarse, const SyncShape& shape,
                                     double rate, double reach) {
-    struct Part {
+    struct Segment {
         double from, to, hz; // relative to the pulse's start
     };
     const double span = 1.5e-3 * rate;
     const double len = shape.length;
-    std::vector<Part> parts;
-    const bool before = shape.before >= 4.0 && std::fabs(shape.beforeHz - shape.syncHz) >= 100.0;
-    const bool after = shape.after >= 4.0 && std::fabs(shape.afterHz - shape.syncHz) >= 100.0;
+    std::vector<Segment> segments;
+    const bool before = steadyFlank(shape.before, shape.beforeHz, shape);
+    const bool after = steadyFlank(shape.after, shape.afterHz, shape);
     if (!before && !after)
         return std::nullopt;
     const double inside = std::min(span, 0.5 * len);
     if (before) {
-        parts.push_back({-std::min(span, std::max(shape.before - shape.smear, 1.0)), 0.0, shape.beforeHz});
-        parts.push_back({0.0, inside, shape.syncHz});
+        segments.push_back({-std::min(span, std::max(shape.before - shape.smear, 1.0)), 0.0, shape.beforeHz});
+        segments.push_back({0.0, inside, shape.syncHz});
     }
     if (after) {
-        parts.push_back({len - inside, len, shape.syncHz});
-        parts.push_back({len, len + std::min(span, std::max(shape.after - shape.smear, 1.0)), shape.afterHz});
+        segments.push_back({len - inside, len, shape.syncHz});
+        segments.push_back({len, len + std::min(span, std::max(shape.after - shape.smear, 1.0)), shape.afterHz});
     }
     auto omega = [&](double hz) { return 2.0 * M_PI * (hz + shape.offsetHz - FmDemodulator::kCentreHz) / rate; };
     auto strength = [&](int64_t q) {
         std::complex<double> total;
-        double kappa = 0.0, lastOmega = omega(parts.front().hz);
-        for (const Part& part : parts) {
-            const double w = omega(part.hz);
-            // The template's phase runs on without a jump from one part to
-            // the next (across the sync tone's middle too).
-            kappa += (lastOmega - w) * (static_cast<double>(q) + part.from);
+        double kappa = 0.0, lastOmega = omega(segments.front().hz);
+        for (const Segment& segment : segments) {
+            const double w = omega(segment.hz);
+            // The template's phase runs on without a jump from one segment
+            // to the next (across the sync tone's middle too).
+            kappa += (lastOmega - w) * (static_cast<double>(q) + segment.from);
             lastOmega = w;
-            const int64_t a = q + static_cast<int64_t>(std::ceil(part.from));
-            const int64_t b = q + static_cast<int64_t>(std::ceil(part.to));
+            const int64_t a = q + static_cast<int64_t>(std::ceil(segment.from));
+            const int64_t b = q + static_cast<int64_t>(std::ceil(segment.to));
             const std::complex<double> turn = std::polar(1.0, -w);
             std::complex<double> rot = std::polar(1.0, -(w * static_cast<double>(a) + kappa));
             std::complex<double> sum;

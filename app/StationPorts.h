@@ -8,7 +8,6 @@
 #include "net/ImageHostNeighbours.h"
 #include "receive/ReceiveNeighbours.h"
 #include "transmit/SdrLinkNeighbours.h"
-
 #include "transmit/TransmitNeighbours.h"
 
 class Station;

@@ -21,7 +21,6 @@
 #include <QString>
 #include <memory>
 
-class QMimeData;
 class QPainter;
 class QRegion;
 
@@ -57,7 +56,7 @@ public:
     void EditCanvas_MouseExit();
     void EditCanvas_MouseEnter();
     bool EditCanvas_MouseWheel(int x, int y, int deltaX, int deltaY);
-    void EditCanvas_DropObject(const QMimeData& item, int action);
+    // (Its drop is the picture sources' EditCanvas_DropObject.)
 
     // AddTextBevelButton
     void AddTextBevelButton_Action();

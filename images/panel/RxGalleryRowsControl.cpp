@@ -109,9 +109,8 @@ bool RxGalleryRowsControl::Listbox1_ContextualMenuAction(QAction& item) {
         copyPictureOf(contextualFile_);
     } else if (choice.number == kDeleteImage) {
         trashListedFile(contextualFile_);
-    } else if (choice.number > kMoveTo && choice.number < kMoveTo + kCategoryNumbers) {
-        moveOrCopyListedFile(contextualFile_, choice);
-    } else if (choice.number > kCopyTo && choice.number < kCopyTo + kCategoryNumbers) {
+    } else if ((choice.number > kMoveTo && choice.number < kMoveTo + kCategoryNumbers) ||
+               (choice.number > kCopyTo && choice.number < kCopyTo + kCategoryNumbers)) {
         moveOrCopyListedFile(contextualFile_, choice);
     }
     return true;

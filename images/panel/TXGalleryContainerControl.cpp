@@ -17,8 +17,9 @@
 
 namespace {
 
-constexpr int kRowHeight = 148;
-constexpr int kInset = 10;
+// Rows as tall, and thumbnails as far in, as the received gallery's.
+constexpr int kRowHeight = images::ThumbnailRowDelegate::kRowHeight;
+constexpr int kInset = images::ThumbnailRowDelegate::kInset;
 constexpr int kFrameWidth = 3;
 constexpr int kMakeTransmitImage = 3;
 constexpr int kMakeEditorBackground = 4;

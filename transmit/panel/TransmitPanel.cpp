@@ -2,22 +2,16 @@
 
 #include "app/App.h"
 #include "widgets/ControlValue.h"
-#include "widgets/EventWiring.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSlider>
 #include <QToolButton>
-#include <QUdpSocket>
 
 TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls, App& app,
                              transmit::TransmitNeighbours& neighbours)
     : controls_(controls), display_(controls_, *this), civ_(controls_),
       serialPtt_(controls_, app, app.paths().serialPorts, civ_),
-      statusMessages_(controls_, app, app.paths().statusDestination), sdrLink_(controls_, app.paths().sdrDxPorts),
-      image_(controls_), cwTone_(controls_, neighbours, *this),
+      statusMessages_(controls_, app, app.paths().statusDestination),
+      sdrLink_(controls_, app.paths().sdrDxPorts), image_(controls_), cwTone_(controls_, neighbours, *this),
       transmitting_(controls_, neighbours, *this, cwTone_.cw(), image_) {}
 
 void TransmitPanel::ListTransmitModes(const QStringList& names) {
@@ -38,7 +32,6 @@ void TransmitPanel::close() {
     }
     serialPtt_.close();
 }
-
 
 MenuHandlers TransmitPanel::menuHandlers() {
     using transmit::TransmitControl;

@@ -1,19 +1,17 @@
 // The transmit panel: the transmit mode and image, CW, tone and PTT, the serial port, the UDP status
 // socket, the SDR link and the dormant CI-V controls, and the transmit side of the status display.
 //
-// It connects its own controls. Each handler method is named after its control and event; those
-// of the SDR link and the CI-V controls are connected and do nothing until the radio links work
-// fills them in. The serial PTT, the status messages, the transmit image, CW and the tone, and
-// sending live in the parts it owns, which connect their own controls.
+// It owns its parts (the serial PTT, the status messages, the SDR link, the CI-V controls, the
+// transmit image, CW and the tone, and sending), each of which connects its own controls.
 #pragma once
 
 #include "transmit/TransmitLink.h"
 #include "transmit/TransmitNeighbours.h"
+#include "transmit/panel/CivControl.h"
 #include "transmit/panel/CwToneControl.h"
+#include "transmit/panel/SdrLinkControl.h"
 #include "transmit/panel/SerialPttControl.h"
 #include "transmit/panel/StatusMessageControl.h"
-#include "transmit/panel/CivControl.h"
-#include "transmit/panel/SdrLinkControl.h"
 #include "transmit/panel/TransmitControl.h"
 #include "transmit/panel/TransmitControls.h"
 #include "transmit/panel/TransmitImageControl.h"
@@ -44,11 +42,7 @@ public:
     transmit::SdrLinkControl& sdrLink() { return sdrLink_; }
     transmit::CivControl& civ() { return civ_; }
 
-    // cwSendTextField
-
-
-    // ---- Services the other subsystems reach through their ports; the transmit and radio links
-    // work fills them in.
+    // ---- Services the other subsystems reach through their ports.
     // Broadcasts a status message ("RXSTART ", "RXSTOP", "TXSTOP", ...) on the status port.
     void SendUdpStatusMessage(const QString& text) override { statusMessages_.SendUdpStatusMessage(text); }
     // Raises or drops PTT on the serial port.
@@ -84,8 +78,7 @@ public:
     // (which opens the stored port), the PTT line and the status port.
     void openStoredSettings(const AppSettings& settings, const QImage& firstImage);
 
-    // ---- Services the main window's opening, closing and menus call; the transmit and radio
-    // links work fills them in.
+    // ---- Services the main window's opening, closing and menus call.
     // The File menu's "Load Transmit Image..." and "Save Transmit WAVE File..." and the Edit menu's
     // "Paste Image To Transmit Buffer", as the station binds them.
     MenuHandlers menuHandlers();
@@ -96,7 +89,6 @@ public:
     void close();
 
 private:
-
     transmit::TransmitControls controls_;
     transmit::TransmitStatusDisplay display_;
     // Before the PTT port, which hands it each port it opens, and after it in closing.

@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "support/LoopbackUdpReceiver.h"
+#include "support/TestCommandLine.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,16 +21,8 @@
 
 namespace app_test {
 
-inline int& argc() {
-    static int count = 1;
-    return count;
-}
-
-inline char** argv() {
-    static char name[] = "tests_app";
-    static char* args[] = {name, nullptr};
-    return args;
-}
+using test_support::argc;
+using test_support::argv;
 
 // Paths inside a fresh temporary folder, with the given engine library.
 struct TestPaths {

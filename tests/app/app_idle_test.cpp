@@ -1,6 +1,7 @@
 // The idle inhibit over D-Bus, against stand-ins for logind and the
 // screensaver on a private message bus started by the test.
 #include "app/IdleInhibitor.h"
+#include "support/TestCommandLine.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -90,15 +91,8 @@ private:
     QString address_;
 };
 
-int& argc() {
-    static int count = 1;
-    return count;
-}
-char** argv() {
-    static char name[] = "tests_app";
-    static char* args[] = {name, nullptr};
-    return args;
-}
+using test_support::argc;
+using test_support::argv;
 
 } // namespace
 
@@ -148,3 +142,4 @@ TEST(IdleInhibitor, AsksLogindForAnIdleBlockAndTheScreenSaverForAnInhibit) {
 }
 
 #include "app_idle_test.moc"
+

@@ -160,4 +160,23 @@ public:
     images::GalleryDialogs& dialogs() override { return answers; }
 };
 
+// The texts of a menu's items, in order.
+inline QStringList textsOf(const QMenu& menu) {
+    QStringList texts;
+    for (const QAction* item : menu.actions()) {
+        texts << item->text();
+    }
+    return texts;
+}
+
+// The submenu of the item with that text; null when there is none.
+inline QMenu* submenu(const QMenu& menu, const QString& title) {
+    for (const QAction* item : menu.actions()) {
+        if (item->menu() != nullptr && item->text() == title) {
+            return item->menu();
+        }
+    }
+    return nullptr;
+}
+
 } // namespace images_test

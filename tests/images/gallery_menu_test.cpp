@@ -28,7 +28,9 @@ using images_test::bytesOf;
 using images_test::namesOf;
 using images_test::PictureFolder;
 using images_test::StandInGalleryNeighbours;
+using images_test::submenu;
 using images_test::TestTrash;
+using images_test::textsOf;
 using images_test::waitUntil;
 
 constexpr int kRowHeight = 148;
@@ -98,23 +100,6 @@ QString trashedFrom(const QByteArray& info) {
         }
     }
     return {};
-}
-
-QStringList textsOf(const QMenu& menu) {
-    QStringList texts;
-    for (const QAction* item : menu.actions()) {
-        texts << item->text();
-    }
-    return texts;
-}
-
-QMenu* submenu(const QMenu& menu, const QString& title) {
-    for (const QAction* item : menu.actions()) {
-        if (item->menu() != nullptr && item->text() == title) {
-            return item->menu();
-        }
-    }
-    return nullptr;
 }
 
 QList<int> numbersOf(const QMenu& menu) {

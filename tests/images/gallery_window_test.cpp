@@ -27,23 +27,16 @@
 
 namespace {
 
-using test_support::makeFrontmost;
-
 using images_test::AnsweringDialogs;
 using images_test::namesOf;
 using images_test::PictureFolder;
+using images_test::submenu;
+using images_test::textsOf;
 using images_test::waitUntil;
+using test_support::bringToFront;
 
 App& app() {
     return *App::instance();
-}
-
-QStringList textsOf(const QMenu& menu) {
-    QStringList texts;
-    for (const QAction* item : menu.actions()) {
-        texts << item->text();
-    }
-    return texts;
 }
 
 class GalleryWindowTest : public ::testing::Test {
@@ -104,14 +97,14 @@ TEST_F(GalleryWindowTest, TheOpeningFillsTheCategoryEntriesAndAnEntryShowsItsFol
     EXPECT_EQ(namesOf(app().imageGallery()), QStringList{"robin.png"});
     EXPECT_EQ(commands().lastGalleryPath, categories.filePath("birds"));
     // Refresh from the menu bar brings the save folder back.
-    makeFrontmost(window);
+    ASSERT_TRUE(bringToFront(window));
     ASSERT_TRUE(app().mainMenuBar().choose(QStringLiteral("EditRefreshGalleryImages")));
     ASSERT_TRUE(waitUntil([&] { return !mainView().loading(); }));
     EXPECT_EQ(namesOf(app().imageGallery()), (QStringList{"saved1.png", "saved2.png"}));
 }
 
 TEST_F(GalleryWindowTest, TheMenuBarsFolderAndBulkCommandsReachTheGallery) {
-    makeFrontmost(window);
+    ASSERT_TRUE(bringToFront(window));
     PictureFolder transmit;
     answers->folder = transmit.info();
     ASSERT_TRUE(app().mainMenuBar().choose(QStringLiteral("FileSetTransmitImageDirectory")));
@@ -188,12 +181,7 @@ TEST_F(GalleryWindowTest, ACategoryChosenInTheGalleryWindowOpensAClosedMainWindo
     ASSERT_TRUE(view.rowsControl().Listbox1_ConstructContextualMenu(menu, 20, 20));
     Window1* reopened = app().mainWindow();
     ASSERT_NE(reopened, nullptr); // the category entries are the main window's to build
-    QMenu* copied = nullptr;
-    for (QAction* item : menu.actions()) {
-        if (item->text() == QStringLiteral("Set Gallery Category")) {
-            copied = item->menu();
-        }
-    }
+    QMenu* copied = submenu(menu, QStringLiteral("Set Gallery Category"));
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(textsOf(*copied), (QStringList{"Saved Images", "birds", "planes", "rain && snow"}));
     ASSERT_TRUE(waitUntil([&] { return !reopened->RxGalleryContainerControl1->loading(); }));

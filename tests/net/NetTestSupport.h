@@ -6,10 +6,10 @@
 
 #include "net/FtpUploads.h"
 #include "receive/QtPrinters.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -61,14 +61,7 @@ inline quint16 startServerScript(QProcess& process, const QStringList& arguments
 
 // Runs the event loop (timers, queued results) until the condition holds; false at the deadline.
 inline bool runUntil(const std::function<bool()>& condition, int milliseconds = 60000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return test_support::spinUntil(condition, milliseconds);
 }
 
 // Closes every window and lets those that go when closed go.

@@ -13,7 +13,6 @@
 #include "widgets/ControlValue.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>

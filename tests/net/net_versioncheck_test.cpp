@@ -11,7 +11,6 @@
 #include "net/VersionQuery.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <optional>
 

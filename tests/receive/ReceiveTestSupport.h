@@ -12,6 +12,7 @@
 #include "receive/ReceiveNeighbours.h"
 #include "receive/panel/ReceivePanel.h"
 #include "support/LoopbackUdpReceiver.h"
+#include "support/TestCommandLine.h"
 #include "testengine/TestEngineControl.h"
 #include "transmit/TransmitLink.h"
 #include "transmit/panel/TransmitPanel.h"
@@ -32,16 +33,8 @@
 
 namespace receive_test {
 
-inline int& argc() {
-    static int count = 1;
-    return count;
-}
-
-inline char** argv() {
-    static char name[] = "tests_receive";
-    static char* args[] = {name, nullptr};
-    return args;
-}
+using test_support::argc;
+using test_support::argv;
 
 // Stands in for the transmit and received-images subsystems and records every request. The
 // transmit side's part of the status display runs on the window's transmit controls with this

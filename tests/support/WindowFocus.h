@@ -5,19 +5,19 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace test_support {
 
-// Shows, raises and activates the window and waits (a few event-loop turns) until it is active.
-inline void makeFrontmost(QWidget* window) {
+// Shows, raises and activates the window and runs a few event-loop turns until it is active; whether
+// it is. Tests assert on the answer (an assertion inside a helper would only leave the helper).
+inline bool bringToFront(QWidget* window) {
     window->show();
     window->raise();
     window->activateWindow();
     for (int i = 0; i < 20 && QApplication::activeWindow() != window; ++i) {
         QCoreApplication::processEvents();
     }
-    ASSERT_EQ(QApplication::activeWindow(), window);
+    return QApplication::activeWindow() == window;
 }
 
 } // namespace test_support

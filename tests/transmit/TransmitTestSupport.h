@@ -19,6 +19,7 @@
 #include "support/EventWait.h"
 #include "support/FakeSerialPorts.h"
 #include "support/LoopbackUdpReceiver.h"
+#include "support/TestCommandLine.h"
 #include "testengine/TestEngineControl.h"
 #include "transmit/TransmitLink.h"
 #include "transmit/panel/TransmitPanel.h"
@@ -40,16 +41,8 @@ namespace transmit_test {
 
 inline const std::string kRealEnginePath = STATION_FRAMEWORKS_DIR "/libSstvEngine.so";
 
-inline int& argc() {
-    static int count = 1;
-    return count;
-}
-
-inline char** argv() {
-    static char name[] = "tests_transmit";
-    static char* args[] = {name, nullptr};
-    return args;
-}
+using test_support::argc;
+using test_support::argv;
 
 // The test engine, one handle for the whole run, reset and given a few modes of the engine's kind.
 inline testengine::TestEngineControl& testEngine() {

@@ -6,6 +6,7 @@
 #include "app/Station.h"
 #include "frame_support.h"
 #include "images/panel/ImagesPanel.h"
+#include "support/EventWait.h"
 #include "support/WindowFocus.h"
 #include "ui/menus/MainMenuBar.h"
 #include "ui/menus/MenuEnabling.h"
@@ -17,7 +18,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,7 +36,7 @@ using frame_test::FrameTest;
 
 namespace {
 
-using test_support::makeFrontmost;
+using test_support::bringToFront;
 
 MainMenuBar& menuBar() {
     return app().mainMenuBar();
@@ -192,10 +192,7 @@ TEST_F(FrameTest, EachFrontmostWindowReachesItsOwnHandlersAndTheApplications) {
     Window1& main = openMainWindow();
     // The main gallery's first load decides "Refresh Gallery Images": it ends on its worker, which
     // a busy machine may not have run yet.
-    for (QDeadlineTimer deadline(10000);
-         main.station().images().galleryLoaderDone() != true && !deadline.hasExpired();) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    test_support::spinUntil([&] { return main.station().images().galleryLoaderDone() == true; }, 10000);
     auto* gallery = app().rxImageGalleryWindow();
     auto* statistics = app().receivedStatisticsWindow();
     auto* callsign = app().callsignLookupWindow();
@@ -222,7 +219,7 @@ TEST_F(FrameTest, EachFrontmostWindowReachesItsOwnHandlersAndTheApplications) {
 
     for (const Front& front : fronts) {
         SCOPED_TRACE(front.what);
-        makeFrontmost(front.window);
+        ASSERT_TRUE(bringToFront(front.window));
         menuBar().enableMenuItems();
         for (const QString& name : kWindow1Items + QStringList{"FileClose"}) {
             SCOPED_TRACE(name.toStdString());
@@ -239,7 +236,7 @@ TEST_F(FrameTest, EachFrontmostWindowReachesItsOwnHandlersAndTheApplications) {
     }
 
     // What runs: the main window's items press its buttons.
-    makeFrontmost(&main);
+    ASSERT_TRUE(bringToFront(&main));
     menuBar().enableMenuItems();
     ClickCount start(main.StartDecodePushButton), stop(main.StopDecodePushButton),
         save(main.SaveImagePushButton);
@@ -252,11 +249,11 @@ TEST_F(FrameTest, EachFrontmostWindowReachesItsOwnHandlersAndTheApplications) {
 
     // Close from the statistics window closes that window only; with the gallery in front the
     // main window's items are not reachable and Close closes the gallery.
-    makeFrontmost(statistics);
+    ASSERT_TRUE(bringToFront(statistics));
     menuBar().enableMenuItems();
     item("FileClose")->trigger();
     EXPECT_TRUE(statistics->isClosed());
-    makeFrontmost(gallery);
+    ASSERT_TRUE(bringToFront(gallery));
     menuBar().enableMenuItems();
     item("EditStartImageReceive")->trigger();
     EXPECT_EQ(start.clicks, 1) << "disabled with the gallery in front";
@@ -355,7 +352,7 @@ TEST(FrameMenuEnabling, TheMainWindowsFourRules) {
 
 TEST_F(FrameTest, TheMainWindowsEnablingReadsThePageTheClipboardAndTheEditor) {
     Window1& main = openMainWindow();
-    makeFrontmost(&main);
+    ASSERT_TRUE(bringToFront(&main));
     for (int page = 0; page < main.TabPanel1->count(); ++page) {
         main.TabPanel1->setCurrentIndex(page);
         menuBar().enableMenuItems();
@@ -374,7 +371,7 @@ TEST_F(FrameTest, TheMainWindowsEnablingReadsThePageTheClipboardAndTheEditor) {
 
 TEST_F(FrameTest, TheEnablingRunsBeforeAShortcutActs) {
     Window1& main = openMainWindow();
-    makeFrontmost(&main);
+    ASSERT_TRUE(bringToFront(&main));
     main.setFocus();
     ClickCount start(main.StartDecodePushButton);
     EXPECT_TRUE(qt_sendShortcutOverrideEvent(&main, 0, Qt::Key_E, Qt::ControlModifier));
@@ -391,7 +388,7 @@ TEST_F(FrameTest, TheEnablingRunsBeforeAShortcutActs) {
 
     // From a window without the menu bar the application's items still answer their keys.
     auto* callsign = app().callsignLookupWindow();
-    makeFrontmost(callsign);
+    ASSERT_TRUE(bringToFront(callsign));
     EXPECT_TRUE(qt_sendShortcutOverrideEvent(callsign->TextField1, 0, Qt::Key_E, Qt::ControlModifier) ==
                 false)
         << "the main window's item is not reachable from the lookup window";
@@ -405,7 +402,7 @@ TEST_F(FrameTest, TheEnablingRunsBeforeAShortcutActs) {
 
 TEST_F(FrameTest, TheTextItemsActOnTheFocusedField) {
     Window1& main = openMainWindow();
-    makeFrontmost(&main);
+    ASSERT_TRUE(bringToFront(&main));
     main.TabPanel1->setCurrentIndex(3);
     QLineEdit* field = main.CallsignTextField;
     field->setFocus();
@@ -454,7 +451,7 @@ TEST_F(FrameTest, TheTextItemsActOnTheFocusedField) {
 TEST_F(FrameTest, ACheckMarkIsTheHandlersToSet) {
     app().prefsAutoSwitchGalleryReceive = true;
     Window1& main = openMainWindow();
-    makeFrontmost(&main);
+    ASSERT_TRUE(bringToFront(&main));
     menuBar().enableMenuItems();
     ASSERT_TRUE(item("EditAutoSwitchToFromGallery")->isChecked());
     // Choosing the item leaves the mark to its handler; the menu does not flip it by itself.

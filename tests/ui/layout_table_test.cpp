@@ -3,7 +3,6 @@
 // enabled and visible state, and the settings of its kind.
 #include "app/App.h"
 #include "layout_support.h"
-#include "app/App.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -128,7 +128,11 @@ TEST_F(EngineLibrary, AudioFileDecodesOnTheEngineThreadAndEndsInFinishedThenIdle
         entry<void (*)()>("ResetStartNewImage")();
         EXPECT_EQ(status().u32(SSTV_STATUS_START_NEW_IMAGE), 0u);
         entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
-        EXPECT_EQ(status().u32(SSTV_STATUS_DECODE_STATE), 2u); // within the call
+        // Within the call the picture is no longer held: idle, or already
+        // listening again when the engine's thread went on with the rest of
+        // the block at once (automatic start is on).
+        const uint32_t afterIdle = status().u32(SSTV_STATUS_DECODE_STATE);
+        EXPECT_TRUE(afterIdle == 2u || afterIdle == 0u) << afterIdle;
         waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0; });
         EXPECT_EQ(status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH), 0u);
         Picture got;

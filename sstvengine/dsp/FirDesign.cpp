@@ -22,6 +22,11 @@ double kaiserBeta(double attenuationDb) {
     return a > 50.0 ? 0.1102 * (a - 8.7) : 0.5842 * std::pow(a - 21.0, 0.4) + 0.07886 * (a - 21.0);
 }
 
+// The Kaiser window at r (-1 .. 1 across it).
+double kaiser(double r, double beta) {
+    return besselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(beta);
+}
+
 } // namespace
 
 int lowPassLength(double rate, double passHz, double stopHz, double attenuationDb) {
@@ -41,14 +46,53 @@ std::vector<double> designLowPassOfLength(double rate, double cutoffHz, int taps
     for (int i = 0; i < n; ++i) {
         const double t = i - mid;
         const double sinc = t == 0.0 ? 2.0 * cutoff : std::sin(2.0 * M_PI * cutoff * t) / (M_PI * t);
-        const double r = t / mid;
-        const double w =
-            n > 1 ? besselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(beta) : 1.0;
+        const double w = n > 1 ? kaiser(t / mid, beta) : 1.0;
         h[i] = sinc * w;
         sum += h[i];
     }
     for (double& v : h)
         v /= sum;
+    return h;
+}
+
+double GainSlope::gainAt(double hz) const {
+    return std::pow(10.0, dbPerHz * std::clamp(hz, fromHz, toHz) / 20.0);
+}
+
+std::vector<std::complex<double>> designSlopedLowPassOfLength(double rate, double cutoffHz, int taps,
+                                                              double attenuationDb, const GainSlope& slope) {
+    const std::vector<double> flat = designLowPassOfLength(rate, cutoffHz, taps, attenuationDb);
+    const int n = static_cast<int>(flat.size());
+    const double beta = kaiserBeta(attenuationDb);
+    const double mid = (n - 1) / 2.0;
+    // The ideal response, slope.gainAt over -cutoffHz..cutoffHz, in three
+    // pieces: flat below fromHz, exponential between, flat above toHz. Each
+    // piece's inverse transform at delay t is an integral of
+    // exp((a + j theta) f) over its frequencies, in closed form.
+    const double lo = std::clamp(slope.fromHz, -cutoffHz, cutoffHz);
+    const double hi = std::clamp(slope.toHz, lo, cutoffHz);
+    const double alpha = slope.dbPerHz * std::log(10.0) / 20.0; // per Hz, of the amplitude
+    auto piece = [&](double from, double to, double gainAtZero, double a, double theta) {
+        const std::complex<double> s(a, theta);
+        if (!(to > from))
+            return std::complex<double>{};
+        if (std::abs(s) * (to - from) < 1e-9)
+            return gainAtZero * std::complex<double>(to - from);
+        return gainAtZero * (std::exp(s * to) - std::exp(s * from)) / s;
+    };
+    // The flat taps' scale: the middle one is the window's peak (1) times
+    // the ideal response's (2 cutoffHz / rate) over the scale.
+    const double scale = flat[static_cast<size_t>(n / 2)] / (2.0 * cutoffHz / rate);
+    std::vector<std::complex<double>> h(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double t = i - mid;
+        const double theta = 2.0 * M_PI * t / rate;
+        const std::complex<double> ideal = piece(-cutoffHz, lo, slope.gainAt(lo), 0.0, theta) +
+                                           piece(lo, hi, 1.0, alpha, theta) +
+                                           piece(hi, cutoffHz, slope.gainAt(hi), 0.0, theta);
+        const double w = n > 1 ? kaiser(t / mid, beta) : 1.0;
+        h[static_cast<size_t>(i)] = ideal / rate * w * scale;
+    }
     return h;
 }
 
@@ -62,9 +106,7 @@ std::vector<float> designLowPass(double rate, double passHz, double stopHz, doub
     for (int i = 0; i < n; ++i) {
         const double t = i - mid;
         const double sinc = t == 0.0 ? 2.0 * cutoff : std::sin(2.0 * M_PI * cutoff * t) / (M_PI * t);
-        const double r = t / mid;
-        const double w =
-            n > 1 ? besselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(beta) : 1.0;
+        const double w = n > 1 ? kaiser(t / mid, beta) : 1.0;
         h[i] = sinc * w;
         sum += h[i];
     }

@@ -1,6 +1,7 @@
 // Linear-phase low-pass FIR design by the Kaiser-windowed sinc method.
 #pragma once
 
+#include <complex>
 #include <vector>
 
 namespace sstv::dsp {
@@ -16,5 +17,20 @@ int lowPassLength(double rate, double passHz, double stopHz, double attenuationD
 // A low-pass of exactly `taps` taps (odd) with its -6 dB point at cutoffHz,
 // the Kaiser window set for `attenuationDb`; DC gain 1.
 std::vector<double> designLowPassOfLength(double rate, double cutoffHz, int taps, double attenuationDb);
+
+// A gain linear in dB with frequency: dbPerHz x f dB between fromHz and toHz,
+// flat beyond them (0 dB at 0 Hz when 0 lies between them).
+struct GainSlope {
+    double dbPerHz = 0.0;
+    double fromHz = 0.0, toHz = 0.0;
+    double gainAt(double hz) const;
+};
+
+// designLowPassOfLength's filter with the gain `slope` across its band
+// (-cutoffHz to cutoffHz): complex taps of the same length and delay, tap i
+// weighing the input i samples back (linear phase: no frequency is delayed
+// more than another). A flat slope gives designLowPassOfLength's taps.
+std::vector<std::complex<double>> designSlopedLowPassOfLength(double rate, double cutoffHz, int taps,
+                                                              double attenuationDb, const GainSlope& slope);
 
 } // namespace sstv::dsp

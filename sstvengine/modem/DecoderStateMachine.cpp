@@ -1,5 +1,7 @@
 #include "modem/DecoderStateMachine.h"
 
+#include "modem/ResponseTilt.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -112,7 +114,18 @@ void DecoderStateMachine::actOnHeader(const VisHeader& h, int modeIndex) {
         currentMode_ = modeIndex;
     const ModeSpec& mode = modeTable()[static_cast<size_t>(currentMode_)];
     const double lead = mode.leadSyncMs * demod_.outputRate() * status_.skew / 1000.0;
-    startPicture(currentMode_, h.imageStart + lead, true, h.freqOffsetHz, h.snr);
+    startPicture(currentMode_, h.imageStart + lead, true, h.freqOffsetHz, h.snr, headerTilt(h));
+}
+
+DecoderStateMachine::Tilt DecoderStateMachine::headerTilt(const VisHeader& h) const {
+    const double db = measureResponseTilt(track_, h, demod_);
+    if (!(std::fabs(db) >= kLeastTiltDb))
+        return {0.0, h.snr};
+    // The header's noise was heard through the band filter of the moment
+    // (the listening band, or a picture's, itself undoing a tilt): its
+    // ratio once the whole tilt is undone.
+    const double pivot = kLeaderHz + h.freqOffsetHz;
+    return {db, untiltedSnr(h.snr, db - demod_.tiltDb(), demod_, pivot)};
 }
 
 void DecoderStateMachine::startManual(int modeIndex) {
@@ -122,14 +135,18 @@ void DecoderStateMachine::startManual(int modeIndex) {
     const double now =
         static_cast<double>(streamStart_) + demod_.trackTimeOf(static_cast<double>(inputCount_));
     // Nothing tells how strong the signal is: take it as strong.
-    startPicture(modeIndex, now, false, 0.0, 1e6);
+    startPicture(modeIndex, now, false, 0.0, 1e6, {0.0, 1e6});
 }
 
 void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchorKnown, double freqOffset,
-                                       double snr) {
+                                       double snr, const Tilt& tilt) {
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndex)];
+    // A tilted receiver's response is undone in the band filter: the
+    // picture hears the signal as through a flat one.
+    if (tilt.db != 0.0)
+        snr = tilt.snr;
     const PictureReceiver::Band band = PictureReceiver::band(mode, freqOffset, snr);
-    demod_.setBand(band.low, band.high);
+    demod_.setBand(band.low, band.high, tilt.db, kLeaderHz + freqOffset);
     // Sync edges from single samples are the sharpest; in noise they need
     // the average of a few (below 20 dB: 0.7 ms).
     track_.setSmoothing(snr >= PictureReceiver::kStrongSnr ? 0.0 : 0.7);

@@ -87,7 +87,15 @@ private:
     void onHeader(const VisHeader& h);
     void actOnHeader(const VisHeader& h, int modeIndex);
     void settlePendingHeader();
-    void startPicture(int modeIndex, double anchor, bool anchorKnown, double freqOffset, double snr);
+    // The receiver's audio response as a header shows it (0 dB: left
+    // alone), and the header's signal-to-noise ratio once it is undone.
+    struct Tilt {
+        double db = 0.0;
+        double snr = 0.0;
+    };
+    Tilt headerTilt(const VisHeader& h) const;
+    void startPicture(int modeIndex, double anchor, bool anchorKnown, double freqOffset, double snr,
+                      const Tilt& tilt);
     void finishPicture(const BitmapView& bitmap);
     void abandonPicture(uint32_t nextState);
     bool tooNoisy() const;

@@ -50,7 +50,7 @@ void FmDemodulator::configure(int inputRate) {
     reset();
 }
 
-void FmDemodulator::setBand(double lowHz, double highHz) {
+void FmDemodulator::setBand(double lowHz, double highHz, double tiltDb, double pivotHz) {
     if (rate_ == 0)
         return;
     const double internal = outputRate();
@@ -58,6 +58,7 @@ void FmDemodulator::setBand(double lowHz, double highHz) {
     highHz = std::clamp(highHz, lowHz + 200.0, maxHighHz());
     lowHz_ = lowHz;
     highHz_ = highHz;
+    tiltDb_ = std::clamp(tiltDb, -kMaxTiltDb, kMaxTiltDb);
     // A low-pass of half the band's width, turned up to the band's middle.
     const double half = (highHz - lowHz) / 2.0, mid = (highHz + lowHz) / 2.0;
     const std::vector<double> proto =
@@ -75,6 +76,8 @@ void FmDemodulator::setBand(double lowHz, double highHz) {
         h2re_[static_cast<size_t>(pad + i)] = static_cast<float>(g[i].real());
         h2im_[static_cast<size_t>(pad + i)] = static_cast<float>(g[i].imag());
     }
+    if (tiltDb_ != 0.0)
+        equalise(half + kTransitionHz / 2.0, mid, pivotHz);
     // The noise z carries from white input: E[z[n] conj(z[n-L])] is
     // sum_k g_k conj(g_{k-L}) (k counting delays), turned by the mixer.
     double e0 = 0.0;
@@ -88,6 +91,42 @@ void FmDemodulator::setBand(double lowHz, double highHz) {
         corr_[lag] = e0 > 0.0 ? e / e0 * std::polar(1.0, -2.0 * M_PI * kCentreHz * lag / internal) : 0.0;
     }
     noiseBw_ = e0 * internal;
+}
+
+// The band filter's taps again with the inverse of the tilt across its band
+// (same length, same delay); its noise figures stay the flat band's.
+void FmDemodulator::equalise(double cutoffHz, double midHz, double pivotHz) {
+    const double internal = outputRate();
+    // Relative to the band's middle (the prototype's 0 Hz).
+    dsp::GainSlope slope;
+    slope.dbPerHz = -tiltDb_ / 1200.0;
+    slope.fromHz = kEqualiseLowHz - midHz;
+    slope.toHz = kEqualiseHighHz - midHz;
+    // 0 dB at pivotHz.
+    const double scale = 1.0 / slope.gainAt(pivotHz - midHz);
+    const std::vector<std::complex<double>> proto =
+        dsp::designSlopedLowPassOfLength(internal, cutoffHz, taps2_, kStopDb, slope);
+    const int pad = dsp::paddedTaps(taps2_) - taps2_;
+    const double w = 2.0 * M_PI * midHz / internal;
+    for (int i = 0; i < taps2_; ++i) {
+        const int delay = taps2_ - 1 - i;
+        const std::complex<double> g =
+            scale * proto[static_cast<size_t>(delay)] * std::polar(1.0, w * (delay - g2_));
+        h2re_[static_cast<size_t>(pad + i)] = static_cast<float>(g.real());
+        h2im_[static_cast<size_t>(pad + i)] = static_cast<float>(g.imag());
+    }
+}
+
+double FmDemodulator::gainAt(double hz) const {
+    // Tap i weighs the sample taps - 1 - i back.
+    const int taps = static_cast<int>(h2re_.size());
+    const std::complex<double> step = std::polar(1.0, -2.0 * M_PI * hz / outputRate());
+    std::complex<double> turn = 1.0, sum = 0.0;
+    for (int i = taps - 1; i >= 0; --i) {
+        sum += std::complex<double>(h2re_[static_cast<size_t>(i)], h2im_[static_cast<size_t>(i)]) * turn;
+        turn *= step;
+    }
+    return std::abs(sum);
 }
 
 void FmDemodulator::reset() {

@@ -56,10 +56,25 @@ public:
     // The band kept, in Hz: from lowHz to highHz (the -6 dB points lie 150 Hz
     // further out), held within what the internal rate and the mirror
     // images allow. Takes effect from the next output sample.
-    void setBand(double lowHz, double highHz);
+    //
+    // tiltDb undoes a receiver's audio response that rises by tiltDb from
+    // 1,100 to 2,300 Hz (held to kMaxTiltDb either way): the band's gain
+    // falls by as much, linear in dB between kEqualiseLowHz and
+    // kEqualiseHighHz and flat beyond, 0 dB at pivotHz. Such a response
+    // tilts the receiver's noise as it tilts the signal, so the noise comes
+    // out flat again: noiseBandwidth() and noiseCorrelation() stay those of
+    // the flat band, as the tones' own levels do at pivotHz.
+    static constexpr double kMaxTiltDb = 30.0;
+    static constexpr double kEqualiseLowHz = 900.0;
+    static constexpr double kEqualiseHighHz = 2700.0;
+    void setBand(double lowHz, double highHz, double tiltDb = 0.0, double pivotHz = 1900.0);
     void setListeningBand() { setBand(kListeningLowHz, kListeningHighHz); }
     double lowHz() const { return lowHz_; }
     double highHz() const { return highHz_; }
+    // The response the band filter undoes (0: none).
+    double tiltDb() const { return tiltDb_; }
+    // The band filter's gain at `hz` (from its taps).
+    double gainAt(double hz) const;
     // The widest band the rate allows.
     double maxHighHz() const;
 
@@ -88,6 +103,7 @@ public:
 
 private:
     void stage2(float x, std::vector<DemodSample>& out);
+    void equalise(double cutoffHz, double midHz, double pivotHz);
 
     int rate_ = 0;
     int d_ = 1;
@@ -95,6 +111,7 @@ private:
     double g2_ = 0.0; // stage-2 delay, internal samples
     int taps2_ = 0;
     double lowHz_ = kListeningLowHz, highHz_ = kListeningHighHz;
+    double tiltDb_ = 0.0;
     double noiseBw_ = 0.0;
     std::complex<double> corr_[kMaxLag + 1] = {};
     std::vector<float> h1_, h2re_, h2im_;

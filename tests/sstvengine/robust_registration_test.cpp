@@ -63,6 +63,26 @@ TEST(RobustRegistration, LinesStartWithinAPixelAtMinusThreeDb) {
     }
 }
 
+TEST(RobustRegistration, LinesStartInPlaceThroughATiltedReceiver) {
+    // A receiver whose response rises by 24 dB from 1,100 to 2,300 Hz, at
+    // 10 dB: its noise at the high tones swamps the weak sync pulses unless
+    // the tilt is undone (lines then stray by 1 to 3 pixels).
+    for (int vis : {44, 8, 95}) {
+        const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
+        SCOPED_TRACE(mode.name);
+        const Picture sent = bars(mode.width, mode.height);
+        ChannelOptions c;
+        c.snrDb = 10.0;
+        c.tiltDb = 24.0;
+        const ConditionResult r = decodeThrough(vis, c, {}, sent);
+        ASSERT_EQ(r.status.state, kFinished);
+        const double worst = worstBandShift(mode, sent, r.picture);
+        std::printf("%-10s tilted 24 dB at 10 dB: worst band %.2f px\n", std::string(mode.name).c_str(),
+                    worst);
+        EXPECT_LT(worst, 1.0);
+    }
+}
+
 TEST(RobustRegistration, ClockErrorLearntAtZeroDbAndThePictureStraight) {
     // Before the clock was learnt here, such a picture slanted by a pixel a
     // line.

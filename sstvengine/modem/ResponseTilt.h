@@ -1,0 +1,46 @@
+// The receiver's audio response across the SSTV tones, measured on a VIS
+// header: how much louder it makes 2,300 Hz than 1,100 Hz, taking the
+// response as linear in dB with frequency (a tilt).
+//
+// A receiver whose audio falls towards the low tones leaves the sync
+// (1,200 Hz) and black (1,500 Hz) weak beside the noise it lets through at
+// the high ones, though the noise at each tone is weakened as much as the
+// tone. The demodulator's band filter undoes such a tilt
+// (FmDemodulator::setBand), which gives every tone its untilted
+// signal-to-noise ratio back.
+//
+// The header holds the tones at four frequencies: the leader at 1,900 Hz,
+// the start and stop bits at 1,200 Hz, the data bits at 1,100 and 1,300 Hz.
+// Each is measured in windows of 22 ms (the same length everywhere, so a
+// small error in the tuning offset costs every tone alike): the energy at
+// its tone, less the noise there (the mean of the energies three window
+// bins either side, where the tone itself leaves nothing), over the band
+// filter's gain there. A line through their levels in dB, with a level
+// changing linearly in time beside it (a fade or a receiver's AGC moving
+// across the header would otherwise pass for a tilt, since the leader comes
+// before the bits), gives the tilt.
+#pragma once
+
+#include "modem/FmDemodulator.h"
+#include "modem/FrequencyTrack.h"
+#include "modem/VisDetector.h"
+
+namespace sstv {
+
+// Tilts smaller than this are left alone: what the header tells is no
+// surer, and a flat receiver measures within it even in deep noise.
+constexpr double kLeastTiltDb = 3.0;
+
+// The tilt in dB (the response at 2,300 Hz less that at 1,100 Hz) of the
+// header `header` whose samples `track` holds, as the band filter `demod`
+// has them now (its own response is taken off). 0 when the header's samples
+// are not all held or its low tones cannot be told from the noise.
+double measureResponseTilt(const FrequencyTrack& track, const VisHeader& header, const FmDemodulator& demod);
+
+// The signal-to-noise ratio `snr` of a tone at `pivotHz`, measured in noise
+// whose density rises by tiltDb from 1,100 to 2,300 Hz as heard through
+// the band filter `demod`, once the tilt is undone: `snr` times the noise's
+// mean density through that filter over its density at the pivot.
+double untiltedSnr(double snr, double tiltDb, const FmDemodulator& demod, double pivotHz);
+
+} // namespace sstv

@@ -1,0 +1,119 @@
+// A receiver whose audio response is tilted: the header measures the tilt,
+// and the band filter undoes it, so the picture comes out as through a flat
+// receiver at the same signal-to-noise ratio. Without that, the noise the
+// tilt lifts at the high tones swamps the weak sync and black.
+#include "modem/ResponseTilt.h"
+#include "robust_support.h"
+
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace sstv::test {
+namespace {
+
+// The tilt the header of a Martin M1 transmission measures through
+// `channel`; NaN when no header is found.
+double measuredTilt(const ChannelOptions& channel) {
+    constexpr int kVis = 44;
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(kVis))];
+    GeneratorOptions o = receiverOptions();
+    o.noiseLevel = 0.0;
+    std::vector<int16_t> sent = generateIndependently(kVis, makeTestChart(mode.width, mode.height).pixels, o);
+    // The silence, the header (0.91 s) and a little of the picture.
+    sent.resize(static_cast<size_t>(2.4 * o.rate));
+    const std::vector<int16_t> heard = receive(sent, o.rate, channel);
+    FmDemodulator demod;
+    demod.configure(channel.rate);
+    VisDetector vis;
+    vis.configure(demod.outputRate(), demod);
+    FrequencyTrack track;
+    track.setRate(demod.outputRate());
+    std::vector<DemodSample> out;
+    demod.process(heard.data(), heard.size(), out);
+    for (size_t j = 0; j < out.size(); ++j) {
+        track.push(out[j]);
+        if (vis.push(static_cast<int64_t>(j), out[j]))
+            return measureResponseTilt(track, vis.header(), demod);
+    }
+    return std::nan("");
+}
+
+TEST(ResponseTilt, TheHeaderMeasuresTheReceiversTilt) {
+    struct Case {
+        int rate;
+        double snrDb, tiltDb;
+    };
+    // Flat receivers, clean and in deep noise, measure well within the tilt
+    // that is left alone.
+    const Case cases[] = {
+        {44100, NAN, 0.0},   {44100, 0.0, 0.0},    {11025, -3.0, 0.0},
+        {22050, 10.0, 14.0}, {44100, 10.0, 24.0},  {48000, 5.0, 14.0},
+        {44100, NAN, 24.0},  {48000, 10.0, -14.0}, {8000, 10.0, -20.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << k.tiltDb << " dB tilt, SNR " << k.snrDb << " dB, " << k.rate << " Hz");
+        ChannelOptions c;
+        c.rate = k.rate;
+        c.snrDb = k.snrDb;
+        c.tiltDb = k.tiltDb;
+        const double tilt = measuredTilt(c);
+        ASSERT_FALSE(std::isnan(tilt)) << "no header";
+        std::printf("%+.0f dB tilt, SNR %.0f dB, %d Hz: measured %+.2f dB\n", k.tiltDb, k.snrDb, k.rate,
+                    tilt);
+        EXPECT_NEAR(tilt, k.tiltDb, k.tiltDb == 0.0 ? 0.5 * kLeastTiltDb : 2.0);
+    }
+}
+
+TEST(ResponseTilt, AFadeAcrossTheHeaderIsNoTilt) {
+    // The level falls by some 15 dB across the header: its low tones (after the
+    // leader) come out weaker, as a tilt would make them.
+    ChannelOptions c;
+    c.snrDb = 20.0;
+    c.fadeDepthDb = 20.0;
+    c.fadeHz = 0.5;
+    c.fadeDipSeconds = 2.0;
+    const double tilt = measuredTilt(c);
+    ASSERT_FALSE(std::isnan(tilt)) << "no header";
+    EXPECT_EQ(tilt, 0.0);
+}
+
+TEST(ResponseTilt, UndoneTiltGivesTheFlatReceiversRatio) {
+    // Noise rising by 24 dB across the listening band hides a tone at
+    // 1,900 Hz far more than flat noise of the same density there.
+    FmDemodulator demod;
+    demod.configure(44100);
+    const double snr = untiltedSnr(1.0, 24.0, demod, 1900.0);
+    EXPECT_GT(10.0 * std::log10(snr), 4.0);
+    EXPECT_LT(10.0 * std::log10(snr), 8.0);
+    EXPECT_EQ(untiltedSnr(2.0, 0.0, demod, 1900.0), 2.0);
+    // A falling tilt the other way.
+    EXPECT_GT(untiltedSnr(1.0, -24.0, demod, 1900.0), 1.0);
+}
+
+// The picture through a receiver tilted either way comes out as through a
+// flat one at the same ratio (Martin M1 36.7 dB, Robot 36 28.1 dB at
+// 10 dB); without the equaliser the 24 dB tilt gives about 20 dB.
+TEST(RobustResponse, TiltedReceiverDecodesAsAFlatOne) {
+    struct Case {
+        int vis;
+        double tiltDb, minPsnr;
+    };
+    const Case cases[] = {{44, 24.0, 33.0}, {8, 24.0, 25.5}, {60, -14.0, 33.0}};
+    for (const Case& k : cases) {
+        const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(k.vis))];
+        SCOPED_TRACE(testing::Message() << mode.name << ", " << k.tiltDb << " dB tilt");
+        ChannelOptions c;
+        c.snrDb = 10.0;
+        c.tiltDb = k.tiltDb;
+        const ConditionResult r = decodeThrough(k.vis, c);
+        ASSERT_EQ(r.status.state, kFinished);
+        std::printf("%-10s %+.0f dB tilt at 10 dB: PSNR %.2f dB\n", std::string(mode.name).c_str(), k.tiltDb,
+                    r.psnr);
+        EXPECT_GT(r.psnr, k.minPsnr);
+    }
+}
+
+} // namespace
+} // namespace sstv::test

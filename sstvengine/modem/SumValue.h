@@ -4,10 +4,10 @@
 // wander half a turn either way before black and white change places.
 #pragma once
 
+#include "dsp/FastAtan2.h"
 #include "modem/FmDemodulator.h"
 #include "modem/ModeTable.h"
 
-#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -45,26 +45,7 @@ public:
 private:
     static float value(float re, float im, float turnRe, float turnIm, float offset, float perRadian) {
         const float tr = re * turnRe - im * turnIm, ti = re * turnIm + im * turnRe;
-        return offset + perRadian * angle(ti, tr);
-    }
-    // atan2(y, x) by octant reduction and a minimax polynomial (absolute
-    // error below 1e-5 rad), without branches: every step is computed and
-    // the octant picks among them.
-    static float angle(float y, float x) {
-        const float ax = std::fabs(x), ay = std::fabs(y);
-        const float mx = std::max(ax, ay), mn = std::min(ax, ay);
-        const float z = mn / std::max(mx, 1e-30f);
-        const float z2 = z * z;
-        const float r =
-            z * (0.99997726f +
-                 z2 * (-0.33262347f +
-                       z2 * (0.19354346f + z2 * (-0.11643287f + z2 * (0.05265332f + z2 * -0.01172120f)))));
-        const float steep = 1.57079637f - r;
-        const float r1 = ay > ax ? steep : r;
-        const float back = 3.14159274f - r1;
-        const float r2 = x < 0.0f ? back : r1;
-        const float below = -r2;
-        return y < 0.0f ? below : r2;
+        return offset + perRadian * dsp::fastAtan2(ti, tr);
     }
 
     float turnRe_ = 1.0f, turnIm_ = 0.0f;

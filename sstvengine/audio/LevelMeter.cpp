@@ -41,7 +41,7 @@ void LevelMeter::process(const std::int16_t* samples, std::size_t n) {
     const int peak = std::max(currentPeak_, *std::max_element(slicePeaks_.begin(), slicePeaks_.end()));
     published_.store(peak, std::memory_order_relaxed);
     publishedAtNs_.store(clock_().count(), std::memory_order_relaxed);
-    publications_.store(++processed_, std::memory_order_release);
+    publications_.fetch_add(1, std::memory_order_release);
 }
 
 int LevelMeter::level() {

@@ -50,11 +50,11 @@ private:
     std::size_t sliceLength_ = 441;
     std::size_t sliceFill_ = 0;
     int currentPeak_ = 0;
-    std::uint64_t processed_ = 0; // calls of process(), ever
 
     std::atomic<int> published_{0};
     std::atomic<std::int64_t> publishedAtNs_{0};
-    std::atomic<std::uint64_t> publications_{0}; // = processed_, for the reader
+    // Calls of process(), ever; only the producer counts them up.
+    std::atomic<std::uint64_t> publications_{0};
 
     // Reader-only: the publication the previous reading saw.
     std::uint64_t seen_ = 0;

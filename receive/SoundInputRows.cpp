@@ -4,10 +4,6 @@
 
 namespace receive {
 
-bool isStreamingRow(const QString& text) {
-    return text.left(9) == QLatin1String(kStreamingRow);
-}
-
 std::optional<std::int64_t> streamingReceiver(const QString& text) {
     if (!isStreamingRow(text) || text.size() < 10 || text[9] != u' ') {
         return std::nullopt;

@@ -1,27 +1,26 @@
 #include "transmit/StreamingRows.h"
 
+#include "app/core/StreamingRow.h"
+
 namespace transmit {
-namespace {
-const QLatin1StringView kStreaming("Streaming");
-}
 
 StreamingRows rebuildStreamingRows(const QStringList& rows, int selected, std::int64_t count) {
     StreamingRows result;
     int keptBeforeSelected = 0;
     for (int i = 0; i < rows.size(); ++i) {
-        if (!rows[i].startsWith(kStreaming)) {
+        if (!isStreamingRow(rows[i])) {
             result.rows << rows[i];
             keptBeforeSelected += i < selected ? 1 : 0;
         }
     }
     const int kept = int(result.rows.size());
     for (std::int64_t receiver = 0; receiver < count; ++receiver) {
-        result.rows << kStreaming + u' ' + QString::number(receiver);
+        result.rows << streamingReceiverRow(receiver);
     }
     if (selected < 0 || selected >= rows.size()) {
         return result; // no row was chosen, and none is
     }
-    if (!rows[selected].startsWith(kStreaming)) {
+    if (!isStreamingRow(rows[selected])) {
         result.row = keptBeforeSelected; // a device stays chosen
         return result;
     }

@@ -8,6 +8,7 @@
 #include "app/Station.h"
 #include "app/core/FileUtils.h"
 #include "app/core/ProductInfo.h"
+#include "app/core/StreamingRow.h"
 #include "editor/panel/EditorPanel.h"
 #include "images/panel/ImagesPanel.h"
 #include "net/panel/NetPanel.h"
@@ -27,7 +28,6 @@ constexpr std::size_t kSpectrumLevels = 32768 / sizeof(double);
 // The engine describes each sound device in two blocks of this size.
 constexpr std::size_t kDeviceBlockBytes = 1024;
 
-constexpr char kStreamingRow[] = "Streaming";
 constexpr char kSetSaveDirectory[] =
     "Please set the Image Save Directory (under the File menu) so you can save your decoded images";
 

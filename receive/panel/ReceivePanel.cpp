@@ -40,7 +40,7 @@ MenuHandlers ReceivePanel::menuHandlers() {
 void ReceivePanel::close() {
     WriteToSyslogWindow(QStringLiteral("CloseUdpAudioListener"));
     context_.engine().CloseUdpAudioListener();
-    if (receive::isStreamingRow(context_.controls.SoundInputPopupMenu->currentText())) {
+    if (isStreamingRow(context_.controls.SoundInputPopupMenu->currentText())) {
         context_.neighbours().SendSdrDxMessage(context_.state.vrxChString + QStringLiteral("staud:0"));
     }
 }

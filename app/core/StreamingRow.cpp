@@ -1,0 +1,9 @@
+#include "app/core/StreamingRow.h"
+
+bool isStreamingRow(const QString& text) {
+    return text.startsWith(QLatin1StringView(kStreamingRow));
+}
+
+QString streamingReceiverRow(std::int64_t receiver) {
+    return QLatin1StringView(kStreamingRow) + u' ' + QString::number(receiver);
+}

@@ -1,7 +1,7 @@
 #include "images/TransmitGallery.h"
 
+#include "app/core/FileUtils.h"
 #include "images/ImageFiles.h"
-#include "images/gallery/CategoryFolders.h"
 #include "images/gallery/FolderListing.h"
 
 #include <QHash>

@@ -21,6 +21,14 @@ std::optional<QFileInfo> TryToOpenNativePath(const QString& path) {
     return item;
 }
 
+std::optional<QFileInfo> existingFolder(const QString& nativePath) {
+    std::optional<QFileInfo> folder = TryToOpenNativePath(nativePath);
+    if (!folder || !folder->exists() || !folder->isDir()) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
 namespace {
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)

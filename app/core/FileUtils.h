@@ -1,5 +1,5 @@
 // Small file services shared by the subsystems: turning a stored path into a
-// file item, and moving a file to the user's Trash.
+// file or folder item, and moving a file to the user's Trash.
 #pragma once
 
 #include <QFileInfo>
@@ -11,6 +11,9 @@
 // Never touches the file system: callers test existence themselves, and the
 // item does not cache, so each test sees the disk as it is then.
 std::optional<QFileInfo> TryToOpenNativePath(const QString& path);
+
+// The folder at a stored native path when it is one now; none otherwise.
+std::optional<QFileInfo> existingFolder(const QString& nativePath);
 
 // Moves the file into the platform's Trash (the freedesktop Trash on Linux),
 // where the user can restore it; a file is never deleted for good. Nothing

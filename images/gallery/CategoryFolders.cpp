@@ -12,14 +12,6 @@ namespace {
 constexpr int kShortestTag = 4;
 }
 
-std::optional<QFileInfo> existingFolder(const QString& nativePath) {
-    std::optional<QFileInfo> folder = TryToOpenNativePath(nativePath);
-    if (!folder || !folder->exists() || !folder->isDir()) {
-        return std::nullopt;
-    }
-    return folder;
-}
-
 std::optional<QList<CategoryFolder>> categoryFolders(const QString& prefsCategoriesDirectory) {
     const std::optional<QFileInfo> folder = existingFolder(prefsCategoriesDirectory);
     if (!folder) {

@@ -42,7 +42,4 @@ std::optional<QList<CategoryMenuEntry>> categoryMenuEntries(const QString& prefs
 // The folder an entry's tag names, or none: a tag under 4 characters, or no folder there now.
 std::optional<QFileInfo> categoryTagFolder(const QString& tag);
 
-// The folder at a stored native path when it is one now; none otherwise.
-std::optional<QFileInfo> existingFolder(const QString& nativePath);
-
 } // namespace images

@@ -1,6 +1,6 @@
 #include "images/gallery/DeleteSavedImages.h"
 
-#include "images/gallery/CategoryFolders.h"
+#include "app/core/FileUtils.h"
 
 #include <QDir>
 #include <QFile>

@@ -242,7 +242,7 @@ void pngWarning(png_structp, png_const_charp) {}
 // (Format_RGB32) row by row as it is read. The caller owns it, so that readPng's frame holds no object that
 // the jump back from an error would skip.
 struct PngReading {
-    int denominator = 1; // the reduction asked for
+    int minLines = std::numeric_limits<int>::max(); // the lines asked for: reduce no further
     QImage picture;
     QSize fullSize;
     bool alpha = false;
@@ -303,9 +303,10 @@ bool readPng(PngSource& source, PngReading& reading) {
     }
     reading.fullSize = QSize(int(width), int(height));
     reading.alpha = alpha;
-    if (reading.denominator > 1 && !alpha && passes == 1) {
+    const int denominator = reductionForHeight(int(height), reading.minLines);
+    if (denominator > 1 && !alpha && passes == 1) {
         // Each row is averaged into the reduced picture as soon as it is read.
-        reading.reducer.emplace(reading.fullSize, reading.denominator);
+        reading.reducer.emplace(reading.fullSize, denominator);
         reading.row.resize(rowBytes);
         if (!reading.reducer->isValid()) {
             png_destroy_read_struct(&png, &info, nullptr);
@@ -421,14 +422,7 @@ std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int min
     }
     PngSource source{reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()), 0};
     PngReading reading;
-    // The height sits at a fixed place of the header chunk, which libpng checks when it reads it.
-    constexpr int kHeightOffset = 20;
-    if (bytes.size() >= kHeightOffset + 4) {
-        const auto* h = reinterpret_cast<const unsigned char*>(bytes.constData()) + kHeightOffset;
-        const quint32 height = quint32(h[0]) << 24 | quint32(h[1]) << 16 | quint32(h[2]) << 8 | quint32(h[3]);
-        reading.denominator =
-            height <= quint32(kMaxImageSide) ? reductionForHeight(int(height), minLines) : 1;
-    }
+    reading.minLines = minLines;
     if (!readPng(source, reading)) {
         return std::nullopt;
     }

@@ -15,12 +15,12 @@
 #include "ui/windows/WindowFonts.h"
 #include "widgets/ControlEvents.h"
 #include "widgets/ControlValue.h"
+#include "widgets/WarningBox.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSignalBlocker>
 
 namespace {
@@ -155,14 +155,8 @@ void SavePorts::reportSaveFailure(images::SaveTrigger trigger, const QFileInfo& 
         station_.receive().controls().IgnoredVisLabel->setText(QStringLiteral("Image not saved: ") + reason);
         return;
     }
-    // Modal to the main window but without a loop of its own: the handler that saved returns, and
-    // the box goes when it is answered or the window closes.
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("The image could not be saved"),
-                        QMessageBox::Ok, &station_.window());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setInformativeText(QDir::toNativeSeparators(file.filePath()) + QStringLiteral("\n") + reason);
-    box->open();
+    openWarningBox(&station_.window(), QStringLiteral("The image could not be saved"),
+                   QDir::toNativeSeparators(file.filePath()) + QStringLiteral("\n") + reason);
 }
 
 void SavePorts::WriteToSyslogWindow(const QString& line) {

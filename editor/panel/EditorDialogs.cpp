@@ -1,9 +1,10 @@
 #include "editor/panel/EditorDialogs.h"
 
+#include "widgets/WarningBox.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPointer>
 
 namespace editor {
@@ -30,14 +31,7 @@ EditorDialogs EditorDialogs::forWindow(QWidget* window) {
         const QColor colour = QColorDialog::getColor(start, parent, prompt);
         return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
     };
-    d.warn = [parent](const QString& text, const QString& details) {
-        // Modal to the window but without a loop of its own: the handler returns, and the box goes
-        // when it is answered or the window closes.
-        auto* box = new QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, parent);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setInformativeText(details);
-        box->open();
-    };
+    d.warn = [parent](const QString& text, const QString& details) { openWarningBox(parent, text, details); };
     d.shiftIsDown = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
     return d;
 }

@@ -1,5 +1,7 @@
 #include "images/panel/QtGalleryDialogs.h"
 
+#include "widgets/WarningBox.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -42,12 +44,7 @@ bool QtGalleryDialogs::confirm(const QString& question) {
 }
 
 void QtGalleryDialogs::showProblem(const QString& text, const QString& details) {
-    // Without a loop of its own: the command that failed returns, and the box goes when answered.
-    auto* box = new QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok,
-                                QApplication::activeWindow());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setInformativeText(details);
-    box->open();
+    openWarningBox(QApplication::activeWindow(), text, details);
 }
 
 } // namespace images

@@ -1,9 +1,10 @@
 #include "net/panel/ImageHostUploadControl.h"
 
+#include "widgets/WarningBox.h"
+
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QMessageBox>
 
 ImageHostUploadControl::ImageHostUploadControl(net::ImageHostNeighbours& neighbours,
                                                net::ImageHostEndpoint endpoint, QWidget& window)
@@ -44,10 +45,5 @@ void ImageHostUploadControl::UploadToImgur_Finished(const QString& link) {
 }
 
 void ImageHostUploadControl::showFailure() {
-    // Modal to the main window without a loop of its own: the handler returns, and the box goes when
-    // it is answered or the window closes.
-    auto* box = new QMessageBox(QMessageBox::Warning, QString(),
-                                QStringLiteral("The image could not be uploaded"), QMessageBox::Ok, &window_);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    openWarningBox(&window_, QStringLiteral("The image could not be uploaded"));
 }

@@ -6,13 +6,13 @@
 #include "engine/SstvEngineApi.h"
 #include "receive/panel/ReceiveContext.h"
 #include "widgets/ControlValue.h"
+#include "widgets/WarningBox.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace receive {
 namespace {
@@ -100,14 +100,10 @@ void AudioFileControl::readEnded(const QString& file, const QString& problem) {
         context_.state.audioFileName.clear(); // a refused block names no file on the status lines
     }
     WriteToSyslogWindow(native(file) + QStringLiteral(" is not decoded: ") + problem);
-    // Modal to the main window but without a loop of its own, like every other warning of the window.
-    auto* box = new QMessageBox(
-        QMessageBox::Warning, QString(),
+    openWarningBox(
+        &context_.window,
         QStringLiteral("The audio file \u201C%1\u201D cannot be decoded.").arg(QFileInfo(file).fileName()),
-        QMessageBox::Ok, &context_.window);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setInformativeText(problem + QStringLiteral("\n") + native(file));
-    box->open();
+        problem + QStringLiteral("\n") + native(file));
 }
 
 QString AudioFileControl::ConvertFromMp3ToWave(const QString& file, QString* problem) {

@@ -1,6 +1,5 @@
-// A file the user chose that could not be used: a warning naming the file and the reason, modal to
-// the window but without an event loop of its own, so the handler that found the problem returns
-// at once and the box goes when it is answered or the window closes.
+// A file the user chose that could not be used: the window's non-blocking warning, naming the file
+// and the reason under the text.
 #pragma once
 
 #include <QString>

@@ -3,9 +3,9 @@
 #include "app/core/AppSettings.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
+#include "widgets/WarningBox.h"
 
 #include <QComboBox>
-#include <QMessageBox>
 #include <QToolButton>
 #include <array>
 
@@ -67,13 +67,8 @@ void SerialPttControl::serialPopup_Change() {
     // The radio control talks through the same port: the new one, or none once the old is released.
     civ_.serialPortOpened(line_.port());
     if (opened == PttLine::Opened::Failed) {
-        // Modal to the window but without a loop of its own, like the window's other warnings.
-        auto* box =
-            new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromLatin1(kFailureToOpen) + text,
-                            QMessageBox::Ok, menu->window());
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::WindowModal);
-        box->open();
+        openWarningBox(menu->window(), QString::fromLatin1(kFailureToOpen) + text, QString(),
+                       QMessageBox::NoIcon);
     }
 }
 

@@ -3,11 +3,10 @@
 // program of the tests hears them and no real SDR program or other test does, and fake serial ports.
 #include "SdrTestSupport.h"
 #include "app/App.h"
+#include "testengine/StationTestApplication.h"
 
-#include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -36,33 +35,20 @@ std::vector<std::int64_t> freePorts(int count) {
     return ports;
 }
 
-class RadioApplication : public ::testing::Environment {
+class RadioApplication : public testengine::StationTestApplication {
 public:
-    void SetUp() override {
-        folder_ = std::make_unique<QTemporaryDir>();
-        App::Paths paths;
+    RadioApplication() : StationTestApplication("tests_radio", false) {}
+
+protected:
+    void adjustPaths(App::Paths& paths) override {
         paths.engineLibrary = QStringLiteral(STATION_FRAMEWORKS_DIR "/libSstvEngine.so");
-        paths.prefs.besideProgram = folder_->filePath(QStringLiteral("bin/Orvik SSTV Prefs"));
-        paths.prefs.userConfig = folder_->filePath(QStringLiteral("config/Orvik SSTV Prefs"));
-        paths.resourcesFolder = folder_->filePath(QStringLiteral("Resources"));
-        paths.sftpKnownHosts = folder_->filePath(QStringLiteral("config/sftp_known_hosts"));
         const std::vector<std::int64_t> ports = freePorts(3);
         paths.sdrDxPorts = {ports[0], ports[1], ports[2]};
         paths.serialPorts = radio_test::serialPorts(); // never the machine's own ports
-        app_ = std::make_unique<App>(argc_, argv_, paths);
-        app_->engine().CreateSstvBackgroundThread(); // as the program starts it, before the window
     }
-    void TearDown() override {
-        app_.reset();
-        folder_.reset();
+    void started(App& app) override {
+        app.engine().CreateSstvBackgroundThread(); // as the program starts it, before the window
     }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "tests_radio";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<App> app_;
 };
 
 [[maybe_unused]] ::testing::Environment* const kEnvironment =

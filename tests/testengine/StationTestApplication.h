@@ -2,7 +2,8 @@
 // after the last, while Qt's own statics are still alive (a function-local static would be destroyed
 // after them, at exit, and crash there). It runs on the test engine with its preferences in a private
 // folder, so nothing is read from or written to the user's files, lists no serial port, and sends its
-// status messages to the loopback address, so no test ever broadcasts.
+// status messages to the loopback address, so no test ever broadcasts. A test folder that needs
+// more (the real engine, other ports) derives and overrides the two hooks.
 #pragma once
 
 #include "app/App.h"
@@ -39,13 +40,21 @@ public:
         paths.resourcesFolder = folder_->filePath(QStringLiteral("Resources"));
         paths.sftpKnownHosts = folder_->filePath(QStringLiteral("config/sftp_known_hosts"));
         paths.statusDestination = test_support::loopbackStatusDestination;
+        adjustPaths(paths);
         argv_[0] = name_.data();
         app_ = std::make_unique<App>(argc_, argv_, paths);
+        started(*app_);
     }
     void TearDown() override {
         app_.reset();
         folder_.reset();
     }
+
+protected:
+    // Before the application object is made: its files and services.
+    virtual void adjustPaths(App::Paths&) {}
+    // Once it is made.
+    virtual void started(App&) {}
 
 private:
     std::string name_;

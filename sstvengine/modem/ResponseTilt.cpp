@@ -3,6 +3,7 @@
 #include "modem/ModeTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -36,19 +37,50 @@ struct Window {
     double energy = 0.0, noiseBelow = 0.0, noiseAbove = 0.0;
 };
 
-// A line through (x, y) weighted by w: its slope, or NaN when x does not
-// spread.
-double slopeOf(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& w) {
-    double sw = 0.0, sx = 0.0, sy = 0.0;
-    for (size_t i = 0; i < x.size(); ++i)
-        sw += w[i], sx += w[i] * x[i], sy += w[i] * y[i];
-    if (!(sw > 0.0))
-        return std::nan("");
-    const double mx = sx / sw, my = sy / sw;
-    double sxx = 0.0, sxy = 0.0;
-    for (size_t i = 0; i < x.size(); ++i)
-        sxx += w[i] * (x[i] - mx) * (x[i] - mx), sxy += w[i] * (x[i] - mx) * (y[i] - my);
-    return sxx > 0.0 ? sxy / sxx : std::nan("");
+// Weighted least squares: the coefficients of the columns of x that best
+// give y, each row weighted by w, and each coefficient's variance for rows
+// whose variance is 1 / w. Not `ok` when the columns do not spread.
+template <size_t K> struct Fit {
+    std::array<double, K> coef{}, var{};
+    bool ok = false;
+};
+
+template <size_t K>
+Fit<K> leastSquares(const std::vector<std::array<double, K>>& x, const std::vector<double>& y,
+                    const std::vector<double>& w) {
+    // The normal equations, [A | b | I] reduced to [I | coef | A^-1].
+    std::array<std::array<double, 2 * K + 1>, K> m{};
+    for (size_t r = 0; r < x.size(); ++r)
+        for (size_t i = 0; i < K; ++i) {
+            for (size_t j = 0; j < K; ++j)
+                m[i][j] += w[r] * x[r][i] * x[r][j];
+            m[i][K] += w[r] * x[r][i] * y[r];
+        }
+    for (size_t i = 0; i < K; ++i)
+        m[i][K + 1 + i] = 1.0;
+    Fit<K> fit;
+    for (size_t c = 0; c < K; ++c) {
+        size_t pivot = c;
+        for (size_t r = c + 1; r < K; ++r)
+            if (std::fabs(m[r][c]) > std::fabs(m[pivot][c]))
+                pivot = r;
+        if (!(std::fabs(m[pivot][c]) > 1e-12))
+            return fit;
+        std::swap(m[c], m[pivot]);
+        const double d = m[c][c];
+        for (double& v : m[c])
+            v /= d;
+        for (size_t r = 0; r < K; ++r)
+            if (r != c) {
+                const double f = m[r][c];
+                for (size_t k = 0; k < 2 * K + 1; ++k)
+                    m[r][k] -= f * m[c][k];
+            }
+    }
+    for (size_t i = 0; i < K; ++i)
+        fit.coef[i] = m[i][K], fit.var[i] = m[i][K + 1 + i];
+    fit.ok = true;
+    return fit;
 }
 
 } // namespace
@@ -99,9 +131,13 @@ double measureResponseTilt(const FrequencyTrack& track, const VisHeader& header,
         if (count[t] > 0.0)
             noise[t] = std::sqrt(below[t] * above[t]) / count[t];
 
-    // Each window's tone level in dB, weighted by how sure it is (an energy
-    // against its noise's, r = S / N, measures S to about sqrt(2r + 1) / r).
-    std::vector<double> hz, ms, db, weight;
+    // Each window's tone level in dB, weighted by the inverse of its
+    // variance: an energy against its noise's, r = S / N, measures S to
+    // about sqrt(2r + 1) / r, that is 10 / ln 10 times as much in dB.
+    constexpr double kDbPerNeper = 10.0 / M_LN10;
+    std::vector<std::array<double, 2>> line;
+    std::vector<std::array<double, 4>> steady;
+    std::vector<double> db, weight;
     double lowWeight = 0.0;
     for (const Window& w : windows) {
         const double nz = noise[w.tone];
@@ -109,34 +145,31 @@ double measureResponseTilt(const FrequencyTrack& track, const VisHeader& header,
         const double r = nz > 0.0 ? s / nz : 1e4;
         if (!(r > 0.5))
             continue;
-        hz.push_back(w.hz);
-        ms.push_back(w.ms);
         db.push_back(10.0 * std::log10(s));
-        weight.push_back(std::min(100.0, r * r / (2.0 * r + 1.0)));
-        if (w.tone != 0)
+        weight.push_back(std::min(100.0, r * r / (2.0 * r + 1.0)) / (kDbPerNeper * kDbPerNeper));
+        const bool leader = w.tone == 0;
+        if (!leader)
             lowWeight += weight.back();
+        line.push_back({1.0, w.hz - kLeaderHz - off});
+        // Its own level for the leader and for the low tones, a slope across
+        // the low tones, and a level moving in time (s) across them all.
+        steady.push_back(
+            {leader ? 1.0 : 0.0, leader ? 0.0 : 1.0, leader ? 0.0 : w.hz - kSyncHz - off, w.ms / 1000.0});
     }
     // Too few low tones above their noise to tell.
-    if (lowWeight < 2.0)
+    if (lowWeight * kDbPerNeper * kDbPerNeper < 2.0)
         return 0.0;
-
-    // A steady level: the leader's own trend and the start bit's against the
-    // stop bit's, both at one frequency, over the header's 300 ms.
-    std::vector<double> lx, ly, lw;
-    double syncDb[2] = {std::nan(""), std::nan("")};
-    for (size_t i = 0; i < db.size(); ++i) {
-        if (hz[i] == kLeaderHz + off)
-            lx.push_back(ms[i]), ly.push_back(db[i]), lw.push_back(weight[i]);
-        else if (hz[i] == kSyncHz + off)
-            syncDb[ms[i] < 150.0 ? 0 : 1] = db[i];
-    }
-    const double leaderTrend = slopeOf(lx, ly, lw) * 300.0;
-    if (!(std::fabs(leaderTrend) <= kUnsteadyDb))
+    // A steady level: the leader's and the low tones' levels moving in time,
+    // each within itself, by no more than kUnsteadyDb over the header's
+    // 300 ms, unless the noise makes such a move as likely as not.
+    const Fit<4> moving = leastSquares(steady, db, weight);
+    if (!moving.ok)
         return 0.0;
-    if (std::fabs(syncDb[1] - syncDb[0]) > kUnsteadyDb)
+    const double moved = std::fabs(moving.coef[3]) * 0.3, spread = 2.0 * std::sqrt(moving.var[3]) * 0.3;
+    if (moved > kUnsteadyDb + spread)
         return 0.0;
-    const double perHz = slopeOf(hz, db, weight);
-    return std::isfinite(perHz) ? perHz * (kWhiteHz - kVisOneHz) : 0.0;
+    const Fit<2> tilt = leastSquares(line, db, weight);
+    return tilt.ok ? tilt.coef[1] * (kWhiteHz - kVisOneHz) : 0.0;
 }
 
 double untiltedSnr(double snr, double tiltDb, const FmDemodulator& demod, double pivotHz) {

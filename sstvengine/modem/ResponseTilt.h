@@ -15,10 +15,11 @@
 // small error in the tuning offset costs every tone alike): the energy at
 // its tone, less the noise there (the mean of the energies three window
 // bins either side, where the tone itself leaves nothing), over the band
-// filter's gain there. A line through their levels in dB, with a level
-// changing linearly in time beside it (a fade or a receiver's AGC moving
-// across the header would otherwise pass for a tilt, since the leader comes
-// before the bits), gives the tilt.
+// filter's gain there. A line through their levels in dB, each weighted by
+// its signal-to-noise ratio, gives the tilt. The leader comes before the
+// bits, so a fade or a receiver's AGC moving across the header would pass
+// for a tilt: a header whose level clearly moves in time (within the leader,
+// or across the low tones) measures nothing.
 #pragma once
 
 #include "modem/FmDemodulator.h"

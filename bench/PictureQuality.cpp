@@ -65,34 +65,4 @@ double ssim(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int 
     return sum / static_cast<double>(x.size());
 }
 
-double rowShift(const std::vector<uint32_t>& sent, const std::vector<uint32_t>& got, int width, int y0, int y1,
-                int reach) {
-    std::vector<double> err;
-    int best = 0;
-    for (int s = -reach; s <= reach; ++s) {
-        double e = 0.0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = reach; x < width - reach; ++x) {
-                const uint32_t p = sent[static_cast<size_t>(y) * kStride + x];
-                const uint32_t q = got[static_cast<size_t>(y) * kStride + x + s];
-                for (int c = 0; c < 24; c += 8) {
-                    const double d = double((p >> c) & 0xFF) - double((q >> c) & 0xFF);
-                    e += d * d;
-                }
-            }
-        err.push_back(e);
-        if (e < err[static_cast<size_t>(best)])
-            best = s + reach;
-    }
-    double shift = best - reach;
-    if (best > 0 && best + 1 < static_cast<int>(err.size())) {
-        const double l = err[static_cast<size_t>(best - 1)], m = err[static_cast<size_t>(best)],
-                     r = err[static_cast<size_t>(best + 1)];
-        const double den = l - 2 * m + r;
-        if (den > 0)
-            shift += 0.5 * (l - r) / den;
-    }
-    return shift;
-}
-
 } // namespace bench

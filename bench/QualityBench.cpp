@@ -141,12 +141,7 @@ Row measure(const sstv::ModeSpec& mode, const ChannelCase& channel, const bench:
     // sharp edges, where the chart's smooth gradients leave the shift of a
     // band of rows to the noise (in strong noise, a pixel or two whatever
     // the placement).
-    Picture bars;
-    for (int y = 0; y < mode.height; ++y)
-        for (int x = 0; x < mode.width; ++x) {
-            const uint32_t v = (x / 20) % 2 ? 230u : 25u;
-            bars.pixels[static_cast<size_t>(y) * sstv::test::kBitmapWidth + x] = 0xFF000000u | v << 16 | v << 8 | v;
-        }
+    const Picture bars{sstv::test::greyBars(mode.width, mode.height)};
     const Picture barsCarried = sstv::test::modeView(mode, bars);
     const Decoded barsGot = decode(heard(mode, bars, channel, 5678, c), c.rate);
     constexpr int kBand = 16;

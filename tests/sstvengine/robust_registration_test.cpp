@@ -10,17 +10,6 @@ namespace {
 
 constexpr int kModes[] = {44, 60, 8, 95}; // Martin M1, Scottie S1, Robot 36, PD120
 
-// Grey bars 20 pixels wide: every row has sharp edges to place it by.
-Picture bars(int width, int height) {
-    Picture p;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint32_t v = (x / 20) % 2 ? 230u : 25u;
-            p.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = 0xFF000000u | (v << 16) | (v << 8) | v;
-        }
-    return p;
-}
-
 // The largest horizontal shift of any band of 16 rows against what was sent.
 double worstBandShift(const ModeSpec& mode, const Picture& sent, const Picture& got) {
     const Picture carried = modeView(mode, sent);
@@ -37,7 +26,7 @@ TEST(RobustRegistration, CleanLinesStartExactlyInPlace) {
     for (int vis : kModes) {
         const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
         SCOPED_TRACE(mode.name);
-        const Picture sent = bars(mode.width, mode.height);
+        const Picture sent{greyBars(mode.width, mode.height)};
         const ConditionResult r = decodeThrough(vis, ChannelOptions{}, {}, sent);
         ASSERT_EQ(r.status.state, kFinished);
         EXPECT_LT(worstBandShift(mode, sent, r.picture), 0.1);
@@ -52,7 +41,7 @@ TEST(RobustRegistration, LinesStartWithinAPixelAtMinusThreeDb) {
     for (int vis : {44, 60, 95}) {
         const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
         SCOPED_TRACE(mode.name);
-        const Picture sent = bars(mode.width, mode.height);
+        const Picture sent{greyBars(mode.width, mode.height)};
         ChannelOptions c;
         c.snrDb = -3.0;
         const ConditionResult r = decodeThrough(vis, c, {}, sent);
@@ -70,7 +59,7 @@ TEST(RobustRegistration, LinesStartInPlaceThroughATiltedReceiver) {
     for (int vis : {44, 8, 95}) {
         const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
         SCOPED_TRACE(mode.name);
-        const Picture sent = bars(mode.width, mode.height);
+        const Picture sent{greyBars(mode.width, mode.height)};
         ChannelOptions c;
         c.snrDb = 10.0;
         c.tiltDb = 24.0;
@@ -88,7 +77,7 @@ TEST(RobustRegistration, ClockErrorLearntAtZeroDbAndThePictureStraight) {
     // line.
     for (int vis : kModes) {
         const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
-        const Picture sent = bars(mode.width, mode.height);
+        const Picture sent{greyBars(mode.width, mode.height)};
         for (double ppm : {-1000.0, 1000.0}) {
             SCOPED_TRACE(testing::Message() << mode.name << " " << ppm << " ppm");
             ChannelOptions c;

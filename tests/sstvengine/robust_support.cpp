@@ -1,7 +1,5 @@
 #include "robust_support.h"
 
-#include <cmath>
-
 namespace sstv::test {
 
 GeneratorOptions receiverOptions() {
@@ -53,32 +51,7 @@ ConditionResult decodeThrough(int vis, const ChannelOptions& channel,
 }
 
 double bandShift(const Picture& sent, const Picture& got, int width, int y0, int y1) {
-    // Best horizontal shift in whole pixels, refined by a parabola through
-    // the squared differences either side.
-    double best = 0.0, bestErr = 1e300;
-    std::vector<double> err;
-    for (int s = -8; s <= 8; ++s) {
-        double e = 0.0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = 10; x < width - 10; ++x) {
-                const uint32_t p = sent.at(x, y), q = got.at(x + s, y);
-                for (int c = 0; c < 24; c += 8) {
-                    const double d = double((p >> c) & 0xFF) - double((q >> c) & 0xFF);
-                    e += d * d;
-                }
-            }
-        err.push_back(e);
-        if (e < bestErr)
-            bestErr = e, best = s;
-    }
-    const int i = static_cast<int>(best) + 8;
-    if (i > 0 && i < 16) {
-        const double a = err[i - 1], b = err[i], c = err[i + 1];
-        const double den = a - 2 * b + c;
-        if (den > 0)
-            best += 0.5 * (a - c) / den;
-    }
-    return best;
+    return rowShift(sent.pixels, got.pixels, width, y0, y1, 8, 10);
 }
 
 double slantPixels(const Picture& sent, const Picture& got, int width, int height) {

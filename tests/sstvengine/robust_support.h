@@ -5,6 +5,7 @@
 
 #include "modem_test_support.h"
 #include "signal/IndependentGenerator.h"
+#include "signal/PictureMeasures.h"
 #include "signal/ReceiverChannel.h"
 
 #include <functional>

@@ -18,6 +18,8 @@ constexpr int kCleanQuality = 2400;      // a wrong parity bit is forgiven above
 constexpr double kColourSlack = 150.0;   // Hz coloured noise may pull a lag product's frequency
 constexpr double kMissCap = 400.0;       // Hz a segment's miss counts for at most in the quality
 constexpr double kBitsSlack = 4.0;       // the data bits may be this much weaker than the leader
+constexpr double kLeaderContrast = 2.0;  // the leader's tone over its neighbourhood, in energy
+constexpr double kLeaderSearch = 64.0;   // Hz about the leader's coarse tone its exact one is sought
 
 } // namespace
 
@@ -77,6 +79,12 @@ void VisDetector::configure(double rate, const FmDemodulator& demod) {
     for (int i = 0; i < 8; ++i)
         set(2 + i, 30.0 + 30.0 * i, 60.0 + 30.0 * i, 4.0);
     set(10, 270.0, 300.0, 4.0);
+    // The band signal spans less than 2 kHz (its filter's edges at most
+    // 900 Hz either side of the centre): a sample every 1/2,700 s keeps it.
+    binStride_ = std::max(1, static_cast<int>(rate / 2700.0));
+    for (int k = 0; k < kBins; ++k)
+        binStep_[k] = std::polar(1.0, -2.0 * M_PI * (kBinLowHz + kBinStepHz * k - FmDemodulator::kCentreHz) *
+                                          binStride_ / rate);
     corrLag_ = demod.noiseCorrelation(lag_);
     noiseBw_ = demod.noiseBandwidth();
     size_t n = 1;
@@ -87,6 +95,17 @@ void VisDetector::configure(double rate, const FmDemodulator& demod) {
     zIm_.assign(n, 0.0f);
     for (auto* v : {&pRe_, &pIm_, &pMag_, &pMag2_})
         v->assign(n, 0.0);
+    size_t rows = 1;
+    while (rows < static_cast<size_t>(rate * 1.2 / binStride_))
+        rows <<= 1;
+    binMask_ = rows - 1;
+    binSums_.assign(rows * kBins, {});
+    blockRows_ = std::max(1, static_cast<int>(std::lround(rate / binStride_ / 100.0)));
+    size_t blocks = 1;
+    while (blocks < static_cast<size_t>(rate * 1.2 / binStride_ / blockRows_) + 2)
+        blocks <<= 1;
+    blockMask_ = blocks - 1;
+    blockSums_.assign(blocks * kBins, 0.0);
     reset();
 }
 
@@ -95,6 +114,9 @@ void VisDetector::reset() {
     std::fill(zIm_.begin(), zIm_.end(), 0.0f);
     for (auto* v : {&pRe_, &pIm_, &pMag_, &pMag2_})
         std::fill(v->begin(), v->end(), 0.0);
+    std::fill(binSums_.begin(), binSums_.end(), std::complex<double>{});
+    std::fill(blockSums_.begin(), blockSums_.end(), 0.0);
+    std::fill(std::begin(binTurn_), std::end(binTurn_), std::complex<double>{1.0, 0.0});
     last_ = -1;
     nextStep_ = 0.0;
     pending_ = {};
@@ -110,6 +132,92 @@ VisDetector::Sums VisDetector::sums(int64_t a, int64_t b) const {
     const size_t x = static_cast<size_t>(b) & mask_, y = static_cast<size_t>(a) & mask_;
     return {pRe_[x] - pRe_[y], pIm_[x] - pIm_[y], pMag_[x] - pMag_[y], pMag2_[x] - pMag2_[y],
             static_cast<double>(b - a)};
+}
+
+void VisDetector::pushBins(int64_t j, const DemodSample& s) {
+    if (j % binStride_ != 0)
+        return;
+    const int64_t n = j / binStride_;
+    // Rows before the stream's first hold zeros (reset()), the prefix sums'
+    // start.
+    const std::complex<double>* prev = binRow((n - 1) * binStride_);
+    std::complex<double>* row = &binSums_[(static_cast<size_t>(n) & binMask_) * kBins];
+    const double zr = s.re, zi = s.im;
+    for (int k = 0; k < kBins; ++k) {
+        const double tr = binTurn_[k].real(), ti = binTurn_[k].imag();
+        const double sr = binStep_[k].real(), si = binStep_[k].imag();
+        row[k] = {prev[k].real() + zr * tr - zi * ti, prev[k].imag() + zr * ti + zi * tr};
+        binTurn_[k] = {tr * sr - ti * si, tr * si + ti * sr};
+    }
+    if ((n & 4095) == 0) {
+        for (auto& turn : binTurn_)
+            turn /= std::abs(turn);
+    }
+    // A block ends: its energy near each bin joins the blocks' sums.
+    if (n % blockRows_ == 0) {
+        const int64_t m = n / blockRows_;
+        const std::complex<double>* start = binRow((n - blockRows_) * binStride_);
+        const double* before = &blockSums_[(static_cast<size_t>(m - 1) & blockMask_) * kBins];
+        double* sum = &blockSums_[(static_cast<size_t>(m) & blockMask_) * kBins];
+        for (int k = 0; k < kBins; ++k)
+            sum[k] = before[k] + std::norm(row[k] - start[k]);
+    }
+}
+
+// The bins' prefix sums through the kept sample at or before track sample j.
+const std::complex<double>* VisDetector::binRow(int64_t j) const {
+    return &binSums_[(static_cast<size_t>(j / binStride_) & binMask_) * kBins];
+}
+
+// The energies near bins [from, to] of samples (a, b], summed over `pieces`
+// windows that share the span (the narrower they are, the wider the band
+// each one takes in), added to e[from..to].
+void VisDetector::binEnergies(int64_t a, int64_t b, int pieces, int from, int to, double* e) const {
+    const std::complex<double>* prev = binRow(a);
+    for (int p = 1; p <= pieces; ++p) {
+        const std::complex<double>* row = binRow(a + (b - a) * p / pieces);
+        for (int k = from; k <= to; ++k)
+            e[k] += std::norm(row[k] - prev[k]);
+        prev = row;
+    }
+}
+
+// The leader's tone by its energy in blocks of about 10 ms (whose bins' main lobes
+// reach the next bin): the bin within the offsets' range that collects the
+// most, placed between it and its stronger neighbour by their ratio (for a
+// tone d bins from the stronger one, sqrt(weaker / stronger) = d / (1 - d)).
+// Its contrast is its energy over that of the bins 200 to 300 Hz away: a
+// tone against the noise in its own neighbourhood, whatever the receiver's
+// response does to the noise further off.
+VisDetector::CoarseLeader VisDetector::coarseLeader(int64_t a, int64_t b) const {
+    const int lo = static_cast<int>(std::floor((kCentre - kMaxOffset - kBinLowHz) / kBinStepHz));
+    const int hi = static_cast<int>(std::ceil((kCentre + kMaxOffset - kBinLowHz) / kBinStepHz));
+    const int from = std::max(0, lo - 3), to = std::min(kBins - 1, hi + 3);
+    // The blocks that lie wholly within (a, b].
+    const int64_t first = (a / binStride_ + blockRows_ - 1) / blockRows_, last = b / binStride_ / blockRows_;
+    const double* before = &blockSums_[(static_cast<size_t>(first) & blockMask_) * kBins];
+    const double* through = &blockSums_[(static_cast<size_t>(last) & blockMask_) * kBins];
+    double e[kBins] = {};
+    for (int k = from; k <= to; ++k)
+        e[k] = through[k] - before[k];
+    int peak = lo;
+    for (int k = lo + 1; k <= hi; ++k)
+        if (e[k] > e[peak])
+            peak = k;
+    CoarseLeader leader;
+    if (!(e[peak] > 0.0))
+        return leader;
+    const int side = e[peak + 1] > e[peak - 1] ? 1 : -1;
+    const double r = std::sqrt(e[peak + side] / e[peak]);
+    leader.offset = kBinLowHz + kBinStepHz * (peak + side * r / (1.0 + r)) - kCentre;
+    double around = 0.0;
+    int count = 0;
+    for (int k = from; k <= to; ++k) {
+        if (std::abs(k - peak) >= 2 && std::abs(k - peak) <= 3)
+            around += e[k], ++count;
+    }
+    leader.contrast = around > 0.0 ? e[peak] * count / around : 1e12;
+    return leader;
 }
 
 bool VisDetector::push(int64_t j, const DemodSample& s) {
@@ -133,6 +241,7 @@ bool VisDetector::push(int64_t j, const DemodSample& s) {
     pIm_[at] = (first ? 0.0 : pIm_[prev]) + il;
     pMag_[at] = (first ? 0.0 : pMag_[prev]) + pw;
     pMag2_[at] = (first ? 0.0 : pMag2_[prev]) + pw * pw;
+    pushBins(j, s);
     last_ = j;
     if (first)
         nextStep_ = static_cast<double>(j) + ms(640);
@@ -231,45 +340,51 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
                kCentre;
     };
     const double startNominal = 1200.0 - kCentre;
-    measure(0);
-    if (std::fabs(g[0]) > kMaxOffset + kColourSlack)
+    // The leader's tone by its energy: a receiver's tilted response makes
+    // its noise far louder below the tones than at them, which pulls the
+    // leader's lag product by hundreds of Hz, but not the tone's place
+    // among its neighbours.
+    const CoarseLeader leader = coarseLeader(segs[0].a, segs[0].b);
+    if (!(leader.contrast > kLeaderContrast))
         return c;
     // A start or stop bit whose tone clearly outweighs the noise is read by
     // its lag product even in coloured noise (the noise's pull stays under
-    // kColourSlack): it must lie near its tone below the leader. Most
-    // positions inside a picture end here.
+    // kColourSlack): it must lie near its tone below the leader.
     for (const int i : {1, 10}) {
         measure(i);
         if (std::sqrt(std::clamp(2.0 - kurtosis(parts[i]), 0.0, 1.0)) > 0.8 &&
-            std::fabs(g[i] - startNominal - g[0]) > kToneTolerance + kColourSlack)
+            std::fabs(g[i] - startNominal - leader.offset) > kToneTolerance + kColourSlack)
             return c;
     }
-    c.near = true;
-    for (int i = 2; i < 10; ++i)
-        measure(i);
     // The start and stop bits carry more of their tone than of the
     // leader's. Their lag products say little when a tilted receiver's
-    // noise outweighs its weak low tones, so their tones are read by energy:
-    // first in windows short enough (3.5 ms) that the leader's coarse
-    // frequency cannot miss, then, with the leader's tone read exactly,
-    // in windows of 7 ms.
-    auto syncsFit = [&](double leaderHz, int pieces, double margin) {
+    // noise outweighs its weak low tones, so their tones are read by energy
+    // in the bins nearest: first in windows short enough (3.5 ms) that the
+    // leader's coarse tone cannot miss, then, with the leader's tone read
+    // exactly, in windows of 7 ms. Most positions inside a picture end here.
+    auto syncsFit = [&](double offset, int pieces, double margin) {
+        const int bin = std::clamp(static_cast<int>(std::lround((kCentre + offset - kBinLowHz) / kBinStepHz)),
+                                   7, kBins - 1);
         for (const int i : {1, 10}) {
-            if (!(bandEnergy(segs[i].a, segs[i].b, leaderHz - 700.0, pieces) >
-                  margin * bandEnergy(segs[i].a, segs[i].b, leaderHz, pieces)))
+            double e[kBins] = {};
+            binEnergies(segs[i].a, segs[i].b, pieces, bin - 7, bin, e);
+            if (!(e[bin - 7] > margin * e[bin]))
                 return false;
         }
         return true;
     };
-    if (!syncsFit(kCentre + g[0], 6, 1.0))
+    if (!syncsFit(leader.offset, 6, 1.0))
         return c;
+    c.near = true;
+    for (int i = 2; i < 10; ++i)
+        measure(i);
     // Positions a few ms apart share their leader: its tone is read once.
-    if (t - refinedAt_ > tenMs_ || std::fabs(g[0] - refinedCoarse_) > 20.0) {
-        refined_ = leaderTone(segs[0].a, segs[0].b, g[0]);
-        refinedAt_ = t, refinedCoarse_ = g[0];
+    if (t - refinedAt_ > tenMs_ || std::fabs(leader.offset - refinedCoarse_) > 20.0) {
+        refined_ = leaderTone(segs[0].a, segs[0].b, leader.offset);
+        refinedAt_ = t, refinedCoarse_ = leader.offset;
     }
     const double offset = refined_.offset;
-    if (std::fabs(offset) > kMaxOffset || !syncsFit(kCentre + offset, 3, 2.0))
+    if (std::fabs(offset) > kMaxOffset || !syncsFit(offset, 3, 2.0))
         return c;
     c.shaped = true;
     c.offset = offset;
@@ -345,17 +460,17 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
     return c;
 }
 
-// The leader's tone, read by its energy: the frequency within kColourSlack
-// of `coarse` (the leader's frequency from its lag product, which coloured
-// noise can pull that far) where the leader's four quarters, each summed
+// The leader's tone, read by its energy: the frequency within kLeaderSearch
+// of `coarse` (the leader's tone from the bins) where the leader's four
+// quarters, each summed
 // turned by that tone, collect the most energy. The quarters are short
 // enough that a drifting phase or a fade costs little. The share of each
 // quarter's power that its tone holds tells how strong the leader is
 // whatever its level: about the reciprocal of the samples summed for noise
 // alone, where the power moments of a segment often look like a weak tone.
 VisDetector::LeaderTone VisDetector::leaderTone(int64_t a, int64_t b, double coarse) const {
-    // The band signal spans 1,500 Hz: every sample of about 4 kHz serves.
-    const int64_t stride = std::max<int64_t>(1, std::llround(rate_ / 4000.0));
+    // The band signal spans less than 2 kHz: the bins' samples serve.
+    const int64_t stride = binStride_;
     const int64_t quarter = (b - a) / 4;
     // The energy at `offset` summed over the quarters; with `share`, also
     // the mean share of each quarter's power in it.
@@ -387,7 +502,7 @@ VisDetector::LeaderTone VisDetector::leaderTone(int64_t a, int64_t b, double coa
     // 28 Hz wide), a fine one in steps of 4 Hz about its best, and a
     // parabola through the fine best and its neighbours.
     double best = coarse, bestEnergy = -1.0;
-    for (double f = coarse - kColourSlack; f <= coarse + kColourSlack; f += 16.0) {
+    for (double f = coarse - kLeaderSearch; f <= coarse + kLeaderSearch; f += 16.0) {
         const double e = energy(f);
         if (e > bestEnergy)
             bestEnergy = e, best = f;
@@ -407,15 +522,6 @@ VisDetector::LeaderTone VisDetector::leaderTone(int64_t a, int64_t b, double coa
     tone.offset = den < 0.0 ? best + std::clamp(0.5 * (l - r) / den, -0.5, 0.5) * kStep : best;
     energy(tone.offset, &tone.share);
     return tone;
-}
-
-// Energy of samples (a, b] near `hz`: the energies at `hz` of `pieces`
-// windows that share the span (the narrower they are, the wider the band).
-double VisDetector::bandEnergy(int64_t a, int64_t b, double hz, int pieces) const {
-    double e = 0.0;
-    for (int k = 0; k < pieces; ++k)
-        e += toneEnergy(a + (b - a) * k / pieces, a + (b - a) * (k + 1) / pieces, hz);
-    return e;
 }
 
 // The sum of samples (a, b] turned by `hz`, from the first sample's phase.

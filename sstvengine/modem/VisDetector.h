@@ -13,12 +13,16 @@
 // signal may fade deep inside the header. Every segment's share of tone in
 // its power comes from the ratio of the fourth to the squared second moment
 // of the power (a steady tone's envelope is constant), a ratio free of the
-// segment's level. The leader's frequency is read from its lag product (the
-// angle of the summed z[j] conj(z[j-lag]), less the share white noise puts
-// there), then exactly by the energy of its quarters, because a tilted
-// receiver colours its noise and pulls lag products. The start, stop and
-// data bits are decided by normalised tone ratios: the energy at their own
-// tone against the energy at the others in the same window.
+// segment's level. The leader's tone is found in a bank of tones 100 Hz
+// apart, whose sums over any window cost two look-ups: the strongest bin
+// within the offsets' range, which must stand out from the bins 200 to
+// 300 Hz away (a tone against the noise in its own neighbourhood); then
+// exactly by the energy of its quarters. Lag products (the angle of the
+// summed z[j] conj(z[j-lag])), which a tilted receiver's coloured noise
+// pulls by hundreds of Hz, serve only as gates on clean start and stop
+// bits. The start, stop and data bits are decided by normalised tone
+// ratios: the energy at their own tone against the energy at the others in
+// the same window.
 //
 // Quality scale (the engine's threshold scale, 0..3000, higher is cleaner):
 //   quality = 3000 - min(3000, 2 x rms), rms = sqrt(noise^2 + tones^2) in Hz:
@@ -114,7 +118,20 @@ private:
     size_t mask_ = 0;
     std::complex<double> toneSum(int64_t a, int64_t b, double hz) const;
     double toneEnergy(int64_t a, int64_t b, double hz) const;
-    double bandEnergy(int64_t a, int64_t b, double hz, int pieces) const;
+    // A bank of tones 100 Hz apart from kBinLowHz: the band signal, taken
+    // every binStride_ samples (it spans less than 2 kHz), turned by each
+    // tone and summed, so the energy of any window near a bin's tone costs
+    // two look-ups however long the window is.
+    static constexpr int kBins = 17;
+    static constexpr double kBinLowHz = 800.0, kBinStepHz = 100.0;
+    void pushBins(int64_t j, const DemodSample& s);
+    const std::complex<double>* binRow(int64_t j) const;
+    void binEnergies(int64_t a, int64_t b, int pieces, int from, int to, double* e) const;
+    struct CoarseLeader {
+        double offset = 0.0;   // Hz from 1,900, to within a fraction of a bin
+        double contrast = 0.0; // the leader's bin over the bins 200 to 300 Hz away
+    };
+    CoarseLeader coarseLeader(int64_t a, int64_t b) const;
 
     std::complex<double> corrLag_;
     double noiseBw_ = 3000.0;
@@ -122,6 +139,15 @@ private:
     int64_t segFrom_[11] = {}, segTo_[11] = {};
     int64_t second_ = 11025, tenMs_ = 110;
     std::vector<float> zRe_, zIm_;
+    int binStride_ = 4;
+    size_t binMask_ = 0;
+    std::vector<std::complex<double>> binSums_; // [decimated sample][bin], prefix sums
+    std::complex<double> binTurn_[kBins] = {}, binStep_[kBins] = {};
+    // The energy near each bin of blocks of blockRows_ kept samples (about
+    // 10 ms, the bins' spacing), in prefix sums by block.
+    int blockRows_ = 28;
+    size_t blockMask_ = 0;
+    std::vector<double> blockSums_; // [block][bin]
     // Prefix sums through sample j of the lag product, the power and its
     // square.
     std::vector<double> pRe_, pIm_, pMag_, pMag2_;

@@ -26,6 +26,10 @@ const HeaderCase kHeaderCases[] = {
     {"flat", 44100, 12.0, 0.0, 0.0, 0.0},
     {"tilt 14 dB", 11025, 12.0, 14.0, 0.0, 0.0},
     {"tilt 24 dB", 22050, 12.0, 24.0, 0.0, 0.0},
+    // The other way: the leader 16 dB under the low tones and the noise
+    // below them up to 30 dB louder than at the leader.
+    {"tilt -24 dB", 44100, 12.0, -24.0, 0.0, 0.0},
+    {"tilt -25 dB", 11025, 12.0, -25.0, 0.0, 0.0},
     // 20 dB down halfway through the second leader: the start bit, the data
     // and the picture arrive at 5 dB.
     {"step -20 dB", 48000, 25.0, 0.0, -20.0, 0.0},
@@ -100,8 +104,9 @@ TEST(ReceiverHeaderBits, AFadeMayHideOneBitWhichTheParityRestores) {
         bool clear = !k.clear;
         const int bits = decideBits(e, &clear);
         EXPECT_EQ(clear, k.clear) << k.bits << " hiding " << k.hidden;
-        if (k.clear)
+        if (k.clear) {
             EXPECT_EQ(bits, k.expected) << k.bits << " hiding " << k.hidden;
+        }
     }
 }
 

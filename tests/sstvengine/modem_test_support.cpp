@@ -88,8 +88,12 @@ Picture modeView(const ModeSpec& mode, const Picture& picture) {
 }
 
 double psnr(const Picture& a, const Picture& b, int width, int height) {
+    return rowsPsnr(a, b, width, 0, height);
+}
+
+double rowsPsnr(const Picture& a, const Picture& b, int width, int y0, int y1) {
     double sq = 0.0;
-    for (int y = 0; y < height; ++y) {
+    for (int y = y0; y < y1; ++y) {
         for (int x = 0; x < width; ++x) {
             const uint32_t p = a.at(x, y), q = b.at(x, y);
             for (int s = 0; s < 24; s += 8) {
@@ -98,7 +102,7 @@ double psnr(const Picture& a, const Picture& b, int width, int height) {
             }
         }
     }
-    const double mse = sq / (3.0 * width * height);
+    const double mse = sq / (3.0 * width * (y1 - y0));
     return mse <= 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 

@@ -34,8 +34,10 @@ Picture makeTestChart(int width, int height);
 Picture modeView(const ModeSpec& mode, const Picture& picture);
 
 // PSNR in dB over the top-left width x height of both pictures, all three
-// colour channels.
+// colour channels; 99 for the same pictures.
 double psnr(const Picture& a, const Picture& b, int width, int height);
+// The same over rows [y0, y1) only.
+double rowsPsnr(const Picture& a, const Picture& b, int width, int y0, int y1);
 
 // Decodes `samples` at `rate` in blocks of `block` samples with the decoder
 // settings a station uses for files (automatic mode and start).

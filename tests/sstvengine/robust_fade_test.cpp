@@ -22,19 +22,6 @@ double rowSeconds(const ModeSpec& mode, double y) {
     return kPictureStart + (mode.leadSyncMs + y / mode.rowsPerUnit() * mode.unitMs) / 1000.0;
 }
 
-// PSNR over rows [y0, y1).
-double rowsPsnr(const Picture& a, const Picture& b, int width, int y0, int y1) {
-    double sq = 0.0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 24; c += 8) {
-                const double d = double((a.at(x, y) >> c) & 0xFF) - double((b.at(x, y) >> c) & 0xFF);
-                sq += d * d;
-            }
-    const double mse = sq / (3.0 * width * (y1 - y0));
-    return 10.0 * std::log10(255.0 * 255.0 / std::max(mse, 1e-9));
-}
-
 class ReceiverFades : public ::testing::TestWithParam<int> {};
 
 TEST_P(ReceiverFades, DipsToMinusTwentyDbLoseNoLineAndMoveNone) {

@@ -79,6 +79,35 @@ TEST(ResponseTilt, AFadeAcrossTheHeaderIsNoTilt) {
     EXPECT_EQ(tilt, 0.0);
 }
 
+TEST(ResponseTilt, TheBandFilterUndoesTheTiltAndKeepsTheFlatNoiseFigures) {
+    FmDemodulator flat, tilted;
+    flat.configure(44100);
+    tilted.configure(44100);
+    flat.setBand(1000.0, 2500.0);
+    for (const double tiltDb : {24.0, -14.0}) {
+        SCOPED_TRACE(tiltDb);
+        tilted.setBand(1000.0, 2500.0, tiltDb, 1950.0);
+        EXPECT_EQ(tilted.tiltDb(), tiltDb);
+        // The inverse tilt across the tones, 0 dB at the pivot.
+        for (double hz = 1100.0; hz <= 2300.0; hz += 100.0)
+            EXPECT_NEAR(20.0 * std::log10(tilted.gainAt(hz) / flat.gainAt(hz)),
+                        -tiltDb * (hz - 1950.0) / 1200.0, 0.3)
+                << hz;
+        // The noise it hears is the tilted receiver's, flat again.
+        EXPECT_EQ(tilted.noiseBandwidth(), flat.noiseBandwidth());
+        for (int lag = 0; lag <= FmDemodulator::kMaxLag; ++lag)
+            EXPECT_EQ(tilted.noiseCorrelation(lag), flat.noiseCorrelation(lag)) << lag;
+        // The mirror images below 0 Hz stay stopped.
+        EXPECT_LT(tilted.gainAt(-1100.0), 0.01);
+    }
+    // Held to a sane range; and no tilt is the flat filter itself.
+    tilted.setBand(1000.0, 2500.0, 60.0);
+    EXPECT_EQ(tilted.tiltDb(), FmDemodulator::kMaxTiltDb);
+    tilted.setBand(1000.0, 2500.0);
+    for (double hz = 800.0; hz <= 2700.0; hz += 100.0)
+        EXPECT_EQ(tilted.gainAt(hz), flat.gainAt(hz)) << hz;
+}
+
 TEST(ResponseTilt, UndoneTiltGivesTheFlatReceiversRatio) {
     // Noise rising by 24 dB across the listening band hides a tone at
     // 1,900 Hz far more than flat noise of the same density there.

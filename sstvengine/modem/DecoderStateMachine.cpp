@@ -118,14 +118,12 @@ void DecoderStateMachine::actOnHeader(const VisHeader& h, int modeIndex) {
 }
 
 DecoderStateMachine::Tilt DecoderStateMachine::headerTilt(const VisHeader& h) const {
-    const double db = measureResponseTilt(track_, h, demod_);
-    if (!(std::fabs(db) >= kLeastTiltDb))
+    const ResponseTilt tilt = measureResponseTilt(track_, h, demod_);
+    if (!(std::fabs(tilt.db) >= kLeastTiltDb))
         return {0.0, h.snr};
-    // The header's noise was heard through the band filter of the moment
-    // (the listening band, or a picture's, itself undoing a tilt): its
-    // ratio once the whole tilt is undone.
-    const double pivot = kLeaderHz + h.freqOffsetHz;
-    return {db, untiltedSnr(h.snr, db - demod_.tiltDb(), demod_, pivot)};
+    // Undone about the leader, the tilt leaves the leader's tone against
+    // the noise as dense as at its own frequency.
+    return {tilt.db, tilt.leaderSnr > 0.0 ? tilt.leaderSnr : h.snr};
 }
 
 void DecoderStateMachine::startManual(int modeIndex) {

@@ -85,7 +85,8 @@ Fit<K> leastSquares(const std::vector<std::array<double, K>>& x, const std::vect
 
 } // namespace
 
-double measureResponseTilt(const FrequencyTrack& track, const VisHeader& header, const FmDemodulator& demod) {
+ResponseTilt measureResponseTilt(const FrequencyTrack& track, const VisHeader& header,
+                                 const FmDemodulator& demod) {
     const double perMs = track.rate() / 1000.0;
     const double edge = header.imageStart - 300.0 * perMs;
     const auto n = static_cast<int64_t>(std::llround(kWindowMs * perMs));
@@ -105,31 +106,43 @@ double measureResponseTilt(const FrequencyTrack& track, const VisHeader& header,
     };
     // The leader's first window and the stop bit's.
     if (start(windows[11]) <= track.begin() || start(windows.back()) + n >= track.end())
-        return 0.0;
+        return {};
 
-    // The noise's energy at each tone, from three bins (of the window's
-    // length) either side, where a steady tone in the window leaves nothing.
-    const double bins = 3.0 * track.rate() / static_cast<double>(n);
+    // The noise's energy at each tone, from the bins (of the window's
+    // length) three to five either side, where a steady tone in the window
+    // leaves nothing; where the band filter stops (a narrow picture band)
+    // nothing is heard to measure.
+    const double bin = track.rate() / static_cast<double>(n);
     auto energy = [&](int64_t a, double hz) {
-        // Where the band filter stops (a narrow picture band) nothing is
-        // heard to measure.
         const double g = demod.gainAt(hz);
-        return g > 0.1 ? toneEnergy(track, a, n, hz) / (g * g) : 0.0;
+        return g > 0.1 ? toneEnergy(track, a, n, hz) / (g * g) : std::nan("");
     };
-    double below[4] = {}, above[4] = {}, count[4] = {};
+    double below[4] = {}, above[4] = {}, belowCount[4] = {}, aboveCount[4] = {};
     for (Window& w : windows) {
         const int64_t a = start(w);
         w.energy = energy(a, w.hz);
-        below[w.tone] += energy(a, w.hz - bins);
-        above[w.tone] += energy(a, w.hz + bins);
-        count[w.tone] += 1.0;
+        for (int k = 3; k <= 5; ++k) {
+            if (const double e = energy(a, w.hz - k * bin); !std::isnan(e))
+                below[w.tone] += e, belowCount[w.tone] += 1.0;
+            if (const double e = energy(a, w.hz + k * bin); !std::isnan(e))
+                above[w.tone] += e, aboveCount[w.tone] += 1.0;
+        }
     }
     // The noise's density changes with frequency as the tilt does: its
     // level at the tone lies between those either side, in dB.
     double noise[4] = {};
     for (int t = 0; t < 4; ++t)
-        if (count[t] > 0.0)
-            noise[t] = std::sqrt(below[t] * above[t]) / count[t];
+        if (belowCount[t] > 0.0 && aboveCount[t] > 0.0)
+            noise[t] = std::sqrt(below[t] / belowCount[t] * above[t] / aboveCount[t]);
+    ResponseTilt result;
+    // The leader's tone against the noise as dense as at its frequency: a
+    // window of n samples holds the noise of rate / n Hz.
+    double leader = 0.0, leaders = 0.0;
+    for (const Window& w : windows)
+        if (w.tone == 0 && !std::isnan(w.energy))
+            leader += w.energy - noise[0], leaders += 1.0;
+    if (leaders > 0.0 && noise[0] > 0.0)
+        result.leaderSnr = std::max(0.0, leader / leaders) / noise[0] * bin / 3000.0;
 
     // Each window's tone level in dB, weighted by the inverse of its
     // variance: an energy against its noise's, r = S / N, measures S to
@@ -143,7 +156,7 @@ double measureResponseTilt(const FrequencyTrack& track, const VisHeader& header,
         const double nz = noise[w.tone];
         const double s = w.energy - nz;
         const double r = nz > 0.0 ? s / nz : 1e4;
-        if (!(r > 0.5))
+        if (!(r > 0.5)) // also where the window was not heard
             continue;
         db.push_back(10.0 * std::log10(s));
         weight.push_back(std::min(100.0, r * r / (2.0 * r + 1.0)) / (kDbPerNeper * kDbPerNeper));
@@ -158,36 +171,20 @@ double measureResponseTilt(const FrequencyTrack& track, const VisHeader& header,
     }
     // Too few low tones above their noise to tell.
     if (lowWeight * kDbPerNeper * kDbPerNeper < 2.0)
-        return 0.0;
+        return result;
     // A steady level: the leader's and the low tones' levels moving in time,
     // each within itself, by no more than kUnsteadyDb over the header's
     // 300 ms, unless the noise makes such a move as likely as not.
     const Fit<4> moving = leastSquares(steady, db, weight);
     if (!moving.ok)
-        return 0.0;
+        return result;
     const double moved = std::fabs(moving.coef[3]) * 0.3, spread = 2.0 * std::sqrt(moving.var[3]) * 0.3;
     if (moved > kUnsteadyDb + spread)
-        return 0.0;
+        return result;
     const Fit<2> tilt = leastSquares(line, db, weight);
-    return tilt.ok ? tilt.coef[1] * (kWhiteHz - kVisOneHz) : 0.0;
-}
-
-double untiltedSnr(double snr, double tiltDb, const FmDemodulator& demod, double pivotHz) {
-    if (tiltDb == 0.0)
-        return snr;
-    // The noise's density over its density at the pivot, 10^(c (f - pivot)),
-    // averaged over the band filter's power response within the span the
-    // equaliser follows (about a receiver's passband: little noise comes
-    // from beyond it).
-    const double c = tiltDb / (kWhiteHz - kVisOneHz) / 10.0;
-    constexpr double kStepHz = 10.0;
-    double tilted = 0.0, flat = 0.0;
-    for (double hz = FmDemodulator::kEqualiseLowHz; hz <= FmDemodulator::kEqualiseHighHz; hz += kStepHz) {
-        const double g = demod.gainAt(hz);
-        tilted += g * g * std::pow(10.0, c * (hz - pivotHz));
-        flat += g * g;
-    }
-    return flat > 0.0 ? snr * tilted / flat : snr;
+    if (tilt.ok)
+        result.db = tilt.coef[1] * (kWhiteHz - kVisOneHz);
+    return result;
 }
 
 } // namespace sstv

@@ -32,16 +32,21 @@ namespace sstv {
 // surer, and a flat receiver measures within it even in deep noise.
 constexpr double kLeastTiltDb = 3.0;
 
-// The tilt in dB (the response at 2,300 Hz less that at 1,100 Hz) of the
-// header `header` whose samples `track` holds, as the band filter `demod`
-// has them now (its own response is taken off). 0 when the header's samples
-// are not all held or its low tones cannot be told from the noise.
-double measureResponseTilt(const FrequencyTrack& track, const VisHeader& header, const FmDemodulator& demod);
+struct ResponseTilt {
+    // The response at 2,300 Hz less that at 1,100 Hz, in dB; 0 when the
+    // header's samples are not all held, its level moves or its low tones
+    // cannot be told from the noise.
+    double db = 0.0;
+    // The leader's signal-to-noise ratio (linear) in 3 kHz of noise as
+    // dense as at the leader's own frequency: the header's ratio once the
+    // tilt is undone about the leader. 0 when not measured.
+    double leaderSnr = 0.0;
+};
 
-// The signal-to-noise ratio `snr` of a tone at `pivotHz`, measured in noise
-// whose density rises by tiltDb from 1,100 to 2,300 Hz as heard through
-// the band filter `demod`, once the tilt is undone: `snr` times the noise's
-// mean density through that filter over its density at the pivot.
-double untiltedSnr(double snr, double tiltDb, const FmDemodulator& demod, double pivotHz);
+// The response of the receiver that gave the header `header`, whose samples
+// `track` holds as the band filter `demod` has them now (its own response
+// is taken off).
+ResponseTilt measureResponseTilt(const FrequencyTrack& track, const VisHeader& header,
+                                 const FmDemodulator& demod);
 
 } // namespace sstv

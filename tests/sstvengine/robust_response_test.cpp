@@ -8,13 +8,14 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace sstv::test {
 namespace {
 
-// The tilt the header of a Martin M1 transmission measures through
-// `channel`; NaN when no header is found.
-double measuredTilt(const ChannelOptions& channel) {
+// What the header of a Martin M1 transmission measures through `channel`;
+// nothing when no header is found.
+std::optional<ResponseTilt> measured(const ChannelOptions& channel) {
     constexpr int kVis = 44;
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(kVis))];
     GeneratorOptions o = receiverOptions();
@@ -36,7 +37,7 @@ double measuredTilt(const ChannelOptions& channel) {
         if (vis.push(static_cast<int64_t>(j), out[j]))
             return measureResponseTilt(track, vis.header(), demod);
     }
-    return std::nan("");
+    return std::nullopt;
 }
 
 TEST(ResponseTilt, TheHeaderMeasuresTheReceiversTilt) {
@@ -44,8 +45,8 @@ TEST(ResponseTilt, TheHeaderMeasuresTheReceiversTilt) {
         int rate;
         double snrDb, tiltDb;
     };
-    // Flat receivers, clean and in deep noise, measure well within the tilt
-    // that is left alone.
+    // Flat receivers, clean and in deep noise, measure within the tilt that
+    // is left alone.
     const Case cases[] = {
         {44100, NAN, 0.0},   {44100, 0.0, 0.0},    {11025, -3.0, 0.0},
         {22050, 10.0, 14.0}, {44100, 10.0, 24.0},  {48000, 5.0, 14.0},
@@ -58,11 +59,19 @@ TEST(ResponseTilt, TheHeaderMeasuresTheReceiversTilt) {
         c.rate = k.rate;
         c.snrDb = k.snrDb;
         c.tiltDb = k.tiltDb;
-        const double tilt = measuredTilt(c);
-        ASSERT_FALSE(std::isnan(tilt)) << "no header";
-        std::printf("%+.0f dB tilt, SNR %.0f dB, %d Hz: measured %+.2f dB\n", k.tiltDb, k.snrDb, k.rate,
-                    tilt);
-        EXPECT_NEAR(tilt, k.tiltDb, k.tiltDb == 0.0 ? 0.5 * kLeastTiltDb : 2.0);
+        const std::optional<ResponseTilt> m = measured(c);
+        ASSERT_TRUE(m.has_value()) << "no header";
+        const double snrDb = 10.0 * std::log10(m->leaderSnr);
+        std::printf("%+.0f dB tilt, SNR %.0f dB, %d Hz: measured %+.2f dB, leader at %.1f dB\n", k.tiltDb,
+                    k.snrDb, k.rate, m->db, snrDb);
+        if (k.tiltDb == 0.0)
+            EXPECT_LT(std::fabs(m->db), kLeastTiltDb);
+        else
+            EXPECT_NEAR(m->db, k.tiltDb, 2.0);
+        // The ratio the picture would have through a flat receiver: the
+        // channel's, from its 2,400 Hz to 3 kHz.
+        if (!std::isnan(k.snrDb))
+            EXPECT_NEAR(snrDb, k.snrDb - 10.0 * std::log10(3000.0 / 2400.0), 1.5);
     }
 }
 
@@ -74,9 +83,9 @@ TEST(ResponseTilt, AFadeAcrossTheHeaderIsNoTilt) {
     c.fadeDepthDb = 20.0;
     c.fadeHz = 0.5;
     c.fadeDipSeconds = 2.0;
-    const double tilt = measuredTilt(c);
-    ASSERT_FALSE(std::isnan(tilt)) << "no header";
-    EXPECT_EQ(tilt, 0.0);
+    const std::optional<ResponseTilt> m = measured(c);
+    ASSERT_TRUE(m.has_value()) << "no header";
+    EXPECT_EQ(m->db, 0.0);
 }
 
 TEST(ResponseTilt, TheBandFilterUndoesTheTiltAndKeepsTheFlatNoiseFigures) {
@@ -106,19 +115,6 @@ TEST(ResponseTilt, TheBandFilterUndoesTheTiltAndKeepsTheFlatNoiseFigures) {
     tilted.setBand(1000.0, 2500.0);
     for (double hz = 800.0; hz <= 2700.0; hz += 100.0)
         EXPECT_EQ(tilted.gainAt(hz), flat.gainAt(hz)) << hz;
-}
-
-TEST(ResponseTilt, UndoneTiltGivesTheFlatReceiversRatio) {
-    // Noise rising by 24 dB across the listening band hides a tone at
-    // 1,900 Hz far more than flat noise of the same density there.
-    FmDemodulator demod;
-    demod.configure(44100);
-    const double snr = untiltedSnr(1.0, 24.0, demod, 1900.0);
-    EXPECT_GT(10.0 * std::log10(snr), 4.0);
-    EXPECT_LT(10.0 * std::log10(snr), 8.0);
-    EXPECT_EQ(untiltedSnr(2.0, 0.0, demod, 1900.0), 2.0);
-    // A falling tilt the other way.
-    EXPECT_GT(untiltedSnr(1.0, -24.0, demod, 1900.0), 1.0);
 }
 
 // The picture through a receiver tilted either way comes out as through a

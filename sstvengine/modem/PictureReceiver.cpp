@@ -1,5 +1,7 @@
 #include "modem/PictureReceiver.h"
 
+#include "modem/UnitTemplate.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,7 +46,7 @@ void PictureReceiver::start(const ModeSpec& mode, double anchor, bool anchorKnow
     acquired_ = anchorKnown;
     next_ = 0;
     drawnUnits_ = 0;
-    placedUnits_ = 0;
+    searchedUnits_ = 0;
     unitNoise_.assign(static_cast<size_t>(mode.units), UnitNoise{});
     filter_->start(mode, timing.filter, SumValue(timing.lag, timing.rate, timing.freqOffsetHz));
     noisePower_ = 0.0;
@@ -124,11 +126,11 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
     // waits until the picture has doubled since the last one: all of them
     // together cost at most twice drawing the picture once, and the early
     // lines, where the clock error shows first, are straightened soon.
-    // The pulses are placed again around the line each time the picture has
-    // doubled, so the line the edges found agree on is refined by all of
-    // them (a few placements per unit over the whole picture).
-    if (next_ >= 2 * placedUnits_ && next_ >= 8)
-        placePulses(track);
+    // The line is searched for again over all units so far each time the
+    // picture has doubled (a few correlations per unit over the whole
+    // picture).
+    if (next_ >= 2 * searchedUnits_ && next_ >= 16)
+        searchLine(track);
     if (next_ > 0 && next_ >= 2 * drawnUnits_) {
         const double moved = std::max(std::fabs(tracker_.correction() - drawnCorrection_),
                                       std::fabs(tracker_.correction() + next_ * tracker_.slope() -
@@ -149,7 +151,7 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
 }
 
 void PictureReceiver::redraw(const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale) {
-    placePulses(track);
+    searchLine(track);
     redrawUpTo(next_, track, bitmap, greyscale);
 }
 
@@ -162,21 +164,24 @@ void PictureReceiver::redrawWithLag(int lag, const FrequencyTrack& track, const 
     redraw(track, bitmap, greyscale);
 }
 
-void PictureReceiver::placePulses(const FrequencyTrack& track) {
-    placedUnits_ = next_;
+void PictureReceiver::searchLine(const FrequencyTrack& track) {
+    searchedUnits_ = next_;
     // Only below 10 dB, where the pulses found are too few and too scattered
-    // to fix the line alone; above, they fix it to a tenth of a pixel.
-    if (!tracker_.fitted() || timing_.snr >= 10.0)
+    // to fix the line alone; above, they fix it to a tenth of a pixel. And
+    // the tones of a few units are too few to outweigh the noise along a
+    // wrong line.
+    if (timing_.snr >= 10.0 || next_ < 16)
         return;
-    // Twice: the second time around the line the first placing gave.
-    const SyncShape shape = syncShape();
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<double> placed(static_cast<size_t>(next_), std::nan(""));
-        for (int k = 0; k < next_; ++k)
-            if (const auto p = placeSyncPulse(track, tracker_.expectedEdge(k), shape, timing_.rate))
-                placed[static_cast<size_t>(k)] = *p;
-        tracker_.setPlaced(std::move(placed));
-    }
+    const UnitTemplate unit(*mode_, samplesPerMs() * tracker_.periodRatio(), timing_.freqOffsetHz,
+                            timing_.rate);
+    const std::optional<LineChange> change = sstv::searchLine(
+        track, unit, [&](int k) { return tracker_.unitStart(k); }, next_,
+        static_cast<int>(std::ceil(window())), timing_.autoSkew);
+    if (!change)
+        return;
+    const double middle = 0.5 * (next_ - 1);
+    tracker_.setLine(tracker_.correction() + change->offset - change->slope * middle,
+                     tracker_.slope() + change->slope);
 }
 
 void PictureReceiver::redrawUpTo(int units, const FrequencyTrack& track, const BitmapView& bitmap,
@@ -230,8 +235,6 @@ SyncShape PictureReceiver::syncShape() const {
     shape.beforeHz = segs[(i + n - 1) % n].toneHz;
     shape.afterHz = segs[(i + 1) % n].toneHz;
     shape.strong = timing_.snr >= kStrongSnr;
-    shape.offsetHz = timing_.freqOffsetHz;
-    shape.smear = 0.5 * timing_.rate / timing_.bandwidth;
     shape.noiseProduct = noisePower_ * timing_.noiseCorrelation[1];
     return shape;
 }

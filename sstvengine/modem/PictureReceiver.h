@@ -129,9 +129,9 @@ private:
     // Pixel values of `unit` from the filter, with rows up to lastUnit.
     void renderUnit(int unit, int lastUnit, UnitPixels& px);
     void redrawUpTo(int units, const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale);
-    // Places every unit's sync pulse so far again around the fitted line
-    // (SyncTracker::setPlaced).
-    void placePulses(const FrequencyTrack& track);
+    // Moves the time base to the line along which the mode's fixed tones
+    // match all units so far best (searchLine, SyncTracker::setLine).
+    void searchLine(const FrequencyTrack& track);
     double shortestPixel() const; // samples
     SyncShape syncShape() const;
     // The noise power before any sync pulse has measured it.
@@ -157,7 +157,7 @@ private:
     // The time base the lines on screen were drawn with.
     double drawnCorrection_ = 0.0, drawnSlope_ = 0.0;
     int drawnUnits_ = 0; // units the last redraw drew
-    int placedUnits_ = 0; // units when the pulses were last placed again
+    int searchedUnits_ = 0; // units when the line was last searched for
     double noisePower_ = 0.0; // of the band filter's output, over the picture so far
     double minScore_ = 0.25;  // the weakest sync edge taken (findSyncEdge)
     bool noiseSeeded_ = false;

@@ -126,82 +126,13 @@ std::optional<double> pulsePlace(const FrequencyTrack& track, int64_t coarse, co
     }
     if (steadyFlank(shape.after, shape.afterHz, shape)) {
         const double w = half(shape.after);
-        if (const auto p = reachOf(e + len - w, e + len + w, true, shape.afterHz, e + len + w, e + len + shape.after))
+        if (const auto p =
+                reachOf(e + len - w, e + len + w, true, shape.afterHz, e + len + w, e + len + shape.after))
             sum += *p - len, ++edges;
     }
     if (edges == 0)
         return std::nullopt;
     return sum / edges;
-}
-
-// The pulse's place in a weak signal, by correlating the band signal with
-// the pulse as it was sent: a phase-continuous tone that steps from the
-// flank's frequency to the sync's and back, over 1.5 ms either side of each
-// edge (a flank less the band filter's smear of the picture beyond it),
-// for every whole start within `reach` samples of `coarse`; the start
-// where the correlation is strongest wins, refined between samples by a
-// parabola. The correlation adds the signal up coherently across the edge,
-// where a mean frequency adds up the noise's angles as well; it follows the
-// tones' phase, not their level, and the tuning offset must be known to a
-// few hertz (the header measures it over its leader). Empty when no steady
-// tone flanks the pulse.
-std::optional<double> coherentPlace(const FrequencyTrack& track, int64_t coarse, const SyncShape& shape,
-                                    double rate, double reach) {
-    struct Segment {
-        double from, to, hz; // relative to the pulse's start
-    };
-    const double span = 1.5e-3 * rate;
-    const double len = shape.length;
-    std::vector<Segment> segments;
-    const bool before = steadyFlank(shape.before, shape.beforeHz, shape);
-    const bool after = steadyFlank(shape.after, shape.afterHz, shape);
-    if (!before && !after)
-        return std::nullopt;
-    const double inside = std::min(span, 0.5 * len);
-    if (before) {
-        segments.push_back({-std::min(span, std::max(shape.before - shape.smear, 1.0)), 0.0, shape.beforeHz});
-        segments.push_back({0.0, inside, shape.syncHz});
-    }
-    if (after) {
-        segments.push_back({len - inside, len, shape.syncHz});
-        segments.push_back({len, len + std::min(span, std::max(shape.after - shape.smear, 1.0)), shape.afterHz});
-    }
-    auto omega = [&](double hz) { return 2.0 * M_PI * (hz + shape.offsetHz - FmDemodulator::kCentreHz) / rate; };
-    auto strength = [&](int64_t q) {
-        std::complex<double> total;
-        double kappa = 0.0, lastOmega = omega(segments.front().hz);
-        for (const Segment& segment : segments) {
-            const double w = omega(segment.hz);
-            // The template's phase runs on without a jump from one segment
-            // to the next (across the sync tone's middle too).
-            kappa += (lastOmega - w) * (static_cast<double>(q) + segment.from);
-            lastOmega = w;
-            const int64_t a = q + static_cast<int64_t>(std::ceil(segment.from));
-            const int64_t b = q + static_cast<int64_t>(std::ceil(segment.to));
-            const std::complex<double> turn = std::polar(1.0, -w);
-            std::complex<double> rot = std::polar(1.0, -(w * static_cast<double>(a) + kappa));
-            std::complex<double> sum;
-            for (int64_t n = a; n < b; ++n) {
-                sum += std::complex<double>(track.z(n)) * rot;
-                rot *= turn;
-            }
-            total += sum;
-        }
-        return std::abs(total);
-    };
-    const int64_t r = static_cast<int64_t>(std::ceil(reach));
-    std::vector<double> c(static_cast<size_t>(2 * r + 3));
-    for (int64_t k = -r - 1; k <= r + 1; ++k)
-        c[static_cast<size_t>(k + r + 1)] = strength(coarse + k);
-    size_t best = 1;
-    for (size_t i = 1; i + 1 < c.size(); ++i)
-        if (c[i] > c[best])
-            best = i;
-    double frac = 0.0;
-    const double drop = c[best] - std::min(c[best - 1], c[best + 1]);
-    if (drop > 0.0)
-        frac = std::clamp(0.5 * (c[best + 1] - c[best - 1]) / drop, -0.5, 0.5);
-    return static_cast<double>(coarse - r - 1 + static_cast<int64_t>(best)) + frac;
 }
 
 double placeOf(const FrequencyTrack& track, int64_t coarse, const SyncShape& shape, double rate,
@@ -267,13 +198,6 @@ SyncEdge acquireSyncPhase(const FrequencyTrack& track, double from, double perio
     return e;
 }
 
-std::optional<double> placeSyncPulse(const FrequencyTrack& track, double expected, const SyncShape& shape,
-                                     double rate) {
-    if (!shape.strong)
-        return coherentPlace(track, std::llround(expected), shape, rate, 0.6e-3 * rate);
-    return pulsePlace(track, std::llround(expected), shape, rate);
-}
-
 void SyncTracker::start(double anchor, double period, double syncOffset, bool fitSlope) {
     anchor_ = anchor;
     period_ = period;
@@ -282,22 +206,23 @@ void SyncTracker::start(double anchor, double period, double syncOffset, bool fi
     correction_ = slope_ = 0.0;
     haveLine_ = false;
     lineC_ = lineS_ = 0.0;
+    searched_ = false;
     units_.clear();
     positions_.clear();
-    placed_.clear();
     fitted_ = false;
 }
 
 void SyncTracker::setPeriod(double period, double syncOffset) {
     period_ = period;
     haveLine_ = false; // measured against the old period
-    placed_.clear();
+    searched_ = false;
     syncOffset_ = syncOffset;
     refit();
 }
 
-void SyncTracker::setPlaced(std::vector<double> placed) {
-    placed_ = std::move(placed);
+void SyncTracker::setLine(double c, double s) {
+    searched_ = true;
+    searchC_ = c, searchS_ = s;
     refit();
 }
 
@@ -323,6 +248,12 @@ void SyncTracker::refit() {
     slope_ = 0.0;
     correction_ = 0.0;
     fitted_ = false;
+    if (searched_) {
+        fitted_ = true;
+        correction_ = searchC_;
+        slope_ = fitSlope_ ? searchS_ : 0.0;
+        return;
+    }
     if (n == 0)
         return;
     std::vector<double> dev(n);
@@ -394,21 +325,8 @@ void SyncTracker::refit() {
     // tolerance is wide, a line turned about the picture's middle kept as
     // many of them and stayed turned. Reweighted a few times, the line
     // settles on the densest run of edges.
-    // The pulses placed again around an earlier line stand for their units;
-    // the edges found, for the others (found since, or where no pulse could
-    // be placed).
-    std::vector<double> fx, fy;
-    fx.reserve(n + placed_.size()), fy.reserve(n + placed_.size());
-    for (size_t k = 0; k < placed_.size(); ++k)
-        if (!std::isnan(placed_[k])) {
-            fx.push_back(static_cast<double>(k));
-            fy.push_back(placed_[k] - (anchor_ + syncOffset_ + static_cast<double>(k) * period_));
-        }
-    for (size_t i = 0; i < n; ++i) {
-        const size_t k = static_cast<size_t>(units_[i]);
-        if (k >= placed_.size() || std::isnan(placed_[k]))
-            fx.push_back(units_[i]), fy.push_back(dev[i]);
-    }
+    std::vector<double> fx(units_.begin(), units_.end());
+    const std::vector<double>& fy = dev;
     double c = bestC, s = bestS;
     std::vector<double> spread;
     spread.reserve(fx.size());

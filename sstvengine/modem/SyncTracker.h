@@ -9,7 +9,8 @@
 // scatter), gives c and s. Edges that noise put anywhere else carry no
 // weight at all, however many there are, so a missing or buried pulse never
 // shifts the rest of the picture; when too few edges agree, the time base
-// stays where the start put it.
+// stays where the start put it. In weak signals a line found over the whole
+// picture (setLine) takes the consensus's place.
 #pragma once
 
 #include "modem/FrequencyTrack.h"
@@ -40,10 +41,6 @@ struct SyncShape {
     // A strong signal: no FM clicks, so each edge is placed by the phase
     // advance across it rather than by the power-weighted lag products.
     bool strong = false;
-    // The tuning offset of the signal, in Hz.
-    double offsetHz = 0.0;
-    // How far (samples) the band filter smears a step of the frequency.
-    double smear = 0.0;
     // The mean lag-1 product the noise alone leaves (it pulls every
     // frequency measured towards the band's middle): taken off the sums.
     std::complex<double> noiseProduct{};
@@ -59,12 +56,6 @@ SyncEdge findSyncEdge(const FrequencyTrack& track, double expected, double halfW
 SyncEdge acquireSyncPhase(const FrequencyTrack& track, double from, double period, int periods,
                           const SyncShape& shape, double rate, double offsetHz);
 
-// The place of the pulse whose falling edge lies near `expected` (within
-// a few tenths of a millisecond), measured across its edges as the search
-// places a pulse it found; empty where no steady tone flanks it.
-std::optional<double> placeSyncPulse(const FrequencyTrack& track, double expected, const SyncShape& shape,
-                                     double rate);
-
 class SyncTracker {
 public:
     // The nominal grid: unit k's sync edge at anchor + syncOffset + k x period.
@@ -75,16 +66,15 @@ public:
     // tolerance: how far (samples) an edge may lie off the line and count.
     void setTolerance(double samples) { tolerance_ = samples; }
     void addEdge(int unit, double position);
-    // Every unit's pulse placed again around the line fitted so far
-    // (placed[k] for unit k, NaN where it could not be): the line is then
-    // fitted through these, and through the edges found for later units,
-    // starting from the line the found edges agree on. In weak signals the
-    // search finds a pulse by the strongest score in a wide window, where
-    // noise wins often; placed where the line says it lies, every pulse
-    // counts, found or not.
-    void setPlaced(std::vector<double> placed);
-    // Whether the found edges agree on a line (else the start's time base
-    // stands).
+    // The line along which the mode's fixed tones match the picture so far
+    // best, all together (searchLine): unitStart(k) = anchor + c + k x (P +
+    // s). It stands from now on (until the period changes), whatever the
+    // edges found say: in weak signals a chance run of noise edges can
+    // agree on a line as well as the syncs found, the whole picture's tones
+    // all together not.
+    void setLine(double c, double s);
+    // Whether the found edges agree on a line, or one was set (else the
+    // start's time base stands).
     bool fitted() const { return fitted_; }
 
     double unitStart(int unit) const { return anchor_ + correction_ + unit * (period_ + slope_); }
@@ -110,7 +100,9 @@ private:
     double correction_ = 0.0, slope_ = 0.0;
     std::vector<int> units_;
     std::vector<double> positions_;
-    std::vector<double> placed_;
+    // The line setLine gave, if any.
+    bool searched_ = false;
+    double searchC_ = 0.0, searchS_ = 0.0;
     bool fitted_ = false;
 };
 

@@ -35,20 +35,24 @@ TEST(RobustRegistration, CleanLinesStartExactlyInPlace) {
 
 TEST(RobustRegistration, LinesStartWithinAPixelAtMinusThreeDb) {
     // Noise band-limited as an SSB receiver delivers it, 3 dB stronger than
-    // the signal: most single sync pulses are lost in it. Robot 36 is left
-    // out: in some of its noise the line the found pulses agree on is
-    // still a wrong one.
-    for (int vis : {44, 60, 95}) {
+    // the signal: most single sync pulses are lost in it. In these noises a
+    // line through the pulses found one by one was a wrong one for Robot 36
+    // (its lines 3 to 8 pixels off at one end of the picture).
+    for (int vis : kModes) {
         const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
-        SCOPED_TRACE(mode.name);
         const Picture sent{greyBars(mode.width, mode.height)};
-        ChannelOptions c;
-        c.snrDb = -3.0;
-        const ConditionResult r = decodeThrough(vis, c, {}, sent);
-        ASSERT_EQ(r.status.state, kFinished);
-        const double worst = worstBandShift(mode, sent, r.picture);
-        std::printf("%-10s at -3 dB: worst band %.2f px\n", std::string(mode.name).c_str(), worst);
-        EXPECT_LT(worst, 1.0);
+        for (uint32_t seed : {99u, 121u, 122u}) {
+            SCOPED_TRACE(testing::Message() << mode.name << " noise " << seed);
+            ChannelOptions c;
+            c.snrDb = -3.0;
+            c.seed = seed;
+            const ConditionResult r = decodeThrough(vis, c, {}, sent);
+            ASSERT_EQ(r.status.state, kFinished);
+            const double worst = worstBandShift(mode, sent, r.picture);
+            std::printf("%-10s at -3 dB, noise %3u: worst band %.2f px\n", std::string(mode.name).c_str(),
+                        seed, worst);
+            EXPECT_LT(worst, 1.0);
+        }
     }
 }
 

@@ -1,0 +1,142 @@
+#include "modem/UnitTemplate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace sstv {
+
+UnitTemplate::UnitTemplate(const ModeSpec& mode, double samplesPerMs, double offsetHz, double rate) {
+    const auto& segs = mode.segments;
+    const size_t n = segs.size();
+    // The runs of adjacent fixed tones, in ms from the unit's start.
+    struct Tone {
+        double from, to, hz;
+    };
+    std::vector<std::vector<Tone>> runs;
+    bool open = false;
+    double t = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const Segment& s = segs[i];
+        if (s.channel == Channel::None) {
+            if (!open)
+                runs.emplace_back();
+            runs.back().push_back({t, t + s.ms, s.toneHz});
+            open = true;
+        } else {
+            open = false;
+        }
+        t += s.ms;
+    }
+    // A run that ends the unit goes on into the next unit's first one: both
+    // are one run, placed about the unit's start.
+    if (runs.size() >= 2 && segs.front().channel == Channel::None && segs.back().channel == Channel::None) {
+        std::vector<Tone> tail = runs.back();
+        runs.pop_back();
+        for (Tone& tone : tail)
+            tone.from -= mode.unitMs, tone.to -= mode.unitMs;
+        runs.front().insert(runs.front().begin(), tail.begin(), tail.end());
+    }
+    auto omega = [&](double hz) { return 2.0 * M_PI * (hz + offsetHz - FmDemodulator::kCentreHz) / rate; };
+    for (const std::vector<Tone>& run : runs) {
+        std::vector<Piece> pieces;
+        for (const Tone& tone : run)
+            pieces.push_back({tone.from * samplesPerMs, tone.to * samplesPerMs, omega(tone.hz)});
+        runs_.push_back(std::move(pieces));
+    }
+}
+
+void UnitTemplate::match(const FrequencyTrack& track, int64_t start, int reach, float* out) const {
+    const int w = 2 * reach + 1;
+    std::fill(out, out + w, 0.0f);
+    std::vector<std::complex<double>> prefix;
+    std::vector<std::complex<double>> sums(static_cast<size_t>(w));
+    for (const std::vector<Piece>& run : runs_) {
+        std::fill(sums.begin(), sums.end(), std::complex<double>());
+        double lastOmega = run.front().omega;
+        // The template's phase runs on without a jump from one tone to the
+        // next: kappa = k0 + k1 x q, where q is the start's shift.
+        double k0 = 0.0, k1 = 0.0;
+        for (const Piece& piece : run) {
+            const double o = piece.omega;
+            k0 += (lastOmega - o) * (static_cast<double>(start) + piece.from);
+            k1 += lastOmega - o;
+            lastOmega = o;
+            // sum over n in [start + q + a, start + q + b) of z(n) e^(-j o n)
+            const int64_t a = start + static_cast<int64_t>(std::ceil(piece.from));
+            const int64_t b = start + static_cast<int64_t>(std::ceil(piece.to));
+            const int64_t first = a - reach;
+            const int64_t count = b - a + w;
+            prefix.assign(static_cast<size_t>(count + 1), {});
+            const std::complex<double> turn = std::polar(1.0, -o);
+            std::complex<double> rot = std::polar(1.0, -o * static_cast<double>(first));
+            for (int64_t i = 0; i < count; ++i) {
+                prefix[static_cast<size_t>(i + 1)] =
+                    prefix[static_cast<size_t>(i)] + std::complex<double>(track.z(first + i)) * rot;
+                rot *= turn;
+            }
+            for (int q = 0; q < w; ++q) {
+                const std::complex<double> sum =
+                    prefix[static_cast<size_t>(q + (b - a))] - prefix[static_cast<size_t>(q)];
+                sums[static_cast<size_t>(q)] += sum * std::polar(1.0, -(k0 + k1 * (q - reach)));
+            }
+        }
+        for (int q = 0; q < w; ++q)
+            out[q] += static_cast<float>(std::norm(sums[static_cast<size_t>(q)]));
+    }
+}
+
+std::optional<LineChange> searchLine(const FrequencyTrack& track, const UnitTemplate& unit,
+                                     const std::function<double(int)>& unitStart, int units, int reach,
+                                     bool fitSlope) {
+    if (!unit.usable() || units < 2 || reach < 2)
+        return std::nullopt;
+    const int w = 2 * reach + 1;
+    std::vector<float> match(static_cast<size_t>(units) * static_cast<size_t>(w));
+    std::vector<double> frac(static_cast<size_t>(units));
+    for (int k = 0; k < units; ++k) {
+        const double at = unitStart(k);
+        const int64_t base = std::llround(at);
+        frac[static_cast<size_t>(k)] = at - static_cast<double>(base);
+        unit.match(track, base, reach, &match[static_cast<size_t>(k) * static_cast<size_t>(w)]);
+    }
+    const double middle = 0.5 * (units - 1);
+    // The line may move by half the reach at its middle and turn by as much
+    // again at its ends, so that it never leaves the measured stretch.
+    const double half = 0.5 * reach;
+    // A step of the slope moves the line's ends by half a sample.
+    const double slopeStep = 1.0 / units;
+    const int slopes = fitSlope ? static_cast<int>(std::floor(half / middle / slopeStep)) : 0;
+    auto score = [&](double c, double s) {
+        double total = 0.0;
+        for (int k = 0; k < units; ++k) {
+            const double x = std::clamp(c + s * (k - middle) + frac[static_cast<size_t>(k)] + reach, 0.0,
+                                        static_cast<double>(w - 1) - 1e-9);
+            const int i = static_cast<int>(x);
+            const double f = x - i;
+            const float* row = &match[static_cast<size_t>(k) * static_cast<size_t>(w)];
+            total += (1.0 - f) * row[i] + f * row[std::min(i + 1, w - 1)];
+        }
+        return total;
+    };
+    double bestC = 0.0, bestS = 0.0, best = -1.0;
+    const int offsets = static_cast<int>(std::floor(half));
+    for (int j = -slopes; j <= slopes; ++j)
+        for (int c = -offsets; c <= offsets; ++c) {
+            const double v = score(c, j * slopeStep);
+            if (v > best)
+                best = v, bestC = c, bestS = j * slopeStep;
+        }
+    // Between the grid's steps, by a parabola through the neighbours.
+    auto vertex = [](double lo, double mid, double hi) {
+        const double den = lo - 2.0 * mid + hi;
+        return den < 0.0 ? std::clamp(0.5 * (lo - hi) / den, -0.5, 0.5) : 0.0;
+    };
+    bestC += vertex(score(bestC - 1.0, bestS), best, score(bestC + 1.0, bestS));
+    if (slopes > 0)
+        bestS += slopeStep * vertex(score(bestC, bestS - slopeStep), score(bestC, bestS),
+                                    score(bestC, bestS + slopeStep));
+    return LineChange{bestC, bestS};
+}
+
+} // namespace sstv

@@ -126,8 +126,7 @@ std::optional<double> pulsePlace(const FrequencyTrack& track, int64_t coarse, co
     }
     if (steadyFlank(shape.after, shape.afterHz, shape)) {
         const double w = half(shape.after);
-        if (const auto p =
-                reachOf(e + len - w, e + len + w, true, shape.afterHz, e + len + w, e + len + shape.after))
+        if (const auto p = reachOf(e + len - w, e + len + w, true, shape.afterHz, e + len + w, e + len + shape.after))
             sum += *p - len, ++edges;
     }
     if (edges == 0)

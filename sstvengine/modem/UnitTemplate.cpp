@@ -107,7 +107,9 @@ std::optional<LineChange> searchLine(const FrequencyTrack& track, const UnitTemp
     // A step of the slope moves the line's ends by half a sample.
     const double slopeStep = 1.0 / units;
     const int slopes = fitSlope ? static_cast<int>(std::floor(half / middle / slopeStep)) : 0;
-    auto score = [&](double c, double s) {
+    // The match between whole samples: linear on the coarse grid, by a cubic
+    // through four samples when the best line is refined.
+    auto score = [&](double c, double s, bool cubic) {
         double total = 0.0;
         for (int k = 0; k < units; ++k) {
             const double x = std::clamp(c + s * (k - middle) + frac[static_cast<size_t>(k)] + reach, 0.0,
@@ -115,7 +117,15 @@ std::optional<LineChange> searchLine(const FrequencyTrack& track, const UnitTemp
             const int i = static_cast<int>(x);
             const double f = x - i;
             const float* row = &match[static_cast<size_t>(k) * static_cast<size_t>(w)];
-            total += (1.0 - f) * row[i] + f * row[std::min(i + 1, w - 1)];
+            const double p1 = row[i], p2 = row[std::min(i + 1, w - 1)];
+            if (!cubic) {
+                total += (1.0 - f) * p1 + f * p2;
+                continue;
+            }
+            const double p0 = row[std::max(i - 1, 0)], p3 = row[std::min(i + 2, w - 1)];
+            total += p1 + 0.5 * f *
+                              (p2 - p0 +
+                               f * (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3 + f * (3.0 * (p1 - p2) + p3 - p0)));
         }
         return total;
     };
@@ -123,19 +133,20 @@ std::optional<LineChange> searchLine(const FrequencyTrack& track, const UnitTemp
     const int offsets = static_cast<int>(std::floor(half));
     for (int j = -slopes; j <= slopes; ++j)
         for (int c = -offsets; c <= offsets; ++c) {
-            const double v = score(c, j * slopeStep);
+            const double v = score(c, j * slopeStep, false);
             if (v > best)
                 best = v, bestC = c, bestS = j * slopeStep;
         }
-    // Between the grid's steps, by a parabola through the neighbours.
-    auto vertex = [](double lo, double mid, double hi) {
-        const double den = lo - 2.0 * mid + hi;
-        return den < 0.0 ? std::clamp(0.5 * (lo - hi) / den, -0.5, 0.5) : 0.0;
-    };
-    bestC += vertex(score(bestC - 1.0, bestS), best, score(bestC + 1.0, bestS));
-    if (slopes > 0)
-        bestS += slopeStep * vertex(score(bestC, bestS - slopeStep), score(bestC, bestS),
-                                    score(bestC, bestS + slopeStep));
+    // Then to an eighth of the grid's steps around the best.
+    const double c0 = bestC, s0 = bestS;
+    best = -1.0;
+    for (int j = fitSlope ? -8 : 0; j <= (fitSlope ? 8 : 0); ++j)
+        for (int i = -8; i <= 8; ++i) {
+            const double c = c0 + i / 8.0, s = s0 + j * slopeStep / 8.0;
+            const double v = score(c, s, true);
+            if (v > best)
+                best = v, bestC = c, bestS = s;
+        }
     return LineChange{bestC, bestS};
 }
 

@@ -10,6 +10,10 @@
 // separators that tell the even line from the odd), and summed over every
 // unit along a candidate line, the evidence of the whole picture decides
 // where the lines lie, not the few pulses that happened to stand out.
+// The correlation follows the tones' phase, not their level, and adds the
+// signal up coherently across a run of tones, where a mean frequency adds up
+// the noise's angles as well; the tuning offset must be known to a few hertz
+// (the header measures it over its leader).
 #pragma once
 
 #include "modem/FrequencyTrack.h"

@@ -376,6 +376,10 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
     if (!syncsFit(leader.offset, 6, 1.0))
         return c;
     c.near = true;
+    // The test in 7 ms windows needs the leader's tone only to the nearest
+    // bin: the positions that fail it are spared reading it exactly.
+    if (!syncsFit(leader.offset, 3, 2.0))
+        return c;
     for (int i = 2; i < 10; ++i)
         measure(i);
     // Positions a few ms apart share their leader: its tone is read once.

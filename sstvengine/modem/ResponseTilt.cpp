@@ -104,8 +104,10 @@ ResponseTilt measureResponseTilt(const FrequencyTrack& track, const VisHeader& h
     auto start = [&](const Window& w) {
         return static_cast<int64_t>(std::llround(edge + w.ms * perMs)) - n / 2;
     };
-    // The leader's first window and the stop bit's.
-    if (start(windows[11]) <= track.begin() || start(windows.back()) + n >= track.end())
+    // A header may be taken before its stop bit has quite ended.
+    while (!windows.empty() && start(windows.back()) + n >= track.end())
+        windows.pop_back();
+    if (windows.size() < 16 || start(windows[11]) <= track.begin())
         return {};
 
     // The noise's energy at each tone, from the bins (of the window's

@@ -34,7 +34,7 @@ constexpr double kLeastTiltDb = 3.0;
 
 struct ResponseTilt {
     // The response at 2,300 Hz less that at 1,100 Hz, in dB; 0 when the
-    // header's samples are not all held, its level moves or its low tones
+    // header's leader is not held, its level moves or its low tones
     // cannot be told from the noise.
     double db = 0.0;
     // The leader's signal-to-noise ratio (linear) in 3 kHz of noise as

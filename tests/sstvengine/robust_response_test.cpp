@@ -125,7 +125,7 @@ TEST(RobustResponse, TiltedReceiverDecodesAsAFlatOne) {
         int vis;
         double tiltDb, minPsnr;
     };
-    const Case cases[] = {{44, 24.0, 33.0}, {8, 24.0, 25.5}, {60, -14.0, 33.0}};
+    const Case cases[] = {{44, 24.0, 33.0}, {8, 24.0, 25.5}, {60, -20.0, 33.0}};
     for (const Case& k : cases) {
         const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(k.vis))];
         SCOPED_TRACE(testing::Message() << mode.name << ", " << k.tiltDb << " dB tilt");

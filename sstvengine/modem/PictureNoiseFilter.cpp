@@ -6,7 +6,20 @@
 namespace sstv {
 namespace {
 
-constexpr int kBins = 512; // half levels up to 256
+// Row differences are counted in 1/64 octave from 2^-16 to 2^24: fine
+// enough for the median, and wide enough for relative noises of a clean
+// signal and of one buried in noise.
+constexpr int kBinsPerOctave = 64;
+constexpr int kBins = 40 * kBinsPerOctave;
+constexpr double kSmallestDifference = 1.0 / 65536.0;
+// The relative noise (relativeNoise) of a row at the discriminator's
+// threshold, a signal-to-noise ratio of 2 (3 dB) in the band.
+constexpr double kThresholdNoise = 0.79;
+// A row's width grows (sigma) only where its neighbours' fading leaves
+// clearly more noise than steady rows would: not for the scatter of the
+// ratios measured on a steady signal.
+constexpr double kWidenMargin = 1.1;
+constexpr double kNarrowMargin = 1.5;
 
 // Rows are padded with zero sums to whole blocks of this many pixels. The
 // loops below run over whole blocks through pointers that do not overlap,
@@ -108,6 +121,7 @@ void PictureNoiseFilter::start(const ModeSpec& mode, const Strength& strength, c
     sumsRe_.assign(cells, 0.0f);
     sumsIm_.assign(cells, 0.0f);
     values_.assign(cells, 0.0f);
+    rowSnr_.assign(static_cast<size_t>(mode.units) * scanChannels_.size(), 0.0f);
     const size_t padded = static_cast<size_t>(stride_ + 2 * margin_);
     for (Estimate& e : estimates_) {
         for (std::vector<float>* v : {&e.columnRe, &e.columnIm, &e.re, &e.im, &e.centre, &e.value})
@@ -119,13 +133,16 @@ void PictureNoiseFilter::start(const ModeSpec& mode, const Strength& strength, c
 
 void PictureNoiseFilter::clearNoise() {
     grids_.assign(gridScans_.size(), Grid{});
-    for (Grid& g : grids_)
-        g.histogram.assign(kBins, 0);
+    for (Grid& g : grids_) {
+        g.all.histogram.assign(kBins, 0);
+        g.strong.histogram.assign(kBins, 0);
+    }
     lastValues_.assign(gridScans_.size() * static_cast<size_t>(width_), 0.0f);
     departure_.assign(gridScans_.size() * static_cast<size_t>(width_), 0.0f);
     departureRow_.assign(gridScans_.size(), -2);
     departureHistogram_.assign(gridScans_.size(), std::vector<int>(kDepartureBins, 0));
     haveLast_.assign(gridScans_.size(), 0);
+    lastRelative_.assign(gridScans_.size(), 1.0);
 }
 
 PictureNoiseFilter::SumRow PictureNoiseFilter::sums(int unit, int scan) {
@@ -143,37 +160,141 @@ void PictureNoiseFilter::setWidth(Estimate& e, double sigma) const {
         e.weights[static_cast<size_t>(k)] = static_cast<float>(std::exp(-0.5 * k * k / (sigma * sigma)));
 }
 
-void PictureNoiseFilter::addDifference(int grid, double d) {
-    const int bin = std::min(kBins - 1, static_cast<int>(std::fabs(d) * 2.0));
+void PictureNoiseFilter::addDifference(int grid, double d, bool strong) {
+    const double a = std::fabs(d);
+    const int bin =
+        a > kSmallestDifference
+            ? std::min(kBins - 1, static_cast<int>(kBinsPerOctave * std::log2(a / kSmallestDifference)))
+            : 0;
     Grid& g = grids_[static_cast<size_t>(grid)];
-    ++g.histogram[static_cast<size_t>(bin)];
-    ++g.count;
+    ++g.all.histogram[static_cast<size_t>(bin)];
+    ++g.all.count;
+    if (strong) {
+        ++g.strong.histogram[static_cast<size_t>(bin)];
+        ++g.strong.count;
+    }
 }
 
-double PictureNoiseFilter::noise(int scan) const {
-    const Grid& g = grids_[static_cast<size_t>(gridOf(scan))];
-    if (g.count < width_)
-        return 0.0;
+void PictureNoiseFilter::updateScale(int grid) {
+    Grid& g = grids_[static_cast<size_t>(grid)];
+    // Below the threshold the noise grows faster than relativeNoise says and
+    // then stops (the angle can be no more than random): in a faded picture
+    // the scale is taken from the rows above it, where the two agree.
+    const Grid::Differences& d = g.strong.count >= std::max(width_, g.all.count / 10) ? g.strong : g.all;
+    if (d.count < width_) {
+        g.scale = 0.0;
+        return;
+    }
     // Median of |difference|; for Gaussian noise of deviation n on each of
     // two rows it is 0.954 n.
     int seen = 0, bin = 0;
     for (; bin < kBins; ++bin) {
-        seen += g.histogram[static_cast<size_t>(bin)];
-        if (2 * seen >= g.count)
+        seen += d.histogram[static_cast<size_t>(bin)];
+        if (2 * seen >= d.count)
             break;
     }
-    return (bin + 0.5) / 2.0 / 0.954;
+    g.scale = kSmallestDifference * std::exp2((bin + 0.5) / kBinsPerOctave) / 0.954;
 }
 
-double PictureNoiseFilter::sigma(int scan) const {
-    const double noise = this->noise(scan);
+void PictureNoiseFilter::setRowSnr(int unit, int scan, double snr) {
+    rowSnr_[static_cast<size_t>(unit) * scanChannels_.size() + static_cast<size_t>(scan)] =
+        static_cast<float>(std::max(snr, 0.0));
+}
+
+double PictureNoiseFilter::rowSnrAround(int unit, int scan) const {
+    // The rows in the order they were sent: a scan's neighbours in time are
+    // the scans before and after it, whatever their channel. Their ratios
+    // are averaged in dB (a fade is about straight in dB over so short a
+    // stretch), each floored where the pixels are noise alone anyway.
+    constexpr double kFloor = 0.03;
+    const int per = static_cast<int>(scanChannels_.size());
+    const int at = unit * per + scan;
+    const int count = static_cast<int>(rowSnr_.size());
+    double sum = 0.0, weights = 0.0;
+    for (int k = -1; k <= 1; ++k) {
+        const int i = at + k;
+        if (i < 0 || i >= count || !(rowSnr_[static_cast<size_t>(i)] > 0.0f))
+            continue;
+        const double w = k == 0 ? 2.0 : 1.0;
+        sum += w * std::log(std::max<double>(rowSnr_[static_cast<size_t>(i)], kFloor));
+        weights += w;
+    }
+    return weights > 0.0 ? std::exp(sum / weights) : 0.0;
+}
+
+double PictureNoiseFilter::relativeNoise(int unit, int scan) const {
+    // The angle of a pixel's sum of lag products: its noise power grows as
+    // 1 / snr from the products of signal and noise, and as 1 / snr^2 from
+    // those of noise with noise, which take over below about 0 dB.
+    const double snr = rowSnrAround(unit, scan);
+    return snr > 0.0 ? std::sqrt(1.0 / snr + 0.5 / (snr * snr)) : 1.0;
+}
+
+double PictureNoiseFilter::noise(int unit, int scan) const {
+    return grids_[static_cast<size_t>(gridOf(scan))].scale * relativeNoise(unit, scan);
+}
+
+PictureNoiseFilter::RowWeight PictureNoiseFilter::rowWeight(double snr, double other) {
+    RowWeight w;
+    if (snr > 0.0 && other > 0.0) {
+        w.amplitude = other / snr;
+        w.noisePower = (2.0 * other + 1.0) / (2.0 * snr + 1.0);
+        w.share = w.amplitude / w.noisePower;
+    }
+    return w;
+}
+
+double PictureNoiseFilter::sigma(int unit, int scan) const {
+    const double noise = this->noise(unit, scan);
     if (noise <= 0.0)
         return 0.0;
     // The colour differences reach the picture amplified (up to twice, in
     // blue) and carry little detail the eye looks for: half as much again.
     const Channel c = scanChannels_[static_cast<size_t>(scan)];
     const double k = (c == Channel::Cr || c == Channel::Cb) ? 1.5 : 1.0;
-    return std::min(strength_.maxSigma * k, noise * k / strength_.divisor);
+    const double cap = strength_.maxSigma * k;
+    const double s = std::min(cap, noise * k / strength_.divisor);
+    const double snr = rowSnrAround(unit, scan);
+    if (!(snr > 0.0) || s < 0.3)
+        return s;
+    // Under fading the rows around this one hold more or less signal than
+    // it does, and weigh accordingly (smooth). The smoothing should leave
+    // what it leaves of the noise on a steady signal: a row in a dip, whose
+    // value comes mostly from the stronger rows nearby, needs a narrower
+    // Gaussian than its own noise asks for (a wide one would take rows far
+    // off, and with them the picture's slopes, for the value); a row whose
+    // neighbours faded takes little from them, and needs a wider one (the
+    // noise of a Gaussian's mean falls as the root of its width).
+    // The model of the rows' noise is rough below the threshold, so a row
+    // is narrowed only where half the width clearly suffices, and no more.
+    const double target = smoothingGain(unit, scan, s, false);
+    if (const double narrower = 0.5 * s;
+        narrower >= 0.5 && kNarrowMargin * smoothingGain(unit, scan, narrower, true) <= target)
+        return narrower;
+    const double ratio = smoothingGain(unit, scan, s, true) / target / kWidenMargin;
+    return ratio > 1.0 ? std::min(cap, s * ratio * ratio) : s;
+}
+
+double PictureNoiseFilter::smoothingGain(int unit, int scan, double sigma, bool weighted) const {
+    const double snr = rowSnrAround(unit, scan);
+    const int grid = gridOf(scan);
+    const int row = rowOf(unit, scan);
+    const int reach = static_cast<int>(std::ceil(2.5 * sigma));
+    double signal = 0.0, noise = 0.0, along = 0.0, along2 = 0.0;
+    for (int d = -reach; d <= reach; ++d) {
+        const double w = std::exp(-0.5 * d * d / (sigma * sigma));
+        along += w, along2 += w * w;
+        int u, sc;
+        if (!cellOf(grid, row + d, u, sc))
+            continue;
+        const double other = rowSnrAround(u, sc);
+        if (!(other > 0.0))
+            continue;
+        const RowWeight rw = weighted ? rowWeight(snr, other) : RowWeight{};
+        signal += w * rw.share * rw.amplitude;
+        noise += w * w * rw.share * rw.share * rw.noisePower;
+    }
+    return std::sqrt(noise) / signal * std::sqrt(along2) / along;
 }
 
 void PictureNoiseFilter::noteDeparture(int grid, float power) {
@@ -223,19 +344,26 @@ void PictureNoiseFilter::noteUnit(int unit) {
             float* values = &values_[row];
             toValue_.values(&sumsRe_[row], &sumsIm_[row], values, stride_ / kBlock);
             float* last = &lastValues_[g * static_cast<size_t>(width_)];
+            // Each difference in the units of the two rows' noise.
+            const double relative = relativeNoise(unit, scan);
+            const double over =
+                1.0 / std::sqrt(0.5 * (relative * relative + lastRelative_[g] * lastRelative_[g]));
+            const bool strong = std::max(relative, lastRelative_[g]) <= kThresholdNoise;
             for (int x = 0; x < width_; ++x) {
                 if (haveLast_[g])
-                    addDifference(static_cast<int>(g), values[x] - last[x]);
+                    addDifference(static_cast<int>(g), (values[x] - last[x]) * over, strong);
                 last[x] = values[x];
             }
             haveLast_[g] = 1;
+            lastRelative_[g] = relative;
         }
+        updateScale(static_cast<int>(g));
     }
 }
 
 void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector<float>& out) {
     out.resize(static_cast<size_t>(width_));
-    const double s = sigma(scan);
+    const double s = sigma(unit, scan);
     if (s < 0.3) {
         const float* mine = &values_[rowIndex(unit, scan)];
         std::copy(mine, mine + width_, out.begin());
@@ -246,7 +374,7 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
     // the medium estimate, or the sharp one itself while the wide one is
     // hardly wider.
     const Channel channel = scanChannels_[static_cast<size_t>(scan)];
-    const double n = noise(scan);
+    const double n = noise(unit, scan);
     const DetailRule rule = detailRule(n);
     const bool detailed = channel != Channel::Cr && channel != Channel::Cb && s > 1.25 * rule.sigma;
     const double judgeSigma = std::min(kJudgeSigma, 0.8 * s);
@@ -334,7 +462,7 @@ void PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, int count) {
     // differences, as for the width).
     const Channel channel = scanChannels_[static_cast<size_t>(scan)];
     const double same = (channel == Channel::Cr || channel == Channel::Cb) ? 7.5 : 5.0;
-    const double n = std::max(1.0, noise(scan));
+    const double n = std::max(1.0, noise(unit, scan));
     const float inverseV = static_cast<float>(1.0 / (same * std::sqrt(2.0) * n));
     const size_t m = static_cast<size_t>(margin_);
     const int blocks = stride_ / kBlock;
@@ -352,20 +480,30 @@ void PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, int count) {
     const int row = rowOf(unit, scan);
     rowWeights_.resize(static_cast<size_t>(stride_));
     const int reach = estimates_[0].reach;
+    const double snr = rowSnrAround(unit, scan);
     for (int dy = -reach; dy <= reach; ++dy) {
         int u, sc;
         if (!cellOf(grid, row + dy, u, sc) || u > lastUnit)
             continue;
         const size_t at = rowIndex(u, sc);
         rangeWeights(&values_[at], mine, inverseV, rowWeights_.data(), blocks);
+        // Under fading the rows' signal-to-noise ratios differ: a row's
+        // sums hold its signal's amplitude (snr, against this row's) and a
+        // noise of power 2 snr + 1 (the products of signal and noise, and of
+        // noise with noise); weighed by amplitude over noise power, their
+        // sum measures the angle with the least noise. A row in a dip then
+        // takes its value from the stronger rows around it, and about their
+        // noise.
+        const RowWeight rw = rowWeight(snr, rowSnrAround(u, sc));
         for (int e = 0; e < count; ++e) {
             Estimate& est = estimates_[static_cast<size_t>(e)];
             if (std::abs(dy) > est.reach)
                 continue;
-            const float wy = est.weights[static_cast<size_t>(std::abs(dy))];
-            sw[static_cast<size_t>(e)] += wy, sw2[static_cast<size_t>(e)] += double(wy) * wy;
-            addRow(wy, rowWeights_.data(), &sumsRe_[at], &sumsIm_[at], &est.columnRe[m], &est.columnIm[m],
-                   blocks);
+            const double wy = est.weights[static_cast<size_t>(std::abs(dy))] * rw.share;
+            sw[static_cast<size_t>(e)] += wy * rw.amplitude,
+                sw2[static_cast<size_t>(e)] += wy * wy * rw.noisePower;
+            addRow(static_cast<float>(wy), rowWeights_.data(), &sumsRe_[at], &sumsIm_[at], &est.columnRe[m],
+                   &est.columnIm[m], blocks);
         }
     }
     // Then along the row, judged by the values of the vertical averages

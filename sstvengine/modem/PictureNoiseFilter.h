@@ -10,7 +10,14 @@
 // sums, measures how much neighbouring rows differ (a robust measure of the
 // pixel noise, since the noise of one line is independent of the next while
 // the picture mostly is not), and draws a row with a Gaussian of a width that
-// follows that noise: none on a clean signal, wider as the noise grows. The
+// follows that noise: none on a clean signal, wider as the noise grows.
+// A fading signal makes the noise differ from row to row (a dip of 20 dB
+// makes it ten times larger and more): so each row's noise is the picture's
+// measure scaled by what the row's own signal-to-noise ratio predicts,
+// measured by the receiver over the stretch the row was sent in; rows weigh
+// by their ratio (a row in a dip takes its value from the stronger rows
+// around it), and a row's width is set so that the smoothing leaves the
+// share of the noise it leaves on a steady signal. The
 // Gaussian stops at edges: a neighbour whose value differs from the pixel's
 // by clearly more than the noise explains weighs nothing, so the edges of
 // colour bars, lettering and outlines stay sharp while flat parts calm.
@@ -74,13 +81,19 @@ public:
     };
     SumRow sums(int unit, int scan);
 
+    // The signal-to-noise ratio (linear, per sample of the demodulator's
+    // band) over the stretch the row of `unit` / `scan` was sent in, set
+    // before noteUnit. Rows whose ratio is not known (0 or less) count as
+    // the picture's typical row.
+    void setRowSnr(int unit, int scan, double snr);
+
     // Takes the noise measure of a unit whose sums are complete.
     void noteUnit(int unit);
 
-    // Smoothing width for scan `scan`'s grid as the noise now stands, and
-    // the pixel noise itself (0..255 levels).
-    double sigma(int scan) const;
-    double noise(int scan) const;
+    // Smoothing width for the row of `unit` / `scan` as the noise now
+    // stands, and the row's pixel noise itself (0..255 levels).
+    double sigma(int unit, int scan) const;
+    double noise(int unit, int scan) const;
 
     // The smoothed values (0..255) of the row of `unit` / `scan`, using rows
     // of units up to `lastUnit` only. Rows drawn in order (each after the
@@ -139,16 +152,42 @@ private:
     // the rows around it; leaves each one's values.
     void smooth(int unit, int scan, int lastUnit, int count);
     void setWidth(Estimate& e, double sigma) const;
+    // The row's pixel noise against the picture's: what its signal-to-noise
+    // ratio, smoothed with the rows sent just before and after it, predicts.
+    double relativeNoise(int unit, int scan) const;
+    // The row's ratio smoothed with its neighbours in time; 0 unknown.
+    double rowSnrAround(int unit, int scan) const;
+    // How a row of ratio `other` joins the vertical smoothing of a row of
+    // ratio `snr`: its sums' signal amplitude and noise power against this
+    // row's, and the share of its sums taken (amplitude over noise power:
+    // the least noise in the sum's angle).
+    struct RowWeight {
+        double amplitude = 1.0, noisePower = 1.0, share = 1.0;
+    };
+    static RowWeight rowWeight(double snr, double other);
+    // The share of a pixel's noise that a Gaussian of width `sigma` leaves
+    // in the row of `unit` / `scan`, its rows weighed by rowWeight or
+    // (not `weighted`) alike, as on a steady signal.
+    double smoothingGain(int unit, int scan, double sigma, bool weighted) const;
     struct Grid {
-        std::vector<int> histogram; // |row difference| in half levels
-        int count = 0;
+        // |row difference| over the two rows' relative noise, in small
+        // steps of its logarithm (the relative noise has no fixed scale):
+        // of all rows, and of rows above the discriminator's threshold.
+        struct Differences {
+            std::vector<int> histogram;
+            int count = 0;
+        };
+        Differences all, strong;
+        double scale = 0.0; // the pixel noise of a row of relative noise 1
     };
     int gridOf(int scan) const { return gridOfScan_[static_cast<size_t>(scan)]; }
     // Row number of unit / scan within its grid.
     int rowOf(int unit, int scan) const;
     // Unit and scan of a grid row, or false outside.
     bool cellOf(int grid, int row, int& unit, int& scan) const;
-    void addDifference(int grid, double d);
+    void addDifference(int grid, double d, bool strong);
+    // The median of the grid's differences, as the pixel noise it means.
+    void updateScale(int grid);
     size_t rowIndex(int unit, int scan) const {
         return (static_cast<size_t>(unit) * scanChannels_.size() + static_cast<size_t>(scan)) *
                static_cast<size_t>(stride_);
@@ -174,7 +213,9 @@ private:
     // each pixel of the row last drawn, and that row's number.
     std::vector<float> departure_;
     std::vector<int> departureRow_;
-    std::vector<float> lastValues_; // [scan][x] of the previous unit, for differences
+    std::vector<float> rowSnr_;        // [unit][scan], 0 unknown
+    std::vector<float> lastValues_;    // [scan][x] of the previous unit, for differences
+    std::vector<double> lastRelative_; // [grid] relative noise of the row in lastValues_
     std::vector<char> haveLast_;
 };
 

@@ -290,10 +290,19 @@ void PictureReceiver::measureUnit(int unit, const FrequencyTrack& track) {
                     p -= q - hi, q = hi;
                 out.set(x, std::complex<float>(pixelSum(track, p, q)));
             }
+            filter_->setRowSnr(unit, scan - 1, snrOver(track, lo, hi));
         }
         segMs += s.ms;
     }
     filter_->noteUnit(unit);
+}
+
+double PictureReceiver::snrOver(const FrequencyTrack& track, double a, double b) const {
+    // The mean power is the signal's plus the noise's, whatever the tones.
+    if (!(noisePower_ > 0.0) || !(b > a))
+        return 0.0;
+    const double power = track.productSum(a, b, 0).real() / (b - a);
+    return std::max(power / noisePower_ - 1.0, 1e-3);
 }
 
 void PictureReceiver::renderUnit(int unit, int lastUnit, UnitPixels& px) {

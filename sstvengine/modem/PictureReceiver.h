@@ -138,6 +138,9 @@ private:
     void seedNoise(const FrequencyTrack& track);
     void measureNoise(const FrequencyTrack& track, double edge);
     std::complex<double> pixelSum(const FrequencyTrack& track, double a, double b) const;
+    // Signal-to-noise ratio (per sample of the band) over [a, b], at least
+    // 0.001; 0 while the noise is not known.
+    double snrOver(const FrequencyTrack& track, double a, double b) const;
 
     struct UnitNoise {
         double signal = 0.0, noise = 0.0; // power, in the product's units

@@ -22,6 +22,27 @@ double rowSeconds(const ModeSpec& mode, double y) {
     return kPictureStart + (mode.leadSyncMs + y / mode.rowsPerUnit() * mode.unitMs) / 1000.0;
 }
 
+// The fading's level (dB, 0 at full strength) when row y is sent.
+double fadeLevelDb(const ModeSpec& mode, const ChannelOptions& c, double y) {
+    const double t = rowSeconds(mode, y);
+    return -c.fadeDepthDb * 0.5 * (1.0 + std::cos(2.0 * M_PI * c.fadeHz * (t - c.fadeDipSeconds)));
+}
+
+// PSNR over the rows sent while the fading's level was within [lowDb, highDb].
+double psnrAtLevels(const ModeSpec& mode, const Picture& sent, const Picture& got, const ChannelOptions& c,
+                    double lowDb, double highDb) {
+    double mse = 0.0;
+    int rows = 0;
+    for (int y = 0; y < mode.height; ++y) {
+        const double level = fadeLevelDb(mode, c, y + 0.5);
+        if (level < lowDb || level > highDb)
+            continue;
+        mse += 255.0 * 255.0 / std::pow(10.0, rowsPsnr(sent, got, mode.width, y, y + 1) / 10.0);
+        ++rows;
+    }
+    return rows > 0 ? 10.0 * std::log10(255.0 * 255.0 / std::max(mse / rows, 1e-9)) : 0.0;
+}
+
 class ReceiverFades : public ::testing::TestWithParam<int> {};
 
 TEST_P(ReceiverFades, DipsToMinusTwentyDbLoseNoLineAndMoveNone) {
@@ -83,12 +104,58 @@ TEST_P(ReceiverFades, ASignalDroppingTwentyDbIsDrawnAsWeakAsItBecame) {
     const double reference = rowsPsnr(sent, steady.picture, mode.width, from, mode.height);
     std::printf("%-10s 20 dB dropping to 0 dB: PSNR %.1f dB after the drop, %.1f dB at 0 dB throughout\n",
                 std::string(mode.name).c_str(), after, reference);
-    // Measured as for the header's 20 dB they came out as noise (7 to 12 dB).
-    // The noise filter keeps detail by the picture's noise level, not the
-    // row's, so rows after a drop let some of their noise through as detail
-    // (PD120 about 15 dB): a picture all the same, well clear of the noise.
-    EXPECT_GT(after, 14.0) << mode.name;
+    // Measured as for the header's 20 dB they came out as noise (7 to 12 dB);
+    // smoothed by the picture's noise level rather than the row's, the rows
+    // after the drop let much of their noise through as detail (15 to
+    // 19 dB). Each row smoothed by its own noise gives 18 to 29 dB.
+    EXPECT_GT(after, 17.0) << mode.name;
 }
+
+struct FadingCase {
+    int vis;
+    // The rows at full strength may lose this much against the same rows
+    // of a steady signal; the rows in the dips' bottom keep at least this
+    // PSNR.
+    double strongLossDb, dipPsnrDb;
+};
+
+class FadingRows : public ::testing::TestWithParam<FadingCase> {};
+
+TEST_P(FadingRows, RowsAtFullStrengthKeepTheirDetailAndRowsInADipAreSmoothed) {
+    // 10 dB dipping by 20 dB twice a second (the benchmark's fading): the
+    // pixel noise of a row in a dip is ten times and more that of a row at
+    // full strength. Each is smoothed by its own: the strong rows as a
+    // steady 10 dB signal's (detail kept), the rows in a dip hard enough
+    // that they show the picture, taken mostly from the stronger rows
+    // around them, not their own noise.
+    const FadingCase fc = GetParam();
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(fc.vis))];
+    const Picture sent = modeView(mode, makeTestChart(mode.width, mode.height));
+    ChannelOptions c;
+    c.snrDb = 10.0;
+    c.fadeDepthDb = 20.0;
+    c.fadeHz = 0.5;
+    ChannelOptions steadyChannel;
+    steadyChannel.snrDb = 10.0;
+    const ConditionResult faded = decodeThrough(fc.vis, c);
+    const ConditionResult steady = decodeThrough(fc.vis, steadyChannel);
+    ASSERT_EQ(faded.status.state, kFinished);
+    const double strong = psnrAtLevels(mode, sent, faded.picture, c, -3.0, 0.0);
+    const double strongSteady = psnrAtLevels(mode, sent, steady.picture, c, -3.0, 0.0);
+    const double dip = psnrAtLevels(mode, sent, faded.picture, c, -20.0, -15.0);
+    std::printf(
+        "%-10s 10 dB fading 20 dB: rows at full strength %.1f dB (steady %.1f dB), in the dips %.1f dB\n",
+        std::string(mode.name).c_str(), strong, strongSteady, dip);
+    EXPECT_GE(strong, strongSteady - fc.strongLossDb) << mode.name;
+    EXPECT_GE(dip, fc.dipPsnrDb) << mode.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(FourModes, FadingRows,
+                         ::testing::Values(FadingCase{44, 1.5, 29.0}, FadingCase{60, 1.5, 29.0},
+                                           FadingCase{8, 4.0, 20.0}, FadingCase{95, 1.6, 28.0}),
+                         [](const ::testing::TestParamInfo<FadingCase>& i) {
+                             return "Vis" + std::to_string(i.param.vis);
+                         });
 
 // Martin M1, Scottie S1, Robot 36, PD120.
 INSTANTIATE_TEST_SUITE_P(FourModes, ReceiverFades, ::testing::Values(44, 60, 8, 95),

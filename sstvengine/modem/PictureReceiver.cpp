@@ -172,16 +172,32 @@ void PictureReceiver::searchLine(const FrequencyTrack& track) {
     // wrong line.
     if (timing_.snr >= 10.0 || next_ < 16)
         return;
-    const UnitTemplate unit(*mode_, samplesPerMs() * tracker_.periodRatio(), timing_.freqOffsetHz,
-                            timing_.rate);
-    const std::optional<LineChange> change = sstv::searchLine(
-        track, unit, [&](int k) { return tracker_.unitStart(k); }, next_,
-        static_cast<int>(std::ceil(window())), timing_.autoSkew);
-    if (!change)
+    // Two time bases are searched about: the one so far, and the header's
+    // own (the start's grid on the nominal clock). A line that won by
+    // chance among the first few units, wrong in its slope, may lie beyond
+    // the reach of the true one at the picture's ends; the header's grid
+    // holds the true line for a sound card's usual clock error.
+    struct Line {
+        double c, s;
+    };
+    const Line bases[] = {{tracker_.correction(), tracker_.slope()}, {0.0, 0.0}};
+    std::optional<LineChange> best;
+    Line from{};
+    for (const Line& base : bases) {
+        if (&base != bases && base.c == bases[0].c && base.s == bases[0].s)
+            continue;
+        const double p = period() + base.s;
+        const UnitTemplate unit(*mode_, samplesPerMs() * p / period(), timing_.freqOffsetHz, timing_.rate);
+        const std::optional<LineChange> change = sstv::searchLine(
+            track, unit, [&](int k) { return anchor_ + base.c + k * p; }, next_,
+            static_cast<int>(std::ceil(window())), timing_.autoSkew);
+        if (change && (!best || change->score > best->score))
+            best = change, from = base;
+    }
+    if (!best)
         return;
     const double middle = 0.5 * (next_ - 1);
-    tracker_.setLine(tracker_.correction() + change->offset - change->slope * middle,
-                     tracker_.slope() + change->slope);
+    tracker_.setLine(from.c + best->offset - best->slope * middle, from.s + best->slope);
 }
 
 void PictureReceiver::redrawUpTo(int units, const FrequencyTrack& track, const BitmapView& bitmap,

@@ -147,7 +147,7 @@ std::optional<LineChange> searchLine(const FrequencyTrack& track, const UnitTemp
             if (v > best)
                 best = v, bestC = c, bestS = s;
         }
-    return LineChange{bestC, bestS};
+    return LineChange{bestC, bestS, best};
 }
 
 } // namespace sstv

@@ -57,6 +57,10 @@ private:
 // searched.
 struct LineChange {
     double offset = 0.0, slope = 0.0;
+    // How well the template matches along the changed line: the sum over
+    // the units of match() there (comparable between searches about other
+    // time bases, where the line lies within both's reach).
+    double score = 0.0;
 };
 
 // The change within `reach` samples (at every unit) to the time base

@@ -81,7 +81,8 @@ void addNeighbours(int k, float w, const float* __restrict centre, float inverse
 
 } // namespace
 
-void PictureNoiseFilter::start(const ModeSpec& mode, const Strength& strength, const SumValue& toValue) {
+void PictureNoiseFilter::start(const ModeSpec& mode, const Strength& strength, const SumValue& toValue,
+                               const Measurement& measurement) {
     mode_ = &mode;
     strength_ = strength;
     toValue_ = toValue;
@@ -90,6 +91,13 @@ void PictureNoiseFilter::start(const ModeSpec& mode, const Strength& strength, c
     for (const Segment& s : mode.segments)
         if (s.channel != Channel::None)
             scanChannels_.push_back(s.channel);
+    unsmear_.resize(scanChannels_.size());
+    for (size_t i = 0, scan = 0; i < mode.segments.size(); ++i)
+        if (mode.segments[i].channel != Channel::None) {
+            const double pixelMs = mode.segments[i].ms / mode.width;
+            unsmear_[scan].detail.configure(pixelMs, measurement.lagMs, measurement.bandHz);
+            unsmear_[scan++].judge.configure(pixelMs, measurement.lagMs, measurement.bandHz);
+        }
     // Y0 and Y1 share the luminance grid; every other channel has its own.
     gridOfScan_.assign(scanChannels_.size(), -1);
     gridScans_.clear();
@@ -390,14 +398,19 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
     std::copy(wide.value.begin() + margin_, wide.value.begin() + margin_ + width_, out.begin());
     if (!detailed)
         return;
-    // The sharp estimate, each pixel moved away from the mean of its two
-    // neighbours by the share of the smear given back.
-    const float* sharp = &estimates_[1].value[m];
-    const float unsmear = static_cast<float>(rule.unsmear);
-    detail_.assign(sharp, sharp + width_);
-    for (int x = 1; x + 1 < width_; ++x)
-        detail_[static_cast<size_t>(x)] += unsmear * (2.0f * sharp[x] - sharp[x - 1] - sharp[x + 1]);
+    // The detail: the sharp estimate's pass down the rows, unsmeared along
+    // the row (which also smooths it there as far as its noise calls for).
+    Unsmear& unsmear = unsmear_[static_cast<size_t>(scan)];
+    const Estimate& sharp = estimates_[1];
+    detail_.resize(static_cast<size_t>(width_));
+    unsmear.detail.apply(&sharp.centre[m], detail_.data(), width_, n * sharp.gainDown);
     const Estimate& judge = estimates_[static_cast<size_t>(count - 1)];
+    const float* judgeValues = &judge.value[m];
+    if (unsmear.judge.span() >= kJudgeUnsmearSpan) {
+        judged_.resize(static_cast<size_t>(width_));
+        unsmear.judge.apply(judgeValues, judged_.data(), width_, kJudgeUnsmearNoise * n * judge.gain);
+        judgeValues = judged_.data();
+    }
     const int grid = gridOf(scan);
     const int row = rowOf(unit, scan);
     float* before = &departure_[static_cast<size_t>(grid) * static_cast<size_t>(width_)];
@@ -405,7 +418,7 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
     departureRow_[static_cast<size_t>(grid)] = row;
     squares_.resize(static_cast<size_t>(width_));
     for (int x = 0; x < width_; ++x) {
-        const float d = judge.value[m + static_cast<size_t>(x)] - out[static_cast<size_t>(x)];
+        const float d = judgeValues[x] - out[static_cast<size_t>(x)];
         squares_[static_cast<size_t>(x)] = d * d;
     }
     // The judge's mean square departure around each pixel.
@@ -451,8 +464,7 @@ PictureNoiseFilter::DetailRule PictureNoiseFilter::detailRule(double noise) {
     const double t = std::clamp((noise - kModerateNoise) / (kStrongNoise - kModerateNoise), 0.0, 1.0);
     auto between = [t](double moderate, double strong) { return moderate + (strong - moderate) * t; };
     return {between(kModerate.sigma, kStrong.sigma), between(kModerate.whiteMargin, kStrong.whiteMargin),
-            between(kModerate.typicalMargin, kStrong.typicalMargin),
-            between(kModerate.unsmear, kStrong.unsmear)};
+            between(kModerate.typicalMargin, kStrong.typicalMargin)};
 }
 
 void PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, int count) {
@@ -521,6 +533,7 @@ void PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, int count) {
             hw += 2.0 * wx, hw2 += 2.0 * wx * wx;
         }
         est.gain = gainV * std::sqrt(hw2) / hw;
+        est.gainDown = gainV;
         std::copy(est.columnRe.begin() + margin_, est.columnRe.begin() + margin_ + stride_,
                   est.re.begin() + margin_);
         std::copy(est.columnIm.begin() + margin_, est.columnIm.begin() + margin_ + stride_,

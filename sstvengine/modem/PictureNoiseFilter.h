@@ -33,11 +33,15 @@
 // the noise, none where the noise alone explains it. Structure such as a
 // letter's stroke spans several pixels and rows and is kept, noisy but
 // legible; the noise's isolated flecks and flat areas get the wide smoothing.
+// The detail kept is unsmeared along the row (RowUnsmear): the discriminator's
+// products and the band filter spread every pixel's value over its
+// neighbours, in the fast modes over several pixels.
 // The colour differences, whose detail the eye hardly sees, keep the wide
 // smoothing throughout.
 #pragma once
 
 #include "modem/ModeTable.h"
+#include "modem/RowUnsmear.h"
 #include "modem/SumValue.h"
 
 #include <array>
@@ -61,8 +65,16 @@ public:
     };
     static Strength strong() { return {5.0, 12.0}; }
 
+    // How the sums were measured, for the smear along the row they bring:
+    // the span of the lag products (ms) and the width of the demodulator's
+    // band (Hz; 0: taken as unlimited).
+    struct Measurement {
+        double lagMs;
+        double bandHz;
+    };
     // `toValue` turns a sum into its 0..255 value.
-    void start(const ModeSpec& mode, const Strength& strength, const SumValue& toValue);
+    void start(const ModeSpec& mode, const Strength& strength, const SumValue& toValue,
+               const Measurement& measurement);
     // Forgets the noise measures (the rows' sums are about to be measured
     // again).
     void clearNoise();
@@ -103,29 +115,31 @@ public:
 private:
     // How detail is kept. In moderate noise a letter's stroke stands well
     // above the noise, so detail is taken more readily and from a sharper
-    // estimate, with the smear along the row partly undone; in strong noise
-    // that would let the noise's flecks through, so the rule turns cautious
-    // as the pixel noise grows from kModerateNoise levels (about 5 dB in a
-    // 3 kHz band) to kStrongNoise (about 0 dB).
+    // estimate; in strong noise that would let the noise's flecks through,
+    // so the rule turns cautious as the pixel noise grows from
+    // kModerateNoise levels (about 5 dB in a 3 kHz band) to kStrongNoise
+    // (about 0 dB).
     struct DetailRule {
         double sigma; // of the sharp estimate whose detail is kept (pixels)
         // How far above the noise's own departure the judge must stand
         // before any detail is kept (in power): above the white noise's
         // prediction, and above the picture's typical departure.
         double whiteMargin, typicalMargin;
-        // A lag product spans several samples, so every pixel's sum takes in
-        // some of its neighbours along the row (in the fast modes over two
-        // pixels): the share of that given back to the kept detail.
-        double unsmear;
     };
-    static constexpr DetailRule kModerate{0.8, 2.0, 10.0, 0.4};
-    static constexpr DetailRule kStrong{1.0, 4.0, 10.0, 0.0};
+    static constexpr DetailRule kModerate{0.8, 2.0, 10.0};
+    static constexpr DetailRule kStrong{1.0, 4.0, 10.0};
     static constexpr double kModerateNoise = 40.0, kStrongNoise = 60.0;
     static DetailRule detailRule(double noise);
     // The medium estimate that judges whether there is detail (pixels,
     // sigma of the Gaussian).
     static constexpr double kJudgeSigma = 2.0;
     static constexpr int kDepartureBins = 160; // eighths of an octave of power
+    // From this span of the products (pixels) on, a letter's strokes reach
+    // the judge only through the smear: it judges unsmeared values. Its
+    // unsmear is cautious (designed for this many times its noise): what
+    // it lets through decides what detail is kept.
+    static constexpr double kJudgeUnsmearSpan = 2.0;
+    static constexpr double kJudgeUnsmearNoise = 2.0;
 
     // One smoothing: its Gaussian, and the rows it works in, each with a
     // margin either side whose sums are zero, so that the pass along the row
@@ -139,6 +153,7 @@ private:
         std::vector<float> centre;             // values of the column sums
         std::vector<float> value;              // values of the smoothed sums
         double gain = 1.0;                     // share of a pixel's white noise (deviation) it leaves
+        double gainDown = 1.0;                 // the same, of the pass down the rows alone
     };
 
     void noteDeparture(int grid, float power);
@@ -207,7 +222,11 @@ private:
     std::vector<float> values_;          // their values, [unit][scan][x]
     std::array<Estimate, 3> estimates_;  // wide, sharp, judge
     std::vector<float> rowWeights_;      // range weights of one row down
-    std::vector<float> squares_, powers_, detail_;
+    std::vector<float> squares_, powers_, detail_, judged_;
+    struct Unsmear {
+        RowUnsmear detail, judge;
+    };
+    std::vector<Unsmear> unsmear_;                     // per scan
     std::vector<std::vector<int>> departureHistogram_; // [grid][bin]
     // Per grid: how far the judge departed from the wide estimate around
     // each pixel of the row last drawn, and that row's number.

@@ -48,7 +48,8 @@ void PictureReceiver::start(const ModeSpec& mode, double anchor, bool anchorKnow
     drawnUnits_ = 0;
     searchedUnits_ = 0;
     unitNoise_.assign(static_cast<size_t>(mode.units), UnitNoise{});
-    filter_->start(mode, timing.filter, SumValue(timing.lag, timing.rate, timing.freqOffsetHz));
+    filter_->start(mode, timing.filter, SumValue(timing.lag, timing.rate, timing.freqOffsetHz),
+                   measurement());
     noisePower_ = 0.0;
     noiseSeeded_ = false;
     px_.resize(mode.width);
@@ -160,7 +161,8 @@ void PictureReceiver::redrawWithLag(int lag, const FrequencyTrack& track, const 
     timing_.lag = std::clamp(lag, 1, FmDemodulator::kMaxLag);
     // The filter reads its sums with the new lag: it starts over, and every
     // unit is measured into it again.
-    filter_->start(*mode_, timing_.filter, SumValue(timing_.lag, timing_.rate, timing_.freqOffsetHz));
+    filter_->start(*mode_, timing_.filter, SumValue(timing_.lag, timing_.rate, timing_.freqOffsetHz),
+                   measurement());
     redraw(track, bitmap, greyscale);
 }
 
@@ -253,6 +255,10 @@ SyncShape PictureReceiver::syncShape() const {
     shape.strong = timing_.snr >= kStrongSnr;
     shape.noiseProduct = noisePower_ * timing_.noiseCorrelation[1];
     return shape;
+}
+
+PictureNoiseFilter::Measurement PictureReceiver::measurement() const {
+    return {timing_.lag / timing_.rate * 1000.0, timing_.bandwidth};
 }
 
 double PictureReceiver::shortestPixel() const {

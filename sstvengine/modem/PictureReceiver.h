@@ -133,6 +133,8 @@ private:
     // match all units so far best (searchLine, SyncTracker::setLine).
     void searchLine(const FrequencyTrack& track);
     double shortestPixel() const; // samples
+    // How the pixel sums are measured (the noise filter's unsmear).
+    PictureNoiseFilter::Measurement measurement() const;
     SyncShape syncShape() const;
     // The noise power before any sync pulse has measured it.
     void seedNoise(const FrequencyTrack& track);

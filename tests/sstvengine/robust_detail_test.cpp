@@ -130,50 +130,61 @@ TEST(RobustDetail, StrokesStayAndFlatAreasCalmInStrongNoise) {
 
 // In moderate noise (5 dB) a small letter's strokes stand well above the
 // noise: the detail is kept from a sharper estimate, more readily, and the
-// discriminator's smear along the row partly undone. So the two upright
-// strokes of a letter 9 pixels high (two pixels wide, two apart) stay apart
-// while flat grey is still smoothed. Before, the cautious rule of strong
-// noise held there too and the gap between the strokes kept 52 % of its
-// contrast (call signs 9 pixels high read 72 % in Martin M1, now 90 %).
+// discriminator's smear along the row undone. So the two upright strokes of
+// a letter stay apart while flat grey is still smoothed: in Martin M1 those
+// of a letter 9 pixels high (two pixels wide, two apart); in Robot 36, whose
+// pixels are shorter and whose products span some two and a half of them,
+// those of a letter 12 pixels high (three wide, three apart). Before, the
+// cautious rule of strong noise held there too and the Martin M1 gap kept
+// 52 % of its contrast (call signs 9 pixels high read 72 %, now 90 %); with
+// the smear only partly undone, the Robot 36 gap kept 40 %.
 TEST(RobustDetail, ALettersStrokesStayApartInModerateNoise) {
-    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(44))];
-    const int w = mode.width, h = mode.height;
-    constexpr int kLetter = 14, kLine = 18;
-    auto stroke = [](int x) { return x % kLetter < 2 || (x % kLetter >= 4 && x % kLetter < 6); };
-    auto gap = [](int x) { return x % kLetter >= 2 && x % kLetter < 4; };
-    auto text = [&](int y) { return y < h / 2 && y % kLine < 9; };
-    // Lines of letters 9 pixels high on white in the top half, mid grey
-    // below.
-    Picture sent;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            sent.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = y >= h / 2             ? 0xFF808080u
-                                                                     : text(y) && stroke(x) ? 0xFF000000u
-                                                                                            : 0xFFFFFFFFu;
-    ChannelOptions c;
-    c.snrDb = 5.0;
-    const ConditionResult r = decodeThrough(44, c, {}, sent);
-    ASSERT_EQ(r.status.state, kFinished);
-    const int m = 12;
-    double inGap = 0.0, onStroke = 0.0;
-    int gaps = 0, strokes = 0;
-    for (int y = m; y < h / 2 - m; ++y)
-        for (int x = m; x < w - m; ++x) {
-            if (!text(y))
-                continue;
-            if (gap(x))
-                inGap += luminance(r.picture, x, y), ++gaps;
-            else if (stroke(x))
-                onStroke += luminance(r.picture, x, y), ++strokes;
-        }
-    const double kept = (inGap / gaps - onStroke / strokes) / 255.0;
-    const double flat = deviation(r.picture, m, w - m, h / 2 + m, h - m);
-    std::printf("Martin M1 at 5 dB: the gap between a letter's strokes keeps %.0f %% of its contrast; flat "
-                "grey deviates %.1f levels\n",
-                100.0 * kept, flat);
-    EXPECT_GT(kept, 0.6);
-    // Unsmoothed, the grey deviates by some 35 levels at 5 dB.
-    EXPECT_LT(flat, 5.0);
+    const struct {
+        int vis;
+        int stroke, height; // pixels
+        double kept;
+    } cases[] = {{44, 2, 9, 0.6}, {8, 3, 12, 0.46}};
+    for (const auto& k : cases) {
+        const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(k.vis))];
+        SCOPED_TRACE(mode.name);
+        const int w = mode.width, h = mode.height;
+        const int s = k.stroke, letter = 7 * s, line = 2 * k.height;
+        auto stroke = [&](int x) { return x % letter < s || (x % letter >= 2 * s && x % letter < 3 * s); };
+        auto gap = [&](int x) { return x % letter >= s && x % letter < 2 * s; };
+        auto text = [&](int y) { return y < h / 2 && y % line < k.height; };
+        // Lines of letters on white in the top half, mid grey below.
+        Picture sent;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                sent.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = y >= h / 2             ? 0xFF808080u
+                                                                         : text(y) && stroke(x) ? 0xFF000000u
+                                                                                                : 0xFFFFFFFFu;
+        ChannelOptions c;
+        c.snrDb = 5.0;
+        const ConditionResult r = decodeThrough(k.vis, c, {}, sent);
+        ASSERT_EQ(r.status.state, kFinished);
+        const int m = 12;
+        double inGap = 0.0, onStroke = 0.0;
+        int gaps = 0, strokes = 0;
+        for (int y = m; y < h / 2 - m; ++y)
+            for (int x = m; x < w - m; ++x) {
+                if (!text(y))
+                    continue;
+                if (gap(x))
+                    inGap += luminance(r.picture, x, y), ++gaps;
+                else if (stroke(x))
+                    onStroke += luminance(r.picture, x, y), ++strokes;
+            }
+        const double kept = (inGap / gaps - onStroke / strokes) / 255.0;
+        const double flat = deviation(r.picture, m, w - m, h / 2 + m, h - m);
+        std::printf(
+            "%-10s at 5 dB: the gap between strokes %d pixels wide keeps %.0f %% of its contrast; flat "
+            "grey deviates %.1f levels\n",
+            std::string(mode.name).c_str(), s, 100.0 * kept, flat);
+        EXPECT_GT(kept, k.kept);
+        // Unsmoothed, the grey deviates by some 35 levels at 5 dB.
+        EXPECT_LT(flat, 5.0);
+    }
 }
 
 } // namespace

@@ -1,0 +1,117 @@
+#include "modem/RowUnsmear.h"
+
+#include "modem/FmDemodulator.h"
+#include "modem/ModeTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sstv {
+namespace {
+
+double sinc(double x) {
+    return std::fabs(x) < 1e-9 ? 1.0 : std::sin(x) / x;
+}
+
+// The band filter's response to a change of frequency at `hz`: the change's
+// two sidebands either side of the tone, each passed by the band (flat over
+// `bandHz` about the tones' middle, falling to nothing 300 Hz further out),
+// averaged over the picture tones. `squared`: the response to noise, whose
+// sidebands add in power.
+double bandResponse(double hz, double bandHz, bool squared) {
+    if (!(bandHz > 0.0))
+        return 1.0;
+    auto pass = [&](double f) {
+        const double beyond = std::fabs(f - FmDemodulator::kCentreHz) - 0.5 * bandHz;
+        const double g = std::clamp(1.0 - beyond / 300.0, 0.0, 1.0);
+        return squared ? g * g : g;
+    };
+    constexpr int kTones = 9;
+    double sum = 0.0;
+    for (int i = 0; i < kTones; ++i) {
+        const double tone = kBlackHz + (kWhiteHz - kBlackHz) * i / (kTones - 1);
+        sum += 0.5 * (pass(tone + hz) + pass(tone - hz));
+    }
+    return sum / kTones;
+}
+
+} // namespace
+
+void RowUnsmear::configure(double pixelMs, double lagMs, double bandHz) {
+    if (pixelMs == pixelMs_ && lagMs == lagMs_ && bandHz == bandHz_)
+        return;
+    pixelMs_ = pixelMs, lagMs_ = lagMs, bandHz_ = bandHz;
+    designedFor_ = -1.0;
+    constexpr int kAliases = 3;
+    const double span = this->span();
+    const double pixelHz = 1000.0 / pixelMs;
+    response_.assign(kGrid + 1, 0.0);
+    noise_.assign(kGrid + 1, 0.0);
+    for (int j = 0; j <= kGrid; ++j) {
+        const double w = M_PI * j / kGrid;
+        double h = 0.0, n = 0.0;
+        // The values sample the measured frequency once a pixel: frequencies
+        // a whole turn per pixel apart fold onto each other.
+        for (int m = -kAliases; m <= kAliases; ++m) {
+            const double v = w + 2.0 * M_PI * m;
+            const double hz = std::fabs(v) / (2.0 * M_PI) * pixelHz;
+            // Measured over the pixel and the product's span ...
+            const double window = sinc(0.5 * v) * sinc(0.5 * v * span);
+            // ... of a picture that is constant over each pixel.
+            h += sinc(0.5 * v) * window * bandResponse(hz, bandHz, false);
+            n += v * v * window * window * bandResponse(hz, bandHz, true);
+        }
+        response_[static_cast<size_t>(j)] = h;
+        noise_[static_cast<size_t>(j)] = n;
+    }
+    double mean = 0.0;
+    for (int j = 0; j <= kGrid; ++j)
+        mean += noise_[static_cast<size_t>(j)] * (j == 0 || j == kGrid ? 0.5 : 1.0);
+    mean /= kGrid;
+    for (double& n : noise_)
+        n = (1.0 - kWhite) * n / std::max(mean, 1e-12) + kWhite;
+}
+
+const std::vector<float>& RowUnsmear::taps(double noise) {
+    if (noise != designedFor_)
+        design(noise);
+    return taps_;
+}
+
+void RowUnsmear::design(double noise) {
+    designedFor_ = noise;
+    std::vector<double> gain(kGrid + 1);
+    for (int j = 0; j <= kGrid; ++j) {
+        const double w = M_PI * j / kGrid;
+        const double h = response_[static_cast<size_t>(j)];
+        const double s = kSignal / (2.0 - 2.0 * std::cos(w) + 1e-6);
+        const double n = noise * noise * noise_[static_cast<size_t>(j)] + 1e-9;
+        gain[static_cast<size_t>(j)] = h * s / (h * h * s + n);
+    }
+    // Back to taps, shortened by a Hann window, with gain 1 at 0 so that
+    // flat areas keep their level.
+    taps_.assign(2 * kReach + 1, 0.0f);
+    double sum = 0.0;
+    for (int k = -kReach; k <= kReach; ++k) {
+        double g = 0.5 * (gain[0] + gain[kGrid] * std::cos(M_PI * k));
+        for (int j = 1; j < kGrid; ++j)
+            g += gain[static_cast<size_t>(j)] * std::cos(M_PI * j * k / kGrid);
+        g *= 0.5 * (1.0 + std::cos(M_PI * k / (kReach + 1))) / kGrid;
+        taps_[static_cast<size_t>(k + kReach)] = static_cast<float>(g);
+        sum += g;
+    }
+    for (float& t : taps_)
+        t = static_cast<float>(t / sum);
+}
+
+void RowUnsmear::apply(const float* in, float* out, int width, double noise) {
+    const std::vector<float>& g = taps(noise);
+    for (int x = 0; x < width; ++x) {
+        float v = 0.0f;
+        for (int k = -kReach; k <= kReach; ++k)
+            v += g[static_cast<size_t>(k + kReach)] * in[std::clamp(x + k, 0, width - 1)];
+        out[x] = v;
+    }
+}
+
+} // namespace sstv

@@ -401,14 +401,18 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
     // The detail: the sharp estimate's pass down the rows, unsmeared along
     // the row (which also smooths it there as far as its noise calls for).
     Unsmear& unsmear = unsmear_[static_cast<size_t>(scan)];
+    // The picture's noise measure understates a row's where the signal
+    // faded while it was sent, and an unsmear designed for too little noise
+    // brings it out as detail: the row's own measure, where larger, holds.
+    const double rowN = std::max(n, rowNoise(unit, scan, lastUnit));
     const Estimate& sharp = estimates_[1];
     detail_.resize(static_cast<size_t>(width_));
-    unsmear.detail.apply(&sharp.centre[m], detail_.data(), width_, n * sharp.gainDown);
+    unsmear.detail.apply(&sharp.centre[m], detail_.data(), width_, rowN * sharp.gainDown);
     const Estimate& judge = estimates_[static_cast<size_t>(count - 1)];
     const float* judgeValues = &judge.value[m];
     if (unsmear.judge.span() >= kJudgeUnsmearSpan) {
         judged_.resize(static_cast<size_t>(width_));
-        unsmear.judge.apply(judgeValues, judged_.data(), width_, kJudgeUnsmearNoise * n * judge.gain);
+        unsmear.judge.apply(judgeValues, judged_.data(), width_, kJudgeUnsmearNoise * rowN * judge.gain);
         judgeValues = judged_.data();
     }
     const int grid = gridOf(scan);
@@ -458,6 +462,29 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
                 keep * (detail_[static_cast<size_t>(x)] - out[static_cast<size_t>(x)]);
         }
     }
+}
+
+double PictureNoiseFilter::rowNoise(int unit, int scan, int lastUnit) {
+    // The median difference from the row above and from the row below,
+    // whichever is smaller (an edge across the rows shows on one side
+    // only): for Gaussian noise of deviation n on both rows it is 0.954 n.
+    const int grid = gridOf(scan);
+    const int row = rowOf(unit, scan);
+    const float* mine = &values_[rowIndex(unit, scan)];
+    double least = -1.0;
+    for (const int dy : {-1, 1}) {
+        int u, sc;
+        if (!cellOf(grid, row + dy, u, sc) || u > lastUnit)
+            continue;
+        const float* other = &values_[rowIndex(u, sc)];
+        differences_.resize(static_cast<size_t>(width_));
+        for (int x = 0; x < width_; ++x)
+            differences_[static_cast<size_t>(x)] = std::fabs(mine[x] - other[x]);
+        const auto middle = differences_.begin() + width_ / 2;
+        std::nth_element(differences_.begin(), middle, differences_.end());
+        least = least < 0.0 ? *middle : std::min<double>(least, *middle);
+    }
+    return least < 0.0 ? 0.0 : least / 0.954;
 }
 
 PictureNoiseFilter::DetailRule PictureNoiseFilter::detailRule(double noise) {

@@ -130,6 +130,9 @@ private:
     static constexpr DetailRule kStrong{1.0, 4.0, 10.0};
     static constexpr double kModerateNoise = 40.0, kStrongNoise = 60.0;
     static DetailRule detailRule(double noise);
+    // The pixel noise of one row, from its differences to the rows beside
+    // it (more than the noise where the picture changes down the rows).
+    double rowNoise(int unit, int scan, int lastUnit);
     // The medium estimate that judges whether there is detail (pixels,
     // sigma of the Gaussian).
     static constexpr double kJudgeSigma = 2.0;
@@ -222,7 +225,7 @@ private:
     std::vector<float> values_;          // their values, [unit][scan][x]
     std::array<Estimate, 3> estimates_;  // wide, sharp, judge
     std::vector<float> rowWeights_;      // range weights of one row down
-    std::vector<float> squares_, powers_, detail_, judged_;
+    std::vector<float> squares_, powers_, detail_, judged_, differences_;
     struct Unsmear {
         RowUnsmear detail, judge;
     };

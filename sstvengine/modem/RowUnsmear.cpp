@@ -70,35 +70,49 @@ void RowUnsmear::configure(double pixelMs, double lagMs, double bandHz) {
     mean /= kGrid;
     for (double& n : noise_)
         n = (1.0 - kWhite) * n / std::max(mean, 1e-12) + kWhite;
+    signal_.resize(kGrid + 1);
+    for (int j = 0; j <= kGrid; ++j)
+        signal_[static_cast<size_t>(j)] = kSignal / (2.0 - 2.0 * std::cos(M_PI * j / kGrid) + 1e-6);
+    // The inverse transform's cosines (the ends of the grid count half),
+    // with the Hann window.
+    basis_.resize(static_cast<size_t>(kReach + 1) * (kGrid + 1));
+    for (int k = 0; k <= kReach; ++k)
+        for (int j = 0; j <= kGrid; ++j)
+            basis_[static_cast<size_t>(k) * (kGrid + 1) + static_cast<size_t>(j)] =
+                (j == 0 || j == kGrid ? 0.5 : 1.0) * std::cos(M_PI * j * k / kGrid) * 0.5 *
+                (1.0 + std::cos(M_PI * k / (kReach + 1))) / kGrid;
+    gain_.resize(kGrid + 1);
 }
 
 const std::vector<float>& RowUnsmear::taps(double noise) {
-    if (noise != designedFor_)
-        design(noise);
+    // In steps of a sixteenth of an octave: rows whose noise hardly differs
+    // share one design.
+    const double step = std::exp2(std::round(16.0 * std::log2(std::max(noise, 1e-3))) / 16.0);
+    if (step != designedFor_)
+        design(step);
     return taps_;
 }
 
 void RowUnsmear::design(double noise) {
     designedFor_ = noise;
-    std::vector<double> gain(kGrid + 1);
     for (int j = 0; j <= kGrid; ++j) {
-        const double w = M_PI * j / kGrid;
         const double h = response_[static_cast<size_t>(j)];
-        const double s = kSignal / (2.0 - 2.0 * std::cos(w) + 1e-6);
+        const double s = signal_[static_cast<size_t>(j)];
         const double n = noise * noise * noise_[static_cast<size_t>(j)] + 1e-9;
-        gain[static_cast<size_t>(j)] = h * s / (h * h * s + n);
+        gain_[static_cast<size_t>(j)] = h * s / (h * h * s + n);
     }
-    // Back to taps, shortened by a Hann window, with gain 1 at 0 so that
-    // flat areas keep their level.
+    // Back to taps (symmetric), shortened by a Hann window, with gain 1 at
+    // 0 so that flat areas keep their level.
     taps_.assign(2 * kReach + 1, 0.0f);
     double sum = 0.0;
-    for (int k = -kReach; k <= kReach; ++k) {
-        double g = 0.5 * (gain[0] + gain[kGrid] * std::cos(M_PI * k));
-        for (int j = 1; j < kGrid; ++j)
-            g += gain[static_cast<size_t>(j)] * std::cos(M_PI * j * k / kGrid);
-        g *= 0.5 * (1.0 + std::cos(M_PI * k / (kReach + 1))) / kGrid;
-        taps_[static_cast<size_t>(k + kReach)] = static_cast<float>(g);
-        sum += g;
+    for (int k = 0; k <= kReach; ++k) {
+        const double* basis = &basis_[static_cast<size_t>(k) * (kGrid + 1)];
+        double g = 0.0;
+        for (int j = 0; j <= kGrid; ++j)
+            g += gain_[static_cast<size_t>(j)] * basis[j];
+        taps_[static_cast<size_t>(kReach + k)] = taps_[static_cast<size_t>(kReach - k)] =
+            static_cast<float>(g);
+        sum += k == 0 ? g : 2.0 * g;
     }
     for (float& t : taps_)
         t = static_cast<float>(t / sum);

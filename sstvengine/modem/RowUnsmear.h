@@ -48,9 +48,10 @@ private:
     void design(double noise);
 
     double pixelMs_ = 0.0, lagMs_ = 0.0, bandHz_ = -1.0;
-    // By frequency: the kernel's response and the noise's spectrum (of mean
-    // 1), fixed by the measurement.
-    std::vector<double> response_, noise_;
+    // By frequency: the kernel's response, the noise's spectrum (of mean
+    // 1), fixed by the measurement, and the picture's spectrum.
+    std::vector<double> response_, noise_, signal_, gain_;
+    std::vector<double> basis_; // [k][j]: the inverse transform, windowed
     double designedFor_ = -1.0;
     std::vector<float> taps_;
 };

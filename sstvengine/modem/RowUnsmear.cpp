@@ -118,14 +118,26 @@ void RowUnsmear::design(double noise) {
         t = static_cast<float>(t / sum);
 }
 
-void RowUnsmear::apply(const float* in, float* out, int width, double noise) {
-    const std::vector<float>& g = taps(noise);
-    for (int x = 0; x < width; ++x) {
+void RowUnsmear::apply(const float* __restrict in, float* __restrict out, int width, double noise) {
+    const float* g = taps(noise).data() + kReach;
+    // Near the ends the end values stand in; between, every tap is inside
+    // the row and the loop needs no bounds.
+    auto edge = [&](int x) {
         float v = 0.0f;
         for (int k = -kReach; k <= kReach; ++k)
-            v += g[static_cast<size_t>(k + kReach)] * in[std::clamp(x + k, 0, width - 1)];
+            v += g[k] * in[std::clamp(x + k, 0, width - 1)];
         out[x] = v;
-    }
+    };
+    const int inner0 = std::min(kReach, width), inner1 = std::max(inner0, width - kReach);
+    for (int x = 0; x < inner0; ++x)
+        edge(x);
+    for (int x = inner0; x < inner1; ++x)
+        out[x] = g[0] * in[x];
+    for (int k = 1; k <= kReach; ++k)
+        for (int x = inner0; x < inner1; ++x)
+            out[x] += g[k] * (in[x - k] + in[x + k]);
+    for (int x = inner1; x < width; ++x)
+        edge(x);
 }
 
 } // namespace sstv

@@ -31,7 +31,7 @@ public:
     // out[x] = the unsmeared row of `width` values in[x] whose noise has
     // deviation `noise` (0..255 levels); the row's end values stand in
     // beyond its ends. in and out must not overlap.
-    void apply(const float* in, float* out, int width, double noise);
+    void apply(const float* __restrict in, float* __restrict out, int width, double noise);
     // The taps for that noise (index k for offset k - kReach).
     const std::vector<float>& taps(double noise);
 

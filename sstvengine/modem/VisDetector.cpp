@@ -429,20 +429,20 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
     c.parityBit = (bits >> 7) & 1;
     c.snr = leaderShare < 1.0 ? leaderShare / (1.0 - leaderShare) * noiseBw_ / 3000.0 : 1e12;
     // The data bits' own signal-to-noise ratio, each bit's tone against the
-    // other tone in the same window (less what the tone itself leaks there,
-    // known from the window's length): the noise where the bits are,
-    // whatever its colour elsewhere. The header counts no cleaner than its
-    // bits.
+    // energy beside it in the same window (two bins either side, where the
+    // window puts nulls of the tone itself): the noise where the bits are,
+    // whatever its colour. (Against the other data tone, a receiver's tilt
+    // would make noise alone look like bits, its louder tone for a tone.)
+    // The header counts no cleaner than its bits.
     double snrForQuality = snr3k;
     const int64_t n = segs[2].b - segs[2].a;
-    const double apart = M_PI * 200.0 / rate_;
-    const double leak =
-        std::pow(std::sin(apart * static_cast<double>(n)) / (static_cast<double>(n) * std::sin(apart)), 2);
+    const double beside = 2.0 * rate_ / static_cast<double>(n);
     double bitNoise = 0.0, bitTone = 0.0;
     for (int i = 0; i < 8; ++i) {
-        const double tone = std::max(bitEnergy[i][0], bitEnergy[i][1]);
-        const double other = std::min(bitEnergy[i][0], bitEnergy[i][1]);
-        bitTone += tone, bitNoise += std::max(0.0, other - leak * tone);
+        const Seg& b = segs[2 + i];
+        const double hz = (((bits >> i) & 1) ? 1100.0 : 1300.0) + offset;
+        bitTone += std::max(bitEnergy[i][0], bitEnergy[i][1]);
+        bitNoise += 0.5 * (toneEnergy(b.a, b.b, hz - beside) + toneEnergy(b.a, b.b, hz + beside));
     }
     if (bitNoise > 0.0) {
         // A window of n samples holds the noise of rate / n Hz.

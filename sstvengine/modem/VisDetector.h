@@ -29,8 +29,8 @@
 //   noise = 400 / sqrt(SNR), the frequency jitter the header's signal-to-
 //   noise ratio (in a 3 kHz band, linear) gives, the lower of the header's
 //   ratio (from the tone shares) and its data bits' own (each bit's tone
-//   against the other tone's window, where a tilted receiver's noise is as
-//   weak as its tones; a fade or tilt that weakens the bits more than the
+//   against the energy beside it in its window, where a tilted receiver's
+//   noise is as weak as its tones; a fade or tilt that weakens the bits more than the
 //   leader's tone share shows is forgiven up to 6 dB, since 22 ms windows
 //   still read such bits clearly); tones = the root-mean-square miss of the start,
 //   stop and data bits' frequencies from their nominal tones after the

@@ -109,20 +109,23 @@ std::optional<LineChange> searchLine(const FrequencyTrack& track, const UnitTemp
     const int slopes = fitSlope ? static_cast<int>(std::floor(half / middle / slopeStep)) : 0;
     // The match between whole samples: linear on the coarse grid, by a cubic
     // through four samples when the best line is refined.
-    auto score = [&](double c, double s, bool cubic) {
+    auto rowAt = [&](int k) { return &match[static_cast<size_t>(k) * static_cast<size_t>(w)]; };
+    auto linear = [&](const float* row, double x) {
+        x = std::clamp(x, 0.0, static_cast<double>(w - 1) - 1e-9);
+        const int i = static_cast<int>(x);
+        const double f = x - i;
+        return (1.0 - f) * row[i] + f * row[std::min(i + 1, w - 1)];
+    };
+    auto score = [&](double c, double s) {
         double total = 0.0;
         for (int k = 0; k < units; ++k) {
             const double x = std::clamp(c + s * (k - middle) + frac[static_cast<size_t>(k)] + reach, 0.0,
                                         static_cast<double>(w - 1) - 1e-9);
             const int i = static_cast<int>(x);
             const double f = x - i;
-            const float* row = &match[static_cast<size_t>(k) * static_cast<size_t>(w)];
-            const double p1 = row[i], p2 = row[std::min(i + 1, w - 1)];
-            if (!cubic) {
-                total += (1.0 - f) * p1 + f * p2;
-                continue;
-            }
-            const double p0 = row[std::max(i - 1, 0)], p3 = row[std::min(i + 2, w - 1)];
+            const float* row = rowAt(k);
+            const double p0 = row[std::max(i - 1, 0)], p1 = row[i], p2 = row[std::min(i + 1, w - 1)],
+                         p3 = row[std::min(i + 2, w - 1)];
             total += p1 + 0.5 * f *
                               (p2 - p0 +
                                f * (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3 + f * (3.0 * (p1 - p2) + p3 - p0)));
@@ -131,19 +134,44 @@ std::optional<LineChange> searchLine(const FrequencyTrack& track, const UnitTemp
     };
     double bestC = 0.0, bestS = 0.0, best = -1.0;
     const int offsets = static_cast<int>(std::floor(half));
-    for (int j = -slopes; j <= slopes; ++j)
-        for (int c = -offsets; c <= offsets; ++c) {
-            const double v = score(c, j * slopeStep, false);
-            if (v > best)
-                best = v, bestC = c, bestS = j * slopeStep;
+    // The coarse grid a slope at a time: the lines of one slope and whole
+    // offsets read each unit's matches at the same fraction between samples,
+    // so each unit adds its row, shifted, to all offsets at once (in the
+    // units' order, as a line's own sum would).
+    std::vector<double> totals(static_cast<size_t>(2 * offsets + 1));
+    for (int j = -slopes; j <= slopes; ++j) {
+        const double s = j * slopeStep;
+        std::fill(totals.begin(), totals.end(), 0.0);
+        for (int k = 0; k < units; ++k) {
+            const double y = s * (k - middle) + frac[static_cast<size_t>(k)] + reach;
+            const double whole = std::floor(y);
+            const int i0 = static_cast<int>(whole);
+            const double f = y - whole;
+            const float* row = rowAt(k);
+            // Offsets whose two samples lie inside the row; the others are
+            // clamped to its ends.
+            const int from = std::clamp(-i0, -offsets, offsets + 1);
+            const int to = std::clamp(w - 2 - i0, from - 1, offsets);
+            double* out = totals.data() + offsets;
+            for (int c = -offsets; c < from; ++c)
+                out[c] += linear(row, c + y);
+            const float* at = row + i0;
+            for (int c = from; c <= to; ++c)
+                out[c] += (1.0 - f) * at[c] + f * at[c + 1];
+            for (int c = to + 1; c <= offsets; ++c)
+                out[c] += linear(row, c + y);
         }
+        for (int c = -offsets; c <= offsets; ++c)
+            if (totals[static_cast<size_t>(c + offsets)] > best)
+                best = totals[static_cast<size_t>(c + offsets)], bestC = c, bestS = s;
+    }
     // Then to an eighth of the grid's steps around the best.
     const double c0 = bestC, s0 = bestS;
     best = -1.0;
     for (int j = fitSlope ? -8 : 0; j <= (fitSlope ? 8 : 0); ++j)
         for (int i = -8; i <= 8; ++i) {
             const double c = c0 + i / 8.0, s = s0 + j * slopeStep / 8.0;
-            const double v = score(c, s, true);
+            const double v = score(c, s);
             if (v > best)
                 best = v, bestC = c, bestS = s;
         }

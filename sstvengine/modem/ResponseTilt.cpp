@@ -16,6 +16,15 @@ constexpr double kWindowMs = 22.0;
 // receiver's AGC) could pass for a tilt, since the leader comes before the
 // bits: such a header measures nothing.
 constexpr double kUnsteadyDb = 2.0;
+// The break between the two leaders: 1,200 Hz for 10 ms, ending 300 ms
+// before the start bit. Measured in a window a little shorter than itself,
+// so the leaders either side stay out of it.
+constexpr double kBreakMs = -305.0; // its middle, from the start bit's leading edge
+constexpr double kBreakWindowMs = 8.0;
+// A break whose level lies further than this from what the tilt gives it
+// (and further than its noise explains) tells of a level that stepped
+// between the leader and the bits.
+constexpr double kBreakDisagreesDb = 6.0;
 
 // The energy of samples (a, a + n] of `track` at `hz`.
 double toneEnergy(const FrequencyTrack& track, int64_t a, int64_t n, double hz) {
@@ -81,6 +90,50 @@ Fit<K> leastSquares(const std::vector<std::array<double, K>>& x, const std::vect
         fit.coef[i] = m[i][K], fit.var[i] = m[i][K + 1 + i];
     fit.ok = true;
     return fit;
+}
+
+// Whether the break between the leaders agrees with a tilt that gives the
+// low tones `lowDb` (their level at 1,200 Hz in a window of `n` samples):
+// the break holds 1,200 Hz at the leader's time, so a level that steps by
+// 20 dB just before the start bit (a receiver's AGC, a sudden fade) makes the
+// bits as much weaker or stronger than the leader as a tilt would, but leaves
+// the break at the leader's level. True where the break cannot tell: not
+// held, out of the band filter, or not sent (the leader goes on through it).
+bool breakAgrees(const FrequencyTrack& track, double edge, const FmDemodulator& demod, double off,
+                 double lowDb, int64_t n) {
+    const double perMs = track.rate() / 1000.0;
+    const auto nb = static_cast<int64_t>(std::llround(kBreakWindowMs * perMs));
+    const int64_t a = static_cast<int64_t>(std::llround(edge + kBreakMs * perMs)) - nb / 2;
+    if (nb < 8 || a <= track.begin())
+        return true;
+    const double bin = track.rate() / static_cast<double>(nb);
+    auto energy = [&](double hz) {
+        const double g = demod.gainAt(hz);
+        return g > 0.1 ? toneEnergy(track, a, nb, hz) / (g * g) : std::nan("");
+    };
+    const double hz = kSyncHz + off;
+    // The noise from the bins either side that the band filter passes (a
+    // short window's bins are wide: those below may be stopped).
+    double below = 0.0, above = 0.0, belowCount = 0.0, aboveCount = 0.0;
+    for (int k = 2; k <= 4; ++k) {
+        if (const double e = energy(hz - k * bin); !std::isnan(e))
+            below += e, belowCount += 1.0;
+        if (const double e = energy(hz + k * bin); !std::isnan(e))
+            above += e, aboveCount += 1.0;
+    }
+    const double noise = belowCount > 0.0 && aboveCount > 0.0 ? std::sqrt(below / belowCount * above / aboveCount)
+                         : belowCount + aboveCount > 0.0      ? (below + above) / (belowCount + aboveCount)
+                                                              : 0.0;
+    const double e = energy(hz), leader = energy(kLeaderHz + off);
+    if (std::isnan(e) || std::isnan(leader) || !(noise > 0.0) || leader > e)
+        return true;
+    // A tone's energy grows with the square of the window's length.
+    const double heard = std::max(0.0, e - noise);
+    const double given = std::pow(10.0, lowDb / 10.0) * std::pow(static_cast<double>(nb) / n, 2);
+    const double hi = std::max(heard, given), lo = std::min(heard, given);
+    // The spread of a tone's energy in noise: noise x sqrt(2r + 1).
+    const double spread = noise * std::sqrt(2.0 * hi / noise + 1.0);
+    return !(hi > lo * std::pow(10.0, kBreakDisagreesDb / 10.0) && hi - lo > 3.0 * spread);
 }
 
 } // namespace
@@ -184,7 +237,7 @@ ResponseTilt measureResponseTilt(const FrequencyTrack& track, const VisHeader& h
     if (moved > kUnsteadyDb + spread)
         return result;
     const Fit<2> tilt = leastSquares(line, db, weight);
-    if (tilt.ok)
+    if (tilt.ok && breakAgrees(track, edge, demod, off, tilt.coef[0] + tilt.coef[1] * (kSyncHz - kLeaderHz), n))
         result.db = tilt.coef[1] * (kWhiteHz - kVisOneHz);
     return result;
 }

@@ -19,7 +19,9 @@
 // its signal-to-noise ratio, gives the tilt. The leader comes before the
 // bits, so a fade or a receiver's AGC moving across the header would pass
 // for a tilt: a header whose level clearly moves in time (within the leader,
-// or across the low tones) measures nothing.
+// or across the low tones) measures nothing. So does one whose break between
+// the leaders (1,200 Hz at the leader's time) lies far from the level the
+// tilt gives the low tones: its level stepped just before the start bit.
 #pragma once
 
 #include "modem/FmDemodulator.h"

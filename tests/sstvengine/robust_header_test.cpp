@@ -20,6 +20,7 @@ struct HeaderCase {
     int rate;
     double snrDb, tiltDb, stepDb, fadeDepthDb;
     double fadeDipAfterStart = 0.0; // seconds after the leader's start
+    double stepAfterStart = 0.45;
 };
 
 const HeaderCase kHeaderCases[] = {
@@ -33,6 +34,10 @@ const HeaderCase kHeaderCases[] = {
     // 20 dB down halfway through the second leader: the start bit, the data
     // and the picture arrive at 5 dB.
     {"step -20 dB", 48000, 25.0, 0.0, -20.0, 0.0},
+    // 20 dB down (or up) just before the start bit: the bits differ from the
+    // leader as much as through a receiver tilted 33 dB, but are no tilt.
+    {"step -20 dB late", 44100, 25.0, 0.0, -20.0, 0.0, 0.0, 0.60},
+    {"step +20 dB late", 22050, 5.0, 0.0, 20.0, 0.0, 0.0, 0.60},
     // Slow fading (0.5 Hz) whose -25 dB dip lies on the data bits.
     {"fade -25 dB", 22050, 20.0, 0.0, 0.0, 25.0, 0.75},
     // A weaker signal fading by 20 dB, deepest just after the header: the
@@ -52,7 +57,7 @@ TEST_P(ReceiverHeaders, EveryCaseStartsItsPicture) {
         c.snrDb = k.snrDb;
         c.tiltDb = k.tiltDb;
         c.stepDb = k.stepDb;
-        c.stepSeconds = kHeaderStart + 0.45;
+        c.stepSeconds = kHeaderStart + k.stepAfterStart;
         c.fadeDepthDb = k.fadeDepthDb;
         c.fadeHz = 0.5;
         c.fadeDipSeconds = kHeaderStart + k.fadeDipAfterStart;

@@ -88,6 +88,31 @@ TEST(ResponseTilt, AFadeAcrossTheHeaderIsNoTilt) {
     EXPECT_EQ(m->db, 0.0);
 }
 
+TEST(ResponseTilt, ALevelStepBeforeTheStartBitIsNoTilt) {
+    // The level steps by 20 dB about the start bit (the leader starts 1 s
+    // in, the start bit 0.61 s later): the bits come out 20 dB weaker (or
+    // stronger) than the leader, as a tilt would make them, but the break
+    // between the leaders holds 1,200 Hz at the leader's own level.
+    struct Case {
+        double stepDb, seconds;
+    };
+    const Case cases[] = {
+        {-20.0, 1.55}, {-20.0, 1.58}, {-20.0, 1.60}, {-20.0, 1.61}, {-20.0, 1.62}, {-20.0, 1.65},
+        {20.0, 1.55},  {20.0, 1.58},  {20.0, 1.60},  {20.0, 1.61},  {20.0, 1.62},  {20.0, 1.65},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.stepDb << " dB step at " << k.seconds << " s");
+        ChannelOptions c;
+        c.snrDb = 25.0;
+        c.stepDb = k.stepDb;
+        c.stepSeconds = k.seconds;
+        const std::optional<ResponseTilt> m = measured(c);
+        ASSERT_TRUE(m.has_value()) << "no header";
+        std::printf("%+.0f dB step at %.2f s: measured %+.2f dB\n", k.stepDb, k.seconds, m->db);
+        EXPECT_LT(std::fabs(m->db), kLeastTiltDb);
+    }
+}
+
 TEST(ResponseTilt, TheBandFilterUndoesTheTiltAndKeepsTheFlatNoiseFigures) {
     FmDemodulator flat, tilted;
     flat.configure(44100);

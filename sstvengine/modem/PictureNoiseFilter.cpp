@@ -64,16 +64,24 @@ void addRow(float w, const float* __restrict weights, const float* __restrict re
 }
 
 // out += the neighbours `k` pixels either side, each with weight w and the
-// range weight of its value against the pixel's (centre).
+// range weight of its value against the pixel's (centre). Two pixels k apart
+// weigh each other alike, so each pair's weight is found once: pairs[x] for
+// pixels x - k and x (pairs holds blocks x kBlock + k of them).
 void addNeighbours(int k, float w, const float* __restrict centre, float inverseLimit,
                    const float* __restrict re, const float* __restrict im, float* __restrict outRe,
-                   float* __restrict outIm, int blocks) {
+                   float* __restrict outIm, float* __restrict pairs, int blocks) {
     for (int b = 0; b < blocks; ++b)
         for (int i = 0; i < kBlock; ++i) {
             const int x = b * kBlock + i;
-            const float c = centre[x];
-            const float left = w * rangeWeight(centre[x - k] - c, inverseLimit);
-            const float right = w * rangeWeight(centre[x + k] - c, inverseLimit);
+            pairs[x] = rangeWeight(centre[x - k] - centre[x], inverseLimit);
+        }
+    for (int x = blocks * kBlock; x < blocks * kBlock + k; ++x)
+        pairs[x] = rangeWeight(centre[x - k] - centre[x], inverseLimit);
+    for (int b = 0; b < blocks; ++b)
+        for (int i = 0; i < kBlock; ++i) {
+            const int x = b * kBlock + i;
+            const float left = w * pairs[x];
+            const float right = w * pairs[x + k];
             outRe[x] += left * re[x - k] + right * re[x + k];
             outIm[x] += left * im[x - k] + right * im[x + k];
         }
@@ -565,9 +573,10 @@ void PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, int count) {
                   est.re.begin() + margin_);
         std::copy(est.columnIm.begin() + margin_, est.columnIm.begin() + margin_ + stride_,
                   est.im.begin() + margin_);
+        pairWeights_.resize(static_cast<size_t>(stride_ + est.reach));
         for (int k = 1; k <= est.reach; ++k)
             addNeighbours(k, est.weights[static_cast<size_t>(k)], &est.centre[m], inverseH, &est.columnRe[m],
-                          &est.columnIm[m], &est.re[m], &est.im[m], blocks);
+                          &est.columnIm[m], &est.re[m], &est.im[m], pairWeights_.data(), blocks);
         toValue_.values(&est.re[m], &est.im[m], &est.value[m], blocks);
     }
 }

@@ -225,6 +225,7 @@ private:
     std::vector<float> values_;          // their values, [unit][scan][x]
     std::array<Estimate, 3> estimates_;  // wide, sharp, judge
     std::vector<float> rowWeights_;      // range weights of one row down
+    std::vector<float> pairWeights_;     // range weights of pixel pairs along the row
     std::vector<float> squares_, powers_, detail_, judged_, differences_;
     struct Unsmear {
         RowUnsmear detail, judge;

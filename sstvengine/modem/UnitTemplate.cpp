@@ -75,10 +75,14 @@ void UnitTemplate::match(const FrequencyTrack& track, int64_t start, int reach, 
                     prefix[static_cast<size_t>(i)] + std::complex<double>(track.z(first + i)) * rot;
                 rot *= turn;
             }
+            // The template's phase at each shift, turned on by -k1 a shift.
+            const std::complex<double> step = std::polar(1.0, -k1);
+            std::complex<double> phase = std::polar(1.0, -(k0 - k1 * reach));
             for (int q = 0; q < w; ++q) {
                 const std::complex<double> sum =
                     prefix[static_cast<size_t>(q + (b - a))] - prefix[static_cast<size_t>(q)];
-                sums[static_cast<size_t>(q)] += sum * std::polar(1.0, -(k0 + k1 * (q - reach)));
+                sums[static_cast<size_t>(q)] += sum * phase;
+                phase *= step;
             }
         }
         for (int q = 0; q < w; ++q)

@@ -460,7 +460,11 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
             std::min(snrForQuality, std::max(bitsSnr3k, std::min(leaderSnr3k, kBitsSlack * bitsSnr3k)));
     }
     const double rms = std::sqrt(400.0 * 400.0 / snrForQuality + sq / std::max(1.0, w));
-    c.quality = kScaleTop - static_cast<int>(std::min<double>(kScaleTop, std::lround(2.0 * rms)));
+    // Bits that hold no more than their noise leave no ratio at all (an
+    // infinite spread): such a header has the lowest quality, not a
+    // rounding of infinity.
+    const double scatter = 2.0 * rms;
+    c.quality = scatter < kScaleTop ? kScaleTop - static_cast<int>(std::lround(scatter)) : 0;
     return c;
 }
 

@@ -210,9 +210,16 @@ TEST_F(CrashReportApp, QuitEndsTheProgramWithExitCode0ThroughTheQuitStep) {
     bool ranAfterQuit = false;
     QTimer failing;
     failing.setSingleShot(true);
-    ControlEvents::of(&failing).setAction([] { throw std::logic_error("failure in a timer"); });
+    // The watch starts with the failure, not with the program: on a busy machine the opening alone
+    // can outlast a fixed delay. Should Quit not end the loop, the watch ends it and says so.
+    ControlEvents::of(&failing).setAction([&] {
+        QTimer::singleShot(3000, &app, [&] {
+            ranAfterQuit = true;
+            app.mainWindow()->close();
+        });
+        throw std::logic_error("failure in a timer");
+    });
     failing.start(0);
-    QTimer::singleShot(500, &app, [&] { ranAfterQuit = true; });
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(answer.shown, 1);
     EXPECT_FALSE(ranAfterQuit);

@@ -10,12 +10,15 @@
 #include "widgets/ControlEvents.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -129,6 +132,21 @@ protected:
     TestPaths t{QString::fromStdString(engine.path())};
 };
 
+// Closes the main window once `done` holds, checked every 10 ms from the program's own loop, or
+// after ten seconds, so a test ends on what it waits for rather than on a guess of how long it takes.
+void closeWhen(App& app, std::function<bool()> done) {
+    auto* check = new QTimer(&app); // owned by the application, which outlives the loop
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(check, &QTimer::timeout, &app, [&app, check, started, done = std::move(done)] {
+        if (done() || started->elapsed() > 10000) {
+            check->stop();
+            app.mainWindow()->close();
+        }
+    });
+    check->start(10);
+}
+
 } // namespace
 
 TEST_F(CrashReportApp, TheDialogShowsItsTextsAndButtons) {
@@ -197,7 +215,9 @@ TEST_F(CrashReportApp, AnExceptionInAWorkerThreadIsReportedOnTheMainThread) {
     QTimer::singleShot(0, &inWorker, [] {
         guard::run(QStringLiteral("in a worker"), [] { throw std::runtime_error("failure in a worker"); });
     });
-    QTimer::singleShot(200, &app, [&] { app.mainWindow()->close(); });
+    // The report crosses to the main thread whenever it can; on a busy machine that can be after any
+    // fixed delay, so the window closes once the report was answered (or after ten seconds).
+    closeWhen(app, [&] { return answer.shown > 0; });
     EXPECT_EQ(app.run(), 0);
     worker.quit();
     worker.wait();
@@ -234,9 +254,14 @@ TEST_F(CrashReportApp, AFailureWhileTheReportIsOpenDoesNotStackAnotherReport) {
     everyTick.setInterval(1);
     ControlEvents::of(&everyTick).setAction([] { throw std::runtime_error("failure on every tick"); });
     everyTick.start();
-    QTimer::singleShot(100, &app, [&] {
-        everyTick.stop();
-        app.mainWindow()->close();
+    QElapsedTimer running;
+    running.start();
+    closeWhen(app, [&] {
+        const bool enough = answer.shown > 0 && running.elapsed() >= 100;
+        if (enough) {
+            everyTick.stop();
+        }
+        return enough;
     });
     EXPECT_EQ(app.run(), 0);
     // Each report is answered at once, so several may show one after the

@@ -456,10 +456,21 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
     const float expected = static_cast<float>(
         std::max(rule.whiteMargin * n * n * std::max(judge.gain * judge.gain - wide.gain * wide.gain, 1e-6),
                  rule.typicalMargin * typicalDeparture(grid)));
+    // How far the row before must agree follows the noisiest row the judge
+    // takes in: where the signal fades, rows near this one may be far
+    // noisier than it, and their bursts would pass for detail.
+    double around = n;
+    for (int dy = -judge.reach; dy <= judge.reach; ++dy) {
+        int u, sc;
+        if (cellOf(grid, row + dy, u, sc) && u <= lastUnit)
+            around = std::max(around, noise(u, sc));
+    }
+    const float agreement = static_cast<float>(detailRule(around).agreement);
     for (int x = 0; x < width_; ++x) {
         const float power = powers_[static_cast<size_t>(x)];
-        // The row before must agree: a fleck of noise lasts one row.
-        const float judged = haveBefore ? std::min(power, before[x]) : power;
+        // The row before must agree as far as the rule asks: a fleck of
+        // noise lasts one row.
+        const float judged = haveBefore ? power - agreement * std::max(power - before[x], 0.0f) : power;
         before[x] = power;
         if (judged > expected) {
             // Squared: a departure just above the noise's (often the noise
@@ -499,7 +510,8 @@ PictureNoiseFilter::DetailRule PictureNoiseFilter::detailRule(double noise) {
     const double t = std::clamp((noise - kModerateNoise) / (kStrongNoise - kModerateNoise), 0.0, 1.0);
     auto between = [t](double moderate, double strong) { return moderate + (strong - moderate) * t; };
     return {between(kModerate.sigma, kStrong.sigma), between(kModerate.whiteMargin, kStrong.whiteMargin),
-            between(kModerate.typicalMargin, kStrong.typicalMargin)};
+            between(kModerate.typicalMargin, kStrong.typicalMargin),
+            between(kModerate.agreement, kStrong.agreement)};
 }
 
 void PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, int count) {

@@ -28,7 +28,8 @@
 // (about a pixel) and a medium one (two pixels), and keeps the sharp one's
 // detail where the medium one departs from the wide one by more than the
 // noise explains (by the pixel noise, or by the picture's typical departure
-// where that is larger) over a few pixels of this row and of the row before:
+// where that is larger) over a few pixels of this row and, in strong noise,
+// of the row before:
 // a Wiener-like share (squared), all of the detail where it stands far above
 // the noise, none where the noise alone explains it. Structure such as a
 // letter's stroke spans several pixels and rows and is kept, noisy but
@@ -125,9 +126,18 @@ private:
         // before any detail is kept (in power): above the white noise's
         // prediction, and above the picture's typical departure.
         double whiteMargin, typicalMargin;
+        // How far the row before must agree (0: not at all, 1: the smaller
+        // of the two rows' departures is judged). A letter's detail starts
+        // in a row of its own, and asking the blank row above it to agree
+        // smooths the letter's top rows away; in moderate noise its strokes
+        // stand above the noise in their own row, and a margin a little
+        // higher than strong noise's keeps out what one row alone lets
+        // through. In strong noise the noise's flecks would pass: both rows
+        // must show.
+        double agreement;
     };
-    static constexpr DetailRule kModerate{0.8, 2.0, 10.0};
-    static constexpr DetailRule kStrong{1.0, 4.0, 10.0};
+    static constexpr DetailRule kModerate{0.8, 2.0, 12.0, 0.0};
+    static constexpr DetailRule kStrong{1.0, 4.0, 10.0, 1.0};
     static constexpr double kModerateNoise = 40.0, kStrongNoise = 60.0;
     static DetailRule detailRule(double noise);
     // The pixel noise of one row, from its differences to the rows beside

@@ -187,5 +187,53 @@ TEST(RobustDetail, ALettersStrokesStayApartInModerateNoise) {
     }
 }
 
+// A letter's detail starts in a row of its own: while the row before had
+// to agree in moderate noise too, the top rows of every letter were judged
+// by the blank row above them and came out smoothed (the gap between the
+// strokes there kept about 32 % of its contrast, now about 49 %), and
+// capitals 9 pixels high in Robot 36 at 5 dB lost their tops (call signs of
+// that size read 56 %, now some 63 %).
+TEST(RobustDetail, ALettersTopRowsKeepTheirStrokesInModerateNoise) {
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(8))];
+    const int w = mode.width, h = mode.height;
+    // Upright strokes three pixels wide and three apart, in lines of letters
+    // 9 pixels high on white in the top half; mid grey below.
+    constexpr int kStroke = 3, kLetter = 7 * kStroke, kHeight = 9, kLine = 2 * kHeight;
+    auto stroke = [&](int x) {
+        return x % kLetter < kStroke || (x % kLetter >= 2 * kStroke && x % kLetter < 3 * kStroke);
+    };
+    auto gap = [&](int x) { return x % kLetter >= kStroke && x % kLetter < 2 * kStroke; };
+    auto text = [&](int y) { return y < h / 2 && y % kLine < kHeight; };
+    Picture sent;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            sent.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = y >= h / 2             ? 0xFF808080u
+                                                                     : text(y) && stroke(x) ? 0xFF000000u
+                                                                                            : 0xFFFFFFFFu;
+    ChannelOptions c;
+    c.snrDb = 5.0;
+    const ConditionResult r = decodeThrough(8, c, {}, sent);
+    ASSERT_EQ(r.status.state, kFinished);
+    // The gap's contrast in the letters' top two rows.
+    const int m = 12;
+    double inGap = 0.0, onStroke = 0.0;
+    int gaps = 0, strokes = 0;
+    for (int y = m; y < h / 2 - m; ++y)
+        for (int x = m; x < w - m; ++x) {
+            if (!text(y) || y % kLine >= 2)
+                continue;
+            if (gap(x))
+                inGap += luminance(r.picture, x, y), ++gaps;
+            else if (stroke(x))
+                onStroke += luminance(r.picture, x, y), ++strokes;
+        }
+    const double kept = (inGap / gaps - onStroke / strokes) / 255.0;
+    std::printf("Robot 36 at 5 dB: in a letter's top two rows the gap between strokes keeps %.0f %% of its "
+                "contrast\n",
+                100.0 * kept);
+    EXPECT_GT(kept, 0.42);
+    EXPECT_LT(deviation(r.picture, m, w - m, h / 2 + m, h - m), 5.0);
+}
+
 } // namespace
 } // namespace sstv::test

@@ -5,6 +5,12 @@
 #include <complex>
 
 namespace sstv {
+namespace {
+
+// Offsets of the coarse grid added up together.
+constexpr int kGridBlock = 8;
+
+} // namespace
 
 UnitTemplate::UnitTemplate(const ModeSpec& mode, double samplesPerMs, double offsetHz, double rate) {
     const auto& segs = mode.segments;
@@ -160,8 +166,15 @@ std::optional<LineChange> searchLine(const FrequencyTrack& track, const UnitTemp
             for (int c = -offsets; c < from; ++c)
                 out[c] += linear(row, c + y);
             const float* at = row + i0;
-            for (int c = from; c <= to; ++c)
-                out[c] += (1.0 - f) * at[c] + f * at[c + 1];
+            // In blocks of a fixed length, which the compiler turns into
+            // vector code (each offset's sum is the same as one at a time).
+            const double g = 1.0 - f;
+            int c = from;
+            for (; c + kGridBlock - 1 <= to; c += kGridBlock)
+                for (int i = 0; i < kGridBlock; ++i)
+                    out[c + i] += g * at[c + i] + f * at[c + i + 1];
+            for (; c <= to; ++c)
+                out[c] += g * at[c] + f * at[c + 1];
             for (int c = to + 1; c <= offsets; ++c)
                 out[c] += linear(row, c + y);
         }

@@ -158,8 +158,9 @@ void FmDemodulator::process(const int16_t* in, size_t n, std::vector<DemodSample
 
 void FmDemodulator::stage2(float x, std::vector<DemodSample>& out) {
     line2_.push(x);
-    const double yr = dsp::dot(h2re_.data(), line2_.window(), line2_.size());
-    const double yi = dsp::dot(h2im_.data(), line2_.window(), line2_.size());
+    float fr, fi;
+    dsp::dot2(h2re_.data(), h2im_.data(), line2_.window(), line2_.size(), fr, fi);
+    const double yr = fr, yi = fi;
     // Turned down by the centre; scaled so that full-scale input gives
     // |z|^2 near 2,500. (Written out: the library's complex product checks
     // for infinities on every call.)

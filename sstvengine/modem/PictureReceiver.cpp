@@ -1,7 +1,5 @@
 #include "modem/PictureReceiver.h"
 
-#include "modem/UnitTemplate.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -47,6 +45,7 @@ void PictureReceiver::start(const ModeSpec& mode, double anchor, bool anchorKnow
     next_ = 0;
     drawnUnits_ = 0;
     searchedUnits_ = 0;
+    headerMatches_ = {};
     unitNoise_.assign(static_cast<size_t>(mode.units), UnitNoise{});
     filter_->start(mode, timing.filter, SumValue(timing.lag, timing.rate, timing.freqOffsetHz),
                    measurement());
@@ -195,10 +194,18 @@ void PictureReceiver::searchLine(const FrequencyTrack& track) {
         if (&base != bases && base.c == bases[0].c && base.s == bases[0].s)
             continue;
         const double p = period() + base.s;
+        const int reach = static_cast<int>(std::ceil(window()));
+        KeptMatches* kept = nullptr;
+        if (&base != bases) {
+            if (headerMatchesStart_ != anchor_ || headerMatchesPeriod_ != p || headerMatchesReach_ != reach) {
+                headerMatches_ = {};
+                headerMatchesStart_ = anchor_, headerMatchesPeriod_ = p, headerMatchesReach_ = reach;
+            }
+            kept = &headerMatches_;
+        }
         const UnitTemplate unit(*mode_, samplesPerMs() * p / period(), timing_.freqOffsetHz, timing_.rate);
         const std::optional<LineChange> change = sstv::searchLine(
-            track, unit, [&](int k) { return anchor_ + base.c + k * p; }, next_,
-            static_cast<int>(std::ceil(window())), timing_.autoSkew);
+            track, unit, [&](int k) { return anchor_ + base.c + k * p; }, next_, reach, timing_.autoSkew, kept);
         if (change && (!best || change->score > best->score))
             best = change, from = base;
     }

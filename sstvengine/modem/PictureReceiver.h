@@ -14,6 +14,7 @@
 #include "modem/PictureAssembler.h"
 #include "modem/PictureNoiseFilter.h"
 #include "modem/SyncTracker.h"
+#include "modem/UnitTemplate.h"
 
 #include <array>
 #include <complex>
@@ -171,6 +172,12 @@ private:
     double drawnCorrection_ = 0.0, drawnSlope_ = 0.0;
     int drawnUnits_ = 0; // units the last redraw drew
     int searchedUnits_ = 0; // units when the line was last searched for
+    // The line search's matches along the header's grid (the start's grid
+    // on the nominal clock), which stays put while the picture grows: for
+    // that grid's start, period and reach.
+    KeptMatches headerMatches_;
+    double headerMatchesStart_ = 0.0, headerMatchesPeriod_ = 0.0;
+    int headerMatchesReach_ = 0;
     double noisePower_ = 0.0; // of the band filter's output, over the picture so far
     double minScore_ = 0.25;  // the weakest sync edge taken (findSyncEdge)
     bool noiseSeeded_ = false;

@@ -50,6 +50,20 @@ UnitTemplate::UnitTemplate(const ModeSpec& mode, double samplesPerMs, double off
             pieces.push_back({tone.from * samplesPerMs, tone.to * samplesPerMs, omega(tone.hz)});
         runs_.push_back(std::move(pieces));
     }
+    bool first = true;
+    for (const std::vector<Piece>& run : runs_)
+        for (const Piece& piece : run) {
+            const int64_t a = static_cast<int64_t>(std::ceil(piece.from));
+            const int64_t b = static_cast<int64_t>(std::ceil(piece.to));
+            firstRead_ = first ? a : std::min(firstRead_, a);
+            lastRead_ = first ? b : std::max(lastRead_, b);
+            first = false;
+        }
+}
+
+bool UnitTemplate::held(const FrequencyTrack& track, int64_t start, int reach) const {
+    // match() reads from a - reach to b + reach for every tone [a, b).
+    return start + firstRead_ - reach >= track.begin() && start + lastRead_ + reach < track.end();
 }
 
 void UnitTemplate::match(const FrequencyTrack& track, int64_t start, int reach, float* out) const {
@@ -98,7 +112,7 @@ void UnitTemplate::match(const FrequencyTrack& track, int64_t start, int reach, 
 
 std::optional<LineChange> searchLine(const FrequencyTrack& track, const UnitTemplate& unit,
                                      const std::function<double(int)>& unitStart, int units, int reach,
-                                     bool fitSlope) {
+                                     bool fitSlope, KeptMatches* kept) {
     if (!unit.usable() || units < 2 || reach < 2)
         return std::nullopt;
     const int w = 2 * reach + 1;
@@ -108,7 +122,16 @@ std::optional<LineChange> searchLine(const FrequencyTrack& track, const UnitTemp
         const double at = unitStart(k);
         const int64_t base = std::llround(at);
         frac[static_cast<size_t>(k)] = at - static_cast<double>(base);
-        unit.match(track, base, reach, &match[static_cast<size_t>(k) * static_cast<size_t>(w)]);
+        float* row = &match[static_cast<size_t>(k) * static_cast<size_t>(w)];
+        if (kept && k < kept->units) {
+            std::copy_n(&kept->rows[static_cast<size_t>(k) * static_cast<size_t>(w)], w, row);
+            continue;
+        }
+        unit.match(track, base, reach, row);
+        if (kept && k == kept->units && unit.held(track, base, reach)) {
+            kept->rows.insert(kept->rows.end(), row, row + w);
+            ++kept->units;
+        }
     }
     const double middle = 0.5 * (units - 1);
     // The line may move by half the reach at its middle and turn by as much

@@ -43,6 +43,9 @@ public:
     // correlation, each run of adjacent fixed tones correlated as one
     // phase-continuous tone and the runs' powers added.
     void match(const FrequencyTrack& track, int64_t start, int reach, float* out) const;
+    // Whether the track holds every sample match() reads there: its matches
+    // are then final, the same whenever they are measured.
+    bool held(const FrequencyTrack& track, int64_t start, int reach) const;
 
 private:
     struct Piece {
@@ -50,6 +53,18 @@ private:
         double omega;    // radians per sample about the band signal's 0 Hz
     };
     std::vector<std::vector<Piece>> runs_;
+    // The first and last sample match() reads, from the start, less and
+    // more the reach.
+    int64_t firstRead_ = 0, lastRead_ = 0;
+};
+
+// The matches of the first units along one time base, kept from one search
+// to the next as the picture grows, each unit's once it is final
+// (UnitTemplate::held): a search along the same time base with the same
+// template and reach measures only the units it has not kept.
+struct KeptMatches {
+    int units = 0;
+    std::vector<float> rows; // units x (2 reach + 1)
 };
 
 // A change to a time base of unit starts: unit k moves by
@@ -67,8 +82,10 @@ struct LineChange {
 // `unitStart` under which the template matches the first `units` units
 // best, all together; with fitSlope, the slope may change too. Empty when
 // nothing can be searched (no fixed tones, too few units).
+// `kept` (if any) holds the matches along this time base from earlier
+// searches, and keeps the new ones.
 std::optional<LineChange> searchLine(const FrequencyTrack& track, const UnitTemplate& unit,
                                      const std::function<double(int)>& unitStart, int units, int reach,
-                                     bool fitSlope);
+                                     bool fitSlope, KeptMatches* kept = nullptr);
 
 } // namespace sstv

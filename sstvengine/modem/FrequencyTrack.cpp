@@ -14,7 +14,10 @@ void FrequencyTrack::push(const DemodSample& s) {
         const float k = 32000.0f / m;
         re *= k, im *= k;
     }
-    auto whole = [](float v) { return static_cast<int16_t>(v < 0.0f ? v - 0.5f : v + 0.5f); };
+    // Rounded half away from zero; the half takes the value's sign without
+    // a branch, which the noise's random signs would mispredict half the
+    // time.
+    auto whole = [](float v) { return static_cast<int16_t>(v + std::copysign(0.5f, v)); };
     data_.push_back({whole(re), whole(im)});
 }
 

@@ -28,6 +28,33 @@ struct ImageFileBytes {
     QByteArray bytes;
 };
 
+// What an open file holds, but never more than `limit` + 1 bytes, so a caller can tell a file that
+// grew past the limit since it was listed. The buffer starts at the size the file was listed with
+// and grows only if the file did: asking the device for the limit at once sets aside the whole limit
+// (a quarter of a gigabyte) for every thumbnail. None when the read fails.
+std::optional<QByteArray> readUpTo(QFile& file, qint64 listedSize, qint64 limit) {
+    QByteArray bytes(std::clamp<qint64>(listedSize, 0, limit) + 1, Qt::Uninitialized);
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > limit) {
+                break;
+            }
+            bytes.resize(std::min(2 * filled, limit + 1));
+        }
+        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += got;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
 // The bytes of an image file by the rules of TryToOpenImageFile: none for no file, a missing one, a
 // name that is no image (not read) or a file too large; ImageReadError when it cannot be read.
 std::optional<ImageFileBytes> readImageFile(const std::optional<QFileInfo>& file) {
@@ -50,14 +77,14 @@ std::optional<ImageFileBytes> readImageFile(const std::optional<QFileInfo>& file
     if (!reading.open(QIODevice::ReadOnly)) {
         throw ImageReadError((item.filePath() + QStringLiteral(": ") + reading.errorString()).toStdString());
     }
-    QByteArray bytes = reading.read(kMaxImageFileBytes + 1);
-    if (reading.error() != QFileDevice::NoError) {
+    std::optional<QByteArray> bytes = readUpTo(reading, item.size(), kMaxImageFileBytes);
+    if (!bytes) {
         throw ImageReadError((item.filePath() + QStringLiteral(": ") + reading.errorString()).toStdString());
     }
-    if (bytes.size() > kMaxImageFileBytes) {
+    if (bytes->size() > kMaxImageFileBytes) {
         return std::nullopt;
     }
-    return ImageFileBytes{format, std::move(bytes)};
+    return ImageFileBytes{format, std::move(*bytes)};
 }
 
 } // namespace

@@ -129,8 +129,9 @@ TEST(AppLifecycle, ARandomBytesPreferencesFileIsKeptAndReplacedByAGoodOne) {
         // The SDR frequency menu selects none: the SDR program is tuned only when the user picks.
         if (menu->objectName() == QLatin1String("PopupMenuSstvFreqs"))
             continue;
-        if (menu->count() > 0)
+        if (menu->count() > 0) {
             EXPECT_GE(menu->currentIndex(), 0) << menu->objectName().toStdString() << " shows no row";
+        }
     }
     const QString copy = t.paths.prefs.userConfig + ".damaged";
     EXPECT_EQ(readAll(copy), random);

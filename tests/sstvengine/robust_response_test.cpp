@@ -64,14 +64,16 @@ TEST(ResponseTilt, TheHeaderMeasuresTheReceiversTilt) {
         const double snrDb = 10.0 * std::log10(m->leaderSnr);
         std::printf("%+.0f dB tilt, SNR %.0f dB, %d Hz: measured %+.2f dB, leader at %.1f dB\n", k.tiltDb,
                     k.snrDb, k.rate, m->db, snrDb);
-        if (k.tiltDb == 0.0)
+        if (k.tiltDb == 0.0) {
             EXPECT_LT(std::fabs(m->db), kLeastTiltDb);
-        else
+        } else {
             EXPECT_NEAR(m->db, k.tiltDb, 2.0);
+        }
         // The ratio the picture would have through a flat receiver: the
         // channel's, from its 2,400 Hz to 3 kHz.
-        if (!std::isnan(k.snrDb))
+        if (!std::isnan(k.snrDb)) {
             EXPECT_NEAR(snrDb, k.snrDb - 10.0 * std::log10(3000.0 / 2400.0), 1.5);
+        }
     }
 }
 

@@ -78,14 +78,14 @@ private:
     double signalNoise_ = 0.0;
 };
 
-void vis(Writer& w, int code, bool parity) {
+void vis(Writer& w, int code, bool parity, bool leaderBreak) {
     double t = w.now();
     auto step = [&](double ms, double hz) {
         t += ms;
         w.toneUntil(t, hz);
     };
     step(300, 1900);
-    step(10, 1200);
+    step(10, leaderBreak ? 1200 : 1900);
     step(300, 1900);
     step(30, 1200);
     for (int i = 0; i < 7; ++i)
@@ -351,7 +351,7 @@ std::vector<int16_t> generateIndependently(int visCode, const std::vector<uint32
     bool parity = ones % 2 == 1;
     if (visCode == 6)
         parity = !parity;
-    vis(w, visCode, parity != visParityFlip);
+    vis(w, visCode, parity != visParityFlip, o.leaderBreak);
     const Layout L = layoutFor(visCode, o);
     auto px = [&](int x, int y) {
         const uint32_t p = argb[static_cast<size_t>(y) * 1024 + x];
@@ -393,7 +393,7 @@ double noiseRmsForSnr(const GeneratorOptions& o) {
 std::vector<int16_t> generateVisOnly(int visCode, bool parityBit, const GeneratorOptions& o, double) {
     Writer w(o);
     w.silence(o.silenceBefore);
-    vis(w, visCode, parityBit);
+    vis(w, visCode, parityBit, o.leaderBreak);
     w.silence(o.noiseAfter);
     return w.take();
 }

@@ -39,6 +39,9 @@ struct GeneratorOptions {
     // Lines whose sync pulses are left out (sent as black instead).
     std::vector<int> linesWithoutSync;
     bool bwSyncWithoutPorch = true; // B/W and Robot 24: an 8 ms sync
+    // The 10 ms break at 1,200 Hz between the two leaders; some senders leave
+    // it out and send one 610 ms leader.
+    bool leaderBreak = true;
     uint32_t seed = 7;
 };
 

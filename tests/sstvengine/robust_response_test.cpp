@@ -14,12 +14,14 @@ namespace sstv::test {
 namespace {
 
 // What the header of a Martin M1 transmission measures through `channel`;
-// nothing when no header is found.
-std::optional<ResponseTilt> measured(const ChannelOptions& channel) {
+// nothing when no header is found. `leaderBreak`: whether the sender puts the
+// 10 ms break between its two leaders.
+std::optional<ResponseTilt> measured(const ChannelOptions& channel, bool leaderBreak = true) {
     constexpr int kVis = 44;
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(kVis))];
     GeneratorOptions o = receiverOptions();
     o.noiseLevel = 0.0;
+    o.leaderBreak = leaderBreak;
     std::vector<int16_t> sent = generateIndependently(kVis, makeTestChart(mode.width, mode.height).pixels, o);
     // The silence, the header (0.91 s) and a little of the picture.
     sent.resize(static_cast<size_t>(2.4 * o.rate));
@@ -112,6 +114,21 @@ TEST(ResponseTilt, ALevelStepBeforeTheStartBitIsNoTilt) {
         ASSERT_TRUE(m.has_value()) << "no header";
         std::printf("%+.0f dB step at %.2f s: measured %+.2f dB\n", k.stepDb, k.seconds, m->db);
         EXPECT_LT(std::fabs(m->db), kLeastTiltDb);
+    }
+}
+
+TEST(ResponseTilt, ASenderWithoutTheBreakBetweenItsLeadersStillHasTheTiltMeasured) {
+    // The break is what tells a level step from a tilt; a sender that leaves
+    // it out sends the leader on through its time, which must not count as a
+    // break that disagrees with the tilt.
+    for (const double tiltDb : {24.0, -14.0}) {
+        SCOPED_TRACE(testing::Message() << tiltDb << " dB tilt");
+        ChannelOptions c;
+        c.snrDb = 10.0;
+        c.tiltDb = tiltDb;
+        const std::optional<ResponseTilt> m = measured(c, false);
+        ASSERT_TRUE(m.has_value()) << "no header";
+        EXPECT_NEAR(m->db, tiltDb, 2.0);
     }
 }
 

@@ -58,6 +58,56 @@ double deviation(const Picture& p, int x0, int x1, int y0, int y1) {
     return std::sqrt(std::max(0.0, s2 / n - (s / n) * (s / n)));
 }
 
+// Lines of letters on white in the top half of a mode's picture, mid grey
+// below: each letter two upright strokes `stroke` pixels wide and as far
+// apart, `height` pixels high, a letter's height apart.
+struct LetterStrokes {
+    int w, h, stroke, height;
+
+    int letter() const { return 7 * stroke; }
+    bool onStroke(int x) const {
+        const int p = x % letter();
+        return p < stroke || (p >= 2 * stroke && p < 3 * stroke);
+    }
+    bool inGap(int x) const {
+        const int p = x % letter();
+        return p >= stroke && p < 2 * stroke;
+    }
+    // The row's place within its letter, or -1 outside the letters.
+    int rowInLetter(int y) const { return y < h / 2 && y % (2 * height) < height ? y % (2 * height) : -1; }
+
+    Picture picture() const {
+        Picture sent;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                sent.pixels[static_cast<size_t>(y) * kBitmapWidth + x] =
+                    y >= h / 2                           ? 0xFF808080u
+                    : rowInLetter(y) >= 0 && onStroke(x) ? 0xFF000000u
+                                                         : 0xFFFFFFFFu;
+        return sent;
+    }
+
+    // How much of its contrast to the strokes the gap between them keeps
+    // (0 to 1) over the letters' first `rows` rows, `margin` pixels in from
+    // the picture's edges.
+    double gapContrast(const Picture& got, int margin, int rows) const {
+        double inGapSum = 0.0, onStrokeSum = 0.0;
+        int gaps = 0, strokes = 0;
+        for (int y = margin; y < h / 2 - margin; ++y) {
+            const int row = rowInLetter(y);
+            if (row < 0 || row >= rows)
+                continue;
+            for (int x = margin; x < w - margin; ++x) {
+                if (inGap(x))
+                    inGapSum += luminance(got, x, y), ++gaps;
+                else if (onStroke(x))
+                    onStrokeSum += luminance(got, x, y), ++strokes;
+            }
+        }
+        return (inGapSum / gaps - onStrokeSum / strokes) / 255.0;
+    }
+};
+
 TEST(RobustDetail, TwoPixelStripesKeepTheirContrastAtALowNoiseFigure) {
     for (int vis : {44, 8}) {
         const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
@@ -147,35 +197,14 @@ TEST(RobustDetail, ALettersStrokesStayApartInModerateNoise) {
     for (const auto& k : cases) {
         const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(k.vis))];
         SCOPED_TRACE(mode.name);
-        const int w = mode.width, h = mode.height;
-        const int s = k.stroke, letter = 7 * s, line = 2 * k.height;
-        auto stroke = [&](int x) { return x % letter < s || (x % letter >= 2 * s && x % letter < 3 * s); };
-        auto gap = [&](int x) { return x % letter >= s && x % letter < 2 * s; };
-        auto text = [&](int y) { return y < h / 2 && y % line < k.height; };
-        // Lines of letters on white in the top half, mid grey below.
-        Picture sent;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                sent.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = y >= h / 2             ? 0xFF808080u
-                                                                         : text(y) && stroke(x) ? 0xFF000000u
-                                                                                                : 0xFFFFFFFFu;
+        const int w = mode.width, h = mode.height, s = k.stroke;
+        const LetterStrokes chart{w, h, s, k.height};
         ChannelOptions c;
         c.snrDb = 5.0;
-        const ConditionResult r = decodeThrough(k.vis, c, {}, sent);
+        const ConditionResult r = decodeThrough(k.vis, c, {}, chart.picture());
         ASSERT_EQ(r.status.state, kFinished);
         const int m = 12;
-        double inGap = 0.0, onStroke = 0.0;
-        int gaps = 0, strokes = 0;
-        for (int y = m; y < h / 2 - m; ++y)
-            for (int x = m; x < w - m; ++x) {
-                if (!text(y))
-                    continue;
-                if (gap(x))
-                    inGap += luminance(r.picture, x, y), ++gaps;
-                else if (stroke(x))
-                    onStroke += luminance(r.picture, x, y), ++strokes;
-            }
-        const double kept = (inGap / gaps - onStroke / strokes) / 255.0;
+        const double kept = chart.gapContrast(r.picture, m, k.height);
         const double flat = deviation(r.picture, m, w - m, h / 2 + m, h - m);
         std::printf(
             "%-10s at 5 dB: the gap between strokes %d pixels wide keeps %.0f %% of its contrast; flat "
@@ -196,38 +225,15 @@ TEST(RobustDetail, ALettersStrokesStayApartInModerateNoise) {
 TEST(RobustDetail, ALettersTopRowsKeepTheirStrokesInModerateNoise) {
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(8))];
     const int w = mode.width, h = mode.height;
-    // Upright strokes three pixels wide and three apart, in lines of letters
-    // 9 pixels high on white in the top half; mid grey below.
-    constexpr int kStroke = 3, kLetter = 7 * kStroke, kHeight = 9, kLine = 2 * kHeight;
-    auto stroke = [&](int x) {
-        return x % kLetter < kStroke || (x % kLetter >= 2 * kStroke && x % kLetter < 3 * kStroke);
-    };
-    auto gap = [&](int x) { return x % kLetter >= kStroke && x % kLetter < 2 * kStroke; };
-    auto text = [&](int y) { return y < h / 2 && y % kLine < kHeight; };
-    Picture sent;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            sent.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = y >= h / 2             ? 0xFF808080u
-                                                                     : text(y) && stroke(x) ? 0xFF000000u
-                                                                                            : 0xFFFFFFFFu;
+    // Upright strokes three pixels wide and three apart, in letters 9 pixels high.
+    const LetterStrokes chart{w, h, 3, 9};
     ChannelOptions c;
     c.snrDb = 5.0;
-    const ConditionResult r = decodeThrough(8, c, {}, sent);
+    const ConditionResult r = decodeThrough(8, c, {}, chart.picture());
     ASSERT_EQ(r.status.state, kFinished);
     // The gap's contrast in the letters' top two rows.
     const int m = 12;
-    double inGap = 0.0, onStroke = 0.0;
-    int gaps = 0, strokes = 0;
-    for (int y = m; y < h / 2 - m; ++y)
-        for (int x = m; x < w - m; ++x) {
-            if (!text(y) || y % kLine >= 2)
-                continue;
-            if (gap(x))
-                inGap += luminance(r.picture, x, y), ++gaps;
-            else if (stroke(x))
-                onStroke += luminance(r.picture, x, y), ++strokes;
-        }
-    const double kept = (inGap / gaps - onStroke / strokes) / 255.0;
+    const double kept = chart.gapContrast(r.picture, m, 2);
     std::printf("Robot 36 at 5 dB: in a letter's top two rows the gap between strokes keeps %.0f %% of its "
                 "contrast\n",
                 100.0 * kept);

@@ -92,6 +92,30 @@ Fit<K> leastSquares(const std::vector<std::array<double, K>>& x, const std::vect
     return fit;
 }
 
+// The noise's energy beside a tone, from the bins `from` to `to` (of width
+// `bin`) away on either side that the band filter passes (`energy` gives
+// NaN where it stops); several windows may add up theirs.
+struct NoiseBeside {
+    double below = 0.0, above = 0.0, belowCount = 0.0, aboveCount = 0.0;
+
+    template <class Energy> void add(const Energy& energy, double hz, double bin, int from, int to) {
+        for (int k = from; k <= to; ++k) {
+            if (const double e = energy(hz - k * bin); !std::isnan(e))
+                below += e, belowCount += 1.0;
+            if (const double e = energy(hz + k * bin); !std::isnan(e))
+                above += e, aboveCount += 1.0;
+        }
+    }
+    bool bothSidesHeard() const { return belowCount > 0.0 && aboveCount > 0.0; }
+    // At the tone, with both sides heard: the noise's density changes with
+    // frequency as a tilt does, so its level lies between theirs in dB.
+    double atTone() const { return std::sqrt(below / belowCount * above / aboveCount); }
+    // The mean of whatever was heard; 0 where nothing was.
+    double heard() const {
+        return belowCount + aboveCount > 0.0 ? (below + above) / (belowCount + aboveCount) : 0.0;
+    }
+};
+
 // Whether the break between the leaders agrees with a tilt that gives the
 // low tones `lowDb` (their level at 1,200 Hz in a window of `n` samples):
 // the break holds 1,200 Hz at the leader's time, so a level that steps by
@@ -114,16 +138,9 @@ bool breakAgrees(const FrequencyTrack& track, double edge, const FmDemodulator& 
     const double hz = kSyncHz + off;
     // The noise from the bins either side that the band filter passes (a
     // short window's bins are wide: those below may be stopped).
-    double below = 0.0, above = 0.0, belowCount = 0.0, aboveCount = 0.0;
-    for (int k = 2; k <= 4; ++k) {
-        if (const double e = energy(hz - k * bin); !std::isnan(e))
-            below += e, belowCount += 1.0;
-        if (const double e = energy(hz + k * bin); !std::isnan(e))
-            above += e, aboveCount += 1.0;
-    }
-    const double noise = belowCount > 0.0 && aboveCount > 0.0 ? std::sqrt(below / belowCount * above / aboveCount)
-                         : belowCount + aboveCount > 0.0      ? (below + above) / (belowCount + aboveCount)
-                                                              : 0.0;
+    NoiseBeside beside;
+    beside.add(energy, hz, bin, 2, 4);
+    const double noise = beside.bothSidesHeard() ? beside.atTone() : beside.heard();
     const double e = energy(hz), leader = energy(kLeaderHz + off);
     if (std::isnan(e) || std::isnan(leader) || !(noise > 0.0) || leader > e)
         return true;
@@ -172,23 +189,16 @@ ResponseTilt measureResponseTilt(const FrequencyTrack& track, const VisHeader& h
         const double g = demod.gainAt(hz);
         return g > 0.1 ? toneEnergy(track, a, n, hz) / (g * g) : std::nan("");
     };
-    double below[4] = {}, above[4] = {}, belowCount[4] = {}, aboveCount[4] = {};
+    NoiseBeside beside[4];
     for (Window& w : windows) {
         const int64_t a = start(w);
         w.energy = energy(a, w.hz);
-        for (int k = 3; k <= 5; ++k) {
-            if (const double e = energy(a, w.hz - k * bin); !std::isnan(e))
-                below[w.tone] += e, belowCount[w.tone] += 1.0;
-            if (const double e = energy(a, w.hz + k * bin); !std::isnan(e))
-                above[w.tone] += e, aboveCount[w.tone] += 1.0;
-        }
+        beside[w.tone].add([&](double hz) { return energy(a, hz); }, w.hz, bin, 3, 5);
     }
-    // The noise's density changes with frequency as the tilt does: its
-    // level at the tone lies between those either side, in dB.
     double noise[4] = {};
     for (int t = 0; t < 4; ++t)
-        if (belowCount[t] > 0.0 && aboveCount[t] > 0.0)
-            noise[t] = std::sqrt(below[t] / belowCount[t] * above[t] / aboveCount[t]);
+        if (beside[t].bothSidesHeard())
+            noise[t] = beside[t].atTone();
     ResponseTilt result;
     // The leader's tone against the noise as dense as at its frequency: a
     // window of n samples holds the noise of rate / n Hz.

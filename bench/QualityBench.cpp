@@ -65,6 +65,15 @@ const std::vector<ChannelCase>& channels() {
         {"10 dB fading", [](ChannelOptions& c) { c.snrDb = 10.0, c.fadeDepthDb = 20.0, c.fadeHz = 0.5; }},
         {"10 dB carrier",
          [](ChannelOptions& c) { c.snrDb = 10.0, c.carrierHz = 1750.0, c.carrierDb = -10.0; }},
+        {"10 dB carrier 1500",
+         [](ChannelOptions& c) { c.snrDb = 10.0, c.carrierHz = 1500.0, c.carrierDb = -10.0; }},
+        {"10 dB carrier 2100",
+         [](ChannelOptions& c) { c.snrDb = 10.0, c.carrierHz = 2100.0, c.carrierDb = -10.0; }},
+        // From 2,100 Hz, 1.5 Hz a minute (3 Hz over a Martin M1 picture).
+        {"10 dB carrier drift",
+         [](ChannelOptions& c) {
+             c.snrDb = 10.0, c.carrierHz = 2100.0, c.carrierDb = -10.0, c.carrierDriftHzPerS = 0.025;
+         }},
     };
     return list;
 }

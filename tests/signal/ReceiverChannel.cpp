@@ -201,8 +201,10 @@ std::vector<int16_t> receiverSide(std::vector<double> x, double power, const Cha
     }
     if (c.carrierHz > 0.0) {
         const double a = std::sqrt(2.0 * power * std::pow(10.0, c.carrierDb / 10.0));
-        for (size_t k = 0; k < x.size(); ++k)
-            x[k] += a * std::cos(2.0 * M_PI * c.carrierHz * static_cast<double>(k) / c.rate + 0.7);
+        for (size_t k = 0; k < x.size(); ++k) {
+            const double t = static_cast<double>(k) / c.rate;
+            x[k] += a * std::cos(2.0 * M_PI * (c.carrierHz + 0.5 * c.carrierDriftHzPerS * t) * t + 0.7);
+        }
     }
     if (c.tiltDb != 0.0)
         tilt(x, c);

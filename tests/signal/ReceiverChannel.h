@@ -17,7 +17,8 @@
 //  3. adds the receiver's noise, band-limited to 300-2700 Hz as an SSB
 //     receiver's filter delivers it, at snrDb: the signal's power (measured
 //     before fading) over the noise's power within 300-2700 Hz; and an
-//     interfering carrier at carrierHz, carrierDb against the signal's power.
+//     interfering carrier at carrierHz, carrierDb against the signal's power,
+//     drifting by carrierDriftHzPerS (a receiver's oscillator warming up).
 //  4. passes everything through the receiver's tilted audio response: a
 //     gain linear in dB with frequency, 0 dB at 1900 Hz, rising by tiltDb
 //     from 1100 to 2300 Hz (a positive tilt makes the low tones weaker; at
@@ -46,6 +47,7 @@ struct ChannelOptions {
     double stepSeconds = 0.0;
     double carrierHz = 0.0; // 0: no carrier
     double carrierDb = 0.0;
+    double carrierDriftHzPerS = 0.0;
     double senderPpm = 0.0;   // the sender's sound card runs fast by this much
     double receiverPpm = 0.0; // the receiver's sound card runs fast by this much
     uint32_t seed = 99;

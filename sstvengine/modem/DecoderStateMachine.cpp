@@ -25,9 +25,11 @@ void DecoderStateMachine::newStream(int rate, const BitmapView& bitmap) {
         demod_.configure(rate);
         vis_.configure(demod_.outputRate(), demod_);
         track_.setRate(demod_.outputRate());
+        canceller_.configure(demod_.outputRate());
     } else {
         demod_.reset();
         vis_.reset();
+        canceller_.reset();
     }
     track_.clear(next_);
     streamStart_ = next_;
@@ -46,8 +48,12 @@ void DecoderStateMachine::process(const int16_t* samples, size_t count, const Bi
         freq_.clear();
         demod_.process(samples + i, n, freq_);
         inputCount_ += static_cast<int64_t>(n);
-        for (const DemodSample& s : freq_)
+        for (DemodSample& s : freq_) {
+            // Before anything measures a frequency: header and picture alike.
+            canceller_.setSearching(!picture_);
+            canceller_.process(s);
             onSample(next_++, s, bitmap);
+        }
     }
 }
 
@@ -144,7 +150,7 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
     if (tilt.db != 0.0)
         snr = tilt.snr;
     const PictureReceiver::Band band = PictureReceiver::band(mode, freqOffset, snr);
-    demod_.setBand(band.low, band.high, tilt.db, kLeaderHz + freqOffset);
+    setBand(band.low, band.high, tilt.db, kLeaderHz + freqOffset);
     // Sync edges from single samples are the sharpest; in noise they need
     // the average of a few (below 20 dB: 0.7 ms).
     track_.setSmoothing(snr >= PictureReceiver::kStrongSnr ? 0.0 : 0.7);
@@ -198,7 +204,15 @@ void DecoderStateMachine::finishPicture(const BitmapView& bitmap) {
     status_.state = kFinished;
     picture_.reset();
     pendingHeader_.reset();
-    demod_.setListeningBand();
+    setListeningBand();
+}
+
+void DecoderStateMachine::setBand(double lowHz, double highHz, double tiltDb, double pivotHz) {
+    const double carrierHz = canceller_.frequencyHz();
+    const double before = std::isnan(carrierHz) ? 0.0 : demod_.gainAt(carrierHz);
+    demod_.setBand(lowHz, highHz, tiltDb, pivotHz);
+    if (before > 0.0)
+        canceller_.rescale(demod_.gainAt(carrierHz) / before);
 }
 
 bool DecoderStateMachine::tooNoisy() const {
@@ -225,7 +239,7 @@ void DecoderStateMachine::abandonPicture(uint32_t nextState) {
         status_.figureOfMerit = picture_->noiseFigure();
     picture_.reset();
     pendingHeader_.reset();
-    demod_.setListeningBand();
+    setListeningBand();
     status_.state = nextState;
 }
 
@@ -261,7 +275,7 @@ void DecoderStateMachine::setState(int state) {
         return;
     if (picture_) {
         picture_.reset();
-        demod_.setListeningBand();
+        setListeningBand();
     }
     status_.state = kIdle;
 }

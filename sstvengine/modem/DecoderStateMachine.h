@@ -25,6 +25,7 @@
 #pragma once
 
 #include "modem/BitmapView.h"
+#include "modem/CarrierCanceller.h"
 #include "modem/DecodeStatus.h"
 #include "modem/FmDemodulator.h"
 #include "modem/FrequencyTrack.h"
@@ -99,10 +100,15 @@ private:
     void finishPicture(const BitmapView& bitmap);
     void abandonPicture(uint32_t nextState);
     bool tooNoisy() const;
+    // The demodulator's band (FmDemodulator::setBand), with the carrier
+    // followed scaled by the band's new gain at its frequency.
+    void setBand(double lowHz, double highHz, double tiltDb = 0.0, double pivotHz = 1900.0);
+    void setListeningBand() { setBand(FmDemodulator::kListeningLowHz, FmDemodulator::kListeningHighHz); }
     bool listening() const { return decoding_ && autoReceive_; }
     uint32_t restingState() const { return listening() ? kWaitingForVis : kIdle; }
 
     FmDemodulator demod_;
+    CarrierCanceller canceller_;
     VisDetector vis_;
     FrequencyTrack track_;
     std::vector<DemodSample> freq_;

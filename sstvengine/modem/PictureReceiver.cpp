@@ -51,7 +51,6 @@ void PictureReceiver::start(const ModeSpec& mode, double anchor, bool anchorKnow
                    measurement());
     noisePower_ = 0.0;
     noiseSeeded_ = false;
-    interference_ = {};
     px_.resize(mode.width);
     tracker_.start(anchor_, period(), mode.syncOffsetMs() * samplesPerMs(), timing.autoSkew);
     // In noise the edges scatter: below 10 dB the line takes in edges
@@ -142,7 +141,6 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
     }
     // Where a sync should be: a buried one measures the noise that buried it.
     measureNoise(track, e.found ? e.position : tracker_.expectedEdge(next_));
-    measureInterference(track, next_, e.found ? e.position : std::nan(""));
     if (next_ == 0)
         drawnCorrection_ = tracker_.correction(), drawnSlope_ = tracker_.slope();
     measureUnit(next_, track);
@@ -164,10 +162,6 @@ void PictureReceiver::redrawWithLag(int lag, const FrequencyTrack& track, const 
     // unit is measured into it again.
     filter_->start(*mode_, timing_.filter, SumValue(timing_.lag, timing_.rate, timing_.freqOffsetHz),
                    measurement());
-    // The interference was measured at the old lag.
-    for (int unit = 0; unit < next_; ++unit)
-        if (unitNoise_[static_cast<size_t>(unit)].excessMeasured)
-            measureInterference(track, unit, tracker_.expectedEdge(unit));
     redraw(track, bitmap, greyscale);
 }
 
@@ -290,7 +284,7 @@ std::complex<double> PictureReceiver::pixelSum(const FrequencyTrack& track, doub
     // interval as a sample (spanning (n-1, n]) is.
     const int lag = timing_.lag;
     const std::complex<double> bias =
-        (noisePower_ * timing_.noiseCorrelation[static_cast<size_t>(lag)] + interference_) * (b - a);
+        noisePower_ * timing_.noiseCorrelation[static_cast<size_t>(lag)] * (b - a);
     double shift = 0.5 * (lag - 1);
     // Where the input ended early, the last samples that arrived stand in.
     const double last = static_cast<double>(track.end() - 1);
@@ -379,62 +373,6 @@ void PictureReceiver::measureNoise(const FrequencyTrack& track, double edge) {
     for (int i = 0; i <= next_; ++i)
         sum += unitNoise_[static_cast<size_t>(i)].noise;
     noisePower_ = sum / (next_ + 1);
-}
-
-// A steady tone in the band (an interfering carrier) adds to every lag
-// product a constant of its own, turned by its frequency, where the band's
-// white noise adds the share its correlation predicts: unremoved, it pulls
-// every pixel's frequency towards the carrier's. Over the sync pulse the
-// products less the pulse's tone leave both (with the noise's scatter,
-// which averages out over the units; the products of the carrier with the
-// signal turn with their difference and average out too). What the white
-// noise does not explain is taken off the pixels' sums where it stands
-// clearly above that scatter, and where it is a tone's: about as large at
-// half the lag (a pulse whose tone is not quite the one expected, as after
-// a codec, leaves a remainder that shrinks with the lag).
-void PictureReceiver::measureInterference(const FrequencyTrack& track, int unit, double edge) {
-    UnitNoise& u = unitNoise_[static_cast<size_t>(unit)];
-    // Only on pulses that were found: where one is missing, the picture's
-    // tones stand in its place.
-    u.excessMeasured = false;
-    // Products whose earlier sample lies within the pulse too.
-    const int lag = timing_.lag, half = std::max(1, lag / 2);
-    const double len = mode_->syncMs() * samplesPerMs();
-    const double a = std::ceil(edge + 0.15 * len) + lag, b = std::floor(edge + 0.85 * len);
-    if (!(b - a >= 4.0))
-        return;
-    auto remainder = [&](int l) {
-        const double turn =
-            l * 2.0 * M_PI * (kSyncHz + timing_.freqOffsetHz - FmDemodulator::kCentreHz) / timing_.rate;
-        return track.productSum(a, b, l) / (b - a) - u.signal * std::polar(1.0, turn);
-    };
-    u.excess = remainder(lag);
-    u.excessAtHalf = remainder(half);
-    u.excessMeasured = true;
-    std::complex<double> sum, sumHalf;
-    double squares = 0.0, signal = 0.0;
-    int n = 0;
-    for (const UnitNoise& v : unitNoise_)
-        if (v.excessMeasured)
-            sum += v.excess, sumHalf += v.excessAtHalf, squares += std::norm(v.excess), signal += v.signal,
-                ++n;
-    interference_ = {};
-    if (n < 8)
-        return;
-    const double spread = std::max(squares / n - std::norm(sum / double(n)), 0.0);
-    const std::complex<double> mean =
-        sum / double(n) - noisePower_ * timing_.noiseCorrelation[static_cast<size_t>(lag)];
-    // Only a tone that stands out of the noise is taken: one at least as
-    // strong as the band's white noise leaves at least half the measured
-    // noise power here, where the white noise's own departure from its
-    // correlation's model stays well below that. One more than 20 dB under
-    // the signal moves the pixels by less than a level: what stands out of
-    // a clean signal's scatter then is the pulse's own shape.
-    const double magnitude = std::abs(mean);
-    if (std::norm(mean) > kInterferenceSignificance * kInterferenceSignificance * spread / n &&
-        magnitude > 0.5 * noisePower_ && magnitude > 0.01 * signal / n &&
-        std::abs(sumHalf) > 0.75 * std::abs(sum))
-        interference_ = mean;
 }
 
 double PictureReceiver::medianUnitSnr3k() const {

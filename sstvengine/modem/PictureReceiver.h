@@ -140,10 +140,6 @@ private:
     // The noise power before any sync pulse has measured it.
     void seedNoise(const FrequencyTrack& track);
     void measureNoise(const FrequencyTrack& track, double edge);
-    // The lag product an interfering tone leaves, measured on unit `unit`'s
-    // sync pulse at `edge` (its signal measured; NaN: the pulse was not
-    // found), into interference_.
-    void measureInterference(const FrequencyTrack& track, int unit, double edge);
     std::complex<double> pixelSum(const FrequencyTrack& track, double a, double b) const;
     // Signal-to-noise ratio (per sample of the band) over [a, b], at least
     // 0.001; 0 while the noise is not known.
@@ -151,10 +147,6 @@ private:
 
     struct UnitNoise {
         double signal = 0.0, noise = 0.0; // power, in the product's units
-        // The mean lag product over the sync pulse that its tone does not
-        // explain, at the pixels' lag and at half that.
-        std::complex<double> excess, excessAtHalf;
-        bool excessMeasured = false;
     };
 
     const ModeSpec* mode_ = nullptr;
@@ -181,11 +173,6 @@ private:
     double noisePower_ = 0.0; // of the band filter's output, over the picture so far
     double minScore_ = 0.25;  // the weakest sync edge taken (findSyncEdge)
     bool noiseSeeded_ = false;
-    // The mean product an interfering tone adds at the pixels' lag (0 while
-    // none stands out of the noise's scatter), and how many standard errors
-    // it must stand out by.
-    std::complex<double> interference_;
-    static constexpr double kInterferenceSignificance = 4.0;
 };
 
 } // namespace sstv

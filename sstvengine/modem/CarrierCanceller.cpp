@@ -29,6 +29,9 @@ constexpr double kSameCarrierHz = 1.0;
 // Blocks of 10 ms, kept for 3 s; the frequency is corrected every 0.25 s.
 constexpr double kBlockSeconds = 0.01, kWindowSeconds = 3.0;
 constexpr int kRetuneBlocks = 25;
+// The estimate is taken anew every 50 ms: the carrier's phase moves by
+// less than a thousandth of a turn between.
+constexpr int kUpdateBlocks = 5;
 // How long a carrier being taken off is held through a lapse (1 s).
 constexpr int kHoldBlocks = 100;
 // The parts of the window that must each hold the carrier, and how far
@@ -45,6 +48,19 @@ constexpr double kBiweight = 4.685;
 // The median of a complex Gaussian's magnitude over its RMS.
 constexpr double kMedianOverRms = 0.8326;
 
+// a b and a conj(b), written out: the library's complex product checks for
+// infinities on every call, and these run for every sample.
+inline std::complex<double> times(std::complex<double> a, std::complex<double> b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+inline std::complex<double> timesConj(std::complex<double> a, std::complex<double> b) {
+    return {a.real() * b.real() + a.imag() * b.imag(), a.imag() * b.real() - a.real() * b.imag()};
+}
+// |a|^2 and |a| without the library's care for overflow (std::norm takes
+// the root of a sum of squares and squares it again).
+inline double power(std::complex<double> a) { return a.real() * a.real() + a.imag() * a.imag(); }
+inline double magnitude(std::complex<double> a) { return std::sqrt(power(a)); }
+
 } // namespace
 
 void CarrierCanceller::configure(double rate) {
@@ -54,6 +70,7 @@ void CarrierCanceller::configure(double rate) {
     blockLength_ = std::max(1, static_cast<int>(std::lround(kBlockSeconds * decimated)));
     blocksKept_ = static_cast<int>(std::lround(kWindowSeconds * decimated / blockLength_));
     history_.assign(kSearchLength, {});
+    spectrum_.reserve(kSearchLength);
     blocks_.reserve(static_cast<size_t>(blocksKept_));
     scratch_.reserve(static_cast<size_t>(blocksKept_));
     reset();
@@ -75,7 +92,7 @@ void CarrierCanceller::reset() {
     blockSum_ = blockProducts_ = {};
     blockPower_ = 0.0;
     blockCount_ = 0;
-    sinceRetune_ = withoutSignificance_ = 0;
+    sinceRetune_ = withoutSignificance_ = blocksSinceUpdate_ = 0;
     mean_ = amp_ = {};
 }
 
@@ -95,14 +112,17 @@ void CarrierCanceller::process(DemodSample& s) {
         onDecimated(zd, groupReference_, n_ - decimation_ + 1);
     }
     if (subtracting_) {
-        const std::complex<double> c = amp_ * osc_;
+        const std::complex<double> c = times(amp_, osc_);
         s.re = static_cast<float>(z.real() - c.real());
         s.im = static_cast<float>(z.imag() - c.imag());
     }
-    osc_ *= oscStep_;
-    if (++oscCount_ == 1024) {
-        oscCount_ = 0;
-        osc_ /= std::abs(osc_);
+    // The tone's phase matters only against a carrier followed.
+    if (following_) {
+        osc_ = times(osc_, oscStep_);
+        if (++oscCount_ == 1024) {
+            oscCount_ = 0;
+            osc_ /= std::abs(osc_);
+        }
     }
     ++n_;
 }
@@ -143,16 +163,19 @@ void CarrierCanceller::onDecimated(std::complex<double> zd, std::complex<double>
     if (following_) {
         if (blockCount_ == 0)
             blockStart_ = static_cast<double>(groupStart);
-        blockSum_ += zd * std::conj(reference);
-        blockProducts_ += zd * std::conj(lastZd);
-        blockPower_ += std::norm(zd);
+        blockSum_ += timesConj(zd, reference);
+        blockProducts_ += timesConj(zd, lastZd);
+        blockPower_ += power(zd);
         if (++blockCount_ == blockLength_) {
             const double end = static_cast<double>(groupStart + decimation_ - 1);
             pushBlock(makeBlock(blockSum_, blockProducts_, blockPower_, blockStart_, end));
             blockSum_ = blockProducts_ = {};
             blockPower_ = 0.0;
             blockCount_ = 0;
-            update();
+            if (++blocksSinceUpdate_ == kUpdateBlocks) {
+                blocksSinceUpdate_ = 0;
+                update(kUpdateBlocks);
+            }
         }
     }
     ++sinceSearch_;
@@ -166,7 +189,8 @@ void CarrierCanceller::search() {
     size_t n = kSearchLength;
     while (n > historyCount_)
         n /= 2;
-    std::vector<std::complex<double>> x(n);
+    std::vector<std::complex<double>>& x = spectrum_;
+    x.resize(n);
     const size_t oldest = (historyPos_ + history_.size() - n) % history_.size();
     for (size_t i = 0; i < n; ++i) {
         const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * (static_cast<double>(i) + 0.5) / n);
@@ -174,7 +198,7 @@ void CarrierCanceller::search() {
     }
     dsp::fft(x);
     const double binHz = rate_ / decimation_ / static_cast<double>(n);
-    const auto bin = [&](long k) { return std::norm(x[static_cast<size_t>((k % long(n) + long(n)) % long(n))]); };
+    const auto bin = [&](long k) { return power(x[static_cast<size_t>((k % long(n) + long(n)) % long(n))]); };
     const long low = static_cast<long>(std::ceil((kSearchLowHz - FmDemodulator::kCentreHz) / binHz));
     const long high = static_cast<long>(std::floor((kSearchHighHz - FmDemodulator::kCentreHz) / binHz));
     long best = low;
@@ -217,7 +241,7 @@ void CarrierCanceller::follow(double relativeHz) {
     blockSum_ = blockProducts_ = {};
     blockPower_ = 0.0;
     blockCount_ = 0;
-    sinceRetune_ = withoutSignificance_ = 0;
+    sinceRetune_ = withoutSignificance_ = blocksSinceUpdate_ = 0;
     mean_ = amp_ = {};
     // The history, cut into blocks that end with the newest sample, starts
     // the estimate: a carrier there from before is taken off at once.
@@ -226,7 +250,7 @@ void CarrierCanceller::follow(double relativeHz) {
     const double newest = static_cast<double>(n_ - decimation_ + 1); // the newest group's start
     for (size_t i = 0; i < used; i += static_cast<size_t>(blockLength_)) {
         std::complex<double> sum, products;
-        double power = 0.0, first = 0.0, last = 0.0;
+        double energy = 0.0, first = 0.0, last = 0.0;
         for (int k = 0; k < blockLength_; ++k) {
             const size_t back = used - 1 - i - static_cast<size_t>(k); // 0: the newest
             const double start = newest - static_cast<double>(back) * decimation_;
@@ -237,11 +261,11 @@ void CarrierCanceller::follow(double relativeHz) {
             sum += zd * std::conj(referenceAt(start));
             if (back + 1 < historyCount_)
                 products += zd * std::conj(history_[(historyPos_ + n - 2 - back) % n]);
-            power += std::norm(zd);
+            energy += power(zd);
         }
-        pushBlock(makeBlock(sum, products, power, first, last));
+        pushBlock(makeBlock(sum, products, energy, first, last));
     }
-    update();
+    update(0);
     if (!subtracting_)
         following_ = false;
 }
@@ -266,7 +290,7 @@ void CarrierCanceller::pushBlock(const Block& b) {
     blocksHead_ = (blocksHead_ + 1) % blocks_.size();
 }
 
-void CarrierCanceller::update() {
+void CarrierCanceller::update(int blocks) {
     const size_t m = blocks_.size();
     const bool wasSubtracting = subtracting_;
     subtracting_ = false;
@@ -275,7 +299,7 @@ void CarrierCanceller::update() {
     const auto at = [&](size_t i) -> const Block& { return blocks_[(blocksHead_ + i) % m]; };
     // The biweight mean, from the last one (or the plain mean).
     std::complex<double> c = mean_;
-    if (!(std::abs(c) > 0.0)) {
+    if (!(power(c) > 0.0)) {
         for (const Block& b : blocks_)
             c += b.value;
         c /= static_cast<double>(m);
@@ -284,14 +308,14 @@ void CarrierCanceller::update() {
     // resolution of the carrier's is the picture's (a flat area of that tone)
     // and says nothing of the carrier.
     const double carrierHz = omega_ * rate_ / (2.0 * M_PI);
-    const double carrierPower = std::norm(c);
+    const double carrierPower = power(c);
     const auto usable = [&](const Block& b) {
         return !(b.power > kPictureOverCarrier * carrierPower && std::fabs(b.toneHz - carrierHz) < kToneGuardHz);
     };
     scratch_.clear();
     for (const Block& b : blocks_)
         if (usable(b))
-            scratch_.push_back(std::abs(b.value - c));
+            scratch_.push_back(magnitude(b.value - c));
     if (scratch_.size() < 8)
         return;
     const auto middle = scratch_.begin() + static_cast<std::ptrdiff_t>(scratch_.size() / 2);
@@ -300,7 +324,7 @@ void CarrierCanceller::update() {
     const auto weight = [&](const Block& b, std::complex<double> centre) {
         if (!usable(b))
             return 0.0;
-        const double u = std::abs(b.value - centre) / limit;
+        const double u = magnitude(b.value - centre) / limit;
         return u < 1.0 ? (1.0 - u * u) * (1.0 - u * u) : 0.0;
     };
     for (int iteration = 0; iteration < 3; ++iteration) {
@@ -322,7 +346,7 @@ void CarrierCanceller::update() {
         const Block& b = at(i);
         const double w = weight(b, c);
         total += w;
-        spread += w * w * std::norm(b.value - c);
+        spread += w * w * power(b.value - c);
         time += w * b.time;
         if (i < m / 2)
             older += w * b.value, olderTime += w * b.time, olderWeight += w;
@@ -341,15 +365,15 @@ void CarrierCanceller::update() {
             const double w = weight(at(i), c);
             sum += w * at(i).value, weights += w;
         }
-        if (weights > 0.0 && std::abs(sum / weights - c) > kSteadiness * std::abs(c))
+        if (weights > 0.0 && magnitude(sum / weights - c) > kSteadiness * magnitude(c))
             steady = false;
     }
     const bool significant = steady && olderWeight > 0.0 && newerWeight > 0.0 &&
-                             std::norm(c) > kSignificance * kSignificance * spread / (total * total);
+                             power(c) > kSignificance * kSignificance * spread / (total * total);
     if (!significant) {
         // A carrier being taken off stays taken off, as last measured,
         // through a moment where the picture's tone lay on it.
-        ++withoutSignificance_;
+        withoutSignificance_ += blocks;
         subtracting_ = wasSubtracting && (!searching_ || withoutSignificance_ < kHoldBlocks);
         if (withoutSignificance_ >= blocksKept_ && searching_)
             following_ = false;
@@ -363,7 +387,8 @@ void CarrierCanceller::update() {
     const double now = static_cast<double>(n_), ago = now - time;
     amp_ = c / boxcarGain() * std::polar(1.0, delta * ago);
     subtracting_ = true;
-    if (++sinceRetune_ >= kRetuneBlocks) {
+    sinceRetune_ += blocks;
+    if (sinceRetune_ >= kRetuneBlocks) {
         // The tone moves to the frequency measured; the blocks are turned as
         // if they had been taken against it.
         sinceRetune_ = 0;

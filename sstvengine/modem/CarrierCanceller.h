@@ -21,21 +21,22 @@
 //   comb of lines 2 to 7 Hz apart, none standing out of its neighbours; a
 //   carrier stands alone).
 // - Follow: blocks of 10 ms, each the mean of z turned down by the
-//   candidate's tone. Over the last 3 s the blocks' biweight mean (blocks
-//   where the picture's tone lies at the carrier's stand far off and count
-//   for nothing)
-//   is the carrier's amplitude; the turn from the older half's mean to the
-//   newer half's is what is left of its frequency error, which the tone
-//   follows (a drift of a few Hz over a picture) and which carries the
-//   amplitude's phase forward to the present.
+//   candidate's tone. Over the last 3 s the blocks' biweight mean is the
+//   carrier's amplitude: a block whose own tone, far stronger, lies within
+//   its 100 Hz resolution of the carrier's is the picture's (a flat area of
+//   that tone) and is left out, and blocks that stand far off the rest count
+//   for nothing. The turn from the older half's mean to the newer half's is
+//   what is left of the frequency error, which the tone follows (a drift of
+//   a few Hz over a picture) and which carries the amplitude's phase forward
+//   to the present.
 // - Subtract only while the mean stands out of the blocks' scatter by
 //   kSignificance standard errors and every sixth of the window holds about
 //   the same amplitude (a header's leader is a steady tone for 0.6 s, never
 //   for a whole window): otherwise z passes unchanged, sample for sample.
 //   A carrier being taken off is held, as last measured, through a lapse of
-//   up to a second (a flat area of its tone). A candidate that does not
-//   stand out is dropped at once, a followed carrier after a whole window
-//   without, and the search resumes.
+//   up to a second, and through any lapse while the search is off (a
+//   picture). A candidate that does not stand out is dropped at once, a
+//   followed carrier after a whole window without, and the search resumes.
 //
 // Causal: the estimate from the samples so far is taken off the next ones,
 // so the header detector and the picture hear the same cleaned signal.
@@ -77,8 +78,6 @@ public:
     // while none is followed).
     bool subtracting() const { return subtracting_; }
     double frequencyHz() const;
-    // The subtracted carrier's amplitude in z (0 while none is).
-    double amplitude() const { return subtracting_ ? std::abs(amp_) : 0.0; }
 
 private:
     struct Block {
@@ -96,7 +95,8 @@ private:
     Block makeBlock(std::complex<double> sum, std::complex<double> products, double power, double first,
                     double last) const;
     void pushBlock(const Block& b);
-    void update();
+    // The estimate from the blocks kept, `blocks` of them new since the last.
+    void update(int blocks);
     // The oscillator's value at sample t (relative to the present one).
     std::complex<double> referenceAt(double t) const;
     // The box-car's response at the carrier's frequency.
@@ -108,8 +108,9 @@ private:
     int blocksKept_ = 300;
     int64_t n_ = 0; // samples since reset
 
-    // The decimated history the search reads (a ring, newest at pos).
-    std::vector<std::complex<double>> history_;
+    // The decimated history the search reads (a ring; the next sample goes
+    // to historyPos_), and the search's spectrum.
+    std::vector<std::complex<double>> history_, spectrum_;
     size_t historyPos_ = 0, historyCount_ = 0;
     int sinceSearch_ = 0;
     std::complex<double> groupSum_;
@@ -127,7 +128,7 @@ private:
     double blockPower_ = 0.0;
     double blockStart_ = 0.0;
     int blockCount_ = 0;
-    int sinceRetune_ = 0, withoutSignificance_ = 0;
+    int sinceRetune_ = 0, withoutSignificance_ = 0, blocksSinceUpdate_ = 0; // in blocks
     std::complex<double> mean_; // biweight mean of the blocks (decimated z)
     std::complex<double> amp_;  // the carrier in z now, against osc_
     std::vector<double> scratch_;

@@ -116,19 +116,28 @@ TEST(ReceiverHeaderBits, AFadeMayHideOneBitWhichTheParityRestores) {
 }
 
 TEST(ReceiverHeaderNoise, TheReceiversNoiseAloneStartsNothing) {
-    // A minute each of band-limited noise: flat, and through responses
-    // tilted either way (noise the colour of a poor receiver's audio).
-    for (const double tiltDb : {0.0, 24.0, -24.0}) {
+    // A minute each of band-limited noise: flat, through responses tilted
+    // either way (noise the colour of a poor receiver's audio), and with a
+    // steady carrier as strong as all the noise at the leader's tone and at
+    // the break's (the canceller takes it off; what is left must start
+    // nothing).
+    struct Case {
+        double tiltDb, carrierHz;
+    };
+    for (const Case& k : {Case{0.0, 0.0}, Case{24.0, 0.0}, Case{-24.0, 0.0}, Case{0.0, 1900.0},
+                          Case{0.0, 1200.0}}) {
         ChannelOptions c;
         c.rate = 22050;
         c.level = 0.05;
         c.snrDb = 0.0;
-        c.tiltDb = tiltDb;
-        c.seed = static_cast<uint32_t>(7 + tiltDb);
+        c.tiltDb = k.tiltDb;
+        c.carrierHz = k.carrierHz;
+        c.carrierDb = 0.0;
+        c.seed = static_cast<uint32_t>(7 + k.tiltDb + k.carrierHz);
         const DecodeResult r = decodeSamples(receiverNoise(60.0, c), c.rate);
-        EXPECT_EQ(r.status.startNewImage, 0u) << tiltDb;
-        EXPECT_EQ(r.status.didIgnoreVisMode, 0u) << tiltDb;
-        EXPECT_EQ(r.states, (std::vector<uint32_t>{kIdle, kWaitingForVis})) << tiltDb;
+        EXPECT_EQ(r.status.startNewImage, 0u) << k.tiltDb << " " << k.carrierHz;
+        EXPECT_EQ(r.status.didIgnoreVisMode, 0u) << k.tiltDb << " " << k.carrierHz;
+        EXPECT_EQ(r.states, (std::vector<uint32_t>{kIdle, kWaitingForVis})) << k.tiltDb << " " << k.carrierHz;
     }
 }
 

@@ -12,17 +12,21 @@ namespace {
 // listening band, 1,500 Hz wide) with room for the box-car's skirts.
 constexpr double kDecimatedRate = 2756.25;
 // The search's spectrum: of the last 4,096 decimated samples (about 1.5 s,
-// bins of 0.67 Hz), or as many as there are (a power of two) from 1,024 on,
-// so that a carrier heard before a header is taken off the header too; taken
-// every 1,024 samples (0.37 s).
-constexpr size_t kSearchLength = 4096, kShortestSearch = 1024;
+// bins of 0.67 Hz), or as many as there are (a power of two) from 2,048
+// (0.74 s) on, so that a carrier heard before a header is taken off the
+// header too; taken every 1,024 samples (0.37 s). Never shorter: a header's
+// leader, 0.61 s of one tone, would fill every part of a shorter window and
+// pass for a steady carrier.
+constexpr size_t kSearchLength = 4096, kShortestSearch = 2048, kSearchEvery = 1024;
 // Where a carrier is looked for: the listening band, less the band filter's
 // edges.
 constexpr double kSearchLowHz = 1050.0, kSearchHighHz = 2450.0;
 // A candidate's neighbourhood, and how far it must stand out of it: the
 // floor of noise alone reaches about 11 times its median somewhere in the
-// band, and in a comb the next line is about as strong.
-constexpr double kNeighbourInnerHz = 2.0, kNeighbourOuterHz = 12.0;
+// band, and in a comb the next line is about as strong. The neighbourhood
+// reaches past the widest comb: the lines of the fastest modes repeat every
+// 67 ms, 15 Hz apart.
+constexpr double kNeighbourInnerHz = 2.0, kNeighbourOuterHz = 30.0;
 constexpr double kOverFloor = 30.0, kOverNeighbours = 4.0;
 // A candidate within this of the carrier followed is that carrier.
 constexpr double kSameCarrierHz = 1.0;
@@ -42,6 +46,9 @@ constexpr double kSteadiness = 0.5;
 // lies this near the carrier's holds the picture's tone there: a 10 ms
 // block's resolution is 100 Hz.
 constexpr double kPictureOverCarrier = 4.0, kToneGuardHz = 100.0;
+// Blocks with a stronger tone elsewhere enough to tell a carrier from the
+// signal's own tone (a tenth of a second of them).
+constexpr int kLeastElsewhere = 10;
 // The biweight's threshold, in the blocks' typical departure: blocks
 // further off (the picture's tone on the carrier's) count for nothing.
 constexpr double kBiweight = 4.685;
@@ -179,7 +186,8 @@ void CarrierCanceller::onDecimated(std::complex<double> zd, std::complex<double>
         }
     }
     ++sinceSearch_;
-    if (searching_ && !subtracting_ && historyCount_ >= kShortestSearch && sinceSearch_ >= static_cast<int>(kShortestSearch)) {
+    if (searching_ && !subtracting_ && historyCount_ >= kShortestSearch &&
+        sinceSearch_ >= static_cast<int>(kSearchEvery)) {
         sinceSearch_ = 0;
         search();
     }
@@ -354,28 +362,45 @@ void CarrierCanceller::update(int blocks) {
             newer += w * b.value, newerTime += w * b.time, newerWeight += w;
     }
     mean_ = c;
-    // Steady: every sixth of the window holds about the same amplitude. A
-    // tone heard for a part of it only (a header's leader) can stand out of
-    // the scatter of the whole, never out of every part.
+    // Steady: every sixth of the window holds about the same amplitude, in
+    // most of its blocks. A tone heard for a part of it only (a header's
+    // leader) can stand out of the scatter of the whole, never out of every
+    // part.
     bool steady = true;
     for (size_t part = 0; part < kParts; ++part) {
         std::complex<double> sum;
         double weights = 0.0;
+        int blocks = 0, held = 0;
         for (size_t i = part * m / kParts; i < (part + 1) * m / kParts; ++i) {
             const double w = weight(at(i), c);
             sum += w * at(i).value, weights += w;
+            blocks += usable(at(i)), held += w > 0.0;
         }
-        if (weights > 0.0 && magnitude(sum / weights - c) > kSteadiness * magnitude(c))
+        if (2 * held < blocks || (weights > 0.0 && magnitude(sum / weights - c) > kSteadiness * magnitude(c)))
             steady = false;
     }
+    // Added to the signal: a carrier is there in the blocks where a stronger
+    // tone lies far from it (the sync, other picture tones) as in all the
+    // others. A tone of the signal's own (a picture white in every line, a
+    // header's leader) is gone from them: FM sends one tone at a time.
+    int elsewhere = 0, heldElsewhere = 0;
+    for (const Block& b : blocks_)
+        if (b.power > carrierPower && std::fabs(b.toneHz - carrierHz) >= kToneGuardHz)
+            ++elsewhere, heldElsewhere += weight(b, c) > 0.0;
+    if (elsewhere >= kLeastElsewhere && 2 * heldElsewhere < elsewhere)
+        steady = false;
     const bool significant = steady && olderWeight > 0.0 && newerWeight > 0.0 &&
                              power(c) > kSignificance * kSignificance * spread / (total * total);
     if (!significant) {
         // A carrier being taken off stays taken off, as last measured,
         // through a moment where the picture's tone lay on it.
+        // (Through the whole picture only a carrier that held when the
+        // picture began: one already in a lapse then is let go as usual.)
+        if (withoutSignificance_ == 0)
+            lapseWhileSearching_ = searching_;
         withoutSignificance_ += blocks;
-        subtracting_ = wasSubtracting && (!searching_ || withoutSignificance_ < kHoldBlocks);
-        if (withoutSignificance_ >= blocksKept_ && searching_)
+        subtracting_ = wasSubtracting && (!lapseWhileSearching_ || withoutSignificance_ < kHoldBlocks);
+        if (withoutSignificance_ >= blocksKept_ && (searching_ || !subtracting_))
             following_ = false;
         return;
     }

@@ -16,9 +16,9 @@
 // measured:
 // - Search: while no carrier is followed, a spectrum of the last 1.5 s every
 //   0.37 s. Its strongest bin in the listening band is a candidate where it
-//   stands out of the bins 2 to 12 Hz either side, against their median (the
+//   stands out of the bins 2 to 30 Hz either side, against their median (the
 //   floor) and against their largest (a picture whose lines repeat makes a
-//   comb of lines 2 to 7 Hz apart, none standing out of its neighbours; a
+//   comb of lines 2 to 15 Hz apart, none standing out of its neighbours; a
 //   carrier stands alone).
 // - Follow: blocks of 10 ms, each the mean of z turned down by the
 //   candidate's tone. Over the last 3 s the blocks' biweight mean is the
@@ -119,6 +119,7 @@ private:
 
     // The carrier followed.
     bool searching_ = true, following_ = false, subtracting_ = false;
+    bool lapseWhileSearching_ = true; // the current lapse began while searching
     double omega_ = 0.0; // radians per sample from the band's centre
     std::complex<double> osc_{1.0, 0.0}, oscStep_{1.0, 0.0};
     int oscCount_ = 0;

@@ -36,7 +36,8 @@ constexpr int kRetuneBlocks = 25;
 // The estimate is taken anew every 50 ms: the carrier's phase moves by
 // less than a thousandth of a turn between.
 constexpr int kUpdateBlocks = 5;
-// How long a carrier being taken off is held through a lapse (1 s).
+// How long a carrier being taken off is held through a lapse that begins
+// while the search is on (1 s); one that begins in a picture, through it.
 constexpr int kHoldBlocks = 100;
 // The parts of the window that must each hold the carrier, and how far
 // each part's mean may lie from the whole's.

@@ -377,6 +377,13 @@ void PictureNoiseFilter::noteUnit(int unit) {
     }
 }
 
+void PictureNoiseFilter::refreshUnit(int unit) {
+    for (int scan = 0; scan < scans(); ++scan) {
+        const size_t row = rowIndex(unit, scan);
+        toValue_.values(&sumsRe_[row], &sumsIm_[row], &values_[row], stride_ / kBlock);
+    }
+}
+
 void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector<float>& out) {
     out.resize(static_cast<size_t>(width_));
     const double s = sigma(unit, scan);

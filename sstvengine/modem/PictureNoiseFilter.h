@@ -102,6 +102,9 @@ public:
 
     // Takes the noise measure of a unit whose sums are complete.
     void noteUnit(int unit);
+    // Takes the new sums of a unit measured again, leaving the noise
+    // measures as they are.
+    void refreshUnit(int unit);
 
     // Smoothing width for the row of `unit` / `scan` as the noise now
     // stands, and the row's pixel noise itself (0..255 levels).

@@ -44,6 +44,7 @@ void PictureReceiver::start(const ModeSpec& mode, double anchor, bool anchorKnow
     acquired_ = anchorKnown;
     next_ = 0;
     drawnUnits_ = 0;
+    drawnStart_.assign(static_cast<size_t>(mode.units), 0.0);
     searchedUnits_ = 0;
     headerMatches_ = {};
     unitNoise_.assign(static_cast<size_t>(mode.units), UnitNoise{});
@@ -120,12 +121,15 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
         tracker_.addEdge(next_, e.position);
     // The time base moved since the lines on screen were drawn (the clock
     // error is being learnt): once it has moved by a quarter of a pixel
-    // anywhere, they are drawn again, so the picture in progress is straight.
-    // In noise the time base moves with almost every sync, and drawing all
-    // lines each time would cost the picture many times over; so a redraw
-    // waits until the picture has doubled since the last one: all of them
-    // together cost at most twice drawing the picture once, and the early
-    // lines, where the clock error shows first, are straightened soon.
+    // anywhere, the lines it moved that far are drawn again, so the picture
+    // in progress is straight. In noise the time base moves with almost
+    // every sync, and drawing the lines each time would cost the picture
+    // many times over; so a redraw waits until the picture has doubled
+    // since the last one: all of them together cost at most twice drawing
+    // the picture once, and the early lines, where the clock error shows
+    // first, are straightened soon. Lines about which the time base turned
+    // stay as they are (most of them, once the clock is learnt and only the
+    // noise moves the line).
     // The line is searched for again over all units so far each time the
     // picture has doubled (a few correlations per unit over the whole
     // picture).
@@ -135,9 +139,8 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
         const double moved = std::max(std::fabs(tracker_.correction() - drawnCorrection_),
                                       std::fabs(tracker_.correction() + next_ * tracker_.slope() -
                                                 (drawnCorrection_ + next_ * drawnSlope_)));
-        if (moved > 0.25 * shortestPixel()) {
-            redrawUpTo(next_, track, bitmap, greyscale);
-        }
+        if (moved > 0.25 * shortestPixel())
+            redrawMoved(track, bitmap, greyscale);
     }
     // Where a sync should be: a buried one measures the noise that buried it.
     measureNoise(track, e.found ? e.position : tracker_.expectedEdge(next_));
@@ -146,6 +149,7 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
     measureUnit(next_, track);
     renderUnit(next_, next_, px_);
     PictureAssembler::writeUnit(*mode_, next_, px_, bitmap, greyscale);
+    drawnStart_[static_cast<size_t>(next_)] = tracker_.unitStart(next_);
     ++next_;
     return true;
 }
@@ -220,7 +224,38 @@ void PictureReceiver::redrawUpTo(int units, const FrequencyTrack& track, const B
     }
     drawnCorrection_ = tracker_.correction();
     drawnSlope_ = tracker_.slope();
+    for (int unit = 0; unit < units; ++unit)
+        drawnStart_[static_cast<size_t>(unit)] = tracker_.unitStart(unit);
     drawnUnits_ = units;
+}
+
+void PictureReceiver::redrawMoved(const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale) {
+    const double quarter = 0.25 * shortestPixel();
+    moved_.clear();
+    for (int unit = 0; unit < next_; ++unit)
+        if (std::fabs(tracker_.unitStart(unit) - drawnStart_[static_cast<size_t>(unit)]) > quarter)
+            moved_.push_back(unit);
+    // The noise measures stay those of the lines as they arrived. Every
+    // row's signal-to-noise ratio follows the time base and the noise power
+    // of the moment (the final drawing weighs each row's noise by its
+    // neighbours' ratios as last measured); the lines measured again take
+    // their new sums.
+    for (int unit = 0, k = 0; unit < next_; ++unit) {
+        const bool redrawn = k < static_cast<int>(moved_.size()) && moved_[static_cast<size_t>(k)] == unit;
+        measureSums(unit, track, redrawn);
+        if (redrawn) {
+            filter_->refreshUnit(unit);
+            ++k;
+        }
+    }
+    for (const int unit : moved_) {
+        renderUnit(unit, next_ - 1, px_);
+        PictureAssembler::writeUnit(*mode_, unit, px_, bitmap, greyscale);
+        drawnStart_[static_cast<size_t>(unit)] = tracker_.unitStart(unit);
+    }
+    drawnCorrection_ = tracker_.correction();
+    drawnSlope_ = tracker_.slope();
+    drawnUnits_ = next_;
 }
 
 void PictureReceiver::seedNoise(const FrequencyTrack& track) {
@@ -294,6 +329,11 @@ std::complex<double> PictureReceiver::pixelSum(const FrequencyTrack& track, doub
 }
 
 void PictureReceiver::measureUnit(int unit, const FrequencyTrack& track) {
+    measureSums(unit, track, true);
+    filter_->noteUnit(unit);
+}
+
+void PictureReceiver::measureSums(int unit, const FrequencyTrack& track, bool pixels) {
     // The line's own clock: the measured period stretches every part of it.
     const double spm = samplesPerMs() * tracker_.periodRatio();
     const double start = tracker_.unitStart(unit) + timing_.offsetMs * spm;
@@ -311,7 +351,7 @@ void PictureReceiver::measureUnit(int unit, const FrequencyTrack& track) {
             const double b = a + s.ms * spm;
             const double pixel = s.ms * spm / mode_->width;
             const double lo = a + std::min(guard, 0.5 * pixel), hi = b - std::min(guard, 0.5 * pixel);
-            for (int x = 0; x < mode_->width; ++x) {
+            for (int x = 0; pixels && x < mode_->width; ++x) {
                 double p = a + x * pixel, q = p + pixel;
                 if (p < lo)
                     q += lo - p, p = lo;
@@ -323,7 +363,6 @@ void PictureReceiver::measureUnit(int unit, const FrequencyTrack& track) {
         }
         segMs += s.ms;
     }
-    filter_->noteUnit(unit);
 }
 
 double PictureReceiver::snrOver(const FrequencyTrack& track, double a, double b) const {

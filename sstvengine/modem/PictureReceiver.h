@@ -3,9 +3,9 @@
 // interval (a matched filter for the pixel: its bandwidth follows the mode's
 // pixel rate), and writes the rows as each unit's data is complete. Whenever
 // the time base has moved by a quarter of a pixel since the rows on screen
-// were drawn, and once more when the picture ends, all rows are drawn again
-// with the time base of the moment, so lines drawn before the timing settled
-// come out straight.
+// were drawn, the rows it moved that far are drawn again with the time base
+// of the moment, and all rows once more when the picture ends, so lines
+// drawn before the timing settled come out straight.
 #pragma once
 
 #include "modem/BitmapView.h"
@@ -125,11 +125,18 @@ private:
     double samplesPerMs() const { return timing_.rate * timing_.skew / 1000.0; }
     double period() const { return mode_->unitMs * samplesPerMs(); }
     double window() const;
-    // Measures unit `unit`'s pixel sums into the noise filter.
+    // Measures unit `unit`'s pixel sums and rows' signal-to-noise ratios
+    // into the noise filter, and notes its noise. measureSums leaves the
+    // noise measures as they are, and without `pixels` measures the ratios
+    // alone.
     void measureUnit(int unit, const FrequencyTrack& track);
+    void measureSums(int unit, const FrequencyTrack& track, bool pixels);
     // Pixel values of `unit` from the filter, with rows up to lastUnit.
     void renderUnit(int unit, int lastUnit, UnitPixels& px);
     void redrawUpTo(int units, const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale);
+    // Draws again the units on screen whose start has moved by a quarter of
+    // a pixel since they were drawn.
+    void redrawMoved(const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale);
     // Moves the time base to the line along which the mode's fixed tones
     // match all units so far best (searchLine, SyncTracker::setLine).
     void searchLine(const FrequencyTrack& track);
@@ -160,9 +167,12 @@ private:
     PictureNoiseFilter* filter_ = nullptr;
     // The track length the next unit needs (as last worked out).
     double waitFor_ = 0.0;
-    // The time base the lines on screen were drawn with.
+    // The time base when the lines on screen were last drawn again, and
+    // where it put each unit when that unit was drawn.
     double drawnCorrection_ = 0.0, drawnSlope_ = 0.0;
-    int drawnUnits_ = 0; // units the last redraw drew
+    std::vector<double> drawnStart_;
+    std::vector<int> moved_; // units to draw again
+    int drawnUnits_ = 0;     // units when the lines were last drawn again
     int searchedUnits_ = 0; // units when the line was last searched for
     // The line search's matches along the header's grid (the start's grid
     // on the nominal clock), which stays put while the picture grows: for

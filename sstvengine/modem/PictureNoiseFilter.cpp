@@ -138,6 +138,8 @@ void PictureNoiseFilter::start(const ModeSpec& mode, const Strength& strength, c
     sumsIm_.assign(cells, 0.0f);
     values_.assign(cells, 0.0f);
     rowSnr_.assign(static_cast<size_t>(mode.units) * scanChannels_.size(), 0.0f);
+    logSnr_.assign(rowSnr_.size(), 0.0);
+    snrAround_.assign(rowSnr_.size(), 0.0);
     const size_t padded = static_cast<size_t>(stride_ + 2 * margin_);
     for (Estimate& e : estimates_) {
         for (std::vector<float>* v : {&e.columnRe, &e.columnIm, &e.re, &e.im, &e.centre, &e.value})
@@ -213,18 +215,25 @@ void PictureNoiseFilter::updateScale(int grid) {
 }
 
 void PictureNoiseFilter::setRowSnr(int unit, int scan, double snr) {
-    rowSnr_[static_cast<size_t>(unit) * scanChannels_.size() + static_cast<size_t>(scan)] =
-        static_cast<float>(std::max(snr, 0.0));
+    // The ratios around a row are read many times a row (the widths, the
+    // weights down the rows): each is worked out once, when a ratio it
+    // takes in is set.
+    constexpr double kFloor = 0.03;
+    const int at = unit * scans() + scan;
+    const size_t i = static_cast<size_t>(at);
+    rowSnr_[i] = static_cast<float>(std::max(snr, 0.0));
+    logSnr_[i] = std::log(std::max<double>(rowSnr_[i], kFloor));
+    const int count = static_cast<int>(rowSnr_.size());
+    for (int k = std::max(0, at - 1); k <= std::min(count - 1, at + 1); ++k)
+        snrAround_[static_cast<size_t>(k)] = snrAroundOf(k);
 }
 
-double PictureNoiseFilter::rowSnrAround(int unit, int scan) const {
+double PictureNoiseFilter::snrAroundOf(int at) const {
     // The rows in the order they were sent: a scan's neighbours in time are
     // the scans before and after it, whatever their channel. Their ratios
     // are averaged in dB (a fade is about straight in dB over so short a
-    // stretch), each floored where the pixels are noise alone anyway.
-    constexpr double kFloor = 0.03;
-    const int per = static_cast<int>(scanChannels_.size());
-    const int at = unit * per + scan;
+    // stretch), each floored where the pixels are noise alone anyway
+    // (logSnr_).
     const int count = static_cast<int>(rowSnr_.size());
     double sum = 0.0, weights = 0.0;
     for (int k = -1; k <= 1; ++k) {
@@ -232,10 +241,14 @@ double PictureNoiseFilter::rowSnrAround(int unit, int scan) const {
         if (i < 0 || i >= count || !(rowSnr_[static_cast<size_t>(i)] > 0.0f))
             continue;
         const double w = k == 0 ? 2.0 : 1.0;
-        sum += w * std::log(std::max<double>(rowSnr_[static_cast<size_t>(i)], kFloor));
+        sum += w * logSnr_[static_cast<size_t>(i)];
         weights += w;
     }
     return weights > 0.0 ? std::exp(sum / weights) : 0.0;
+}
+
+double PictureNoiseFilter::rowSnrAround(int unit, int scan) const {
+    return snrAround_[static_cast<size_t>(unit) * scanChannels_.size() + static_cast<size_t>(scan)];
 }
 
 double PictureNoiseFilter::relativeNoise(int unit, int scan) const {

@@ -188,6 +188,8 @@ private:
     double relativeNoise(int unit, int scan) const;
     // The row's ratio smoothed with its neighbours in time; 0 unknown.
     double rowSnrAround(int unit, int scan) const;
+    // The same worked out, for row `at` ([unit][scan]).
+    double snrAroundOf(int at) const;
     // How a row of ratio `other` joins the vertical smoothing of a row of
     // ratio `snr`: its sums' signal amplitude and noise power against this
     // row's, and the share of its sums taken (amplitude over noise power:
@@ -250,6 +252,8 @@ private:
     std::vector<float> departure_;
     std::vector<int> departureRow_;
     std::vector<float> rowSnr_;        // [unit][scan], 0 unknown
+    std::vector<double> logSnr_;       // their logarithms, floored
+    std::vector<double> snrAround_;    // rowSnrAround of each
     std::vector<float> lastValues_;    // [scan][x] of the previous unit, for differences
     std::vector<double> lastRelative_; // [grid] relative noise of the row in lastValues_
     std::vector<char> haveLast_;

@@ -1,5 +1,7 @@
 #include "modem/PictureNoiseFilter.h"
 
+#include "dsp/VectorClones.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,7 +44,7 @@ inline float rangeWeight(float d, float inverseLimit) {
 
 // weights[x]: the range weight of a neighbour of value v[x] for a pixel of
 // value mine[x].
-void rangeWeights(const float* __restrict v, const float* __restrict mine, float inverseLimit,
+SSTV_VECTOR_CLONES void rangeWeights(const float* __restrict v, const float* __restrict mine, float inverseLimit,
                   float* __restrict weights, int blocks) {
     for (int b = 0; b < blocks; ++b)
         for (int i = 0; i < kBlock; ++i) {
@@ -52,7 +54,7 @@ void rangeWeights(const float* __restrict v, const float* __restrict mine, float
 }
 
 // column += w * weights * sums, in both parts.
-void addRow(float w, const float* __restrict weights, const float* __restrict re, const float* __restrict im,
+SSTV_VECTOR_CLONES void addRow(float w, const float* __restrict weights, const float* __restrict re, const float* __restrict im,
             float* __restrict columnRe, float* __restrict columnIm, int blocks) {
     for (int b = 0; b < blocks; ++b)
         for (int i = 0; i < kBlock; ++i) {
@@ -67,7 +69,7 @@ void addRow(float w, const float* __restrict weights, const float* __restrict re
 // range weight of its value against the pixel's (centre). Two pixels k apart
 // weigh each other alike, so each pair's weight is found once: pairs[x] for
 // pixels x - k and x (pairs holds blocks x kBlock + k of them).
-void addNeighbours(int k, float w, const float* __restrict centre, float inverseLimit,
+SSTV_VECTOR_CLONES void addNeighbours(int k, float w, const float* __restrict centre, float inverseLimit,
                    const float* __restrict re, const float* __restrict im, float* __restrict outRe,
                    float* __restrict outIm, float* __restrict pairs, int blocks) {
     for (int b = 0; b < blocks; ++b)

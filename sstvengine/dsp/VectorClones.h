@@ -1,0 +1,12 @@
+// Hot loops over whole blocks, built twice: for processors with AVX2 (twice
+// the lanes of the baseline's SSE2) and for any x86-64; the loader picks
+// the one the processor runs. Both do the same operations on every lane in
+// the same order (AVX2 without FMA: no products fused into sums), so they
+// give the same results bit for bit, only in fewer instructions.
+#pragma once
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
+#define SSTV_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define SSTV_VECTOR_CLONES
+#endif

@@ -6,6 +6,7 @@
 #pragma once
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
+#define SSTV_HAVE_VECTOR_CLONES 1
 #define SSTV_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define SSTV_VECTOR_CLONES

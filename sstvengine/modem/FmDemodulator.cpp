@@ -2,6 +2,7 @@
 
 #include "dsp/Dot.h"
 #include "dsp/FirDesign.h"
+#include "dsp/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,30 @@ constexpr double kStopDb = 50.0;
 // The lowest edge: the skirt below it ends at -450 Hz, well above the
 // mirror images of the tones (-1,100 Hz less an offset).
 constexpr double kMirrorGuardHz = -150.0;
+
+// The two filters' dot products, once for every sample: built for AVX2 too
+// (VectorClones.h), where each of dot()'s eight partial sums is one lane.
+SSTV_VECTOR_CLONES float filterDot(const float* a, const float* b, int n) {
+    return dsp::dot(a, b, n);
+}
+
+// The band filter's two parts, each summed exactly as dot() sums it: in one
+// pass (dot2) on any x86-64, where each part's eight partial sums take two
+// registers; with AVX2 they fit one, which dot() itself is compiled to.
+#if defined(SSTV_HAVE_VECTOR_CLONES)
+__attribute__((target("default")))
+#endif
+void filterDot2(const float* a1, const float* a2, const float* b, int n, float& s1, float& s2) {
+    dsp::dot2(a1, a2, b, n, s1, s2);
+}
+
+#if defined(SSTV_HAVE_VECTOR_CLONES)
+__attribute__((target("avx2"))) void filterDot2(const float* a1, const float* a2, const float* b, int n, float& s1,
+                                                float& s2) {
+    s1 = dsp::dot(a1, b, n);
+    s2 = dsp::dot(a2, b, n);
+}
+#endif
 
 } // namespace
 
@@ -151,7 +176,7 @@ void FmDemodulator::process(const int16_t* in, size_t n, std::vector<DemodSample
         line1_.push(in[i] * kScale);
         if (++phase1_ == d_) {
             phase1_ = 0;
-            stage2(dsp::dot(h1_.data(), line1_.window(), taps), out);
+            stage2(filterDot(h1_.data(), line1_.window(), taps), out);
         }
     }
 }
@@ -159,7 +184,7 @@ void FmDemodulator::process(const int16_t* in, size_t n, std::vector<DemodSample
 void FmDemodulator::stage2(float x, std::vector<DemodSample>& out) {
     line2_.push(x);
     float fr, fi;
-    dsp::dot2(h2re_.data(), h2im_.data(), line2_.window(), line2_.size(), fr, fi);
+    filterDot2(h2re_.data(), h2im_.data(), line2_.window(), line2_.size(), fr, fi);
     const double yr = fr, yi = fi;
     // Turned down by the centre; scaled so that full-scale input gives
     // |z|^2 near 2,500. (Written out: the library's complex product checks

@@ -1,5 +1,7 @@
 #include "modem/UnitTemplate.h"
 
+#include "dsp/VectorClones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -9,6 +11,20 @@ namespace {
 
 // Offsets of the coarse grid added up together.
 constexpr int kGridBlock = 8;
+
+// out[c] += g * at[c] + f * at[c + 1] for c from `from` to `to`: a unit's
+// matches read between samples, added to a run of offsets. In blocks of a
+// fixed length, which the compiler turns into vector code (each offset's
+// sum is the same as one at a time).
+SSTV_VECTOR_CLONES void addBetween(double* __restrict out, const float* __restrict at, double g, double f, int from,
+                                   int to) {
+    int c = from;
+    for (; c + kGridBlock - 1 <= to; c += kGridBlock)
+        for (int i = 0; i < kGridBlock; ++i)
+            out[c + i] += g * at[c + i] + f * at[c + i + 1];
+    for (; c <= to; ++c)
+        out[c] += g * at[c] + f * at[c + 1];
+}
 
 } // namespace
 
@@ -188,16 +204,7 @@ std::optional<LineChange> searchLine(const FrequencyTrack& track, const UnitTemp
             double* out = totals.data() + offsets;
             for (int c = -offsets; c < from; ++c)
                 out[c] += linear(row, c + y);
-            const float* at = row + i0;
-            // In blocks of a fixed length, which the compiler turns into
-            // vector code (each offset's sum is the same as one at a time).
-            const double g = 1.0 - f;
-            int c = from;
-            for (; c + kGridBlock - 1 <= to; c += kGridBlock)
-                for (int i = 0; i < kGridBlock; ++i)
-                    out[c + i] += g * at[c + i] + f * at[c + i + 1];
-            for (; c <= to; ++c)
-                out[c] += g * at[c] + f * at[c + 1];
+            addBetween(out, row + i0, 1.0 - f, f, from, to);
             for (int c = to + 1; c <= offsets; ++c)
                 out[c] += linear(row, c + y);
         }

@@ -1,6 +1,7 @@
 #include "modem/VisDetector.h"
 
 #include "dsp/FastAtan2.h"
+#include "dsp/VectorClones.h"
 #include "modem/ModeTable.h"
 
 #include <algorithm>
@@ -20,6 +21,24 @@ constexpr double kMissCap = 400.0;       // Hz a segment's miss counts for at mo
 constexpr double kBitsSlack = 4.0;       // the data bits may be this much weaker than the leader
 constexpr double kLeaderContrast = 2.0;  // the leader's tone over its neighbourhood, in energy
 constexpr double kLeaderSearch = 64.0;   // Hz about the leader's coarse tone its exact one is sought
+
+// One sample of the bank: row = prev + z turned by each bin's tone, and
+// every tone's turn advanced by its step (`lanes` bins; real parts, then
+// imaginary ones).
+template <int lanes>
+SSTV_VECTOR_CLONES void advanceBins(const double* __restrict prev, double* __restrict row,
+                                    double* __restrict turnRe, double* __restrict turnIm,
+                                    const double* __restrict stepRe, const double* __restrict stepIm, double zr,
+                                    double zi) {
+    for (int k = 0; k < lanes; ++k) {
+        const double tr = turnRe[k], ti = turnIm[k];
+        const double sr = stepRe[k], si = stepIm[k];
+        row[k] = prev[k] + zr * tr - zi * ti;
+        row[lanes + k] = prev[lanes + k] + zr * ti + zi * tr;
+        turnRe[k] = tr * sr - ti * si;
+        turnIm[k] = tr * si + ti * sr;
+    }
+}
 
 } // namespace
 
@@ -82,9 +101,11 @@ void VisDetector::configure(double rate, const FmDemodulator& demod) {
     // The band signal spans less than 2 kHz (its filter's edges at most
     // 900 Hz either side of the centre): a sample every 1/2,700 s keeps it.
     binStride_ = std::max(1, static_cast<int>(rate / 2700.0));
-    for (int k = 0; k < kBins; ++k)
-        binStep_[k] = std::polar(1.0, -2.0 * M_PI * (kBinLowHz + kBinStepHz * k - FmDemodulator::kCentreHz) *
-                                          binStride_ / rate);
+    for (int k = 0; k < kBins; ++k) {
+        const std::complex<double> step = std::polar(
+            1.0, -2.0 * M_PI * (kBinLowHz + kBinStepHz * k - FmDemodulator::kCentreHz) * binStride_ / rate);
+        binStepRe_[k] = step.real(), binStepIm_[k] = step.imag();
+    }
     corrLag_ = demod.noiseCorrelation(lag_);
     noiseBw_ = demod.noiseBandwidth();
     size_t n = 1;
@@ -99,7 +120,7 @@ void VisDetector::configure(double rate, const FmDemodulator& demod) {
     while (rows < static_cast<size_t>(rate * 1.2 / binStride_))
         rows <<= 1;
     binMask_ = rows - 1;
-    binSums_.assign(rows * kBins, {});
+    binSums_.assign(rows * 2 * kBinLanes, 0.0);
     blockRows_ = std::max(1, static_cast<int>(std::lround(rate / binStride_ / 100.0)));
     size_t blocks = 1;
     while (blocks < static_cast<size_t>(rate * 1.2 / binStride_ / blockRows_) + 2)
@@ -114,9 +135,11 @@ void VisDetector::reset() {
     std::fill(zIm_.begin(), zIm_.end(), 0.0f);
     for (auto* v : {&pRe_, &pIm_, &pMag_, &pMag2_})
         std::fill(v->begin(), v->end(), 0.0);
-    std::fill(binSums_.begin(), binSums_.end(), std::complex<double>{});
+    std::fill(binSums_.begin(), binSums_.end(), 0.0);
     std::fill(blockSums_.begin(), blockSums_.end(), 0.0);
-    std::fill(std::begin(binTurn_), std::end(binTurn_), std::complex<double>{1.0, 0.0});
+    std::fill(std::begin(binTurnRe_), std::end(binTurnRe_), 0.0);
+    std::fill(std::begin(binTurnIm_), std::end(binTurnIm_), 0.0);
+    std::fill(binTurnRe_, binTurnRe_ + kBins, 1.0);
     last_ = -1;
     nextStep_ = 0.0;
     pending_ = {};
@@ -140,44 +163,44 @@ void VisDetector::pushBins(int64_t j, const DemodSample& s) {
     const int64_t n = j / binStride_;
     // Rows before the stream's first hold zeros (reset()), the prefix sums'
     // start.
-    const std::complex<double>* prev = binRow((n - 1) * binStride_);
-    std::complex<double>* row = &binSums_[(static_cast<size_t>(n) & binMask_) * kBins];
-    const double zr = s.re, zi = s.im;
-    for (int k = 0; k < kBins; ++k) {
-        const double tr = binTurn_[k].real(), ti = binTurn_[k].imag();
-        const double sr = binStep_[k].real(), si = binStep_[k].imag();
-        row[k] = {prev[k].real() + zr * tr - zi * ti, prev[k].imag() + zr * ti + zi * tr};
-        binTurn_[k] = {tr * sr - ti * si, tr * si + ti * sr};
-    }
+    const double* prev = binRow((n - 1) * binStride_);
+    double* row = &binSums_[(static_cast<size_t>(n) & binMask_) * 2 * kBinLanes];
+    advanceBins<kBinLanes>(prev, row, binTurnRe_, binTurnIm_, binStepRe_, binStepIm_, s.re, s.im);
     if ((n & 4095) == 0) {
-        for (auto& turn : binTurn_)
-            turn /= std::abs(turn);
+        for (int k = 0; k < kBins; ++k) {
+            const double length = std::abs(std::complex<double>(binTurnRe_[k], binTurnIm_[k]));
+            binTurnRe_[k] /= length, binTurnIm_[k] /= length;
+        }
     }
     // A block ends: its energy near each bin joins the blocks' sums.
     if (n % blockRows_ == 0) {
         const int64_t m = n / blockRows_;
-        const std::complex<double>* start = binRow((n - blockRows_) * binStride_);
+        const double* start = binRow((n - blockRows_) * binStride_);
         const double* before = &blockSums_[(static_cast<size_t>(m - 1) & blockMask_) * kBins];
         double* sum = &blockSums_[(static_cast<size_t>(m) & blockMask_) * kBins];
-        for (int k = 0; k < kBins; ++k)
-            sum[k] = before[k] + std::norm(row[k] - start[k]);
+        for (int k = 0; k < kBins; ++k) {
+            const double re = row[k] - start[k], im = row[kBinLanes + k] - start[kBinLanes + k];
+            sum[k] = before[k] + (re * re + im * im);
+        }
     }
 }
 
 // The bins' prefix sums through the kept sample at or before track sample j.
-const std::complex<double>* VisDetector::binRow(int64_t j) const {
-    return &binSums_[(static_cast<size_t>(j / binStride_) & binMask_) * kBins];
+const double* VisDetector::binRow(int64_t j) const {
+    return &binSums_[(static_cast<size_t>(j / binStride_) & binMask_) * 2 * kBinLanes];
 }
 
 // The energies near bins [from, to] of samples (a, b], summed over `pieces`
 // windows that share the span (the narrower they are, the wider the band
 // each one takes in), added to e[from..to].
 void VisDetector::binEnergies(int64_t a, int64_t b, int pieces, int from, int to, double* e) const {
-    const std::complex<double>* prev = binRow(a);
+    const double* prev = binRow(a);
     for (int p = 1; p <= pieces; ++p) {
-        const std::complex<double>* row = binRow(a + (b - a) * p / pieces);
-        for (int k = from; k <= to; ++k)
-            e[k] += std::norm(row[k] - prev[k]);
+        const double* row = binRow(a + (b - a) * p / pieces);
+        for (int k = from; k <= to; ++k) {
+            const double re = row[k] - prev[k], im = row[kBinLanes + k] - prev[kBinLanes + k];
+            e[k] += re * re + im * im;
+        }
         prev = row;
     }
 }

@@ -125,7 +125,11 @@ private:
     static constexpr int kBins = 17;
     static constexpr double kBinLowHz = 800.0, kBinStepHz = 100.0;
     void pushBins(int64_t j, const DemodSample& s);
-    const std::complex<double>* binRow(int64_t j) const;
+    // A row of the bins' prefix sums: kBinLanes real parts, then as many
+    // imaginary parts (the lanes past kBins stay zero), so the bank is
+    // turned and summed a register of bins at a time.
+    static constexpr int kBinLanes = 20;
+    const double* binRow(int64_t j) const;
     void binEnergies(int64_t a, int64_t b, int pieces, int from, int to, double* e) const;
     struct CoarseLeader {
         double offset = 0.0;   // Hz from 1,900, to within a fraction of a bin
@@ -141,8 +145,9 @@ private:
     std::vector<float> zRe_, zIm_;
     int binStride_ = 4;
     size_t binMask_ = 0;
-    std::vector<std::complex<double>> binSums_; // [decimated sample][bin], prefix sums
-    std::complex<double> binTurn_[kBins] = {}, binStep_[kBins] = {};
+    std::vector<double> binSums_; // [decimated sample][re, im][bin lane], prefix sums
+    double binTurnRe_[kBinLanes] = {}, binTurnIm_[kBinLanes] = {};
+    double binStepRe_[kBinLanes] = {}, binStepIm_[kBinLanes] = {};
     // The energy near each bin of blocks of blockRows_ kept samples (about
     // 10 ms, the bins' spacing), in prefix sums by block.
     int blockRows_ = 28;

@@ -509,21 +509,28 @@ VisDetector::LeaderTone VisDetector::leaderTone(int64_t a, int64_t b, double coa
         const double w = 2.0 * M_PI * (kCentre + offset - FmDemodulator::kCentreHz) / rate_;
         const std::complex<double> step = std::polar(1.0, -w * static_cast<double>(stride));
         double e = 0.0, shares = 0.0;
+        // (The complex products written out: the library's check for
+        // infinities on every product would cost as much again.)
+        const double sr = step.real(), si = step.imag();
         for (int q = 0; q < 4; ++q) {
             const int64_t from = a + q * quarter + 1;
-            std::complex<double> turn = 1.0, sum = 0.0;
+            double tr = 1.0, ti = 0.0, re = 0.0, im = 0.0;
             double power = 0.0, count = 0.0;
             for (int64_t j = from; j <= a + (q + 1) * quarter; j += stride) {
                 const size_t k = static_cast<size_t>(j) & mask_;
-                const std::complex<double> z(zRe_[k], zIm_[k]);
-                sum += z * turn;
-                turn *= step;
+                const double zr = zRe_[k], zi = zIm_[k];
+                re += zr * tr - zi * ti;
+                im += zr * ti + zi * tr;
+                const double t = tr * sr - ti * si;
+                ti = tr * si + ti * sr;
+                tr = t;
                 if (share)
-                    power += std::norm(z), count += 1.0;
+                    power += zr * zr + zi * zi, count += 1.0;
             }
-            e += std::norm(sum);
+            const double energy = re * re + im * im;
+            e += energy;
             if (share && power > 0.0)
-                shares += std::norm(sum) / (count * power);
+                shares += energy / (count * power);
         }
         if (share)
             *share = shares / 4.0;
@@ -559,13 +566,19 @@ VisDetector::LeaderTone VisDetector::leaderTone(int64_t a, int64_t b, double coa
 std::complex<double> VisDetector::toneSum(int64_t a, int64_t b, double hz) const {
     const double w = 2.0 * M_PI * (hz - FmDemodulator::kCentreHz) / rate_;
     const std::complex<double> step = std::polar(1.0, -w);
-    std::complex<double> turn = 1.0, sum = 0.0;
+    // (Written out, as in leaderTone.)
+    const double sr = step.real(), si = step.imag();
+    double tr = 1.0, ti = 0.0, re = 0.0, im = 0.0;
     for (int64_t j = a + 1; j <= b; ++j) {
         const size_t k = static_cast<size_t>(j) & mask_;
-        sum += std::complex<double>(zRe_[k], zIm_[k]) * turn;
-        turn *= step;
+        const double zr = zRe_[k], zi = zIm_[k];
+        re += zr * tr - zi * ti;
+        im += zr * ti + zi * tr;
+        const double t = tr * sr - ti * si;
+        ti = tr * si + ti * sr;
+        tr = t;
     }
-    return sum;
+    return {re, im};
 }
 
 // Energy of samples (a, b] at `hz`: the squared length of their sum turned

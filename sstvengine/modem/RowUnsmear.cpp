@@ -1,5 +1,6 @@
 #include "modem/RowUnsmear.h"
 
+#include "dsp/VectorClones.h"
 #include "modem/FmDemodulator.h"
 #include "modem/ModeTable.h"
 
@@ -118,7 +119,7 @@ void RowUnsmear::design(double noise) {
         t = static_cast<float>(t / sum);
 }
 
-void RowUnsmear::apply(const float* __restrict in, float* __restrict out, int width, double noise) {
+SSTV_VECTOR_CLONES void RowUnsmear::apply(const float* __restrict in, float* __restrict out, int width, double noise) {
     const float* g = taps(noise).data() + kReach;
     // Near the ends the end values stand in; between, every tap is inside
     // the row and the loop needs no bounds.
@@ -131,11 +132,26 @@ void RowUnsmear::apply(const float* __restrict in, float* __restrict out, int wi
     const int inner0 = std::min(kReach, width), inner1 = std::max(inner0, width - kReach);
     for (int x = 0; x < inner0; ++x)
         edge(x);
-    for (int x = inner0; x < inner1; ++x)
-        out[x] = g[0] * in[x];
-    for (int k = 1; k <= kReach; ++k)
-        for (int x = inner0; x < inner1; ++x)
-            out[x] += g[k] * (in[x - k] + in[x + k]);
+    // In blocks of a fixed length, which the compiler turns into vector
+    // code; every value sums its taps in the same order either way.
+    constexpr int kLanes = 8;
+    int x = inner0;
+    for (; x + kLanes <= inner1; x += kLanes) {
+        float v[kLanes];
+        for (int i = 0; i < kLanes; ++i)
+            v[i] = g[0] * in[x + i];
+        for (int k = 1; k <= kReach; ++k)
+            for (int i = 0; i < kLanes; ++i)
+                v[i] += g[k] * (in[x + i - k] + in[x + i + k]);
+        for (int i = 0; i < kLanes; ++i)
+            out[x + i] = v[i];
+    }
+    for (; x < inner1; ++x) {
+        float v = g[0] * in[x];
+        for (int k = 1; k <= kReach; ++k)
+            v += g[k] * (in[x - k] + in[x + k]);
+        out[x] = v;
+    }
     for (int x = inner1; x < width; ++x)
         edge(x);
 }

@@ -65,6 +65,12 @@ SSTV_VECTOR_CLONES void addRow(float w, const float* __restrict weights, const f
         }
 }
 
+// The values of `blocks` blocks of sums (SumValue::values).
+SSTV_VECTOR_CLONES void valuesOf(const SumValue& toValue, const float* __restrict re, const float* __restrict im,
+                                 float* __restrict out, int blocks) {
+    toValue.values(re, im, out, blocks);
+}
+
 // out += the neighbours `k` pixels either side, each with weight w and the
 // range weight of its value against the pixel's (centre). Two pixels k apart
 // weigh each other alike, so each pair's weight is found once: pairs[x] for
@@ -373,7 +379,7 @@ void PictureNoiseFilter::noteUnit(int unit) {
         for (int scan : gridScans_[g]) {
             const size_t row = rowIndex(unit, scan);
             float* values = &values_[row];
-            toValue_.values(&sumsRe_[row], &sumsIm_[row], values, stride_ / kBlock);
+            valuesOf(toValue_, &sumsRe_[row], &sumsIm_[row], values, stride_ / kBlock);
             float* last = &lastValues_[g * static_cast<size_t>(width_)];
             // Each difference in the units of the two rows' noise.
             const double relative = relativeNoise(unit, scan);
@@ -395,7 +401,7 @@ void PictureNoiseFilter::noteUnit(int unit) {
 void PictureNoiseFilter::refreshUnit(int unit) {
     for (int scan = 0; scan < scans(); ++scan) {
         const size_t row = rowIndex(unit, scan);
-        toValue_.values(&sumsRe_[row], &sumsIm_[row], &values_[row], stride_ / kBlock);
+        valuesOf(toValue_, &sumsRe_[row], &sumsIm_[row], &values_[row], stride_ / kBlock);
     }
 }
 
@@ -593,7 +599,7 @@ void PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, int count) {
     for (int e = 0; e < count; ++e) {
         Estimate& est = estimates_[static_cast<size_t>(e)];
         const size_t i = static_cast<size_t>(e);
-        toValue_.values(&est.columnRe[m], &est.columnIm[m], &est.centre[m], blocks);
+        valuesOf(toValue_, &est.columnRe[m], &est.columnIm[m], &est.centre[m], blocks);
         const double gainV = std::sqrt(sw2[i]) / std::max(sw[i], 1e-9);
         const float inverseH = static_cast<float>(1.0 / (same * std::sqrt(2.0) * std::max(1.0, n * gainV)));
         double hw = 1.0, hw2 = 1.0;
@@ -611,7 +617,7 @@ void PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, int count) {
         for (int k = 1; k <= est.reach; ++k)
             addNeighbours(k, est.weights[static_cast<size_t>(k)], &est.centre[m], inverseH, &est.columnRe[m],
                           &est.columnIm[m], &est.re[m], &est.im[m], pairWeights_.data(), blocks);
-        toValue_.values(&est.re[m], &est.im[m], &est.value[m], blocks);
+        valuesOf(toValue_, &est.re[m], &est.im[m], &est.value[m], blocks);
     }
 }
 

@@ -65,7 +65,12 @@ public:
     void discardBefore(int64_t j);
 
 private:
-    std::complex<float> lagProduct(int64_t j, int lag) const { return z(j) * std::conj(z(j - lag)); }
+    // z(j) conj(z(j - lag)), written out: the library's product checks for
+    // infinities every time.
+    std::complex<float> lagProduct(int64_t j, int lag) const {
+        const std::complex<float> x = z(j), y = z(j - lag);
+        return {x.real() * y.real() + x.imag() * y.imag(), x.imag() * y.real() - x.real() * y.imag()};
+    }
 
     // Samples are kept as 16-bit pairs: a full-scale input gives |z| near
     // 50 (FmDemodulator), stored as 16,000; louder samples are shortened,

@@ -105,11 +105,19 @@ void UnitTemplate::match(const FrequencyTrack& track, int64_t start, int reach, 
             const int64_t count = b - a + w;
             prefix.assign(static_cast<size_t>(count + 1), {});
             const std::complex<double> turn = std::polar(1.0, -o);
-            std::complex<double> rot = std::polar(1.0, -o * static_cast<double>(first));
+            const std::complex<double> rot0 = std::polar(1.0, -o * static_cast<double>(first));
+            // The complex products written out: the library's check for
+            // infinities on every product cost about as much as the product.
+            const double tr = turn.real(), ti = turn.imag();
+            double rr = rot0.real(), ri = rot0.imag(), pr = 0.0, pi = 0.0;
             for (int64_t i = 0; i < count; ++i) {
-                prefix[static_cast<size_t>(i + 1)] =
-                    prefix[static_cast<size_t>(i)] + std::complex<double>(track.z(first + i)) * rot;
-                rot *= turn;
+                const std::complex<double> z(track.z(first + i));
+                pr += z.real() * rr - z.imag() * ri;
+                pi += z.real() * ri + z.imag() * rr;
+                prefix[static_cast<size_t>(i + 1)] = {pr, pi};
+                const double r = rr * tr - ri * ti;
+                ri = rr * ti + ri * tr;
+                rr = r;
             }
             // The template's phase at each shift, turned on by -k1 a shift.
             const std::complex<double> step = std::polar(1.0, -k1);

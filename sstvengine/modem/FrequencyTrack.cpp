@@ -1,6 +1,7 @@
 #include "modem/FrequencyTrack.h"
 
 #include "dsp/FastAtan2.h"
+#include "dsp/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +62,7 @@ double FrequencyTrack::integral(double a, double b) const {
     return sum;
 }
 
-std::complex<double> FrequencyTrack::productSum(double a, double b, int lag) const {
+SSTV_VECTOR_CLONES std::complex<double> FrequencyTrack::productSum(double a, double b, int lag) const {
     if (!(b > a) || data_.empty())
         return {};
     const int64_t ja = static_cast<int64_t>(std::floor(a)) + 1;

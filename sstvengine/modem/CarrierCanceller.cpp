@@ -95,6 +95,10 @@ void CarrierCanceller::reset() {
     omega_ = 0.0;
     osc_ = oscStep_ = {1.0, 0.0};
     oscCount_ = 0;
+    clearEstimate();
+}
+
+void CarrierCanceller::clearEstimate() {
     blocks_.clear();
     blocksHead_ = 0;
     blockSum_ = blockProducts_ = {};
@@ -245,13 +249,7 @@ void CarrierCanceller::follow(double relativeHz) {
     oscStep_ = std::polar(1.0, omega_);
     following_ = true;
     subtracting_ = false;
-    blocks_.clear();
-    blocksHead_ = 0;
-    blockSum_ = blockProducts_ = {};
-    blockPower_ = 0.0;
-    blockCount_ = 0;
-    sinceRetune_ = withoutSignificance_ = blocksSinceUpdate_ = 0;
-    mean_ = amp_ = {};
+    clearEstimate();
     // The history, cut into blocks that end with the newest sample, starts
     // the estimate: a carrier there from before is taken off at once.
     const size_t n = history_.size();

@@ -90,6 +90,8 @@ private:
     void onDecimated(std::complex<double> zd, std::complex<double> reference, int64_t groupStart);
     void search();
     void follow(double relativeHz);
+    // Forgets the blocks and the estimate (a new carrier, or none).
+    void clearEstimate();
     // A block from its sums over blockLength_ decimated samples: of z
     // turned down, of z's lag products, of its power; over [first, last].
     Block makeBlock(std::complex<double> sum, std::complex<double> products, double power, double first,

@@ -509,25 +509,11 @@ VisDetector::LeaderTone VisDetector::leaderTone(int64_t a, int64_t b, double coa
         const double w = 2.0 * M_PI * (kCentre + offset - FmDemodulator::kCentreHz) / rate_;
         const std::complex<double> step = std::polar(1.0, -w * static_cast<double>(stride));
         double e = 0.0, shares = 0.0;
-        // (The complex products written out: the library's check for
-        // infinities on every product would cost as much again.)
-        const double sr = step.real(), si = step.imag();
         for (int q = 0; q < 4; ++q) {
-            const int64_t from = a + q * quarter + 1;
-            double tr = 1.0, ti = 0.0, re = 0.0, im = 0.0;
             double power = 0.0, count = 0.0;
-            for (int64_t j = from; j <= a + (q + 1) * quarter; j += stride) {
-                const size_t k = static_cast<size_t>(j) & mask_;
-                const double zr = zRe_[k], zi = zIm_[k];
-                re += zr * tr - zi * ti;
-                im += zr * ti + zi * tr;
-                const double t = tr * sr - ti * si;
-                ti = tr * si + ti * sr;
-                tr = t;
-                if (share)
-                    power += zr * zr + zi * zi, count += 1.0;
-            }
-            const double energy = re * re + im * im;
+            const std::complex<double> sum = turnedSum(a + q * quarter + 1, a + (q + 1) * quarter, stride, step,
+                                                       share ? &power : nullptr, &count);
+            const double energy = sum.real() * sum.real() + sum.imag() * sum.imag();
             e += energy;
             if (share && power > 0.0)
                 shares += energy / (count * power);
@@ -565,11 +551,16 @@ VisDetector::LeaderTone VisDetector::leaderTone(int64_t a, int64_t b, double coa
 // The sum of samples (a, b] turned by `hz`, from the first sample's phase.
 std::complex<double> VisDetector::toneSum(int64_t a, int64_t b, double hz) const {
     const double w = 2.0 * M_PI * (hz - FmDemodulator::kCentreHz) / rate_;
-    const std::complex<double> step = std::polar(1.0, -w);
-    // (Written out, as in leaderTone.)
+    return turnedSum(a + 1, b, 1, std::polar(1.0, -w));
+}
+
+std::complex<double> VisDetector::turnedSum(int64_t from, int64_t to, int64_t stride, std::complex<double> step,
+                                            double* power, double* count) const {
+    // The complex products written out: the library's check for infinities
+    // on every product would cost as much again.
     const double sr = step.real(), si = step.imag();
-    double tr = 1.0, ti = 0.0, re = 0.0, im = 0.0;
-    for (int64_t j = a + 1; j <= b; ++j) {
+    double tr = 1.0, ti = 0.0, re = 0.0, im = 0.0, p = 0.0, n = 0.0;
+    for (int64_t j = from; j <= to; j += stride) {
         const size_t k = static_cast<size_t>(j) & mask_;
         const double zr = zRe_[k], zi = zIm_[k];
         re += zr * tr - zi * ti;
@@ -577,7 +568,11 @@ std::complex<double> VisDetector::toneSum(int64_t a, int64_t b, double hz) const
         const double t = tr * sr - ti * si;
         ti = tr * si + ti * sr;
         tr = t;
+        if (power)
+            p += zr * zr + zi * zi, n += 1.0;
     }
+    if (power)
+        *power = p, *count = n;
     return {re, im};
 }
 

@@ -117,6 +117,11 @@ private:
     int required_ = 1500;
     size_t mask_ = 0;
     std::complex<double> toneSum(int64_t a, int64_t b, double hz) const;
+    // The samples from..to (every stride-th) turned by `step` a sample
+    // taken, from the first one's phase; with `power`, also their power
+    // summed and their count.
+    std::complex<double> turnedSum(int64_t from, int64_t to, int64_t stride, std::complex<double> step,
+                                   double* power = nullptr, double* count = nullptr) const;
     double toneEnergy(int64_t a, int64_t b, double hz) const;
     // A bank of tones 100 Hz apart from kBinLowHz: the band signal, taken
     // every binStride_ samples (it spans less than 2 kHz), turned by each

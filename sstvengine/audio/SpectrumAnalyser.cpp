@@ -1,6 +1,6 @@
 #include "audio/SpectrumAnalyser.h"
 
-#include "audio/FftwPlanning.h"
+#include "dsp/FftwPlanning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@ SpectrumAnalyser::SpectrumAnalyser(std::size_t fftSize)
     for (std::size_t i = 0; i < size_; ++i) {
         window_[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / size_);
     }
-    std::lock_guard lock(fftwPlannerMutex());
+    std::lock_guard lock(dsp::fftwPlannerMutex());
     timeData_ = fftw_alloc_real(size_);
     auto* freq = fftw_alloc_complex(size_ / 2 + 1);
     freqData_ = freq;
@@ -30,7 +30,7 @@ SpectrumAnalyser::SpectrumAnalyser(std::size_t fftSize)
 }
 
 SpectrumAnalyser::~SpectrumAnalyser() {
-    std::lock_guard lock(fftwPlannerMutex());
+    std::lock_guard lock(dsp::fftwPlannerMutex());
     fftw_destroy_plan(static_cast<fftw_plan>(plan_));
     fftw_free(timeData_);
     fftw_free(static_cast<fftw_complex*>(freqData_));

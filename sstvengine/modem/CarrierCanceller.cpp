@@ -1,6 +1,5 @@
 #include "modem/CarrierCanceller.h"
 
-#include "dsp/Fft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +70,8 @@ inline double magnitude(std::complex<double> a) { return std::sqrt(power(a)); }
 
 } // namespace
 
+CarrierCanceller::CarrierCanceller() : longSpectrum_(kSearchLength), shortSpectrum_(kShortestSearch) {}
+
 void CarrierCanceller::configure(double rate) {
     rate_ = rate;
     decimation_ = std::max(1, static_cast<int>(std::lround(rate / kDecimatedRate)));
@@ -78,7 +79,6 @@ void CarrierCanceller::configure(double rate) {
     blockLength_ = std::max(1, static_cast<int>(std::lround(kBlockSeconds * decimated)));
     blocksKept_ = static_cast<int>(std::lround(kWindowSeconds * decimated / blockLength_));
     history_.assign(kSearchLength, {});
-    spectrum_.reserve(kSearchLength);
     blocks_.reserve(static_cast<size_t>(blocksKept_));
     scratch_.reserve(static_cast<size_t>(blocksKept_));
     reset();
@@ -199,17 +199,16 @@ void CarrierCanceller::onDecimated(std::complex<double> zd, std::complex<double>
 }
 
 void CarrierCanceller::search() {
-    size_t n = kSearchLength;
-    while (n > historyCount_)
-        n /= 2;
-    std::vector<std::complex<double>>& x = spectrum_;
-    x.resize(n);
+    // The whole history once it is full, its newer half before.
+    dsp::ComplexFft& spectrum = historyCount_ >= kSearchLength ? longSpectrum_ : shortSpectrum_;
+    const size_t n = spectrum.size();
+    std::complex<double>* x = spectrum.data();
     const size_t oldest = (historyPos_ + history_.size() - n) % history_.size();
     for (size_t i = 0; i < n; ++i) {
         const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * (static_cast<double>(i) + 0.5) / n);
         x[i] = hann * history_[(oldest + i) % history_.size()];
     }
-    dsp::fft(x);
+    spectrum.transform();
     const double binHz = rate_ / decimation_ / static_cast<double>(n);
     const auto bin = [&](long k) { return power(x[static_cast<size_t>((k % long(n) + long(n)) % long(n))]); };
     const long low = static_cast<long>(std::ceil((kSearchLowHz - FmDemodulator::kCentreHz) / binHz));

@@ -42,6 +42,7 @@
 // so the header detector and the picture hear the same cleaned signal.
 #pragma once
 
+#include "dsp/ComplexFft.h"
 #include "modem/FmDemodulator.h"
 
 #include <complex>
@@ -53,6 +54,9 @@ namespace sstv {
 class CarrierCanceller {
 public:
     static constexpr double kSignificance = 8.0;
+
+    // Plans the search's spectra (once: their lengths never change).
+    CarrierCanceller();
 
     // For z at `rate` samples a second; clears all state.
     void configure(double rate);
@@ -111,8 +115,10 @@ private:
     int64_t n_ = 0; // samples since reset
 
     // The decimated history the search reads (a ring; the next sample goes
-    // to historyPos_), and the search's spectrum.
-    std::vector<std::complex<double>> history_, spectrum_;
+    // to historyPos_), and the search's spectra: of the whole history and of
+    // its newer half.
+    std::vector<std::complex<double>> history_;
+    dsp::ComplexFft longSpectrum_, shortSpectrum_;
     size_t historyPos_ = 0, historyCount_ = 0;
     int sinceSearch_ = 0;
     std::complex<double> groupSum_;

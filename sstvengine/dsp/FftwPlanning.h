@@ -4,8 +4,8 @@
 
 #include <mutex>
 
-namespace sstv::audio {
+namespace sstv::dsp {
 
 std::mutex& fftwPlannerMutex();
 
-} // namespace sstv::audio
+} // namespace sstv::dsp

@@ -1,10 +1,10 @@
-#include "audio/FftwPlanning.h"
+#include "dsp/FftwPlanning.h"
 
-namespace sstv::audio {
+namespace sstv::dsp {
 
 std::mutex& fftwPlannerMutex() {
     static std::mutex planner;
     return planner;
 }
 
-} // namespace sstv::audio
+} // namespace sstv::dsp

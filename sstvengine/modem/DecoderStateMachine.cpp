@@ -50,7 +50,6 @@ void DecoderStateMachine::process(const int16_t* samples, size_t count, const Bi
         inputCount_ += static_cast<int64_t>(n);
         for (DemodSample& s : freq_) {
             // Before anything measures a frequency: header and picture alike.
-            canceller_.setSearching(!picture_);
             canceller_.process(s);
             onSample(next_++, s, bitmap);
         }
@@ -170,6 +169,9 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
         timing.noiseCorrelation[static_cast<size_t>(lag)] = demod_.noiseCorrelation(lag);
     pendingHeader_.reset();
     picture_.emplace();
+    // A picture whose lines repeat would pass for a carrier: none is looked
+    // for until it ends (a carrier found before it is followed through it).
+    canceller_.setSearching(false);
     picture_->start(mode, anchor, anchorKnown, timing, pictureFilter_);
     // One reservation for the whole picture, plus the lead before it.
     track_.reserve(track_.end() - track_.begin() +
@@ -203,6 +205,7 @@ void DecoderStateMachine::finishPicture(const BitmapView& bitmap) {
     status_.autoOffsetValue = status_.offsetMs;
     status_.state = kFinished;
     picture_.reset();
+    canceller_.setSearching(true);
     pendingHeader_.reset();
     setListeningBand();
 }
@@ -238,6 +241,7 @@ void DecoderStateMachine::abandonPicture(uint32_t nextState) {
     if (nextState == kNoiseAbort)
         status_.figureOfMerit = picture_->noiseFigure();
     picture_.reset();
+    canceller_.setSearching(true);
     pendingHeader_.reset();
     setListeningBand();
     status_.state = nextState;
@@ -275,6 +279,7 @@ void DecoderStateMachine::setState(int state) {
         return;
     if (picture_) {
         picture_.reset();
+        canceller_.setSearching(true);
         setListeningBand();
     }
     status_.state = kIdle;

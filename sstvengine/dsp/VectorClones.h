@@ -9,7 +9,7 @@
 // program, before a sanitizer's runtime is up: ThreadSanitizer's
 // instrumented resolver crashes there. Sanitized builds take the plain
 // loops (the same results); the normal build's tests run the AVX2 ones.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) && \
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) &&                   \
     !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 #define SSTV_HAVE_VECTOR_CLONES 1
 #define SSTV_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))

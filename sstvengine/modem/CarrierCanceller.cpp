@@ -1,6 +1,5 @@
 #include "modem/CarrierCanceller.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -65,8 +64,12 @@ inline std::complex<double> timesConj(std::complex<double> a, std::complex<doubl
 }
 // |a|^2 and |a| without the library's care for overflow (std::norm takes
 // the root of a sum of squares and squares it again).
-inline double power(std::complex<double> a) { return a.real() * a.real() + a.imag() * a.imag(); }
-inline double magnitude(std::complex<double> a) { return std::sqrt(power(a)); }
+inline double power(std::complex<double> a) {
+    return a.real() * a.real() + a.imag() * a.imag();
+}
+inline double magnitude(std::complex<double> a) {
+    return std::sqrt(power(a));
+}
 
 } // namespace
 
@@ -234,7 +237,8 @@ void CarrierCanceller::search() {
     if (!(peak > kOverFloor * *middle && peak > kOverNeighbours * largest))
         return;
     // Between the bins: the top of a parabola through the log powers.
-    const double lm = std::log(bin(best - 1) + 1e-30), l0 = std::log(peak), lp = std::log(bin(best + 1) + 1e-30);
+    const double lm = std::log(bin(best - 1) + 1e-30), l0 = std::log(peak),
+                 lp = std::log(bin(best + 1) + 1e-30);
     const double curve = lm - 2.0 * l0 + lp;
     const double between = curve < 0.0 ? std::clamp(0.5 * (lm - lp) / curve, -0.5, 0.5) : 0.0;
     const double hz = (static_cast<double>(best) + between) * binHz;
@@ -316,7 +320,8 @@ void CarrierCanceller::update(int blocks) {
     const double carrierHz = omega_ * rate_ / (2.0 * M_PI);
     const double carrierPower = power(c);
     const auto usable = [&](const Block& b) {
-        return !(b.power > kPictureOverCarrier * carrierPower && std::fabs(b.toneHz - carrierHz) < kToneGuardHz);
+        return !(b.power > kPictureOverCarrier * carrierPower &&
+                 std::fabs(b.toneHz - carrierHz) < kToneGuardHz);
     };
     scratch_.clear();
     for (const Block& b : blocks_)

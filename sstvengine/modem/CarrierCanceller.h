@@ -128,7 +128,7 @@ private:
     // The carrier followed.
     bool searching_ = true, following_ = false, subtracting_ = false;
     bool lapseWhileSearching_ = true; // the current lapse began while searching
-    double omega_ = 0.0; // radians per sample from the band's centre
+    double omega_ = 0.0;              // radians per sample from the band's centre
     std::complex<double> osc_{1.0, 0.0}, oscStep_{1.0, 0.0};
     int oscCount_ = 0;
     std::vector<Block> blocks_; // a ring, oldest at blocksHead_

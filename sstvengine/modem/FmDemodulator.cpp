@@ -36,8 +36,8 @@ void filterDot2(const float* a1, const float* a2, const float* b, int n, float& 
 }
 
 #if defined(SSTV_HAVE_VECTOR_CLONES)
-__attribute__((target("avx2"))) void filterDot2(const float* a1, const float* a2, const float* b, int n, float& s1,
-                                                float& s2) {
+__attribute__((target("avx2"))) void filterDot2(const float* a1, const float* a2, const float* b, int n,
+                                                float& s1, float& s2) {
     s1 = dsp::dot(a1, b, n);
     s2 = dsp::dot(a2, b, n);
 }

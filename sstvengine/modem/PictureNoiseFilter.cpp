@@ -44,8 +44,8 @@ inline float rangeWeight(float d, float inverseLimit) {
 
 // weights[x]: the range weight of a neighbour of value v[x] for a pixel of
 // value mine[x].
-SSTV_VECTOR_CLONES void rangeWeights(const float* __restrict v, const float* __restrict mine, float inverseLimit,
-                  float* __restrict weights, int blocks) {
+SSTV_VECTOR_CLONES void rangeWeights(const float* __restrict v, const float* __restrict mine,
+                                     float inverseLimit, float* __restrict weights, int blocks) {
     for (int b = 0; b < blocks; ++b)
         for (int i = 0; i < kBlock; ++i) {
             const int x = b * kBlock + i;
@@ -54,8 +54,9 @@ SSTV_VECTOR_CLONES void rangeWeights(const float* __restrict v, const float* __r
 }
 
 // column += w * weights * sums, in both parts.
-SSTV_VECTOR_CLONES void addRow(float w, const float* __restrict weights, const float* __restrict re, const float* __restrict im,
-            float* __restrict columnRe, float* __restrict columnIm, int blocks) {
+SSTV_VECTOR_CLONES void addRow(float w, const float* __restrict weights, const float* __restrict re,
+                               const float* __restrict im, float* __restrict columnRe,
+                               float* __restrict columnIm, int blocks) {
     for (int b = 0; b < blocks; ++b)
         for (int i = 0; i < kBlock; ++i) {
             const int x = b * kBlock + i;
@@ -66,8 +67,8 @@ SSTV_VECTOR_CLONES void addRow(float w, const float* __restrict weights, const f
 }
 
 // The values of `blocks` blocks of sums (SumValue::values).
-SSTV_VECTOR_CLONES void valuesOf(const SumValue& toValue, const float* __restrict re, const float* __restrict im,
-                                 float* __restrict out, int blocks) {
+SSTV_VECTOR_CLONES void valuesOf(const SumValue& toValue, const float* __restrict re,
+                                 const float* __restrict im, float* __restrict out, int blocks) {
     toValue.values(re, im, out, blocks);
 }
 
@@ -76,8 +77,9 @@ SSTV_VECTOR_CLONES void valuesOf(const SumValue& toValue, const float* __restric
 // weigh each other alike, so each pair's weight is found once: pairs[x] for
 // pixels x - k and x (pairs holds blocks x kBlock + k of them).
 SSTV_VECTOR_CLONES void addNeighbours(int k, float w, const float* __restrict centre, float inverseLimit,
-                   const float* __restrict re, const float* __restrict im, float* __restrict outRe,
-                   float* __restrict outIm, float* __restrict pairs, int blocks) {
+                                      const float* __restrict re, const float* __restrict im,
+                                      float* __restrict outRe, float* __restrict outIm,
+                                      float* __restrict pairs, int blocks) {
     for (int b = 0; b < blocks; ++b)
         for (int i = 0; i < kBlock; ++i) {
             const int x = b * kBlock + i;

@@ -203,7 +203,8 @@ void PictureReceiver::searchLine(const FrequencyTrack& track) {
         }
         const UnitTemplate unit(*mode_, samplesPerMs() * p / period(), timing_.freqOffsetHz, timing_.rate);
         const std::optional<LineChange> change = sstv::searchLine(
-            track, unit, [&](int k) { return anchor_ + base.c + k * p; }, next_, reach, timing_.autoSkew, kept);
+            track, unit, [&](int k) { return anchor_ + base.c + k * p; }, next_, reach, timing_.autoSkew,
+            kept);
         if (change && (!best || change->score > best->score))
             best = change, from = base;
     }

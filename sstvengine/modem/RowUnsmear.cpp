@@ -119,7 +119,8 @@ void RowUnsmear::design(double noise) {
         t = static_cast<float>(t / sum);
 }
 
-SSTV_VECTOR_CLONES void RowUnsmear::apply(const float* __restrict in, float* __restrict out, int width, double noise) {
+SSTV_VECTOR_CLONES void RowUnsmear::apply(const float* __restrict in, float* __restrict out, int width,
+                                          double noise) {
     const float* g = taps(noise).data() + kReach;
     // Near the ends the end values stand in; between, every tap is inside
     // the row and the loop needs no bounds.

@@ -16,8 +16,8 @@ constexpr int kGridBlock = 8;
 // matches read between samples, added to a run of offsets. In blocks of a
 // fixed length, which the compiler turns into vector code (each offset's
 // sum is the same as one at a time).
-SSTV_VECTOR_CLONES void addBetween(double* __restrict out, const float* __restrict at, double g, double f, int from,
-                                   int to) {
+SSTV_VECTOR_CLONES void addBetween(double* __restrict out, const float* __restrict at, double g, double f,
+                                   int from, int to) {
     int c = from;
     for (; c + kGridBlock - 1 <= to; c += kGridBlock)
         for (int i = 0; i < kGridBlock; ++i)

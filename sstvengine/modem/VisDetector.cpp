@@ -28,8 +28,8 @@ constexpr double kLeaderSearch = 64.0;   // Hz about the leader's coarse tone it
 template <int lanes>
 SSTV_VECTOR_CLONES void advanceBins(const double* __restrict prev, double* __restrict row,
                                     double* __restrict turnRe, double* __restrict turnIm,
-                                    const double* __restrict stepRe, const double* __restrict stepIm, double zr,
-                                    double zi) {
+                                    const double* __restrict stepRe, const double* __restrict stepIm,
+                                    double zr, double zi) {
     for (int k = 0; k < lanes; ++k) {
         const double tr = turnRe[k], ti = turnIm[k];
         const double sr = stepRe[k], si = stepIm[k];
@@ -511,8 +511,8 @@ VisDetector::LeaderTone VisDetector::leaderTone(int64_t a, int64_t b, double coa
         double e = 0.0, shares = 0.0;
         for (int q = 0; q < 4; ++q) {
             double power = 0.0, count = 0.0;
-            const std::complex<double> sum = turnedSum(a + q * quarter + 1, a + (q + 1) * quarter, stride, step,
-                                                       share ? &power : nullptr, &count);
+            const std::complex<double> sum = turnedSum(a + q * quarter + 1, a + (q + 1) * quarter, stride,
+                                                       step, share ? &power : nullptr, &count);
             const double energy = sum.real() * sum.real() + sum.imag() * sum.imag();
             e += energy;
             if (share && power > 0.0)
@@ -554,8 +554,8 @@ std::complex<double> VisDetector::toneSum(int64_t a, int64_t b, double hz) const
     return turnedSum(a + 1, b, 1, std::polar(1.0, -w));
 }
 
-std::complex<double> VisDetector::turnedSum(int64_t from, int64_t to, int64_t stride, std::complex<double> step,
-                                            double* power, double* count) const {
+std::complex<double> VisDetector::turnedSum(int64_t from, int64_t to, int64_t stride,
+                                            std::complex<double> step, double* power, double* count) const {
     // The complex products written out: the library's check for infinities
     // on every product would cost as much again.
     const double sr = step.real(), si = step.imag();

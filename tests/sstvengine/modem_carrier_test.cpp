@@ -2,10 +2,9 @@
 // transmission without a carrier passes untouched, sample for sample,
 // however its lines repeat; a steady carrier is found before the header and
 // taken off deep.
-#include "robust_support.h"
-
 #include "modem/CarrierCanceller.h"
 #include "modem/FmDemodulator.h"
+#include "robust_support.h"
 
 #include <complex>
 #include <cstdio>
@@ -36,12 +35,12 @@ TEST(CarrierCanceller, WithoutACarrierNothingIsSubtracted) {
         bool bars;
         double snrDb;
     };
-    const Case cases[] = {{44, false, 10.0}, {44, true, 10.0}, {8, false, 10.0},
-                          {8, true, std::nan("")}, {8, false, 0.0}};
+    const Case cases[] = {
+        {44, false, 10.0}, {44, true, 10.0}, {8, false, 10.0}, {8, true, std::nan("")}, {8, false, 0.0}};
     for (const Case& c : cases) {
         const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(c.vis))];
-        const Picture picture = c.bars ? Picture{greyBars(mode.width, mode.height)}
-                                       : makeTestChart(mode.width, mode.height);
+        const Picture picture =
+            c.bars ? Picture{greyBars(mode.width, mode.height)} : makeTestChart(mode.width, mode.height);
         ChannelOptions channel;
         channel.snrDb = c.snrDb;
         FmDemodulator demod;
@@ -83,7 +82,8 @@ TEST(CarrierCanceller, ASteadyCarrierIsFoundBeforeTheHeaderAndTakenOffDeep) {
         const double rate = demod.outputRate();
         // The carrier's part of the input and of the output: their means
         // turned down by its tone over the picture's time.
-        const std::complex<double> step = std::polar(1.0, -2.0 * M_PI * (hz - FmDemodulator::kCentreHz) / rate);
+        const std::complex<double> step =
+            std::polar(1.0, -2.0 * M_PI * (hz - FmDemodulator::kCentreHz) / rate);
         std::complex<double> turn = 1.0, in, out;
         double firstSubtracting = -1.0;
         for (size_t j = 0; j < z.size(); ++j) {

@@ -80,10 +80,10 @@ struct LetterStrokes {
         Picture sent;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                sent.pixels[static_cast<size_t>(y) * kBitmapWidth + x] =
-                    y >= h / 2                           ? 0xFF808080u
-                    : rowInLetter(y) >= 0 && onStroke(x) ? 0xFF000000u
-                                                         : 0xFFFFFFFFu;
+                sent.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = y >= h / 2 ? 0xFF808080u
+                                                                         : rowInLetter(y) >= 0 && onStroke(x)
+                                                                             ? 0xFF000000u
+                                                                             : 0xFFFFFFFFu;
         return sent;
     }
 

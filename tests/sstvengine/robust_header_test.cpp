@@ -124,8 +124,8 @@ TEST(ReceiverHeaderNoise, TheReceiversNoiseAloneStartsNothing) {
     struct Case {
         double tiltDb, carrierHz;
     };
-    for (const Case& k : {Case{0.0, 0.0}, Case{24.0, 0.0}, Case{-24.0, 0.0}, Case{0.0, 1900.0},
-                          Case{0.0, 1200.0}}) {
+    for (const Case& k :
+         {Case{0.0, 0.0}, Case{24.0, 0.0}, Case{-24.0, 0.0}, Case{0.0, 1900.0}, Case{0.0, 1200.0}}) {
         ChannelOptions c;
         c.rate = 22050;
         c.level = 0.05;

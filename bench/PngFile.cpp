@@ -25,17 +25,20 @@ bool readPng(const std::string& path, std::vector<uint32_t>& bitmap, int& width,
     return true;
 }
 
-bool writePng(const std::string& path, const std::vector<uint32_t>& bitmap, int width, int height) {
+bool writePng(const std::string& path, const uint32_t* bitmap, size_t rowPixels, int width, int height) {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
     img.width = static_cast<png_uint_32>(width);
     img.height = static_cast<png_uint_32>(height);
     img.format = PNG_FORMAT_BGRA;
+    // A measuring harness's pictures are read back, not kept: written fast,
+    // never mind the size.
+    img.flags = PNG_IMAGE_FLAG_FAST;
     std::vector<uint32_t> rows(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             rows[static_cast<size_t>(y) * width + x] =
-                bitmap[static_cast<size_t>(y) * 1024 + x] | 0xFF000000u;
+                bitmap[static_cast<size_t>(y) * rowPixels + static_cast<size_t>(x)] | 0xFF000000u;
     return png_image_write_to_file(&img, path.c_str(), 0, rows.data(), 0, nullptr) != 0;
 }
 

@@ -10,7 +10,8 @@ namespace bench {
 
 // Reads into the top-left of a 1024 x 768 bitmap (larger images are cut).
 bool readPng(const std::string& path, std::vector<uint32_t>& bitmap, int& width, int& height);
-// Writes the top-left width x height of a 1024-wide bitmap.
-bool writePng(const std::string& path, const std::vector<uint32_t>& bitmap, int width, int height);
+// Writes the top-left width x height of a bitmap whose rows are rowPixels
+// apart (1024: the engine's).
+bool writePng(const std::string& path, const uint32_t* bitmap, size_t rowPixels, int width, int height);
 
 } // namespace bench

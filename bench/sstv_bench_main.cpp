@@ -37,6 +37,7 @@ using bench::EngineHandle;
 namespace {
 
 using DecodeBlockFn = int64_t (*)(int64_t, const int16_t*, int64_t, int64_t);
+using DecodeBlockBufferFn = int16_t* (*)(int64_t);
 using ModeInfoFn = int64_t (*)(int32_t, void*);
 
 struct ModeRow {
@@ -74,14 +75,15 @@ double cpuSeconds() {
 // Hands the samples to the engine and answers its finished pictures as the
 // program does, until the whole block is decoded: onFinished sees each
 // finished picture (state 5) while the engine still holds it, then the
-// picture is let go so the next header can start another. The poll is
-// short because a header heard while a finished picture is held starts
-// nothing. Returns the number of finished pictures, or -1 when the engine
-// refused the block.
-int decodeAll(const EngineHandle& e, const std::vector<int16_t>& samples, int rate,
+// picture is let go so the next header can start another. The engine waits
+// up to a second for a finished picture to be taken before it decodes on,
+// so a poll every 10 ms loses nothing and seldom wakes this thread. The
+// engine copies the samples, unless they are the block it handed out
+// (SstvDecodeBlockBuffer), which it takes as it is. Returns the number of
+// finished pictures, or -1 when the engine refused the block.
+int decodeAll(const EngineHandle& e, const int16_t* samples, size_t count, int rate,
               const std::function<void(const unsigned char* status)>& onFinished) {
-    if (e.fn<DecodeBlockFn>("SstvDecodeBlock")(static_cast<int64_t>(samples.size()), samples.data(), 0,
-                                               rate) < 0)
+    if (e.fn<DecodeBlockFn>("SstvDecodeBlock")(static_cast<int64_t>(count), samples, 0, rate) < 0)
         return -1;
     unsigned char block[SSTV_STATUS_BLOCK_BYTES];
     auto u32 = [&](size_t off) {
@@ -104,7 +106,7 @@ int decodeAll(const EngineHandle& e, const std::vector<int16_t>& samples, int ra
         }
         if (u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0)
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return finished;
 }
@@ -118,33 +120,60 @@ std::string picturePath(const std::string& out, int number) {
         .string();
 }
 
+const ModeRow* modeOfVis(const std::vector<ModeRow>& modes, uint32_t vis) {
+    for (const auto& m : modes)
+        if (m.vis == vis)
+            return &m;
+    return nullptr;
+}
+
 int cmdDecode(EngineHandle& e, const char* in, const char* out) {
-    bench::WavData wav;
+    bench::WavReader file;
     std::string error;
-    if (!bench::readWav(in, wav, error)) {
+    if (!file.open(in, error)) {
         std::fprintf(stderr, "%s: %s\n", in, error.c_str());
         return 1;
     }
+    // The samples are read straight into the engine's own block, which it
+    // then decodes as it is: the recording is in memory once.
+    const size_t count = file.format().frames;
+    int16_t* const samples =
+        count > 0 ? e.fn<DecodeBlockBufferFn>("SstvDecodeBlockBuffer")(static_cast<int64_t>(count)) : nullptr;
+    if (count > 0 && samples == nullptr) {
+        std::fprintf(stderr, "%s: no memory for %zu samples\n", in, count);
+        return 1;
+    }
+    if (!file.read(samples, count)) {
+        e.fn<DecodeBlockBufferFn>("SstvDecodeBlockBuffer")(0);
+        std::fprintf(stderr, "%s: cannot read its samples\n", in);
+        return 1;
+    }
+    const auto modes = modeList(e);
     std::vector<uint32_t> rx(1024 * 768, 0xFF000000u);
     e.fn<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(rx.data(), 4096, 4);
     e.fn<void (*)(int64_t)>("SstvAutoMode")(1);
     e.fn<void (*)(int64_t)>("SstvAutoReceive")(1);
     e.fn<void (*)(int64_t)>("SetSstvAutoSkew")(1);
-    // Each finished picture is copied at once and written afterwards: the
-    // engine goes on decoding meanwhile.
+    // Each finished picture (its own rows and columns) is copied at once and
+    // written afterwards: the engine goes on decoding meanwhile.
     struct Picture {
         uint32_t vis;
         double noise, skew, offset;
         std::vector<uint32_t> pixels;
     };
     std::vector<Picture> pictures;
-    const int finished = decodeAll(e, wav.mono, wav.rate, [&](const unsigned char* status) {
+    const int finished = decodeAll(e, samples, count, file.format().rate, [&](const unsigned char* status) {
         Picture p;
         std::memcpy(&p.vis, status + SSTV_STATUS_VIS_CODE, 4);
         std::memcpy(&p.noise, status + SSTV_STATUS_FIGURE_OF_MERIT, 8);
         std::memcpy(&p.skew, status + SSTV_STATUS_AUTO_SKEW_VALUE, 8);
         std::memcpy(&p.offset, status + SSTV_STATUS_USED_FREQ_OFFSET, 8);
-        p.pixels = rx;
+        if (const ModeRow* mode = modeOfVis(modes, p.vis)) {
+            p.pixels.resize(static_cast<size_t>(mode->width) * mode->lines);
+            for (uint32_t y = 0; y < mode->lines; ++y)
+                std::copy_n(rx.begin() + static_cast<ptrdiff_t>(y) * 1024, mode->width,
+                            p.pixels.begin() + static_cast<ptrdiff_t>(y) * mode->width);
+        }
         pictures.push_back(std::move(p));
     });
     e.fn<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(nullptr, 0, 0);
@@ -152,14 +181,10 @@ int cmdDecode(EngineHandle& e, const char* in, const char* out) {
         std::printf("MODE: none\n");
         return 2;
     }
-    const auto modes = modeList(e);
     int written = 0;
     bool failed = false;
     for (const Picture& p : pictures) {
-        const ModeRow* mode = nullptr;
-        for (const auto& m : modes)
-            if (m.vis == p.vis)
-                mode = &m;
+        const ModeRow* mode = modeOfVis(modes, p.vis);
         std::printf("MODE: %s\n", mode ? mode->name.c_str() : "unknown");
         std::printf("NOISE: %.4f\n", p.noise);
         std::printf("SKEW: %.6f\n", p.skew);
@@ -167,7 +192,7 @@ int cmdDecode(EngineHandle& e, const char* in, const char* out) {
         if (!mode)
             continue;
         const std::string path = picturePath(out, ++written);
-        if (!bench::writePng(path.c_str(), p.pixels, static_cast<int>(mode->width),
+        if (!bench::writePng(path, p.pixels.data(), mode->width, static_cast<int>(mode->width),
                              static_cast<int>(mode->lines))) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             failed = true;
@@ -236,7 +261,7 @@ int cmdSpeed(EngineHandle& e) {
         audio.resize(static_cast<size_t>(n));
         const double seconds = static_cast<double>(n) / 44100.0;
         t0 = cpuSeconds();
-        const bool finished = decodeAll(e, audio, 44100, {}) > 0;
+        const bool finished = decodeAll(e, audio.data(), audio.size(), 44100, {}) > 0;
         const double decodeCpu = cpuSeconds() - t0;
         const double rr = renderCpu / seconds, dr = decodeCpu / seconds;
         worstRender = std::max(worstRender, rr), worstDecode = std::max(worstDecode, dr);
@@ -298,14 +323,12 @@ int cmdListen(EngineHandle& e, const char* portText, const char* rateText, const
     }
     const uint32_t vis = e.statusU32(SSTV_STATUS_VIS_CODE);
     const auto modes = modeList(e);
-    const ModeRow* mode = nullptr;
-    for (const auto& m : modes)
-        if (m.vis == vis)
-            mode = &m;
+    const ModeRow* mode = modeOfVis(modes, vis);
     std::printf("MODE: %s\n", mode ? mode->name.c_str() : "unknown");
     std::printf("NOISE: %.4f\n", e.statusF64(SSTV_STATUS_FIGURE_OF_MERIT));
     std::printf("SKEW: %.6f\n", e.statusF64(SSTV_STATUS_AUTO_SKEW_VALUE));
-    if (mode && !bench::writePng(out, rx, static_cast<int>(mode->width), static_cast<int>(mode->lines))) {
+    if (mode && !bench::writePng(out, rx.data(), 1024, static_cast<int>(mode->width),
+                                 static_cast<int>(mode->lines))) {
         std::fprintf(stderr, "cannot write %s\n", out);
         return 1;
     }

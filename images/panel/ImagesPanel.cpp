@@ -59,10 +59,10 @@ void ImagesPanel::pollDisplays() {
 
     // 8. The main window makes no CI-V radio object, so there is no radio link to poll.
 
-    // 9.
-    if (const std::optional<QFileInfo> file = RxGalleryImageFileToDisplay()) {
-        w.LabelGalleryFilename->setText(file->fileName());
-    }
+    // 9. The name follows the gallery: with no picture shown it is the design's "-", never the name
+    // of a picture the gallery no longer shows.
+    const std::optional<QFileInfo> file = RxGalleryImageFileToDisplay();
+    w.LabelGalleryFilename->setText(file ? file->fileName() : QStringLiteral("-"));
 
     // 10. A countdown armed by this tick's status display is lowered in this same tick.
     if (autoSwitchGalleryReceiveTimer > 0) {

@@ -83,6 +83,19 @@ void RxGalleryContainerControl::attach(images::GalleryList& gallery, const AppSe
             syncRows();
         }
     });
+    // An emptied list or a removed entry reaches the rows at once, so that the selection, the
+    // preview and the file name never stay on a picture the list no longer holds (a load of another
+    // folder, an archive, a move or a delete in the other view).
+    connect(&gallery, &images::GalleryList::cleared, this, [this] {
+        rows_->removeFirstRows(rows_->rowCount());
+        followSelection();
+    });
+    connect(&gallery, &images::GalleryList::removed, this, [this](qsizetype row) {
+        if (row < rows_->rowCount()) {
+            rows_->removeOneRow(int(row));
+        }
+        followSelection();
+    });
     syncRows();
 }
 
@@ -106,7 +119,29 @@ void RxGalleryContainerControl::Listbox1_CellClick(int row) {
 }
 
 void RxGalleryContainerControl::Listbox1_Change() {
-    showRow(selectedRow());
+    const int row = selectedRow();
+    if (row < 0) {
+        showNothing();
+        return;
+    }
+    showRow(row);
+}
+
+void RxGalleryContainerControl::followSelection() {
+    const int row = selectedRow();
+    if (gallery_ && row >= 0 && row < gallery_->count() && !selectedFile_.isEmpty() &&
+        gallery_->imageFile(row).filePath() == selectedFile_) {
+        return; // the row moved with its picture, which is shown already
+    }
+    Listbox1_Change();
+}
+
+void RxGalleryContainerControl::showNothing() {
+    selectedFile_.clear();
+    imageToDisplay.reset();
+    imageFileToDisplay.reset();
+    theTitle = gallery_ ? images::galleryTitle(gallery_->count()) : QString();
+    Canvas1->update();
 }
 
 void RxGalleryContainerControl::selectRow(int row) {
@@ -121,11 +156,13 @@ void RxGalleryContainerControl::selectRow(int row) {
 
 void RxGalleryContainerControl::showRow(int row) {
     if (!gallery_ || row < 0 || row >= gallery_->count()) {
-        selectedFile_.clear();
         return;
     }
     selectedFile_ = gallery_->imageFile(row).filePath();
     imageToDisplay = TryToOpenImageFile(gallery_->imageFile(row));
+    if (!imageToDisplay) {
+        imageFileToDisplay.reset(); // the name shown under the gallery is never another row's
+    }
     theTitle = images::galleryTitle(gallery_->count(), gallery_->imageName(row),
                                     imageToDisplay ? imageToDisplay->size() : QSize(0, 0));
     Canvas1->update();
@@ -222,14 +259,17 @@ void RxGalleryContainerControl::Timer3_Action() {
     }
 }
 
-std::optional<QImage> RxGalleryContainerControl::TryToOpenImageFile(const std::optional<QFileInfo>& file) {
-    std::optional<QImage> picture;
+std::optional<QImage> RxGalleryContainerControl::readPicture(const std::optional<QFileInfo>& file) {
     try {
-        picture = images::TryToOpenImageFile(file);
+        return images::TryToOpenImageFile(file);
     } catch (const images::ImageReadError& error) {
         WriteToSyslogWindow(QString::fromStdString(error.what()));
         return std::nullopt;
     }
+}
+
+std::optional<QImage> RxGalleryContainerControl::TryToOpenImageFile(const std::optional<QFileInfo>& file) {
+    std::optional<QImage> picture = readPicture(file);
     if (picture) {
         imageFileToDisplay = *file;
         WriteToSyslogWindow(QStringLiteral("set imageFileToDisplay ") +
@@ -289,17 +329,13 @@ void RxGalleryContainerControl::SetGalleryDirectoryOfThisView() {
 }
 
 void RxGalleryContainerControl::clearShown() {
-    imageToDisplay.reset();
-    Canvas1->update();
     syncRows();
+    followSelection();
     Listbox1->viewport()->repaint();
 }
 
 void RxGalleryContainerControl::removeRow(int r) {
-    gallery_->removeAt(r);
-    imageToDisplay.reset();
-    Canvas1->update();
-    rows_->removeOneRow(r);
+    gallery_->removeAt(r); // every view of the list drops the row at once
     Listbox1->viewport()->repaint();
     // The row that followed moved up into the selection when a row above it went: selecting it
     // again changes nothing, so it is shown here.

@@ -55,8 +55,8 @@ public:
 
     QString theTitle;
     int picToCheckIfExists = 0;
-    // The picture of the row shown last (none when its file did not open), and the file of the
-    // picture this view opened last.
+    // The picture of the row shown (none when its file did not open or no row is selected), and
+    // the file of the picture this view opened last: the shown row's, or a newly saved picture's.
     std::optional<QImage> imageToDisplay;
     std::optional<QFileInfo> imageFileToDisplay;
     // The last load this view started.
@@ -64,6 +64,8 @@ public:
 
     // ---- Handlers
     void Listbox1_CellClick(int row);
+    // Shows the selected row; with no row selected the preview, the title's picture and the
+    // displayed file are cleared.
     void Listbox1_Change();
     void Canvas1_Paint(QPainter& g, const QRegion& areas);
     // Starts dragging the shown picture's file out (with Alt, a copy of it); false when there is
@@ -81,6 +83,9 @@ public:
     // line in the diagnostic log). A file that exists but cannot be read gives none, as the list's
     // clicks and the context menu offer no better answer than skipping it.
     std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file);
+    // The picture in the file, or none, as TryToOpenImageFile reads it, but the displayed file
+    // stays: a picture taken elsewhere (the clipboard) is not what the view shows.
+    static std::optional<QImage> readPicture(const std::optional<QFileInfo>& file);
     // The gallery thumbnail of a picture; none for a picture without pixels.
     std::optional<QImage> CreateThumbnail(const QImage& picture, const QString& fileName) const;
     // Starts a load of the save folder; a load running on the list stops.
@@ -92,7 +97,8 @@ public:
     // "Set Gallery Directory" for this view alone (the gallery window's): refused while its own
     // load runs; the chosen folder is loaded.
     void SetGalleryDirectoryOfThisView();
-    // Takes the preview's picture away and brings the rows down to the list's length.
+    // Brings the rows to the list's length and shows what is selected then: nothing once the list
+    // is empty.
     void clearShown();
     // Appends a newly saved picture to the gallery and one row to this view; its file becomes the
     // displayed file, the preview stays. A file that does not open adds nothing.
@@ -116,8 +122,14 @@ protected:
 
 private:
     void placeParts();
-    // Shows row r: opens its file into the preview and titles it.
+    // Shows row r: opens its file into the preview and titles it; a row outside the list changes
+    // nothing.
     void showRow(int row);
+    // No picture, no displayed file, the title for no row.
+    void showNothing();
+    // After the list changed under the rows: shows the selected row unless it still shows the
+    // picture it showed, or nothing when no row is selected.
+    void followSelection();
     // Brings the rows to the gallery list's length: new rows at the end, surplus rows from the top.
     void syncRows();
 

@@ -145,7 +145,7 @@ void RxGalleryRowsControl::copyPictureOf(const QString& path) {
         return;
     }
     // The whole picture as decoded from its file; a file that gives none leaves the clipboard.
-    if (const std::optional<QImage> picture = view_.TryToOpenImageFile(QFileInfo(path))) {
+    if (const std::optional<QImage> picture = RxGalleryContainerControl::readPicture(QFileInfo(path))) {
         QGuiApplication::clipboard()->setImage(*picture);
     }
 }

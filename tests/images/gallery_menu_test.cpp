@@ -3,6 +3,7 @@
 // through the freedesktop Trash, the choices acting only on the file they were made for, and files
 // of the same name never replaced.
 #include "GalleryTestSupport.h"
+#include "images/ImageFiles.h"
 #include "images/gallery/CategoryFolders.h"
 #include "images/gallery/LoadGalleryPicsThread.h"
 #include "images/gallery/VanishedFileSweep.h"
@@ -405,13 +406,120 @@ TEST(GalleryMenu, CopyImagePutsTheWholeDecodedPictureOnTheClipboard) {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     ASSERT_TRUE(g.choose(0, 3));
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(640, 496));
-    EXPECT_EQ(g.view.imageFileToDisplay->fileName(), QStringLiteral("a.png"));
+    EXPECT_FALSE(g.view.imageFileToDisplay) << "the copied picture is not what the view shows";
     // A file deleted outside the program: the clipboard keeps what it held.
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     ASSERT_TRUE(QFile::remove(g.path("b.png")));
     ASSERT_TRUE(g.choose(1, 3));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
     EXPECT_EQ(g.gallery.count(), 2);
+}
+
+// What a view shows: the displayed file's name and whether the preview holds that file's picture,
+// or "" with an empty preview.
+QString shownIn(const RxGalleryContainerControl& view) {
+    if (!view.imageFileToDisplay) {
+        return view.imageToDisplay ? QStringLiteral("a picture without its file") : QString();
+    }
+    const std::optional<QImage> picture = images::TryToOpenImageFile(view.imageFileToDisplay);
+    if (!view.imageToDisplay || !picture || *view.imageToDisplay != *picture) {
+        return QStringLiteral("another picture than ") + view.imageFileToDisplay->fileName();
+    }
+    return view.imageFileToDisplay->fileName();
+}
+
+TEST(GalleryMenu, ThePreviewAndTheFileNameFollowTheListInBothViews) {
+    struct Case {
+        const char* what;
+        std::function<void(GalleryFixture&, RxGalleryContainerControl& other)> act;
+        const char* shownInMain;
+        const char* shownInOther;
+    };
+    const auto waitForLoad = [](GalleryFixture& g) {
+        ASSERT_TRUE(waitUntil([&] { return !g.view.loading(); }));
+    };
+    const Case cases[] = {
+        {"a category shown",
+         [&](GalleryFixture& g, RxGalleryContainerControl&) {
+             g.commands.showCategory(QFileInfo(g.settings.prefsCategoriesDirectory + QStringLiteral("/birds")));
+             waitForLoad(g);
+         },
+         "", ""},
+        {"the save folder loaded again",
+         [&](GalleryFixture& g, RxGalleryContainerControl&) {
+             g.view.EnableNewFileChecking();
+             waitForLoad(g);
+         },
+         "", ""},
+        // A view whose selected row leaves selects the row that followed, as the one acting does.
+        {"the shown row moved to a category from the main view",
+         [](GalleryFixture& g, RxGalleryContainerControl&) { ASSERT_TRUE(g.choose(1, 1001)); }, "c.png", "c.png"},
+        {"the shown row trashed in the other view",
+         [](GalleryFixture&, RxGalleryContainerControl& other) {
+             other.rowsControl().Listbox1_KeyDown(QStringLiteral("\x7f"));
+         },
+         "c.png", "c.png"},
+        {"a row above the shown one trashed", [](GalleryFixture& g, RxGalleryContainerControl&) { ASSERT_TRUE(g.choose(0, 4)); },
+         "b.png", "b.png"},
+        {"another row's picture copied to the clipboard",
+         [](GalleryFixture& g, RxGalleryContainerControl&) { ASSERT_TRUE(g.choose(2, 3)); }, "b.png", "b.png"},
+        {"another row copied to a category",
+         [](GalleryFixture& g, RxGalleryContainerControl&) { ASSERT_TRUE(g.choose(2, 2001)); }, "b.png", "b.png"},
+        {"the save folder archived",
+         [](GalleryFixture& g, RxGalleryContainerControl&) {
+             PictureFolder archive;
+             g.commands.MoveSavedImagesToDirectory(archive.info());
+             ASSERT_TRUE(waitUntil([&] { return !g.commands.archiveRunning(); }));
+         },
+         "", ""},
+        {"the shown file gone outside the program",
+         [](GalleryFixture& g, RxGalleryContainerControl&) {
+             ASSERT_TRUE(QFile::remove(g.path("b.png")));
+             int position = 0;
+             images::sweepVanishedFiles(g.gallery, position);
+         },
+         "c.png", "c.png"},
+        {"every file gone",
+         [](GalleryFixture& g, RxGalleryContainerControl&) {
+             for (const char* name : {"a.png", "b.png", "c.png"}) {
+                 ASSERT_TRUE(QFile::remove(g.path(name)));
+             }
+             int position = 0;
+             images::sweepVanishedFiles(g.gallery, position);
+         },
+         "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestTrash trash;
+        PictureFolder categories;
+        ASSERT_TRUE(QDir(categories.path()).mkdir(QStringLiteral("birds")));
+        categories.addPicture(QStringLiteral("birds/robin.png"), QSize(64, 48));
+        GalleryFixture g({"a.png", "b.png", "c.png"});
+        g.pictures.addPicture(QStringLiteral("b.png"), QSize(320, 256)); // b's picture differs from a's and c's
+        g.settings.prefsSaveDirectory = g.pictures.path();
+        g.settings.prefsCategoriesDirectory = categories.path();
+        RxGalleryContainerControl other; // the gallery window's view of the same list
+        other.Timer1->stop();
+        other.Timer3->stop();
+        other.attach(g.gallery, g.settings, g.neighbours);
+        other.resize(858, 1000);
+        g.view.selectRow(1); // as a click selects it
+        other.selectRow(1);
+        ASSERT_EQ(shownIn(g.view), QStringLiteral("b.png"));
+        ASSERT_EQ(shownIn(other), QStringLiteral("b.png"));
+
+        c.act(g, other);
+        EXPECT_EQ(shownIn(g.view), QString::fromLatin1(c.shownInMain));
+        EXPECT_EQ(shownIn(other), QString::fromLatin1(c.shownInOther));
+        // The row the selection stands on lists the picture shown, and no rows stand beyond the list.
+        for (RxGalleryContainerControl* view : {&g.view, &other}) {
+            EXPECT_LE(view->Listbox1->model()->rowCount(), g.gallery.count());
+            const int row = view->selectedRow();
+            EXPECT_EQ(row >= 0 ? g.gallery.imageName(row) : QString(),
+                      view->imageFileToDisplay ? view->imageFileToDisplay->fileName() : QString());
+        }
+    }
 }
 
 } // namespace

@@ -87,28 +87,30 @@ TEST(GalleryView, RowsFollowTheListAndAShownRowTitlesWithItsPicture) {
     view.Timer1_Action();
     EXPECT_EQ(view.theTitle, QStringLiteral("Received Image Gallery [3] Xpng [320 x 256]"));
 
-    // A shown row whose file has gone: no picture, "[0 x 0]", the displayed file kept.
+    // A shown row whose file has gone: no picture, "[0 x 0]", and no file named under the gallery
+    // (the row shown before is not this one).
     ASSERT_TRUE(QFile::remove(c.filePath()));
     view.Listbox1_CellClick(2);
     EXPECT_FALSE(view.imageToDisplay);
     EXPECT_EQ(view.theTitle, QStringLiteral("Received Image Gallery [3] c.png [0 x 0]"));
-    EXPECT_EQ(view.imageFileToDisplay->filePath(), x.filePath());
+    EXPECT_FALSE(view.imageFileToDisplay);
     // Rows outside the list show nothing.
     view.Listbox1_CellClick(7);
     EXPECT_EQ(view.theTitle, QStringLiteral("Received Image Gallery [3] c.png [0 x 0]"));
 
-    // A load that empties the list: every row goes at the next sync, the preview keeps its picture.
-    view.Listbox1_CellClick(0);
+    // A load that empties the list: every row goes at once, and with it the picture it showed.
+    selectRow(view, 0);
     ASSERT_TRUE(view.imageToDisplay);
     PictureFolder empty;
     images::LoadGalleryPicsThread loader(gallery, empty.path());
     loader.start();
+    EXPECT_EQ(rowsOf(view), 0);
+    EXPECT_FALSE(view.imageToDisplay);
+    EXPECT_FALSE(view.imageFileToDisplay);
     ASSERT_TRUE(waitUntil([&] { return loader.loadPicsThreadDone(); }));
     view.Timer1_Action();
     EXPECT_EQ(rowsOf(view), 0);
     EXPECT_EQ(view.theTitle, QStringLiteral("Received Image Gallery [0] "));
-    ASSERT_TRUE(view.imageToDisplay);
-    EXPECT_EQ(view.imageToDisplay->size(), QSize(320, 256));
 
     // Once the rows fill the screen, the rest come with the sync.
     for (int i = 0; i < 8; ++i) {

@@ -120,14 +120,13 @@ TEST(ReceivePoll, GalleryDisplaysAndTheJpegQualityField) {
         EXPECT_EQ(w.JpegQualityTextField->isEnabled(), enabled) << row;
     }
 
-    w.LabelGalleryFilename->setText(QStringLiteral("-"));
-    s.tick();
-    EXPECT_EQ(w.LabelGalleryFilename->text(), QStringLiteral("-"))
-        << "no current picture: the label keeps its text";
     w.RxGalleryContainerControl1->imageFileToDisplay =
         QFileInfo(QStringLiteral("/pictures/20240301-223015-Robot-36.jpg"));
     s.tick();
     EXPECT_EQ(w.LabelGalleryFilename->text(), QStringLiteral("20240301-223015-Robot-36.jpg"));
+    w.RxGalleryContainerControl1->imageFileToDisplay.reset();
+    s.tick();
+    EXPECT_EQ(w.LabelGalleryFilename->text(), QStringLiteral("-")) << "no current picture: no name";
 }
 
 TEST(ReceivePoll, TheGallerySwitchComesForwardWhenTheCountdownRunsOut) {

@@ -24,6 +24,17 @@ FolderDialogRequest folderDialogRequest(FolderChoice choice, const QString& init
 
 inline const QString kDeleteAllQuestion =
     QStringLiteral("Do you really want to delete all saved images? This cannot be un-done.");
+// Why "Delete All Saved Images" deletes nothing.
+inline const QString kDeleteAllWhileLoading =
+    QStringLiteral("The saved images cannot be deleted while the gallery is loading. Try again when it has finished.");
+inline const QString kDeleteAllWhileArchiving =
+    QStringLiteral("The saved images cannot be deleted while they are being archived. Try again when the archive "
+                   "has finished.");
+inline const QString kDeleteAllOtherFolder =
+    QStringLiteral("The gallery shows the pictures of another folder, and only saved images are deleted. Show "
+                   "the saved images first (File > Set Gallery Category > Saved Images).");
+inline const QString kDeleteAllNothingListed =
+    QStringLiteral("The gallery lists no saved images: there is nothing to delete.");
 
 class GalleryDialogs {
 public:

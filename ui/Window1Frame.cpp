@@ -27,6 +27,7 @@ void Window1::Event_EnableMenuItems() {
     state.editorObjectSelected = station_->editor().hasEditingPic();
     state.clipboardHasPicture = menus::clipboardHasPicture();
     state.galleryLoaderDone = station_->images().galleryLoaderDone();
+    state.galleryBusy = station_->images().gallery().galleryBusy();
     menus::enableMainWindowItems(App::instance()->mainMenuBar(), state);
 }
 

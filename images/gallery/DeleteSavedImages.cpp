@@ -7,21 +7,34 @@
 
 namespace images {
 
-DeleteOutcome DeleteAllSavedImages(GalleryList& gallery, const QString& prefsSaveDirectory) {
-    DeleteOutcome outcome;
+namespace {
+
+// The paths of the entries whose files lie directly in the save folder, in list order.
+QStringList savedFilesListed(const GalleryList& gallery, const QString& prefsSaveDirectory) {
+    QStringList saved;
     const std::optional<QFileInfo> saveFolder = existingFolder(prefsSaveDirectory);
     if (!saveFolder) {
-        return outcome;
+        return saved;
     }
     const QString savePath = saveFolder->canonicalFilePath();
-    QStringList saved;
     for (qsizetype row = 0; row < gallery.count(); ++row) {
         const QFileInfo& file = gallery.imageFile(row);
         if (QFileInfo(file.absolutePath()).canonicalFilePath() == savePath) {
             saved.append(file.filePath());
         }
     }
-    for (const QString& path : saved) {
+    return saved;
+}
+
+} // namespace
+
+qsizetype savedImagesListed(const GalleryList& gallery, const QString& prefsSaveDirectory) {
+    return savedFilesListed(gallery, prefsSaveDirectory).size();
+}
+
+DeleteOutcome DeleteAllSavedImages(GalleryList& gallery, const QString& prefsSaveDirectory) {
+    DeleteOutcome outcome;
+    for (const QString& path : savedFilesListed(gallery, prefsSaveDirectory)) {
         QFile file(path);
         const bool gone = !file.exists() || file.remove();
         if (!gone) {

@@ -16,6 +16,10 @@ struct DeleteOutcome {
     QStringList failures; // one line per file that could not be deleted; its entry stays
 };
 
+// How many entries list a file that lies directly in the save folder; 0 when the save folder is not
+// a folder.
+qsizetype savedImagesListed(const GalleryList& gallery, const QString& prefsSaveDirectory);
+
 // Deletes the files of the entries as they stand now that lie directly in the save folder and
 // removes their entries (also of files already gone); nothing when the save folder is not a folder.
 DeleteOutcome DeleteAllSavedImages(GalleryList& gallery, const QString& prefsSaveDirectory);

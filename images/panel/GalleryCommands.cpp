@@ -151,15 +151,35 @@ void GalleryCommands::archiveEnded(ArchiveFilesThread* archive) {
 
 // ---- Delete-all
 
-void GalleryCommands::_EditDeleteAllSavedImages_Action() {
+bool GalleryCommands::galleryBusy() const {
+    return gallery_.runningLoad() != nullptr || archiveRunning();
+}
+
+QString GalleryCommands::deleteAllRefusal() const {
     // A load or an archive changes the list while it runs: what "all" means would shift under it.
-    if (gallery_.runningLoad() != nullptr || archiveRunning()) {
+    if (gallery_.runningLoad() != nullptr) {
+        return kDeleteAllWhileLoading;
+    }
+    if (archiveRunning()) {
+        return kDeleteAllWhileArchiving;
+    }
+    if (savedImagesListed(gallery_, settings_.prefsSaveDirectory) > 0) {
+        return {};
+    }
+    return gallery_.isEmpty() ? kDeleteAllNothingListed : kDeleteAllOtherFolder;
+}
+
+void GalleryCommands::_EditDeleteAllSavedImages_Action() {
+    if (const QString refusal = deleteAllRefusal(); !refusal.isEmpty()) {
+        neighbours_.dialogs().showProblem(refusal, QString());
         return;
     }
     if (!neighbours_.dialogs().confirm(kDeleteAllQuestion)) {
         return;
     }
-    if (gallery_.runningLoad() != nullptr || archiveRunning()) {
+    // The question waited for the user: a load or an archive may have begun meanwhile.
+    if (const QString refusal = deleteAllRefusal(); !refusal.isEmpty()) {
+        neighbours_.dialogs().showProblem(refusal, QString());
         return;
     }
     DeleteAllSavedImages();

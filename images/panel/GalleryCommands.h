@@ -56,7 +56,13 @@ public:
     ArchiveFilesThread* theArchivedFilesMoveThread() const;
     bool archiveRunning() const;
 
-    // Asks, then deletes the listed saved pictures; refused while a load or an archive runs.
+    // Whether a load or an archive is changing the gallery list now.
+    bool galleryBusy() const;
+    // Why "Delete All Saved Images" would delete nothing now (a load or an archive runs, the
+    // gallery lists no saved image), in plain words; empty when it may go ahead.
+    QString deleteAllRefusal() const;
+    // Asks, then deletes the listed saved pictures; when that would delete nothing, one message
+    // says why instead.
     void _EditDeleteAllSavedImages_Action();
     void DeleteAllSavedImages();
 

@@ -277,22 +277,42 @@ TEST(GalleryDeleteAll, DeletesOnlyTheListedSavedPicturesForGoodAfterOk) {
               QStringList{"Do you really want to delete all saved images? This cannot be un-done."});
     EXPECT_EQ(f.gallery.count(), 2);
 
-    // While a load runs: not even the question.
+    // While a load or an archive runs, or while a category shows: no question, nothing deleted,
+    // and one message that says why.
+    const auto refusedWith = [&](const QString& why) {
+        f.answers().problems.clear();
+        const qsizetype asked = f.answers().questions.size();
+        f.commands._EditDeleteAllSavedImages_Action();
+        EXPECT_EQ(f.answers().questions.size(), asked);
+        EXPECT_EQ(f.answers().problems, QStringList{why + QStringLiteral(" | ")});
+    };
     f.answers().ok = true;
     images::LoadGalleryPicsThread load(f.gallery, f.saved.path());
     load.start();
-    f.commands._EditDeleteAllSavedImages_Action();
-    EXPECT_EQ(f.answers().questions.size(), 1);
+    EXPECT_TRUE(f.commands.galleryBusy());
+    refusedWith(images::kDeleteAllWhileLoading);
     ASSERT_TRUE(waitUntil([&] { return load.loadPicsThreadDone(); }));
 
-    // While a category shows, its files and rows stay.
+    // An archive (of an empty folder, so that the saved pictures stay) runs until its end is taken
+    // on this thread.
+    PictureFolder emptySaveFolder;
+    PictureFolder archive;
+    f.settings.prefsSaveDirectory = emptySaveFolder.path();
+    f.commands.MoveSavedImagesToDirectory(archive.info());
+    f.settings.prefsSaveDirectory = f.saved.path();
+    EXPECT_TRUE(f.commands.galleryBusy());
+    refusedWith(images::kDeleteAllWhileArchiving);
+    ASSERT_TRUE(waitUntil([&] { return !f.commands.archiveRunning(); }));
+    EXPECT_FALSE(f.commands.galleryBusy());
+
     PictureFolder category;
     category.addPicture(QStringLiteral("kept.png"));
     f.commands.showCategory(category.info());
     f.waitForLoad();
-    f.commands._EditDeleteAllSavedImages_Action();
+    refusedWith(images::kDeleteAllOtherFolder);
     EXPECT_TRUE(QFile::exists(category.filePath("kept.png")));
     EXPECT_EQ(namesOf(f.gallery), QStringList{"kept.png"});
+    f.answers().problems.clear();
 
     f.commands._EditRefreshGalleryImages_Action();
     f.waitForLoad();
@@ -306,6 +326,9 @@ TEST(GalleryDeleteAll, DeletesOnlyTheListedSavedPicturesForGoodAfterOk) {
     EXPECT_TRUE(QFile::exists(f.saved.filePath("notes.txt")));
     EXPECT_TRUE(trash.names().isEmpty()); // deleted for good, as the question says
     EXPECT_TRUE(f.answers().problems.isEmpty());
+
+    // Nothing left to delete: said so, without the question.
+    refusedWith(images::kDeleteAllNothingListed);
 }
 
 } // namespace

@@ -131,6 +131,21 @@ TEST_F(GalleryWindowTest, TheMenuBarsFolderAndBulkCommandsReachTheGallery) {
     EXPECT_EQ(QDir(archive.path()).entryList(QDir::Files), QStringList{"later.png"});
 }
 
+TEST_F(GalleryWindowTest, DeleteAllIsOffWhileAnArchiveChangesTheGallery) {
+    QAction* deleteAll = app().mainMenuBar().item(QStringLiteral("EditDeleteAllSavedImages"));
+    ASSERT_TRUE(bringToFront(window));
+    app().mainMenuBar().enableMenuItems();
+    EXPECT_TRUE(deleteAll->isEnabled());
+    PictureFolder archive;
+    // Running until its end is taken on this thread, however fast it moves the two pictures.
+    commands().MoveSavedImagesToDirectory(archive.info());
+    app().mainMenuBar().enableMenuItems();
+    EXPECT_FALSE(deleteAll->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !commands().archiveRunning(); }));
+    app().mainMenuBar().enableMenuItems();
+    EXPECT_TRUE(deleteAll->isEnabled());
+}
+
 TEST_F(GalleryWindowTest, AFileMenuEntryChosenWhileTheMainWindowIsClosedOpensItAndLoadsThere) {
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -305,7 +305,7 @@ TEST_F(FrameTest, WindowsMainReopensAClosedMainWindowWithItsWholeOpening) {
     EXPECT_TRUE(menuBar().hasBinding(second, "EditCut"));
 }
 
-TEST(FrameMenuEnabling, TheMainWindowsFourRules) {
+TEST(FrameMenuEnabling, TheMainWindowsFiveRules) {
     using menus::MainWindowMenuState;
     struct Case {
         const char* what;
@@ -336,16 +336,21 @@ TEST(FrameMenuEnabling, TheMainWindowsFourRules) {
         {"a picture on the clipboard", {3, false, true, std::nullopt}, false, false, true, std::nullopt},
         {"the gallery still loading", {4, false, false, false}, false, false, false, false},
         {"the gallery loaded", {4, false, false, true}, false, false, false, true},
+        {"an archive changing the gallery", {4, false, false, true, true}, false, false, false, true},
+        {"a load changing the gallery", {4, false, false, false, true}, false, false, false, false},
     };
     for (const bool before : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             item("EditRefreshGalleryImages")->setEnabled(before);
+            item("EditDeleteAllSavedImages")->setEnabled(before);
             menus::enableMainWindowItems(menuBar(), c.state);
             EXPECT_EQ(item("FileLoadTransmitImage")->isEnabled(), c.load);
             EXPECT_EQ(item("EditCut")->isEnabled(), c.cut);
             EXPECT_EQ(item("EditPasteImageToTransmitBuffer")->isEnabled(), c.pasteImage);
             EXPECT_EQ(item("EditRefreshGalleryImages")->isEnabled(), c.refresh.value_or(before));
+            // Off while the list changes; otherwise the automatic enabling's answer stands.
+            EXPECT_EQ(item("EditDeleteAllSavedImages")->isEnabled(), before && !c.state.galleryBusy);
         }
     }
 }

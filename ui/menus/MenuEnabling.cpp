@@ -13,12 +13,15 @@ void enableMainWindowItems(MainMenuBar& menus, const MainWindowMenuState& state)
     menus.item(QStringLiteral("FileLoadTransmitImage"))->setEnabled(state.frontTab == kTransmitTab);
     menus.item(QStringLiteral("EditCut"))->setEnabled(state.editorObjectSelected);
     menus.item(QStringLiteral("EditPasteImageToTransmitBuffer"))->setEnabled(state.clipboardHasPicture);
-    enableRefreshGalleryImages(menus, state.galleryLoaderDone);
+    enableGalleryItems(menus, state.galleryLoaderDone, state.galleryBusy);
 }
 
-void enableRefreshGalleryImages(MainMenuBar& menus, std::optional<bool> galleryLoaderDone) {
+void enableGalleryItems(MainMenuBar& menus, std::optional<bool> galleryLoaderDone, bool galleryBusy) {
     if (galleryLoaderDone) {
         menus.item(QStringLiteral("EditRefreshGalleryImages"))->setEnabled(*galleryLoaderDone);
+    }
+    if (galleryBusy) {
+        menus.item(QStringLiteral("EditDeleteAllSavedImages"))->setEnabled(false);
     }
 }
 

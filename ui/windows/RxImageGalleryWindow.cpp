@@ -51,15 +51,16 @@ void RxImageGalleryWindow::Event_Open() {
 }
 
 void RxImageGalleryWindow::Event_EnableMenuItems() {
-    // Refreshing works on the main window's gallery, so its enabling follows that gallery; the
-    // main window is reached through its single instance (made anew when closed, never while the
-    // program quits).
+    // Refreshing and delete-all work on the main window's gallery, so their enabling follows that
+    // gallery; the main window is reached through its single instance (made anew when closed, never
+    // while the program quits).
     Window1* main = App::instance()->window1();
     if (main == nullptr) {
         return;
     }
-    menus::enableRefreshGalleryImages(App::instance()->mainMenuBar(),
-                                      main->station().images().galleryLoaderDone());
+    ImagesPanel& images = main->station().images();
+    menus::enableGalleryItems(App::instance()->mainMenuBar(), images.galleryLoaderDone(),
+                              images.gallery().galleryBusy());
 }
 
 void RxImageGalleryWindow::storeFrame() {

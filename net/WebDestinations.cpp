@@ -6,7 +6,9 @@ namespace net {
 
 WebDestinations WebDestinations::forThisProgram() {
     WebDestinations destinations;
-    destinations.imageHost.clientId = QByteArrayLiteral(STATION_IMAGE_HOST_CLIENT_ID);
+    const QByteArray builtClientId = QByteArrayLiteral(STATION_IMAGE_HOST_CLIENT_ID);
+    destinations.imageHost.clientId =
+        builtClientId.isEmpty() ? QByteArray(ImageHostEndpoint::kProgramClientId) : builtClientId;
     destinations.versionCheck.server = QStringLiteral(STATION_VERSION_SERVER);
     destinations.versionCheck.reachabilityTarget = QStringLiteral(STATION_REACHABILITY_TARGET);
     destinations.versionCheck.downloadPage = QStringLiteral(STATION_DOWNLOAD_PAGE);

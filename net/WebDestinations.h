@@ -15,6 +15,9 @@ struct ImageHostEndpoint {
     // The identifier the image host registered for this program; while it is empty nothing is sent
     // and every upload fails.
     QByteArray clientId;
+
+    // The program's own client identifier, which a build may replace with its own.
+    static constexpr char kProgramClientId[] = "5c3e9d0b7a41f2e";
     // The certificate authorities to trust; empty: the system's own.
     QString caFile;
     // The whole transfer, connection to last reply byte.
@@ -42,8 +45,8 @@ struct WebDestinations {
     static constexpr char kCallsignLookupHost[] = "www.qrzcq.com";
 
     // The program's own: the constants above and what the build's cache variables give
-    // (STATION_VERSION_SERVER, STATION_REACHABILITY_TARGET, STATION_DOWNLOAD_PAGE,
-    // STATION_IMAGE_HOST_CLIENT_ID; all empty unless set when the build is configured).
+    // (STATION_VERSION_SERVER, STATION_REACHABILITY_TARGET, STATION_DOWNLOAD_PAGE, all empty unless
+    // set when the build is configured; STATION_IMAGE_HOST_CLIENT_ID, kProgramClientId unless set).
     static WebDestinations forThisProgram();
 };
 

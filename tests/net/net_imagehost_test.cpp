@@ -5,6 +5,7 @@
 #include "WebTestSupport.h"
 #include "net/ImageHostReply.h"
 #include "net/ImageHostUpload.h"
+#include "net/WebDestinations.h"
 #include "net/panel/ImageHostUploadControl.h"
 #include "ui/windows/ImgurUploadResponseWindow.h"
 
@@ -67,6 +68,14 @@ protected:
     WebServer server{WebServer::Kind::Https};
     QTemporaryDir folder;
 };
+
+TEST(ImageHostDestination, TheProgramSendsItsOwnClientIdentifierUnlessTheBuildSetsOne) {
+    const net::ImageHostEndpoint program = net::WebDestinations::forThisProgram().imageHost;
+    EXPECT_EQ(program.clientId, QByteArray(STATION_BUILT_IMAGE_HOST_CLIENT_ID).isEmpty()
+                                    ? QByteArray(kClientId)
+                                    : QByteArray(STATION_BUILT_IMAGE_HOST_CLIENT_ID));
+    EXPECT_EQ(program.host, QStringLiteral("api.imgur.com"));
+}
 
 TEST_F(ImageHostTest, ThePostAsTheServerSawIt) {
     // Over a megabyte of base64, so libcurl first asks the server to continue.

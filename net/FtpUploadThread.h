@@ -37,6 +37,8 @@ public:
     bool transferEnded() const { return d != nullptr && d->resultCode() >= 0; }
     // -1 until the transfer has ended; then 0 for success or libcurl's error code.
     qint64 result() const { return result2.load(std::memory_order_relaxed); }
+    // Whether the ended transfer was refused because the SFTP server's key is not the one remembered.
+    bool hostKeyChanged() const { return transferEnded() && d->hostKeyChanged(); }
 
     // Ends a transfer still running at its next progress call.
     void requestStop();

@@ -1,8 +1,11 @@
 #include "net/FtpUploads.h"
 
+#include "app/core/DiagnosticLog.h"
 #include "net/RemoteNames.h"
 
+#include <QDir>
 #include <QStringList>
+#include <QUrl>
 
 namespace net {
 
@@ -44,6 +47,16 @@ void FtpUploads::startUpload(const QFileInfo& file, const QString& remoteName) {
     emit statusChanged(upload->url());
 }
 
+QString changedHostKeyExplanation(const QString& url, const QString& knownHostsFile) {
+    const QString host = QUrl(url).host();
+    const QString server = host.isEmpty() ? url : host;
+    const QString file = QDir::toNativeSeparators(knownHostsFile);
+    return QStringLiteral("The upload to the SFTP server %1 was refused: the server's key differs from the key "
+                          "remembered for it in %2. Someone may be posing as the server. If its key was changed on "
+                          "purpose, delete the line for %1 from %2; the next upload then remembers the new key.")
+        .arg(server, file);
+}
+
 void FtpUploads::collectFinished() {
     QStringList reports;
     for (auto index = qsizetype(ftpUploadThreads.size()) - 1; index >= 0; --index) {
@@ -52,6 +65,10 @@ void FtpUploads::collectFinished() {
             continue;
         }
         reports << QStringLiteral("FTP Status: ") + QString::number(upload.result());
+        // The status line keeps libcurl's bare code; the log says what it means and what to do.
+        if (upload.hostKeyChanged()) {
+            WriteToSyslogWindow(changedHostKeyExplanation(upload.url(), knownHostsFile_));
+        }
         upload.releaseTransfer();
         ftpUploadThreads.erase(ftpUploadThreads.begin() + index);
     }

@@ -19,6 +19,10 @@
 
 namespace net {
 
+// What an SFTP upload refused for a changed host key means and how to trust the new key, for the
+// diagnostic log.
+QString changedHostKeyExplanation(const QString& url, const QString& knownHostsFile);
+
 class FtpUploads final : public QObject {
     Q_OBJECT
 public:

@@ -31,13 +31,14 @@ int progressCallback(void* transfer, curl_off_t downloadTotal, curl_off_t downlo
 
 // Trust on first use: a host met for the first time is accepted and remembered in the known-hosts
 // file, a remembered key is accepted, and a changed key is refused (the upload ends with 60).
-int hostKeyCallback(CURL*, const curl_khkey*, const curl_khkey*, curl_khmatch match, void*) noexcept {
+int hostKeyCallback(CURL*, const curl_khkey*, const curl_khkey*, curl_khmatch match, void* transfer) noexcept {
     switch (match) {
     case CURLKHMATCH_OK:
         return CURLKHSTAT_FINE;
     case CURLKHMATCH_MISSING:
         return CURLKHSTAT_FINE_ADD_TO_FILE;
     default:
+        static_cast<UploadCURL*>(transfer)->Event_HostKeyChanged();
         return CURLKHSTAT_REJECT;
     }
 }
@@ -84,6 +85,7 @@ UploadCURL::UploadCURL(QIODevice& stream, const UploadRequest& request)
         const QByteArray knownHosts = request.knownHostsFile.toLocal8Bit();
         set(CURLOPT_SSH_KNOWNHOSTS, knownHosts.constData());
         set(CURLOPT_SSH_KEYFUNCTION, &hostKeyCallback);
+        set(CURLOPT_SSH_KEYDATA, static_cast<void*>(this));
     }
 }
 

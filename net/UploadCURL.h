@@ -53,6 +53,11 @@ public:
     bool Event_RestartRead();
     // The transfer has ended with this code.
     void Event_Finished(qint64 code) { theResult.store(code, std::memory_order_release); }
+    // The SFTP server showed another key than the one remembered for it; the transfer is refused.
+    void Event_HostKeyChanged() { hostKeyChanged_.store(true, std::memory_order_relaxed); }
+
+    // Whether the transfer was refused for a changed host key; read once resultCode() is set.
+    bool hostKeyChanged() const { return hostKeyChanged_.load(std::memory_order_relaxed); }
 
 private:
     struct EasyHandleCleanup {
@@ -64,6 +69,7 @@ private:
     std::atomic<qint64> nowBytes{0};
     std::atomic<qint64> totalBytes{0};
     std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> hostKeyChanged_{false};
     std::unique_ptr<void, EasyHandleCleanup> handle_;
     // The first option libcurl refused while the transfer was prepared: the transfer then never
     // starts and reports this code, rather than running without, say, its host-key check.

@@ -2,6 +2,7 @@
 #include "app/core/DiagnosticLog.h"
 #include "app/core/FileUtils.h"
 #include "app/core/TestPattern.h"
+#include "support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,30 +143,10 @@ TEST_F(Trash, AFailedMoveKeepsTheFileAndSaysSo) {
     EXPECT_TRUE(error.contains(QStringLiteral("keep.jpg"))) << error.toStdString();
 }
 
-// Collects the lines of one logging category.
-class LogCapture {
-public:
-    LogCapture() {
-        lines().clear();
-        previous_ = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    static QStringList& lines() {
-        static QStringList captured;
-        return captured;
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        lines() << QString::fromLatin1(context.category) + QStringLiteral(": ") + message;
-    }
-    QtMessageHandler previous_;
-};
-
 TEST(DiagnosticLog, WritesTheLineToTheDebugLog) {
-    LogCapture capture;
+    test_support::LogCapture capture;
     WriteToSyslogWindow(QStringLiteral("UDP audio listener closed \"58286\""));
-    EXPECT_EQ(LogCapture::lines(),
+    EXPECT_EQ(test_support::LogCapture::lines(),
               QStringList{QStringLiteral("velmora.diagnostic: UDP audio listener closed \"58286\"")});
 }
 

@@ -1,6 +1,7 @@
 // Uploads to a real SFTP server on 127.0.0.1, with the server's host key trusted on first use.
 #include "NetTestSupport.h"
 #include "net/KnownHosts.h"
+#include "support/LogCapture.h"
 
 using namespace nettest;
 
@@ -29,6 +30,7 @@ protected:
 TEST_F(SftpUpload, FirstUseRecordsTheKeyWhichLaterUploadsMustMatch) {
     const QFileInfo saved = writeRandomFile(folder.path(), "a.jpg");
     StandardErrorCapture capture;
+    test_support::LogCapture log;
     {
         TestServer server(TestServer::Kind::Sftp);
         EXPECT_EQ(upload(server.address(), saved),
@@ -46,10 +48,25 @@ TEST_F(SftpUpload, FirstUseRecordsTheKeyWhichLaterUploadsMustMatch) {
         EXPECT_EQ(upload(server.address(), saved).last(), "FTP Status: 0");
         EXPECT_EQ(upload(server.address(), saved, "wrong").last(), "FTP Status: 67");
     }
-    // A server on the same host with a new key: refused before the password is sent.
+    // No key changed so far: the log says nothing of one.
+    const auto keyLines = [] {
+        return test_support::LogCapture::lines().filter(QStringLiteral("differs from the key remembered"));
+    };
+    EXPECT_TRUE(keyLines().isEmpty());
+
+    // A server on the same host with a new key: refused before the password is sent, with libcurl's
+    // code on the status line and in the log what it means and which file to edit.
     TestServer changed(TestServer::Kind::Sftp);
     EXPECT_EQ(upload(changed.address(), saved).last(), "FTP Status: 60");
     EXPECT_TRUE(changed.files().isEmpty());
+    ASSERT_EQ(keyLines().size(), 1);
+    EXPECT_EQ(keyLines().first(),
+              QStringLiteral("velmora.diagnostic: The upload to the SFTP server 127.0.0.1 was refused: the server's "
+                             "key differs from the key remembered for it in ") +
+                  knownHosts() +
+                  QStringLiteral(". Someone may be posing as the server. If its key was changed on purpose, delete "
+                                 "the line for 127.0.0.1 from ") +
+                  knownHosts() + QStringLiteral("; the next upload then remembers the new key."));
 
     const QByteArray written = capture.finish();
     EXPECT_FALSE(written.contains(kPassword)) << written.constData();

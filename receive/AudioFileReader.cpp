@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -192,12 +193,21 @@ QString AudioFileReader::readAndHandOver(const std::stop_token& stop) {
     if (QString problem = unusableAudioFileReason(file); !problem.isEmpty()) {
         return problem;
     }
+    // An MP3 file's sound as the engine converted it: minutes of sound take megabytes, so the file
+    // goes as soon as its samples are read, or the read fails or stops (also when the program quits).
+    QString convertedWave;
+    const auto removeConverted = qScopeGuard([&convertedWave] {
+        if (!convertedWave.isEmpty()) {
+            QFile::remove(convertedWave);
+        }
+    });
     if (isMp3FileName(file)) {
         emit converting();
         const Mp3Conversion converted = convertMp3ToWave(engine_, file);
         if (converted.wave.isEmpty()) {
             return converted.problem;
         }
+        convertedWave = converted.wave;
         file = converted.wave;
         if (QString problem = unusableAudioFileReason(file); !problem.isEmpty()) {
             return QStringLiteral("Its converted sound is unusable: ") + problem;

@@ -2,7 +2,7 @@
 // to read and convert, and the window must go on answering meanwhile.
 //
 // One reader reads one file: it checks the file, has the engine convert an MP3 file into the
-// temporary "SSTV.WAV", reads the WAV file's samples a piece at a time (never the whole file at once
+// temporary "SSTV.WAV" (removed again once it has been read), reads the WAV file's samples a piece at a time (never the whole file at once
 // beside its samples) and brings them to 16-bit mono straight into a block the engine hands out, which
 // it then gives the engine to decode: the file's sound exists once, in the engine. It reports its
 // progress and its end through queued signals on the thread that made it. Destroying it (a newer

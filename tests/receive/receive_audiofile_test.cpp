@@ -270,6 +270,15 @@ TEST_F(AudioFiles, Mp3NamesGoThroughTheEnginesConversionAndAFailedOneDecodesNoth
     // A short MP3 file is not converted at all.
     EXPECT_TRUE(
         station_.receive().audioFiles().ConvertFromMp3ToWave(write(QStringLiteral("short.mp3"), {1, 2, 3})).isEmpty());
+
+    // A converted file is decoded from the temporary WAV, which is removed once its samples are read.
+    station_.engine().setResult("LoadMp3ToBuffer", 1);
+    station_.engine().setResult("WriteSBFileToWaveFile", 1);
+    chosen_ = write(QStringLiteral("e.mp3"), someWav);
+    station_.engine().clearCalls();
+    decodeChosen();
+    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(11025, engine block, 0, 11025)"});
+    EXPECT_FALSE(QFileInfo::exists(wave)) << "the converted sound is left in the temporary folder";
 }
 
 TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNothing) {

@@ -24,6 +24,9 @@
  *                         0 (memory short).
  *   SstvDecodeBlock       returns `count` (every sample taken); takes back
  *                         the handed-out block when given it.
+ *   WriteSBFileToWaveFile returns 0 and writes nothing; with its result set
+ *                         to 1 it writes a WAV file of one second of
+ *                         silence (16-bit mono, 11025 Hz) at the path.
  *   other entries with a result return 0.
  * TestEngine_SetResult overrides the result of any entry that gives one.
  *

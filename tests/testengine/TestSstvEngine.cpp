@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <concepts>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -71,6 +72,34 @@ std::int64_t resultOf(State& s, std::string_view entry, std::int64_t fallback) {
 }
 
 // ---- Writing records ------------------------------------------------------
+
+// One second of silence as a canonical WAV file: 16-bit mono at 11025 Hz.
+void writeSilentWave(const char* path) {
+    constexpr std::uint32_t kRate = 11025;
+    constexpr std::uint32_t kDataBytes = kRate * 2;
+    std::vector<std::uint8_t> file(44 + kDataBytes, 0);
+    const auto put = [&](std::size_t offset, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            file[offset + std::size_t(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    };
+    std::memcpy(file.data(), "RIFF", 4);
+    put(4, 36 + kDataBytes, 4);
+    std::memcpy(file.data() + 8, "WAVEfmt ", 8);
+    put(16, 16, 4);
+    put(20, 1, 2); // PCM
+    put(22, 1, 2); // mono
+    put(24, kRate, 4);
+    put(28, kRate * 2, 4);
+    put(32, 2, 2);
+    put(34, 16, 2);
+    std::memcpy(file.data() + 36, "data", 4);
+    put(40, kDataBytes, 4);
+    if (std::FILE* out = std::fopen(path, "wb")) {
+        std::fwrite(file.data(), 1, file.size(), out);
+        std::fclose(out);
+    }
+}
 
 void putU32(std::uint8_t* block, std::size_t offset, std::uint32_t value) {
     for (std::size_t i = 0; i < 4; ++i) {
@@ -550,7 +579,11 @@ int64_t LoadMp3ToBuffer(const char* path, void* descriptor) {
 }
 int64_t WriteSBFileToWaveFile(void* descriptor, const char* path) {
     ENTRY(WriteSBFileToWaveFile, Block{descriptor}, Text{path});
-    return resultOf(s, "WriteSBFileToWaveFile", 0);
+    const std::int64_t result = resultOf(s, "WriteSBFileToWaveFile", 0);
+    if (result == 1 && path != nullptr) {
+        writeSilentWave(path);
+    }
+    return result;
 }
 
 // ---- Bitmaps -------------------------------------------------------------

@@ -59,9 +59,16 @@ const std::vector<ChannelCase>& channels() {
         {"noise 5 dB", [](ChannelOptions& c) { c.snrDb = 5.0; }},
         {"noise 0 dB", [](ChannelOptions& c) { c.snrDb = 0.0; }},
         {"noise -3 dB", [](ChannelOptions& c) { c.snrDb = -3.0; }},
+        // -6 dB in a 3 kHz band.
+        {"noise -5 dB", [](ChannelOptions& c) { c.snrDb = -5.0; }},
         {"0 dB +1000 ppm", [](ChannelOptions& c) { c.snrDb = 0.0, c.receiverPpm = 1000.0; }},
         {"0 dB -1000 ppm", [](ChannelOptions& c) { c.snrDb = 0.0, c.receiverPpm = -1000.0; }},
         {"10 dB tilt 24", [](ChannelOptions& c) { c.snrDb = 10.0, c.tiltDb = 24.0; }},
+        // A receiver whose audio falls (or rises) by 24 dB from 1,900 Hz down
+        // to the sync's 1,200 Hz.
+        {"10 dB fall 24", [](ChannelOptions& c) { c.snrDb = 10.0, c.lowFallDb = 24.0; }},
+        // (The level leaves the louder low tones room.)
+        {"10 dB rise 24", [](ChannelOptions& c) { c.snrDb = 10.0, c.lowFallDb = -24.0, c.level = 0.01; }},
         {"10 dB fading", [](ChannelOptions& c) { c.snrDb = 10.0, c.fadeDepthDb = 20.0, c.fadeHz = 0.5; }},
         {"10 dB carrier",
          [](ChannelOptions& c) { c.snrDb = 10.0, c.carrierHz = 1750.0, c.carrierDb = -10.0; }},

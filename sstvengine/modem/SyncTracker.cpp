@@ -104,6 +104,16 @@ std::optional<double> pulsePlace(const FrequencyTrack& track, int64_t coarse, co
     auto half = [&](double flank) { return std::min(reach, 0.65 * flank); };
     const double wIn = std::min(reach, 0.3 * len);
     const double u = mean(e + wIn, e + len - wIn);
+    // The lag products weigh every moment by its power: where the sync tone
+    // and its flank arrive at different levels (a receiver whose audio
+    // falls or rises towards the low tones), the mean over the edge leans
+    // to the louder tone. Each tone's level (its coherent product, which
+    // the noise leaves about alone) undoes that, so the edge is placed by
+    // the frequencies alone.
+    auto level = [&](double a, double b) {
+        return b > a ? std::abs(track.productSum(a, b, 1) - shape.noiseProduct * (b - a)) / (b - a) : 0.0;
+    };
+    const double syncLevel = shape.strong ? 0.0 : level(e + wIn, e + len - wIn);
     // How far into [a, b] the sync tone reaches from its side, `syncFirst`
     // or not, the flank's tone being flankHz. Empty where the flank, over
     // [fa, fb], is not nearer its own tone than the sync's: a sender that
@@ -111,10 +121,17 @@ std::optional<double> pulsePlace(const FrequencyTrack& track, int64_t coarse, co
     auto reachOf = [&](double a, double b, bool syncFirst, double flankHz, double fa,
                        double fb) -> std::optional<double> {
         const double v = u + flankHz - shape.syncHz;
-        const double level = meanHz(track, fa, fb, shape.noiseProduct);
-        if (!(std::fabs(level - v) < std::fabs(level - u)))
+        const double flank = meanHz(track, fa, fb, shape.noiseProduct);
+        if (!(std::fabs(flank - v) < std::fabs(flank - u)))
             return std::nullopt;
-        const double f = std::clamp((mean(a, b) - v) / (u - v), 0.0, 1.0) * (b - a);
+        const double m = mean(a, b);
+        // The sync's share f of [a, b], from m = (r u f + v (1 - f)) /
+        // (r f + 1 - f) for the sync's level r times the flank's.
+        const double flankLevel = shape.strong ? 0.0 : level(fa, fb);
+        const double r =
+            syncLevel > 0.0 && flankLevel > 0.0 ? std::clamp(syncLevel / flankLevel, 0.01, 100.0) : 1.0;
+        const double plain = std::clamp((m - v) / (u - v), 0.0, 1.0);
+        const double f = (r == 1.0 ? plain : plain / (plain + r * (1.0 - plain))) * (b - a);
         return syncFirst ? a + f : b - f;
     };
     double sum = 0.0;

@@ -21,6 +21,8 @@ constexpr double kMissCap = 400.0;       // Hz a segment's miss counts for at mo
 constexpr double kBitsSlack = 4.0;       // the data bits may be this much weaker than the leader
 constexpr double kLeaderContrast = 2.0;  // the leader's tone over its neighbourhood, in energy
 constexpr double kLeaderSearch = 64.0;   // Hz about the leader's coarse tone its exact one is sought
+constexpr double kSyncContrast = 4.0;    // a start or stop bit's tone over the bins 300 Hz away, in energy
+constexpr double kLeaderEnded = 0.25;    // the leader's bin in a start or stop bit over its leader level
 
 // One sample of the bank: row = prev + z turned by each bin's tone, and
 // every tone's turn advanced by its step (`lanes` bins; real parts, then
@@ -385,13 +387,35 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
     // in the bins nearest: first in windows short enough (3.5 ms) that the
     // leader's coarse tone cannot miss, then, with the leader's tone read
     // exactly, in windows of 7 ms. Most positions inside a picture end here.
+    // A receiver whose audio falls steeply towards the low tones leaves the
+    // start and stop bits weaker than the noise it lets through at the
+    // leader's tone, though they stand far above the noise at their own: so
+    // a bit that fails against the leader's bin passes where the leader has
+    // ended (its bin holds a small share of what it held in the leader) and
+    // the bit's tone stands out of the bins 300 Hz either side, where the
+    // noise is about as weak as at the tone.
+    double leaderPerPiece = -1.0;
+    int leaderBin = -1, leaderPieceCount = -1;
     auto syncsFit = [&](double offset, int pieces, double margin) {
         const int bin = std::clamp(static_cast<int>(std::lround((kCentre + offset - kBinLowHz) / kBinStepHz)),
                                    7, kBins - 1);
+        const int low = std::max(0, bin - 10);
         for (const int i : {1, 10}) {
             double e[kBins] = {};
-            binEnergies(segs[i].a, segs[i].b, pieces, bin - 7, bin, e);
-            if (!(e[bin - 7] > margin * e[bin]))
+            binEnergies(segs[i].a, segs[i].b, pieces, low, bin, e);
+            if (e[bin - 7] > margin * e[bin])
+                continue;
+            if (bin < 10 || !(e[bin - 7] > kSyncContrast * margin * std::sqrt(e[bin - 10] * e[bin - 4])))
+                return false;
+            if (leaderBin != bin || leaderPieceCount != pieces) {
+                const int64_t piece = std::max<int64_t>(1, (segs[i].b - segs[i].a) / pieces);
+                const int count = static_cast<int>((segs[0].b - segs[0].a) / piece);
+                double l[kBins] = {};
+                binEnergies(segs[0].a, segs[0].b, count, bin, bin, l);
+                leaderPerPiece = l[bin] / count;
+                leaderBin = bin, leaderPieceCount = pieces;
+            }
+            if (!(e[bin] / pieces < kLeaderEnded * leaderPerPiece))
                 return false;
         }
         return true;

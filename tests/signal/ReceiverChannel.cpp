@@ -152,15 +152,20 @@ std::vector<double> bandNoise(size_t count, double power, const ChannelOptions& 
     return out;
 }
 
-// The tilted audio response as a zero-phase FIR: the impulse response of the
-// gain curve, windowed to about 10 ms.
-void tilt(std::vector<double>& x, const ChannelOptions& c) {
+// The receiver's audio response in dB at `hz`: the tilt and the fall
+// towards the low tones.
+double responseDb(double hz, const ChannelOptions& c) {
+    const double f = std::clamp(hz, kBandLow, kBandHigh);
+    const double below = 1900.0 - std::clamp(f, 1100.0, 1900.0);
+    return c.tiltDb * (f - 1900.0) / 1200.0 - c.lowFallDb * below / 700.0;
+}
+
+// The audio response as a zero-phase FIR: the impulse response of the gain
+// curve, windowed to about 10 ms.
+void shapeResponse(std::vector<double>& x, const ChannelOptions& c) {
     const double rate = c.rate;
     const int half = static_cast<int>(rate / 200.0);
-    auto gainAt = [&](double hz) {
-        const double f = std::clamp(hz, kBandLow, kBandHigh);
-        return std::pow(10.0, c.tiltDb * (f - 1900.0) / 1200.0 / 20.0);
-    };
+    auto gainAt = [&](double hz) { return std::pow(10.0, responseDb(hz, c) / 20.0); };
     std::vector<double> h(static_cast<size_t>(half + 1), 0.0);
     constexpr double kGridHz = 2.0;
     for (int n = 0; n <= half; ++n) {
@@ -206,8 +211,8 @@ std::vector<int16_t> receiverSide(std::vector<double> x, double power, const Cha
             x[k] += a * std::cos(2.0 * M_PI * (c.carrierHz + 0.5 * c.carrierDriftHzPerS * t) * t + 0.7);
         }
     }
-    if (c.tiltDb != 0.0)
-        tilt(x, c);
+    if (c.tiltDb != 0.0 || c.lowFallDb != 0.0)
+        shapeResponse(x, c);
     std::vector<int16_t> out(x.size());
     for (size_t k = 0; k < x.size(); ++k)
         out[k] = static_cast<int16_t>(std::clamp(std::lround(x[k]), -32768L, 32767L));

@@ -22,7 +22,12 @@
 //  4. passes everything through the receiver's tilted audio response: a
 //     gain linear in dB with frequency, 0 dB at 1900 Hz, rising by tiltDb
 //     from 1100 to 2300 Hz (a positive tilt makes the low tones weaker; at
-//     24 dB the 1100 Hz tone is 16 dB below the 1900 Hz one). Zero phase:
+//     24 dB the 1100 Hz tone is 16 dB below the 1900 Hz one); and, on top
+//     of it, a response that falls by lowFallDb from 1900 Hz down to
+//     1200 Hz, linear in dB, flat above 1900 Hz and falling on as steeply
+//     down to 1100 Hz (a negative lowFallDb rises the same way). A real
+//     receiver's audio often falls so towards the low tones: the sync and
+//     the header's bits arrive 15 to 30 dB under the leader. Zero phase:
 //     it delays nothing.
 //  5. scales the result so the signal's amplitude (before tilt and fading)
 //     is `level` of full scale, rounds to 16 bits and clips.
@@ -40,6 +45,7 @@ struct ChannelOptions {
     double level = 0.1;          // the signal's peak amplitude, of full scale
     double snrDb = std::nan(""); // in 300-2700 Hz; NaN: no noise
     double tiltDb = 0.0;         // response at 2300 Hz less that at 1100 Hz
+    double lowFallDb = 0.0;      // response at 1900 Hz less that at 1200 Hz
     double fadeDepthDb = 0.0;    // 0: no fading
     double fadeHz = 0.5;
     double fadeDipSeconds = 0.0;

@@ -21,6 +21,7 @@ struct HeaderCase {
     double snrDb, tiltDb, stepDb, fadeDepthDb;
     double fadeDipAfterStart = 0.0; // seconds after the leader's start
     double stepAfterStart = 0.45;
+    double lowFallDb = 0.0;
 };
 
 const HeaderCase kHeaderCases[] = {
@@ -31,6 +32,10 @@ const HeaderCase kHeaderCases[] = {
     // below them up to 30 dB louder than at the leader.
     {"tilt -24 dB", 44100, 12.0, -24.0, 0.0, 0.0},
     {"tilt -25 dB", 11025, 12.0, -25.0, 0.0, 0.0},
+    // A response that falls by 26 dB from the leader down to 1,200 Hz
+    // (the data bits 23 to 30 dB under it), or rises so.
+    {"fall 26 dB", 44100, 12.0, 0.0, 0.0, 0.0, 0.0, 0.45, 26.0},
+    {"rise 26 dB", 22050, 12.0, 0.0, 0.0, 0.0, 0.0, 0.45, -26.0},
     // 20 dB down halfway through the second leader: the start bit, the data
     // and the picture arrive at 5 dB.
     {"step -20 dB", 48000, 25.0, 0.0, -20.0, 0.0},
@@ -56,6 +61,11 @@ TEST_P(ReceiverHeaders, EveryCaseStartsItsPicture) {
         c.rate = k.rate;
         c.snrDb = k.snrDb;
         c.tiltDb = k.tiltDb;
+        c.lowFallDb = k.lowFallDb;
+        // A rising response makes the low tones louder than the leader: the
+        // sound card's level leaves them room.
+        if (k.lowFallDb < 0.0)
+            c.level = 0.01;
         c.stepDb = k.stepDb;
         c.stepSeconds = kHeaderStart + k.stepAfterStart;
         c.fadeDepthDb = k.fadeDepthDb;

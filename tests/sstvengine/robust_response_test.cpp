@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 
 namespace sstv::test {
 namespace {
@@ -183,6 +184,69 @@ TEST(RobustResponse, TiltedReceiverDecodesAsAFlatOne) {
         EXPECT_GT(r.psnr, k.minPsnr);
     }
 }
+
+// A receiver whose audio falls (or rises) steeply from the leader's
+// 1,900 Hz to the sync's 1,200 Hz, as many sound-card captures do: the sync
+// pulses and the header's bits arrive 15 to 30 dB under the leader (or as
+// far over it, the noise below them as much louder), and the level may step
+// inside the picture as well. Every line must be received and start in
+// place: before, the header of a falling response was never taken.
+struct ResponseCase {
+    const char* name;
+    double lowFallDb, stepDb;
+};
+
+const ResponseCase kResponseCases[] = {
+    {"fall 15 dB", 15.0, 0.0},
+    {"fall 30 dB", 30.0, 0.0},
+    {"rise 15 dB", -15.0, 0.0},
+    {"rise 30 dB", -30.0, 0.0},
+    // 10 dB weaker (or stronger) from the picture's middle on.
+    {"fall 24 dB, step -10 dB", 24.0, -10.0},
+    {"rise 24 dB, step +10 dB", -24.0, 10.0},
+};
+
+// One test per mode, so the pictures decode side by side.
+class FallingResponse : public ::testing::TestWithParam<int> {};
+
+TEST_P(FallingResponse, EveryLineIsReceivedInPlace) {
+    const int vis = GetParam();
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
+    const Picture sent{greyBars(mode.width, mode.height)};
+    const Picture carried = modeView(mode, sent);
+    for (const ResponseCase& k : kResponseCases) {
+        SCOPED_TRACE(testing::Message() << mode.name << ", " << k.name);
+        ChannelOptions c;
+        c.snrDb = 15.0;
+        c.lowFallDb = k.lowFallDb;
+        c.stepDb = k.stepDb;
+        // A rising response makes the low tones up to 40 dB louder than the
+        // leader: the sound card's level leaves them room.
+        if (k.lowFallDb < 0.0)
+            c.level = 0.005;
+        // The header ends 1.91 s in.
+        c.stepSeconds = 1.91 + 0.5 * mode.pictureMs() / 1000.0;
+        const ConditionResult r = decodeThrough(vis, c, {}, sent);
+        ASSERT_EQ(r.status.state, kFinished);
+        EXPECT_EQ(r.status.visCode, static_cast<uint32_t>(vis));
+        EXPECT_EQ(r.status.numLinesReceived, static_cast<uint32_t>(mode.height));
+        double worst = 0.0;
+        for (int y = 0; y + 16 <= mode.height; y += 16)
+            worst = std::max(worst, std::fabs(bandShift(carried, r.picture, mode.width, y, y + 16)));
+        std::printf("%-10s %-24s worst band %.2f px, PSNR %.1f dB\n", std::string(mode.name).c_str(), k.name,
+                    worst, r.psnr);
+        // Within a pixel and a half: the clock is learnt from the edges
+        // alone above 10 dB, a few ppm off here (Robot 36 through the 15 dB
+        // rise: 6 ppm, its top rows 1.06 px off).
+        EXPECT_LT(worst, 1.5);
+    }
+}
+
+// Martin M1, Scottie S1, Robot 36, PD120.
+INSTANTIATE_TEST_SUITE_P(FourModes, FallingResponse, ::testing::Values(44, 60, 8, 95),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "Vis" + std::to_string(i.param);
+                         });
 
 } // namespace
 } // namespace sstv::test

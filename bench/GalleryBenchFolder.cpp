@@ -1,6 +1,6 @@
 #include "GalleryBenchFolder.h"
 
-#include "images/ImageCodecs.h"
+#include "app/core/PictureCodecs.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -74,8 +74,8 @@ int preparePictureFolder(const QString& folder) {
                 workers.emplace_back([&, k, part] {
                     for (int v = part; v < kVariants; v += 2) {
                         const QImage picture = noisyPhoto(kinds[k].size, unsigned(k * 1000 + v + 1));
-                        variants[k][std::size_t(v)] = kinds[k].png ? images::encodePng(picture)
-                                                                   : images::encodeJpeg(picture, 85);
+                        variants[k][std::size_t(v)] =
+                            kinds[k].png ? pictures::encodePng(picture) : pictures::encodeJpeg(picture, 85);
                     }
                 });
             }

@@ -1,7 +1,7 @@
 #include "ObjectsFile.h"
 
 #include "DragCanvasModel.h"
-#include "images/ImageCodecs.h"
+#include "app/core/PictureCodecs.h"
 
 #include <cmath>
 
@@ -98,7 +98,7 @@ bool WritePicture(LittleEndianWriter& out, const QImage& picture, QString* why) 
         out.writeUInt32(0);
         return true;
     }
-    const QByteArray png = images::encodePng(picture, why);
+    const QByteArray png = pictures::encodePng(picture, why);
     if (png.isEmpty()) {
         return false;
     }
@@ -148,7 +148,7 @@ bool ReadPicture(LittleEndianReader& in, QImage& picture) {
     if (qsizetype(length) > in.remaining() || !in.readBytes(qsizetype(length), png)) {
         return false;
     }
-    const std::optional<QImage> decoded = images::decodePng(png);
+    const std::optional<QImage> decoded = pictures::decodePng(png);
     if (!decoded) {
         return false;
     }

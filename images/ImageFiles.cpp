@@ -1,6 +1,6 @@
 #include "images/ImageFiles.h"
 
-#include "images/ImageCodecs.h"
+#include "app/core/PictureCodecs.h"
 
 #include <QFile>
 #include <QPainter>
@@ -10,50 +10,12 @@
 
 namespace images {
 
-ImageFileFormat imageFileFormatOfName(const QString& name) {
-    const QString lower = name.toLower();
-    if (lower.endsWith(QLatin1String("png"))) {
-        return ImageFileFormat::Png;
-    }
-    if (lower.endsWith(QLatin1String("jpg")) || lower.endsWith(QLatin1String("jpeg"))) {
-        return ImageFileFormat::Jpeg;
-    }
-    return ImageFileFormat::None;
-}
-
 namespace {
 
 struct ImageFileBytes {
-    ImageFileFormat format;
+    pictures::PictureFormat format;
     QByteArray bytes;
 };
-
-// What an open file holds, but never more than `limit` + 1 bytes, so a caller can tell a file that
-// grew past the limit since it was listed. The buffer starts at the size the file was listed with
-// and grows only if the file did: asking the device for the limit at once sets aside the whole limit
-// (a quarter of a gigabyte) for every thumbnail. None when the read fails.
-std::optional<QByteArray> readUpTo(QFile& file, qint64 listedSize, qint64 limit) {
-    QByteArray bytes(std::clamp<qint64>(listedSize, 0, limit) + 1, Qt::Uninitialized);
-    qint64 filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            if (filled > limit) {
-                break;
-            }
-            bytes.resize(std::min(2 * filled, limit + 1));
-        }
-        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
-        if (got < 0) {
-            return std::nullopt;
-        }
-        if (got == 0) {
-            break;
-        }
-        filled += got;
-    }
-    bytes.resize(filled);
-    return bytes;
-}
 
 // The bytes of an image file by the rules of TryToOpenImageFile: none for no file, a missing one, a
 // name that is no image (not read) or a file too large; ImageReadError when it cannot be read.
@@ -66,22 +28,22 @@ std::optional<ImageFileBytes> readImageFile(const std::optional<QFileInfo>& file
     if (!item.exists()) {
         return std::nullopt;
     }
-    const ImageFileFormat format = imageFileFormatOfName(item.fileName());
-    if (format == ImageFileFormat::None) {
+    const pictures::PictureFormat format = pictures::pictureFormatOfNameEnding(item.fileName());
+    if (format == pictures::PictureFormat::None) {
         return std::nullopt;
     }
-    if (item.size() > kMaxImageFileBytes) {
+    if (item.size() > pictures::kMaxPictureFileBytes) {
         return std::nullopt;
     }
     QFile reading(item.filePath());
     if (!reading.open(QIODevice::ReadOnly)) {
         throw ImageReadError((item.filePath() + QStringLiteral(": ") + reading.errorString()).toStdString());
     }
-    std::optional<QByteArray> bytes = readUpTo(reading, item.size(), kMaxImageFileBytes);
+    std::optional<QByteArray> bytes = pictures::readBounded(reading, item.size());
     if (!bytes) {
         throw ImageReadError((item.filePath() + QStringLiteral(": ") + reading.errorString()).toStdString());
     }
-    if (bytes->size() > kMaxImageFileBytes) {
+    if (bytes->size() > pictures::kMaxPictureFileBytes) {
         return std::nullopt;
     }
     return ImageFileBytes{format, std::move(*bytes)};
@@ -94,16 +56,17 @@ std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file) {
     if (!contents) {
         return std::nullopt;
     }
-    return contents->format == ImageFileFormat::Png ? decodePng(contents->bytes) : decodeJpeg(contents->bytes);
+    return pictures::decodePicture(contents->format, contents->bytes);
 }
 
-std::optional<ScaledPicture> openImageFileForThumbnail(const std::optional<QFileInfo>& file) {
+std::optional<pictures::ScaledPicture> openImageFileForThumbnail(const std::optional<QFileInfo>& file) {
     const std::optional<ImageFileBytes> contents = readImageFile(file);
     if (!contents) {
         return std::nullopt;
     }
-    return contents->format == ImageFileFormat::Jpeg ? decodeJpegForHeight(contents->bytes, kThumbnailHeight)
-                                                     : decodePngForHeight(contents->bytes, kThumbnailHeight);
+    return contents->format == pictures::PictureFormat::Jpeg
+               ? pictures::decodeJpegForHeight(contents->bytes, kThumbnailHeight)
+               : pictures::decodePngForHeight(contents->bytes, kThumbnailHeight);
 }
 
 std::optional<int> thumbnailWidth(int width, int height) {

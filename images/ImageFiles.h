@@ -6,7 +6,8 @@
 // own handling of a file that cannot be read (ImageReadError).
 #pragma once
 
-#include "images/ImageCodecs.h"
+#include "app/core/PictureCodecs.h"
+#include "app/core/PictureFiles.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -16,21 +17,12 @@
 
 namespace images {
 
-enum class ImageFileFormat { None, Png, Jpeg };
-
-// By the lower-cased name alone: ending in "png" is PNG, in "jpg" or "jpeg" JPEG (no dot needed);
-// anything else is no image.
-ImageFileFormat imageFileFormatOfName(const QString& name);
-
 // A file that exists but could not be read (no permission, gone while it was read, an input/output
 // error). Damaged contents are no error: they give no picture.
 class ImageReadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// Files larger than this are not read: no gallery picture needs so many bytes.
-inline constexpr qint64 kMaxImageFileBytes = qint64(256) * 1024 * 1024;
 
 // The picture in the file, or none: for no file, a missing file, a name that is neither PNG nor JPEG
 // (the file is then not read), a file too large, or contents the reader chosen by the name refuses.
@@ -41,7 +33,7 @@ std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file);
 // to the smallest of 1/8, 1/4 and 1/2 that still gives a thumbnail its full height (a JPEG file
 // through libjpeg's scaled decoding, an opaque PNG file averaged down as it is read); with the
 // file's full size, from which the thumbnail takes its width.
-std::optional<ScaledPicture> openImageFileForThumbnail(const std::optional<QFileInfo>& file);
+std::optional<pictures::ScaledPicture> openImageFileForThumbnail(const std::optional<QFileInfo>& file);
 
 // Gallery thumbnails are this many pixels high.
 inline constexpr int kThumbnailHeight = 128;

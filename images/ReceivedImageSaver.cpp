@@ -38,7 +38,7 @@ SaveOutcome ReceivedImageSaver::SaveCurrentSstvImageWithTimestampFilename(SaveTr
     }
 
     // 6. to 8. Only a written file reaches the gallery and the status port.
-    const SaveOutcome outcome = SaveCurrentSstvImage(file, info, ExistingFile::Keep);
+    const SaveOutcome outcome = SaveCurrentSstvImage(file, info, pictures::ExistingFile::Keep);
     if (!outcome.written) {
         neighbours_.WriteToSyslogWindow(QStringLiteral("Image not saved: ") +
                                         QDir::toNativeSeparators(file.filePath()) + QStringLiteral(": ") +
@@ -53,7 +53,7 @@ SaveOutcome ReceivedImageSaver::SaveCurrentSstvImageWithTimestampFilename(SaveTr
 }
 
 SaveOutcome ReceivedImageSaver::SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText,
-                                                     ExistingFile existing) {
+                                                     pictures::ExistingFile existing) {
     const std::optional<QSize> size = neighbours_.currentImageSize();
     if (!size) {
         return SaveOutcome{file, false,
@@ -64,9 +64,9 @@ SaveOutcome ReceivedImageSaver::SaveCurrentSstvImage(const QFileInfo& file, cons
 }
 
 SaveOutcome ReceivedImageSaver::SavePicture(const QImage& picture, const QFileInfo& file,
-                                            ExistingFile existing) {
-    const WriteOutcome written =
-        writeImageFile(picture, file, jpegQualityOfText(neighbours_.jpegQualityText()), existing);
+                                            pictures::ExistingFile existing) {
+    const pictures::WriteOutcome written = pictures::writeImageFile(
+        picture, file, pictures::jpegQualityOfText(neighbours_.jpegQualityText()), existing);
     if (written.written) {
         neighbours_.DoFtpUpload(file);
     }

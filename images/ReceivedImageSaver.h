@@ -6,7 +6,7 @@
 // the "SAVEIMAGE " status message; any save that did not happen is reported with its reason.
 #pragma once
 
-#include "images/ImageFileWriter.h"
+#include "app/core/PictureFileWriter.h"
 #include "images/SaveNeighbours.h"
 
 #include <QDateTime>
@@ -37,12 +37,12 @@ public:
     // Renders the received picture (with the strip when the text is not empty) and writes it with
     // SavePicture; nothing when the current mode gives no picture.
     SaveOutcome SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText,
-                                     ExistingFile existing = ExistingFile::Replace);
+                                     pictures::ExistingFile existing = pictures::ExistingFile::Replace);
 
     // Writes PNG or JPEG by the name (JPEG at the quality field's value), then runs the upload step
     // for a file that was written.
     SaveOutcome SavePicture(const QImage& picture, const QFileInfo& file,
-                            ExistingFile existing = ExistingFile::Replace);
+                            pictures::ExistingFile existing = pictures::ExistingFile::Replace);
 
 private:
     SaveNeighbours& neighbours_;

@@ -45,9 +45,9 @@ QString privateDragFolder() {
     return path;
 }
 
-WriteOutcome writeDragFile(const QImage& picture, const QDir& folder) {
-    return writeImageFile(picture, QFileInfo(folder.filePath(QString::fromLatin1(kDragFileName))), 0,
-                          ExistingFile::Replace);
+pictures::WriteOutcome writeDragFile(const QImage& picture, const QDir& folder) {
+    return pictures::writeImageFile(picture, QFileInfo(folder.filePath(QString::fromLatin1(kDragFileName))),
+                                    0, pictures::ExistingFile::Replace);
 }
 
 void clearBitmap(EngineBitmap& bitmap) {

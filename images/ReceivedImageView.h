@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/core/EngineBitmap.h"
-#include "images/ImageFileWriter.h"
+#include "app/core/PictureFileWriter.h"
 
 #include <QDir>
 #include <QImage>
@@ -27,7 +27,7 @@ inline constexpr char kDragFileName[] = "Ovk_SSTV_TEMP.PNG";
 QString privateDragFolder();
 
 // Writes the picture as PNG to the drag file in the folder, replacing an earlier one.
-WriteOutcome writeDragFile(const QImage& picture, const QDir& folder);
+pictures::WriteOutcome writeDragFile(const QImage& picture, const QDir& folder);
 
 // Sets every pixel of the bitmap, not only the current mode's part, to opaque black.
 void clearBitmap(EngineBitmap& bitmap);

@@ -30,7 +30,8 @@ QList<TransmitGallery::Unreadable> TransmitGallery::UpdateListBox(const QString&
             seen[std::size_t(listed)] = 1;
             continue;
         }
-        if (!item.isFile() || imageFileFormatOfName(item.fileName()) == ImageFileFormat::None) {
+        if (!item.isFile() ||
+            pictures::pictureFormatOfNameEnding(item.fileName()) == pictures::PictureFormat::None) {
             continue;
         }
         std::optional<QImage> picture;

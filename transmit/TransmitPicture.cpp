@@ -1,9 +1,5 @@
 #include "transmit/TransmitPicture.h"
 
-#include "images/ImageCodecs.h"
-
-#include <QFile>
-#include <QFileInfo>
 #include <QPainter>
 #include <cmath>
 
@@ -48,46 +44,6 @@ QSize shownSize(QSize imageSize, QSize viewSize) {
     const double ratioWidth = double(viewSize.width()) / imageSize.width();
     const double ratio = ratioHeight > ratioWidth ? ratioWidth : ratioHeight;
     return QSize(int(std::trunc(imageSize.width() * ratio)), int(std::trunc(imageSize.height() * ratio)));
-}
-
-PictureFileKind pictureFileKind(const QString& fileName) {
-    const QString extension = fileName.section(QLatin1Char('.'), -1).toLower();
-    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg")) {
-        return PictureFileKind::Jpeg;
-    }
-    if (extension == QLatin1String("png")) {
-        return PictureFileKind::Png;
-    }
-    return PictureFileKind::Other;
-}
-
-std::optional<QImage> readPictureFile(const QString& path, QString* problem) {
-    const auto fail = [problem](const QString& why) -> std::optional<QImage> {
-        if (problem != nullptr) {
-            *problem = why;
-        }
-        return std::nullopt;
-    };
-    const PictureFileKind kind = pictureFileKind(QFileInfo(path).fileName());
-    if (kind == PictureFileKind::Other) {
-        return fail(QStringLiteral("Only JPEG files (.jpg, .jpeg) and PNG files (.png) can be loaded."));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return fail(file.errorString());
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return fail(file.errorString());
-    }
-    const std::optional<QImage> picture =
-        kind == PictureFileKind::Jpeg ? images::decodeJpeg(bytes) : images::decodePng(bytes);
-    if (!picture || picture->isNull()) {
-        return fail(kind == PictureFileKind::Jpeg
-                        ? QStringLiteral("The file is not a readable JPEG picture.")
-                        : QStringLiteral("The file is not a readable PNG picture."));
-    }
-    return picture;
 }
 
 } // namespace transmit

@@ -1,11 +1,9 @@
 // The transmit image and the pictures made from it: the copy each source stores, the picture the
-// engine sends for a mode, the size the "Transmit" page shows it at, and the picture files it can be
-// loaded from.
+// engine sends for a mode and the size the "Transmit" page shows it at.
 #pragma once
 
 #include <QImage>
 #include <QSize>
-#include <QString>
 #include <optional>
 
 namespace transmit {
@@ -26,15 +24,5 @@ QImage fittedToMode(const QImage& image, int width, int height);
 // The size the image is shown at in a view of viewSize: scaled by the smaller of the two ratios,
 // fractions dropped. Empty for an image without pixels.
 QSize shownSize(QSize imageSize, QSize viewSize);
-
-// How a chosen picture file is read, by the lower-cased text after the last "." of its name (the
-// whole name when it has none): "jpg" and "jpeg" as JPEG, "png" as PNG, anything else not at all.
-enum class PictureFileKind { Jpeg, Png, Other };
-PictureFileKind pictureFileKind(const QString& fileName);
-
-// The picture in a JPEG or PNG file, read by the kind its name gives. None, with the reason in plain
-// words in *problem, when the name is of neither kind, the file cannot be read or its bytes are not
-// a whole picture of that kind.
-std::optional<QImage> readPictureFile(const QString& path, QString* problem = nullptr);
 
 } // namespace transmit

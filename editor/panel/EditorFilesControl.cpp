@@ -1,7 +1,7 @@
 #include "editor/panel/EditorFilesControl.h"
 
+#include "app/core/PictureFileWriter.h"
 #include "editor/ObjectsFile.h"
-#include "images/ImageFileWriter.h"
 #include "widgets/EventWiring.h"
 
 #include <QDir>
@@ -41,24 +41,24 @@ void EditorFilesControl::MakeTxImageBevelButton_Action() {
 }
 
 void EditorFilesControl::SaveEditImageAsJpegBevelButton_Action() {
-    saveComposedPicture(PictureFileKind::Jpeg);
+    saveComposedPicture(pictures::PictureFormat::Jpeg);
 }
 
 void EditorFilesControl::SaveEditImageAsPngBevelButton_Action() {
-    saveComposedPicture(PictureFileKind::Png);
+    saveComposedPicture(pictures::PictureFormat::Png);
 }
 
-void EditorFilesControl::saveComposedPicture(PictureFileKind kind) {
-    const bool jpeg = kind == PictureFileKind::Jpeg;
+void EditorFilesControl::saveComposedPicture(pictures::PictureFormat kind) {
+    const bool jpeg = kind == pictures::PictureFormat::Jpeg;
     const std::optional<QString> chosen = dialogs_.saveFile(
         QString::fromLatin1(kProposedName), QString::fromLatin1(jpeg ? kJpegFilesFilter : kPngFilesFilter));
     if (!chosen) {
         return;
     }
-    const QString path = withPictureExtension(*chosen, kind);
-    const images::WriteOutcome outcome =
-        images::writeImageFile(c_.EditCanvas->model().composedPicture(), QFileInfo(path), kJpegQuality,
-                               images::ExistingFile::Replace);
+    const QString path = pictures::withPictureExtension(*chosen, kind);
+    const pictures::WriteOutcome outcome =
+        pictures::writeImageFile(c_.EditCanvas->model().composedPicture(), QFileInfo(path), kJpegQuality,
+                                 pictures::ExistingFile::Replace);
     if (!outcome.written) {
         dialogs_.warn(QStringLiteral("The picture could not be saved"), describe(path, outcome.failure));
     }

@@ -3,8 +3,8 @@
 // with the header settings, the background and every object.
 #pragma once
 
+#include "app/core/PictureFiles.h"
 #include "editor/EditorNeighbours.h"
-#include "editor/PictureFiles.h"
 #include "editor/panel/EditorControls.h"
 #include "editor/panel/EditorDialogs.h"
 #include "editor/panel/HeaderControl.h"
@@ -27,7 +27,7 @@ public:
     void LoadObjectsBevelButton_Action();
 
 private:
-    void saveComposedPicture(PictureFileKind kind);
+    void saveComposedPicture(pictures::PictureFormat kind);
 
     const EditorControls& c_;
     EditorDialogs& dialogs_;

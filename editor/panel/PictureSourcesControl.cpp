@@ -1,6 +1,6 @@
 #include "editor/panel/PictureSourcesControl.h"
 
-#include "editor/PictureFiles.h"
+#include "app/core/PictureFiles.h"
 #include "editor/PicturePreparation.h"
 #include "widgets/EventWiring.h"
 
@@ -114,7 +114,7 @@ std::optional<QImage> PictureSourcesControl::pictureFromChosenFile(const QString
     if (!path) {
         return std::nullopt;
     }
-    PictureReading reading = readPictureFile(*path);
+    pictures::PictureReading reading = pictures::readPictureFile(*path);
     if (!reading.picture) {
         dialogs_.warn(text, QDir::toNativeSeparators(*path) + QStringLiteral("\n") + reading.failure);
     }

@@ -1,13 +1,14 @@
 #include "images/gallery/GalleryEntry.h"
 
-#include "images/ImageCodecs.h"
+#include "app/core/PictureCodecs.h"
 
 #include <utility>
 
 namespace images {
 
 std::optional<GalleryThumbnail> compactThumbnail(const QImage& thumbnail) {
-    QByteArray jpeg = encodeJpeg(thumbnail, kGalleryThumbnailQuality, nullptr, JpegEncoding::Fast);
+    QByteArray jpeg =
+        pictures::encodeJpeg(thumbnail, kGalleryThumbnailQuality, nullptr, pictures::JpegEncoding::Fast);
     if (jpeg.isEmpty()) {
         return std::nullopt;
     }
@@ -15,7 +16,7 @@ std::optional<GalleryThumbnail> compactThumbnail(const QImage& thumbnail) {
 }
 
 QImage expandThumbnail(const GalleryThumbnail& thumbnail) {
-    std::optional<QImage> pixels = decodeJpeg(thumbnail.jpeg);
+    std::optional<QImage> pixels = pictures::decodeJpeg(thumbnail.jpeg);
     return pixels ? std::move(*pixels) : QImage();
 }
 

@@ -50,7 +50,8 @@ std::optional<GalleryEntry> entryOf(const NamedItem& item) {
         return std::nullopt;
     }
     try {
-        const std::optional<ScaledPicture> picture = LoadGalleryPicsThread::TryToOpenImageFile(item.file);
+        const std::optional<pictures::ScaledPicture> picture =
+            LoadGalleryPicsThread::TryToOpenImageFile(item.file);
         if (!picture) {
             return std::nullopt;
         }
@@ -113,11 +114,11 @@ void LoadGalleryPicsThread::stop() {
     }
 }
 
-std::optional<ScaledPicture> LoadGalleryPicsThread::TryToOpenImageFile(const QFileInfo& file) {
+std::optional<pictures::ScaledPicture> LoadGalleryPicsThread::TryToOpenImageFile(const QFileInfo& file) {
     return openImageFileForThumbnail(file);
 }
 
-std::optional<GalleryThumbnail> LoadGalleryPicsThread::CreateThumbnail(const ScaledPicture& picture,
+std::optional<GalleryThumbnail> LoadGalleryPicsThread::CreateThumbnail(const pictures::ScaledPicture& picture,
                                                                        const QString&) {
     const std::optional<QImage> pixels = thumbnailOf(picture.picture, picture.fullSize);
     if (!pixels) {

@@ -8,7 +8,7 @@
 // loadPicsThreadDone is true after every end: folder missing, stopped or gone through.
 #pragma once
 
-#include "images/ImageCodecs.h"
+#include "app/core/PictureCodecs.h"
 #include "images/gallery/GalleryEntry.h"
 
 #include <QFileInfo>
@@ -55,9 +55,10 @@ public:
     // The picture of an image file for its thumbnail (decoded at a reduced scale), or none
     // for a file that is no image, is damaged or is gone. Throws ImageReadError for a file that
     // cannot be read. Safe on any thread.
-    static std::optional<ScaledPicture> TryToOpenImageFile(const QFileInfo& file);
+    static std::optional<pictures::ScaledPicture> TryToOpenImageFile(const QFileInfo& file);
     // The thumbnail of such a picture as the list keeps it, or none. Safe on any thread.
-    static std::optional<GalleryThumbnail> CreateThumbnail(const ScaledPicture& picture, const QString& fileName);
+    static std::optional<GalleryThumbnail> CreateThumbnail(const pictures::ScaledPicture& picture,
+                                                           const QString& fileName);
 
 signals:
     // On this object's thread once the load has ended, whichever way.

@@ -63,7 +63,7 @@ bool ReceivedImageControl::SstvImageCanvas_MouseDown(int, int) {
     if (folder.isEmpty()) {
         return true;
     }
-    const WriteOutcome written = writeDragFile(*picture, QDir(folder));
+    const pictures::WriteOutcome written = writeDragFile(*picture, QDir(folder));
     if (!written.written) {
         WriteToSyslogWindow(QStringLiteral("Drag file not written: ") + written.failure);
         return true;

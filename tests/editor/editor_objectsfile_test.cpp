@@ -2,8 +2,8 @@
 // field, and a table of damaged files that must be refused whole (this table also runs under the
 // address and undefined-behaviour sanitizers).
 #include "EditorTestSupport.h"
+#include "app/core/PictureCodecs.h"
 #include "editor/ObjectsFile.h"
-#include "images/ImageCodecs.h"
 
 #include <QtEndian>
 #include <cmath>
@@ -253,7 +253,7 @@ TEST(ObjectsFile, DamagedFilesAreRefusedWhole) {
          }},
         {"a PNG cut short",
          [&] {
-             const QByteArray png = images::encodePng(pictureWithAlpha());
+             const QByteArray png = pictures::encodePng(pictureWithAlpha());
              const QByteArray cut = png.left(png.size() - 20);
              QByteArray bytes = good.bytes;
              bytes.replace(good.objectStart, 4, le32(quint32(cut.size())) + cut);

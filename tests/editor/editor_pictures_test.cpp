@@ -1,15 +1,12 @@
 // Pictures into and out of the canvas: the background's placement rule, picture objects with their
-// masks, the received picture's corner, picture file names, the composed picture, the font window's
+// masks, the received picture's corner, the composed picture, the font window's
 // allowed list and the header bar's gradient setting.
 #include "EditorTestSupport.h"
 #include "editor/BackgroundPlacement.h"
 #include "editor/FontLists.h"
-#include "editor/PictureFiles.h"
 #include "editor/PicturePreparation.h"
 
 #include <gtest/gtest.h>
-
-using editor::PictureFileKind;
 
 namespace {
 
@@ -145,36 +142,6 @@ TEST(EditorPictures, TheReceivedCornerIsStretchedTo320By256) {
     EXPECT_EQ(stretched->pixelColor(319, 255), QColor(10, 20, 30));
     EXPECT_EQ(stretched->pixelColor(0, 0), QColor(10, 20, 30));
     EXPECT_FALSE(editor::receivedObjectPicture(bitmap, QSize(0, 120)).has_value());
-}
-
-TEST(EditorPictures, NamesAreJudgedByTheirLastDotField) {
-    struct Case {
-        const char* name;
-        PictureFileKind kind;
-    };
-    for (const Case& c : {Case{"photo.JPG", PictureFileKind::Jpeg}, Case{"photo.Jpeg", PictureFileKind::Jpeg},
-                          Case{"scan.final.png", PictureFileKind::Png}, Case{"png", PictureFileKind::Png},
-                          Case{"picture.gif", PictureFileKind::None}, Case{"x.jpe", PictureFileKind::None},
-                          Case{"photo.", PictureFileKind::None}, Case{"photo.png.txt", PictureFileKind::None},
-                          Case{"xpng", PictureFileKind::None}}) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(editor::pictureFileKindOfName(QString::fromUtf8(c.name)), c.kind);
-    }
-    struct Named {
-        const char* typed;
-        PictureFileKind kind;
-        const char* saved;
-    };
-    for (const Named& n : {Named{"/t/a", PictureFileKind::Jpeg, "/t/a.jpg"},
-                           Named{"/t/a.JPEG", PictureFileKind::Jpeg, "/t/a.JPEG"},
-                           Named{"/t/a.jpg", PictureFileKind::Jpeg, "/t/a.jpg"},
-                           Named{"/t/a.png", PictureFileKind::Jpeg, "/t/a.png.jpg"},
-                           Named{"/t/apng", PictureFileKind::Png, "/t/apng.png"},
-                           Named{"/t/a.PNG", PictureFileKind::Png, "/t/a.PNG"}}) {
-        SCOPED_TRACE(n.typed);
-        EXPECT_EQ(editor::withPictureExtension(QString::fromUtf8(n.typed), n.kind),
-                  QString::fromUtf8(n.saved));
-    }
 }
 
 TEST(EditorPictures, TheComposedPictureIsMadeWhenNoneIsAndKeptFromLaterPaints) {

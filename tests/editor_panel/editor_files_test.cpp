@@ -3,8 +3,8 @@
 // the background from files, drops, the clipboard and the colour button, the transmit image and the
 // picture files, the header bar's row and the font window.
 #include "EditorPageSupport.h"
+#include "app/core/PictureCodecs.h"
 #include "editor/ObjectsFile.h"
-#include "images/ImageCodecs.h"
 #include "receive/panel/ReceivePanel.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "ui/windows/WindowFonts.h"
@@ -193,10 +193,10 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
 }
 
 TEST_F(EditorFilesTest, LoadImageAddsPngAndJpegFilesAtTheCentreAndReportsOthers) {
-    ASSERT_TRUE(writeAll(path(QStringLiteral("clear.PNG")), images::encodePng(pictureWithAlpha())));
-    ASSERT_TRUE(writeAll(path(QStringLiteral("photo.jpeg")), images::encodeJpeg(opaque(50, 20), 90)));
+    ASSERT_TRUE(writeAll(path(QStringLiteral("clear.PNG")), pictures::encodePng(pictureWithAlpha())));
+    ASSERT_TRUE(writeAll(path(QStringLiteral("photo.jpeg")), pictures::encodeJpeg(opaque(50, 20), 90)));
     ASSERT_TRUE(writeAll(path(QStringLiteral("fake.png")), QByteArray("not a picture")));
-    ASSERT_TRUE(writeAll(path(QStringLiteral("anim.gif")), images::encodePng(opaque(5, 5))));
+    ASSERT_TRUE(writeAll(path(QStringLiteral("anim.gif")), pictures::encodePng(opaque(5, 5))));
 
     script.openAnswer = path(QStringLiteral("clear.PNG"));
     click(window->LoadImageBevelButton);
@@ -273,7 +273,7 @@ TEST_F(EditorFilesTest, ClipboardAndReceivedPicturesBecomeObjects) {
 TEST_F(EditorFilesTest, BackgroundsFromFilesDropsTheClipboardAndTheColourButton) {
     QImage red(1024, 768, QImage::Format_RGB32);
     red.fill(Qt::red);
-    ASSERT_TRUE(writeAll(path(QStringLiteral("wide.jpg")), images::encodeJpeg(red, 100)));
+    ASSERT_TRUE(writeAll(path(QStringLiteral("wide.jpg")), pictures::encodeJpeg(red, 100)));
 
     // Shift counts at the click, before the dialog.
     ControlValue::setChecked(window->SendHeaderCheckBox, true);
@@ -352,14 +352,14 @@ TEST_F(EditorFilesTest, MakeTxImageAndThePictureFilesTakeTheCanvasAsDrawn) {
 
     script.saveAnswer = path(QStringLiteral("picture"));
     click(window->SaveEditImageAsJpegBevelButton);
-    const std::optional<QImage> jpeg = images::decodeJpeg(readAll(path(QStringLiteral("picture.jpg"))));
+    const std::optional<QImage> jpeg = pictures::decodeJpeg(readAll(path(QStringLiteral("picture.jpg"))));
     ASSERT_TRUE(jpeg.has_value()) << "a name typed without .jpg gets it";
     EXPECT_TRUE(closeTo(*jpeg, canvas().buffer, 8)) << "quality 100";
     EXPECT_TRUE(script.filters.last().contains(QStringLiteral("*.jpg")));
 
     script.saveAnswer = path(QStringLiteral("picture.PNG"));
     click(window->SaveEditImageAsPngBevelButton);
-    const std::optional<QImage> png = images::decodePng(readAll(path(QStringLiteral("picture.PNG"))));
+    const std::optional<QImage> png = pictures::decodePng(readAll(path(QStringLiteral("picture.PNG"))));
     ASSERT_TRUE(png.has_value());
     EXPECT_TRUE(closeTo(*png, canvas().buffer, 0)) << "lossless";
     EXPECT_EQ(script.proposedNames.last(), QStringLiteral("Untitled"));

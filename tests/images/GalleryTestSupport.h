@@ -3,11 +3,11 @@
 #pragma once
 
 #include "ImagesTestSupport.h"
-#include "receive/QtPrinters.h"
+#include "app/core/PictureFileWriter.h"
 #include "images/GalleryDialogs.h"
-#include "images/ImageFileWriter.h"
 #include "images/gallery/GalleryList.h"
 #include "images/panel/GalleryNeighbours.h"
+#include "receive/QtPrinters.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -38,8 +38,8 @@ public:
     // A picture file by the station's writer: PNG or JPEG by the name's ending.
     QFileInfo addPicture(const QString& name, QSize size = QSize(160, 128)) const {
         const QFileInfo file(filePath(name));
-        const images::WriteOutcome outcome = images::writeImageFile(
-            photoLikePicture(size.width(), size.height()), file, 85, images::ExistingFile::Replace);
+        const pictures::WriteOutcome outcome = pictures::writeImageFile(
+            photoLikePicture(size.width(), size.height()), file, 85, pictures::ExistingFile::Replace);
         EXPECT_TRUE(outcome.written) << name.toStdString() << ": " << outcome.failure.toStdString();
         return file;
     }

@@ -338,8 +338,8 @@ namespace {
 TEST(GalleryDeleteAll, AFileThatCannotBeDeletedKeepsItsEntryAndIsNamedInAMessage) {
     images_test::ReadOnlyFolder locked;
     const QString path = QDir(locked.path()).filePath(QStringLiteral("stays.png"));
-    ASSERT_TRUE(images::writeImageFile(images_test::photoLikePicture(64, 48), QFileInfo(path), 85,
-                                       images::ExistingFile::Replace)
+    ASSERT_TRUE(pictures::writeImageFile(images_test::photoLikePicture(64, 48), QFileInfo(path), 85,
+                                         pictures::ExistingFile::Replace)
                     .written);
     CommandsFixture f;
     f.settings.prefsSaveDirectory = locked.path();

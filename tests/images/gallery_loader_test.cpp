@@ -40,8 +40,8 @@ bool loadAndWait(LoadGalleryPicsThread& loader) {
 enum class Kind { SmallJpeg, LargePng };
 QStringList addNumberedPictures(const PictureFolder& folder, const QString& prefix, int count,
                                 Kind kind = Kind::SmallJpeg) {
-    const QByteArray bytes = kind == Kind::SmallJpeg ? images::encodeJpeg(photoLikePicture(96, 64), 80)
-                                                     : images::encodePng(photoLikePicture(640, 496));
+    const QByteArray bytes = kind == Kind::SmallJpeg ? pictures::encodeJpeg(photoLikePicture(96, 64), 80)
+                                                     : pictures::encodePng(photoLikePicture(640, 496));
     const QString ending = kind == Kind::SmallJpeg ? QStringLiteral(".jpg") : QStringLiteral(".png");
     QStringList names;
     for (int i = 0; i < count; ++i) {
@@ -59,9 +59,9 @@ TEST(GalleryLoad, TakesTheReadablePicturesOfTheFolderInNameOrder) {
     folder.addPicture(QStringLiteral("a.JPG"));
     folder.addPicture(QStringLiteral("c.jpeg"));
     folder.addBytes(QStringLiteral("notes.txt"), "not a picture");
-    folder.addBytes(QStringLiteral("d.gif"), images::encodePng(photoLikePicture(32, 32)));
+    folder.addBytes(QStringLiteral("d.gif"), pictures::encodePng(photoLikePicture(32, 32)));
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("e.png"))); // a subfolder named like a picture
-    QByteArray damaged = images::encodePng(photoLikePicture(160, 128));
+    QByteArray damaged = pictures::encodePng(photoLikePicture(160, 128));
     damaged.truncate(damaged.size() / 2);
     folder.addBytes(QStringLiteral("f.png"), damaged);
     const QFileInfo unreadable = folder.addPicture(QStringLiteral("g.jpg"));
@@ -146,7 +146,8 @@ TEST(GalleryLoad, JpegThumbnailsComeFromReducedDecodingWithTheFullSizesWidth) {
         const QString name = QStringLiteral("p%1x%2.jpg").arg(c.picture.width()).arg(c.picture.height());
         SCOPED_TRACE(name.toStdString());
         const QFileInfo file = folder.addPicture(name, c.picture);
-        const std::optional<images::ScaledPicture> decoded = LoadGalleryPicsThread::TryToOpenImageFile(file);
+        const std::optional<pictures::ScaledPicture> decoded =
+            LoadGalleryPicsThread::TryToOpenImageFile(file);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->picture.size(), c.decoded);
         EXPECT_EQ(decoded->fullSize, c.picture);

@@ -130,7 +130,7 @@ TEST(GalleryView, TheSweepRemovesOnlyVanishedFilesWithinThreeTicks) {
     RxGalleryContainerControl view;
     view.Timer3->stop();
     view.attach(gallery, settings, neighbours);
-    const QByteArray bytes = images::encodeJpeg(photoLikePicture(40, 32), 80);
+    const QByteArray bytes = pictures::encodeJpeg(photoLikePicture(40, 32), 80);
     QStringList names;
     for (int i = 0; i < 60; ++i) {
         const QString name = QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
@@ -178,7 +178,7 @@ TEST(GalleryView, ASavedPictureAddsOneEntryAndRowAndBecomesTheDisplayedFile) {
     EXPECT_EQ(view.imageFileToDisplay->filePath(), saved.filePath());
     EXPECT_EQ(*view.imageToDisplay, shown); // the preview stays
 
-    QByteArray damaged = images::encodeJpeg(photoLikePicture(320, 256), 80);
+    QByteArray damaged = pictures::encodeJpeg(photoLikePicture(320, 256), 80);
     damaged.truncate(200);
     const QFileInfo broken = folder.addBytes(QStringLiteral("broken.jpg"), damaged);
     view.AddNewFile(broken);
@@ -220,7 +220,7 @@ TEST(GalleryView, TheDragCarriesTheFileOrAFreshCopyAndNothingWithoutAPicture) {
 
 TEST(GalleryView, ASecondViewOfTheListShowsTheSameRowsAtItsSyncDuringALoad) {
     PictureFolder folder;
-    const QByteArray bytes = images::encodePng(photoLikePicture(320, 256));
+    const QByteArray bytes = pictures::encodePng(photoLikePicture(320, 256));
     for (int i = 0; i < 200; ++i) {
         folder.addBytes(QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0')), bytes);
     }

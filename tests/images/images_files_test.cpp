@@ -2,8 +2,8 @@
 // writer's refusal to overwrite, opening a file by its name's ending, damaged and unreadable files,
 // and thumbnails of every proportion.
 #include "ImagesTestSupport.h"
-#include "images/ImageCodecs.h"
-#include "images/ImageFileWriter.h"
+#include "app/core/PictureCodecs.h"
+#include "app/core/PictureFileWriter.h"
 #include "images/ImageFiles.h"
 #include "images/panel/RxGalleryContainerControl.h"
 
@@ -31,8 +31,8 @@ TEST(ImageFiles, JpegAtQuality20IsMuchSmallerThanAt95AndBothRead) {
     const QImage picture = photoLikePicture(320, 256);
     const QFileInfo low(dir.filePath("low.jpg"));
     const QFileInfo high(dir.filePath("high.jpg"));
-    ASSERT_TRUE(images::writeImageFile(picture, low, 20, images::ExistingFile::Keep).written);
-    ASSERT_TRUE(images::writeImageFile(picture, high, 95, images::ExistingFile::Keep).written);
+    ASSERT_TRUE(pictures::writeImageFile(picture, low, 20, pictures::ExistingFile::Keep).written);
+    ASSERT_TRUE(pictures::writeImageFile(picture, high, 95, pictures::ExistingFile::Keep).written);
     EXPECT_LT(low.size() * 2, high.size()) << low.size() << " vs " << high.size();
 
     const std::optional<QImage> lowRead = images::TryToOpenImageFile(low);
@@ -50,7 +50,7 @@ TEST(ImageFiles, PngRoundTripIsLossless) {
     QTemporaryDir dir;
     const QImage opaque = patternBitmap(333, 77).convertToFormat(QImage::Format_RGB32);
     const QFileInfo file(dir.filePath("round.png"));
-    ASSERT_TRUE(images::writeImageFile(opaque, file, 0, images::ExistingFile::Keep).written);
+    ASSERT_TRUE(pictures::writeImageFile(opaque, file, 0, pictures::ExistingFile::Keep).written);
     const std::optional<QImage> read = images::TryToOpenImageFile(file);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->convertToFormat(QImage::Format_RGB32), opaque);
@@ -59,7 +59,7 @@ TEST(ImageFiles, PngRoundTripIsLossless) {
     QImage translucent(5, 3, QImage::Format_ARGB32);
     translucent.fill(qRgba(10, 20, 30, 40));
     translucent.setPixel(4, 2, qRgba(250, 0, 5, 255));
-    const std::optional<QImage> back = images::decodePng(images::encodePng(translucent));
+    const std::optional<QImage> back = pictures::decodePng(pictures::encodePng(translucent));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->convertToFormat(QImage::Format_ARGB32), translucent);
 }
@@ -68,8 +68,8 @@ TEST(ImageFiles, TheWriterKeepsAnExistingFileOrReplacesItWhole) {
     QTemporaryDir dir;
     const QFileInfo file(dir.filePath("taken.png"));
     writeBytes(file.filePath(), "someone else's");
-    const images::WriteOutcome kept =
-        images::writeImageFile(patternBitmap(8, 8), file, 0, images::ExistingFile::Keep);
+    const pictures::WriteOutcome kept =
+        pictures::writeImageFile(patternBitmap(8, 8), file, 0, pictures::ExistingFile::Keep);
     EXPECT_FALSE(kept.written);
     EXPECT_FALSE(kept.failure.isEmpty());
     QFile check(file.filePath());
@@ -77,7 +77,8 @@ TEST(ImageFiles, TheWriterKeepsAnExistingFileOrReplacesItWhole) {
     EXPECT_EQ(check.readAll(), QByteArray("someone else's"));
     check.close();
 
-    EXPECT_TRUE(images::writeImageFile(patternBitmap(8, 8), file, 0, images::ExistingFile::Replace).written);
+    EXPECT_TRUE(
+        pictures::writeImageFile(patternBitmap(8, 8), file, 0, pictures::ExistingFile::Replace).written);
     EXPECT_TRUE(images::TryToOpenImageFile(file));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"taken.png"})
         << "no temporary file is left";
@@ -85,8 +86,8 @@ TEST(ImageFiles, TheWriterKeepsAnExistingFileOrReplacesItWhole) {
 
 TEST(ImageFiles, ANameThatIsNeitherPngNorJpegWritesNothing) {
     QTemporaryDir dir;
-    const images::WriteOutcome outcome = images::writeImageFile(
-        patternBitmap(8, 8), QFileInfo(dir.filePath("picture.gif")), 80, images::ExistingFile::Keep);
+    const pictures::WriteOutcome outcome = pictures::writeImageFile(
+        patternBitmap(8, 8), QFileInfo(dir.filePath("picture.gif")), 80, pictures::ExistingFile::Keep);
     EXPECT_FALSE(outcome.written);
     EXPECT_FALSE(outcome.failure.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
@@ -96,14 +97,14 @@ TEST(ImageFiles, TheQualityTextIsItsLeadingWholeNumberWithin0To100) {
     const std::pair<const char*, int> cases[] = {{"85", 85}, {"85.9", 85}, {"", 0},   {"abc", 0},
                                                  {"7x", 7},  {"150", 100}, {"-5", 0}, {" 42", 42}};
     for (const auto& [text, quality] : cases) {
-        EXPECT_EQ(images::jpegQualityOfText(QString::fromUtf8(text)), quality) << text;
+        EXPECT_EQ(pictures::jpegQualityOfText(QString::fromUtf8(text)), quality) << text;
     }
 }
 
 TEST(ImageFiles, TheNameAloneChoosesTheReader) {
     QTemporaryDir dir;
-    const QByteArray png = images::encodePng(patternBitmap(6, 4));
-    const QByteArray jpeg = images::encodeJpeg(patternBitmap(6, 4), 90);
+    const QByteArray png = pictures::encodePng(patternBitmap(6, 4));
+    const QByteArray jpeg = pictures::encodeJpeg(patternBitmap(6, 4), 90);
     struct Case {
         const char* name;
         const QByteArray* contents;
@@ -131,7 +132,7 @@ TEST(ImageFiles, NoFileAMissingFileAndDamagedDataGiveNoPicture) {
     EXPECT_FALSE(images::TryToOpenImageFile(std::nullopt));
     EXPECT_FALSE(images::TryToOpenImageFile(QFileInfo(dir.filePath("gone.png"))));
 
-    const QByteArray png = images::encodePng(patternBitmap(40, 30));
+    const QByteArray png = pictures::encodePng(patternBitmap(40, 30));
     QByteArray damaged = png;
     damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55); // a chunk's CRC no longer fits
     const std::pair<const char*, QByteArray> cases[] = {
@@ -149,11 +150,11 @@ TEST(ImageFiles, NoFileAMissingFileAndDamagedDataGiveNoPicture) {
 
 TEST(ImageFiles, AHugeDeclaredSizeIsRefusedBeforeAnythingIsAllocated) {
     // A valid PNG header that declares 60000 x 60000 pixels.
-    QByteArray png = images::encodePng(patternBitmap(4, 4));
+    QByteArray png = pictures::encodePng(patternBitmap(4, 4));
     const char side[4] = {0x00, 0x00, char(0xEA), 0x60};
     png.replace(16, 4, QByteArray(side, 4));
     png.replace(20, 4, QByteArray(side, 4));
-    EXPECT_FALSE(images::decodePng(png));
+    EXPECT_FALSE(pictures::decodePng(png));
 }
 
 long peakResidentKilobytes() {
@@ -166,7 +167,7 @@ long peakResidentKilobytes() {
 // allocating what the file declares (the process's peak memory barely moves).
 TEST(ImageFiles, TinyFilesDeclaringHugeContentsAreRefusedCheaply) {
     // 57 bytes: a 4 x 4 PNG whose text chunk declares 2^31 - 1 bytes and holds 16.
-    const QByteArray small = images::encodePng(patternBitmap(4, 4));
+    const QByteArray small = pictures::encodePng(patternBitmap(4, 4));
     QByteArray hugeText = small.left(33);
     hugeText += QByteArray("\x7f\xff\xff\xff"
                            "tEXt"
@@ -184,7 +185,7 @@ TEST(ImageFiles, TinyFilesDeclaringHugeContentsAreRefusedCheaply) {
 
     // A 16 x 16 JPEG re-labelled 8000 x 8000 and cut after its first scan's header: its data ends
     // long before the picture does.
-    QByteArray jpeg = images::encodeJpeg(patternBitmap(16, 16), 90);
+    QByteArray jpeg = pictures::encodeJpeg(patternBitmap(16, 16), 90);
     const qsizetype sof = jpeg.indexOf(QByteArray("\xff\xc0", 2));
     const qsizetype sos = jpeg.indexOf(QByteArray("\xff\xda", 2));
     ASSERT_GT(sof, 0);
@@ -195,13 +196,13 @@ TEST(ImageFiles, TinyFilesDeclaringHugeContentsAreRefusedCheaply) {
     const QByteArray cutJpeg = jpeg.left(sos + 40);
 
     const long before = peakResidentKilobytes();
-    EXPECT_FALSE(images::decodePng(hugeText)) << "text chunk of 2^31 - 1 bytes";
-    EXPECT_FALSE(images::decodeJpeg(cutJpeg)) << "8000 x 8000 JPEG of " << cutJpeg.size() << " bytes";
+    EXPECT_FALSE(pictures::decodePng(hugeText)) << "text chunk of 2^31 - 1 bytes";
+    EXPECT_FALSE(pictures::decodeJpeg(cutJpeg)) << "8000 x 8000 JPEG of " << cutJpeg.size() << " bytes";
     const long growth = peakResidentKilobytes() - before;
     EXPECT_LT(growth, 10 * 1024) << "peak memory grew by " << growth << " kB";
 
     // A picture with a large ancillary chunk still reads: the chunk is skipped, not held.
-    const std::optional<QImage> withChunk = images::decodePng(bigZtxt);
+    const std::optional<QImage> withChunk = pictures::decodePng(bigZtxt);
     ASSERT_TRUE(withChunk);
     EXPECT_EQ(withChunk->size(), QSize(4, 4));
 }
@@ -216,7 +217,7 @@ TEST(ImageFiles, AFileThatExistsButCannotBeReadIsAReadError) {
     // The received gallery's opener swallows it and keeps its displayed file.
     RxGalleryContainerControl gallery;
     const QString good = dir.filePath("good.png");
-    writeBytes(good, images::encodePng(patternBitmap(4, 4)));
+    writeBytes(good, pictures::encodePng(patternBitmap(4, 4)));
     ASSERT_TRUE(gallery.TryToOpenImageFile(QFileInfo(good)));
     ASSERT_TRUE(gallery.imageFileToDisplay);
     EXPECT_EQ(gallery.imageFileToDisplay->filePath(), good);

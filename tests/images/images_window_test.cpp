@@ -5,10 +5,10 @@
 #include "ImagesTestSupport.h"
 #include "app/App.h"
 #include "app/Station.h"
+#include "app/core/PictureCodecs.h"
 #include "images/ImageFiles.h"
-#include "images/ImageCodecs.h"
-#include "images/gallery/GalleryList.h"
 #include "images/ReceivedImageView.h"
+#include "images/gallery/GalleryList.h"
 #include "images/panel/ImagesPanel.h"
 #include "images/panel/TXGalleryContainerControl.h"
 #include "receive/panel/ReceivePanel.h"
@@ -308,7 +308,7 @@ TEST_F(ReceivedImageWindowTest, ClosingAndReopeningTheWindowDuringAGalleryLoadSt
     // 2,000 pictures: a load that is still going when the window closes. The sanitized run of this
     // test catches a worker or a queued delivery that outlives the view it fed.
     QTemporaryDir folder;
-    const QByteArray bytes = images::encodePng(images_test::photoLikePicture(100, 80));
+    const QByteArray bytes = pictures::encodePng(images_test::photoLikePicture(100, 80));
     for (int i = 0; i < 2000; ++i) {
         QFile file(QDir(folder.path()).filePath(QStringLiteral("p%1.png").arg(i, 4, 10, QLatin1Char('0'))));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

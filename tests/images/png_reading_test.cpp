@@ -3,8 +3,8 @@
 // odd sizes read exactly as an independent reader reads them; other kinds still read; damaged files
 // are refused; and the reduced reading for thumbnails averages blocks, the last ones partial.
 #include "ImagesTestSupport.h"
-#include "images/ImageCodecs.h"
-#include "images/PlainPngReader.h"
+#include "app/core/PictureCodecs.h"
+#include "app/core/PlainPngReader.h"
 
 #include <QImage>
 #include <csetjmp>
@@ -159,8 +159,8 @@ TEST(PngReading, PlainFilesOfEveryFilterReadExactly) {
                                       photoLikePicture(c.size.width(), c.size.height())}) {
             const QByteArray png = writePng(picture, {PNG_COLOR_TYPE_RGB, 8, c.filters, false, c.chunkBytes});
             ASSERT_FALSE(png.isEmpty());
-            ASSERT_TRUE(images::readPlainPng(png, images::kMaxImageSide, images::kMaxImagePixels));
-            const std::optional<QImage> read = images::decodePng(png);
+            ASSERT_TRUE(pictures::readPlainPng(png, pictures::kMaxImageSide, pictures::kMaxImagePixels));
+            const std::optional<QImage> read = pictures::decodePng(png);
             ASSERT_TRUE(read);
             EXPECT_EQ(read->format(), QImage::Format_RGB32);
             EXPECT_EQ(*read, picture);
@@ -185,8 +185,8 @@ TEST(PngReading, OtherKindsOfFileReadThroughLibpng) {
         SCOPED_TRACE(c.name);
         const QByteArray png = writePng(picture, c.layout);
         ASSERT_FALSE(png.isEmpty());
-        EXPECT_FALSE(images::readPlainPng(png, images::kMaxImageSide, images::kMaxImagePixels));
-        const std::optional<QImage> read = images::decodePng(png);
+        EXPECT_FALSE(pictures::readPlainPng(png, pictures::kMaxImageSide, pictures::kMaxImagePixels));
+        const std::optional<QImage> read = pictures::decodePng(png);
         ASSERT_TRUE(read);
         EXPECT_EQ(read->size(), picture.size());
         if (c.layout.colourType == PNG_COLOR_TYPE_RGB_ALPHA) {
@@ -222,7 +222,7 @@ TEST(PngReading, DamagedPlainFilesAreRefused) {
     const QByteArray badFilter = assemblePng(8, 8, stored);
     // The same rows with filters that exist read, which shows the file itself is sound.
     stored[5 * 25] = char(0);
-    ASSERT_TRUE(images::decodePng(assemblePng(8, 8, stored)));
+    ASSERT_TRUE(pictures::decodePng(assemblePng(8, 8, stored)));
 
     // Fewer rows than the header declares.
     const QByteArray shortRows = assemblePng(8, 9, stored);
@@ -236,8 +236,9 @@ TEST(PngReading, DamagedPlainFilesAreRefused) {
         {"no end chunk", png.left(png.size() - 12)},
     };
     for (const auto& [name, bytes] : cases) {
-        EXPECT_FALSE(images::readPlainPng(bytes, images::kMaxImageSide, images::kMaxImagePixels)) << name;
-        EXPECT_FALSE(images::decodePng(bytes)) << name;
+        EXPECT_FALSE(pictures::readPlainPng(bytes, pictures::kMaxImageSide, pictures::kMaxImagePixels))
+            << name;
+        EXPECT_FALSE(pictures::decodePng(bytes)) << name;
     }
 }
 
@@ -286,19 +287,19 @@ TEST(PngReading, ThumbnailReadingAveragesBlocksOfTheSmallestScaleWithEnoughLines
         SCOPED_TRACE(c.name);
         const QImage picture = photoLikePicture(c.size.width(), c.size.height());
         const QByteArray png = writePng(picture, c.layout);
-        const std::optional<images::ScaledPicture> reduced = images::decodePngForHeight(png, 128);
+        const std::optional<pictures::ScaledPicture> reduced = pictures::decodePngForHeight(png, 128);
         ASSERT_TRUE(reduced);
         EXPECT_EQ(reduced->fullSize, c.size);
         EXPECT_EQ(reduced->picture.format(), QImage::Format_RGB32);
-        EXPECT_EQ(reduced->picture, blockMeans(*images::decodePng(png), c.denominator));
+        EXPECT_EQ(reduced->picture, blockMeans(*pictures::decodePng(png), c.denominator));
     }
     // A picture with alpha comes whole, for the thumbnail to lay it on white.
     const QByteArray translucent = writePng(patternBitmap(320, 256), {PNG_COLOR_TYPE_RGB_ALPHA});
-    const std::optional<images::ScaledPicture> whole = images::decodePngForHeight(translucent, 128);
+    const std::optional<pictures::ScaledPicture> whole = pictures::decodePngForHeight(translucent, 128);
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->picture.size(), QSize(320, 256));
     // A damaged file is refused here too.
-    EXPECT_FALSE(images::decodePngForHeight(writePng(photoLikePicture(320, 256), {}).left(3000), 128));
+    EXPECT_FALSE(pictures::decodePngForHeight(writePng(photoLikePicture(320, 256), {}).left(3000), 128));
 }
 
 } // namespace

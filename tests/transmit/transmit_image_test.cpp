@@ -1,7 +1,7 @@
 // The transmit image and its view: the size it is shown at, the drags the view takes, and the
 // pictures dropping, pasting and loading make of a file or the clipboard.
 #include "TransmitTestSupport.h"
-#include "images/ImageCodecs.h"
+#include "app/core/PictureCodecs.h"
 #include "transmit/TransmitPicture.h"
 
 #include <QClipboard>
@@ -87,8 +87,8 @@ TEST_F(TransmitImageTest, TheViewShowsTheImageByTheSmallerRatioFromTheTopLeftCor
 }
 
 TEST_F(TransmitImageTest, TheViewTakesDragsOfAPictureOrAJpegOrPngFileOnly) {
-    const QString png = writeFile(QStringLiteral("a.png"), images::encodePng(holedPicture()));
-    const QString jpeg = writeFile(QStringLiteral("b.jpg"), images::encodeJpeg(holedPicture(), 90));
+    const QString png = writeFile(QStringLiteral("a.png"), pictures::encodePng(holedPicture()));
+    const QString jpeg = writeFile(QStringLiteral("b.jpg"), pictures::encodeJpeg(holedPicture(), 90));
     const QString gif = writeFile(QStringLiteral("c.gif"), QByteArray("GIF89a"));
     const QString text = writeFile(QStringLiteral("d.txt"), QByteArray("hello"));
     struct Case {
@@ -126,7 +126,7 @@ TEST_F(TransmitImageTest, TheViewTakesDragsOfAPictureOrAJpegOrPngFileOnly) {
 }
 
 TEST_F(TransmitImageTest, DropAndPasteKeepTransparencyAndLoadingMakesThePictureOpaque) {
-    const QString png = writeFile(QStringLiteral("holed.png"), images::encodePng(holedPicture()));
+    const QString png = writeFile(QStringLiteral("holed.png"), pictures::encodePng(holedPicture()));
 
     QMimeData file;
     file.setUrls({QUrl::fromLocalFile(png)});
@@ -173,8 +173,8 @@ TEST_F(TransmitImageTest, DropAndPasteKeepTransparencyAndLoadingMakesThePictureO
 TEST_F(TransmitImageTest, ALoadedFileIsJudgedByTheLastPartOfItsName) {
     QImage green(16, 8, QImage::Format_RGB32);
     green.fill(Qt::green);
-    const QByteArray png = images::encodePng(green);
-    const QByteArray jpeg = images::encodeJpeg(green, 95);
+    const QByteArray png = pictures::encodePng(green);
+    const QByteArray jpeg = pictures::encodeJpeg(green, 95);
     struct Case {
         QString name;
         QByteArray bytes;

@@ -1,6 +1,7 @@
 #include "transmit/panel/TransmitImageControl.h"
 
 #include "app/core/DiagnosticLog.h"
+#include "app/core/PictureFiles.h"
 #include "transmit/TransmitPicture.h"
 #include "transmit/panel/ProblemBox.h"
 #include "widgets/ControlEvents.h"
@@ -98,8 +99,9 @@ bool TransmitImageControl::_FileLoadTransmitImage_Action() {
     if (file.isEmpty()) {
         return true;
     }
-    QString problem;
-    std::optional<QImage> picture = readPictureFile(file, &problem);
+    pictures::PictureReading reading = pictures::readPictureFile(file);
+    QString problem = reading.failure;
+    std::optional<QImage> picture = std::move(reading.picture);
     if (picture) {
         picture = opaqueOnWhite(*picture);
         if (!picture) {

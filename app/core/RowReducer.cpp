@@ -1,10 +1,10 @@
-#include "images/RowReducer.h"
+#include "app/core/RowReducer.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-namespace images {
+namespace pictures {
 
 RowReducer::RowReducer(QSize size, int denominator)
     : width_(size.width()), height_(size.height()), denominator_(std::max(1, denominator)),
@@ -76,4 +76,4 @@ void RowReducer::emitBlockRow() {
     ++outputRow_;
 }
 
-} // namespace images
+} // namespace pictures

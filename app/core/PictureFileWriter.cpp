@@ -1,13 +1,13 @@
-#include "images/ImageFileWriter.h"
+#include "app/core/PictureFileWriter.h"
 
 #include "app/core/NumberFormat.h"
-#include "images/ImageCodecs.h"
+#include "app/core/PictureCodecs.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 
-namespace images {
+namespace pictures {
 
 namespace {
 
@@ -58,14 +58,14 @@ WriteOutcome writeImageFile(const QImage& picture, const QFileInfo& file, int jp
                             ExistingFile existing) {
     QString why;
     QByteArray bytes;
-    switch (imageFileFormatOfName(file.fileName())) {
-    case ImageFileFormat::Png:
+    switch (pictureFormatOfNameEnding(file.fileName())) {
+    case PictureFormat::Png:
         bytes = encodePng(picture, &why);
         break;
-    case ImageFileFormat::Jpeg:
+    case PictureFormat::Jpeg:
         bytes = encodeJpeg(picture, jpegQuality, &why);
         break;
-    case ImageFileFormat::None:
+    case PictureFormat::None:
         return failed(QStringLiteral("the name ends neither in png nor in jpg or jpeg"));
     }
     if (bytes.isEmpty()) {
@@ -75,4 +75,4 @@ WriteOutcome writeImageFile(const QImage& picture, const QFileInfo& file, int jp
                                           : replace(bytes, file.filePath());
 }
 
-} // namespace images
+} // namespace pictures

@@ -2,13 +2,13 @@
 // that did not happen is never taken for one that did.
 #pragma once
 
-#include "images/ImageFiles.h"
+#include "app/core/PictureFiles.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QString>
 
-namespace images {
+namespace pictures {
 
 // What happens when the file exists already.
 enum class ExistingFile {
@@ -31,4 +31,4 @@ int jpegQualityOfText(const QString& text);
 WriteOutcome writeImageFile(const QImage& picture, const QFileInfo& file, int jpegQuality,
                             ExistingFile existing);
 
-} // namespace images
+} // namespace pictures

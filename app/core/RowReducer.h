@@ -8,7 +8,7 @@
 #include <QSize>
 #include <vector>
 
-namespace images {
+namespace pictures {
 
 class RowReducer {
 public:
@@ -38,4 +38,4 @@ private:
     QImage reduced_;
 };
 
-} // namespace images
+} // namespace pictures

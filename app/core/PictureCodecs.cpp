@@ -1,7 +1,7 @@
-#include "images/ImageCodecs.h"
+#include "app/core/PictureCodecs.h"
 
-#include "images/PlainPngReader.h"
-#include "images/RowReducer.h"
+#include "app/core/PlainPngReader.h"
+#include "app/core/RowReducer.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -18,7 +18,7 @@
 #include <jerror.h>
 #include <png.h>
 
-namespace images {
+namespace pictures {
 
 namespace {
 
@@ -97,11 +97,32 @@ void jpegScanLimit(j_common_ptr info) {
     }
 }
 
-// What every decompression sets up after jpeg_create_decompress.
-void limitJpegReading(jpeg_decompress_struct& info, jpeg_progress_mgr& progress) {
+// The one error set-up of every libjpeg compression and decompression: a fatal error jumps back to
+// the caller's setjmp with its message kept, warnings stay off the console, and a reader also
+// treats data that ends before the picture does as fatal.
+enum class JpegWork { Writing, Reading };
+
+jpeg_error_mgr* jpegErrors(JpegErrorManager& manager, JpegWork work) {
+    jpeg_std_error(&manager.base);
+    manager.base.error_exit = jpegErrorExit;
+    manager.base.output_message = jpegOutputMessage;
+    if (work == JpegWork::Reading) {
+        manager.base.emit_message = jpegEmitMessage;
+    }
+    manager.message[0] = '\0';
+    return &manager.base;
+}
+
+// What every decompression does after its setjmp: the bounded reader over the bytes, up to the
+// header. A fatal error on the way jumps back to that setjmp.
+void startJpegReading(jpeg_decompress_struct& info, jpeg_progress_mgr& progress, const unsigned char* data,
+                      unsigned long size) {
+    jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = kMaxJpegWorkingBytes;
     progress.progress_monitor = jpegScanLimit;
     info.progress = &progress;
+    jpeg_mem_src(&info, data, size);
+    jpeg_read_header(&info, TRUE);
 }
 
 // The encoding itself. Only plain data lives in this frame, so the jump back from an error skips
@@ -110,10 +131,7 @@ bool compressJpeg(const unsigned char* rgb32, int width, int height, int bytesPe
                   JpegEncoding encoding, unsigned char** out, unsigned long* outSize, char* message) {
     jpeg_compress_struct info;
     JpegErrorManager manager;
-    info.err = jpeg_std_error(&manager.base);
-    manager.base.error_exit = jpegErrorExit;
-    manager.base.output_message = jpegOutputMessage;
-    manager.message[0] = '\0';
+    info.err = jpegErrors(manager, JpegWork::Writing);
     if (setjmp(manager.jump) != 0) {
         std::strncpy(message, manager.message, JMSG_LENGTH_MAX);
         jpeg_destroy_compress(&info);
@@ -147,18 +165,12 @@ bool readJpegHeader(const unsigned char* data, unsigned long size, int* width, i
     jpeg_decompress_struct info;
     JpegErrorManager manager;
     jpeg_progress_mgr progress{};
-    info.err = jpeg_std_error(&manager.base);
-    manager.base.error_exit = jpegErrorExit;
-    manager.base.output_message = jpegOutputMessage;
-    manager.base.emit_message = jpegEmitMessage;
+    info.err = jpegErrors(manager, JpegWork::Reading);
     if (setjmp(manager.jump) != 0) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    jpeg_create_decompress(&info);
-    limitJpegReading(info, progress);
-    jpeg_mem_src(&info, data, size);
-    jpeg_read_header(&info, TRUE);
+    startJpegReading(info, progress, data, size);
     *width = int(info.image_width);
     *height = int(info.image_height);
     jpeg_destroy_decompress(&info);
@@ -172,18 +184,12 @@ bool decompressJpeg(const unsigned char* data, unsigned long size, unsigned char
     jpeg_decompress_struct info;
     JpegErrorManager manager;
     jpeg_progress_mgr progress{};
-    info.err = jpeg_std_error(&manager.base);
-    manager.base.error_exit = jpegErrorExit;
-    manager.base.output_message = jpegOutputMessage;
-    manager.base.emit_message = jpegEmitMessage;
+    info.err = jpegErrors(manager, JpegWork::Reading);
     if (setjmp(manager.jump) != 0) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    jpeg_create_decompress(&info);
-    limitJpegReading(info, progress);
-    jpeg_mem_src(&info, data, size);
-    jpeg_read_header(&info, TRUE);
+    startJpegReading(info, progress, data, size);
     info.out_color_space = kJpegRgb32Out;
     info.scale_num = 1;
     info.scale_denom = static_cast<unsigned int>(scaleDenominator);
@@ -463,4 +469,4 @@ std::optional<ScaledPicture> decodeJpegForHeight(const QByteArray& bytes, int mi
     return ScaledPicture{std::move(picture), QSize(width, height)};
 }
 
-} // namespace images
+} // namespace pictures

@@ -1,4 +1,4 @@
-#include "images/PlainPngReader.h"
+#include "app/core/PlainPngReader.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace images {
+namespace pictures {
 
 namespace {
 
@@ -223,4 +223,4 @@ std::optional<PlainPngPixels> readPlainPng(const QByteArray& bytes, int maxSide,
     return pixels;
 }
 
-} // namespace images
+} // namespace pictures

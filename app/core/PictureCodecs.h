@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-namespace images {
+namespace pictures {
 
 // Pictures larger than this, on either side or in all, are refused by the decoders, so that a
 // damaged or hostile file cannot make the program allocate gigabytes.
@@ -52,4 +52,4 @@ std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int min
 // cheap: 320 x 256 decodes straight to 160 x 128.
 std::optional<ScaledPicture> decodeJpegForHeight(const QByteArray& bytes, int minLines);
 
-} // namespace images
+} // namespace pictures

@@ -1,0 +1,111 @@
+#include "app/core/PictureFiles.h"
+
+#include "app/core/PictureCodecs.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace pictures {
+
+PictureFormat pictureFormatOfExtension(const QString& fileName) {
+    const QString last = fileName.section(QLatin1Char('.'), -1).toLower();
+    if (last == QLatin1String("jpg") || last == QLatin1String("jpeg")) {
+        return PictureFormat::Jpeg;
+    }
+    if (last == QLatin1String("png")) {
+        return PictureFormat::Png;
+    }
+    return PictureFormat::None;
+}
+
+PictureFormat pictureFormatOfNameEnding(const QString& name) {
+    const QString lower = name.toLower();
+    if (lower.endsWith(QLatin1String("png"))) {
+        return PictureFormat::Png;
+    }
+    if (lower.endsWith(QLatin1String("jpg")) || lower.endsWith(QLatin1String("jpeg"))) {
+        return PictureFormat::Jpeg;
+    }
+    return PictureFormat::None;
+}
+
+std::optional<QByteArray> readBounded(QFile& file, qint64 listedSize) {
+    constexpr qint64 limit = kMaxPictureFileBytes;
+    // Asking the device for the limit at once would set aside a quarter of a gigabyte for every
+    // thumbnail.
+    QByteArray bytes(std::clamp<qint64>(listedSize, 0, limit) + 1, Qt::Uninitialized);
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > limit) {
+                break;
+            }
+            bytes.resize(std::min(2 * filled, limit + 1));
+        }
+        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += got;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+std::optional<QImage> decodePicture(PictureFormat format, const QByteArray& bytes) {
+    switch (format) {
+    case PictureFormat::Jpeg:
+        return decodeJpeg(bytes);
+    case PictureFormat::Png:
+        return decodePng(bytes);
+    case PictureFormat::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+PictureReading readPictureFile(const QString& path) {
+    const PictureFormat format = pictureFormatOfExtension(QFileInfo(path).fileName());
+    if (format == PictureFormat::None) {
+        return {std::nullopt,
+                QStringLiteral("Only JPEG files (.jpg, .jpeg) and PNG files (.png) can be read.")};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {std::nullopt, file.errorString()};
+    }
+    const std::optional<QByteArray> bytes = readBounded(file, file.size());
+    if (!bytes) {
+        return {std::nullopt, file.errorString()};
+    }
+    if (bytes->size() > kMaxPictureFileBytes) {
+        return {std::nullopt, QStringLiteral("The file is too large for a picture.")};
+    }
+    std::optional<QImage> picture = decodePicture(format, *bytes);
+    if (!picture || picture->isNull()) {
+        return {std::nullopt, format == PictureFormat::Jpeg
+                                  ? QStringLiteral("It is not a readable JPEG picture.")
+                                  : QStringLiteral("It is not a readable PNG picture.")};
+    }
+    return {std::move(picture), {}};
+}
+
+QString withPictureExtension(const QString& path, PictureFormat format) {
+    const QString lower = path.toLower();
+    switch (format) {
+    case PictureFormat::Jpeg:
+        return lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg"))
+                   ? path
+                   : path + QStringLiteral(".jpg");
+    case PictureFormat::Png:
+        return lower.endsWith(QLatin1String(".png")) ? path : path + QStringLiteral(".png");
+    case PictureFormat::None:
+        break;
+    }
+    return path;
+}
+
+} // namespace pictures

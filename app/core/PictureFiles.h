@@ -1,0 +1,52 @@
+// Picture files as every part of the station reads them: which names are JPEG or PNG, the bytes of a
+// file read within a bound, and the picture in a file the user chose. The codecs themselves are in
+// PictureCodecs; the galleries' own rules for the files they list are in images/ImageFiles.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QString>
+#include <optional>
+
+namespace pictures {
+
+enum class PictureFormat { None, Jpeg, Png };
+
+// A chosen file's format by the lower-cased last "."-separated field of its name (the whole name
+// when it has no "."): "jpg" or "jpeg" JPEG, "png" PNG, anything else none.
+PictureFormat pictureFormatOfExtension(const QString& fileName);
+
+// A listed file's format by how its lower-cased name ends, no dot needed: "png" PNG, "jpg" or "jpeg"
+// JPEG, anything else none. The galleries list and save by this rule.
+PictureFormat pictureFormatOfNameEnding(const QString& name);
+
+// Files larger than this are not read: no picture the station handles needs so many bytes.
+inline constexpr qint64 kMaxPictureFileBytes = qint64(256) * 1024 * 1024;
+
+// What an open file holds, but never more than kMaxPictureFileBytes + 1 bytes, so that a caller can
+// tell a file too large (or one that grew past the bound since it was listed). listedSize is the
+// size the caller expects; the buffer starts there and grows only if the file did. None when the
+// read fails (the reason is in file.errorString()).
+std::optional<QByteArray> readBounded(QFile& file, qint64 listedSize);
+
+// The picture in bytes of the given format (a PNG's alpha channel kept), or none when they are not
+// a whole picture of that format or the format is none.
+std::optional<QImage> decodePicture(PictureFormat format, const QByteArray& bytes);
+
+struct PictureReading {
+    std::optional<QImage> picture; // a PNG's alpha channel kept
+    QString failure;               // why there is none, in plain words
+};
+
+// The picture in the file at path, read by the format its extension gives. None, with the reason,
+// when the name is of neither format, the file cannot be read or is too large, or its bytes are not
+// a whole picture of that format.
+PictureReading readPictureFile(const QString& path);
+
+// The name for a picture saved in the given format: as typed when it already ends in that format's
+// extension (".jpg" or ".jpeg", ".png", in any case), else with ".jpg" or ".png" added, since the
+// writer chooses the format by the name.
+QString withPictureExtension(const QString& path, PictureFormat format);
+
+} // namespace pictures

@@ -155,10 +155,15 @@ double TextToNumber(QStringView text) {
     };
 
     std::string number;
-    int integerDigits = 0; // significant digits before the point
+    // The power of ten just above the leading significant digit, before the
+    // exponent: 2 for "12.5", 0 for "0.5", -3 for "0.0005". It tells a number
+    // too large for a double from one too small when the reading overflows.
+    long long magnitude = 0;
+    bool significant = false;
     for (; isDigit(i); ++i) {
         number += char(text[i].unicode());
-        integerDigits += integerDigits > 0 || text[i] != u'0';
+        significant = significant || text[i] != u'0';
+        magnitude += significant;
     }
     bool anyDigit = !number.empty();
     if (i < text.size() && text[i] == u'.') {
@@ -166,12 +171,16 @@ double TextToNumber(QStringView text) {
         for (++i; isDigit(i); ++i) {
             number += char(text[i].unicode());
             anyDigit = true;
+            if (!significant && text[i] == u'0') {
+                --magnitude;
+            }
+            significant = significant || text[i] != u'0';
         }
     }
     if (!anyDigit) {
         return 0.0;
     }
-    long exponent = 0;
+    long long exponent = 0;
     if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
         qsizetype j = i + 1;
         if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) {
@@ -184,8 +193,10 @@ double TextToNumber(QStringView text) {
             }
             number += 'e';
             number += exponentText;
-            // Any exponent beyond a double's range acts like this one.
-            exponent = std::clamp(std::strtol(exponentText.c_str(), nullptr, 10), -100000L, 100000L);
+            // Any exponent beyond this bound outweighs every run of zeros a
+            // text can hold, and the sum with the magnitude cannot overflow.
+            constexpr long long bound = 1LL << 48;
+            exponent = std::clamp(std::strtoll(exponentText.c_str(), nullptr, 10), -bound, bound);
         }
     }
 
@@ -193,7 +204,7 @@ double TextToNumber(QStringView text) {
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         // Beyond a double: infinity when the number is large, 0 when tiny.
-        value = integerDigits + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        value = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return negative ? -value : value;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST(NumberFormat, NonFiniteValuesAndBadPatterns) {
 }
 
 struct ReadCase {
-    const char* text;
+    std::string text;
     double expected;
 };
 
@@ -121,10 +122,16 @@ TEST(NumberFormat, TextToNumberReadsTheLeadingNumber) {
         {"-1e400", -std::numeric_limits<double>::infinity()},
         {"1e-400", 0.0},
         {"1e999999999999999999999", std::numeric_limits<double>::infinity()},
+        // Zeros after the point count toward the size when a number overflows:
+        // about 1e-326 is too small for a double, about 1e396 too large.
+        {"0." + std::string(330, '0') + "1e5", 0.0},
+        {"-0." + std::string(330, '0') + "1e5", 0.0},
+        {"0.0001e400", std::numeric_limits<double>::infinity()},
+        {"000.0001e-400", 0.0},
         {"\xd9\xa3", 0.0}, // digits of other scripts are not read
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TextToNumber(QString::fromUtf8(c.text)), c.expected) << '"' << c.text << '"';
+        EXPECT_EQ(TextToNumber(QString::fromStdString(c.text)), c.expected) << '"' << c.text << '"';
     }
 }
 

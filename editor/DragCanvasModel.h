@@ -117,7 +117,9 @@ public:
     bool MouseDown(qint64 x, qint64 y);
     // A drag step moves the dragged object by the pointer's movement.
     void MouseDrag(qint64 x, qint64 y);
-    // The wheel's vertical step scales the selected object (reversed when the settings say so).
+    // The wheel's vertical angle delta as Qt reports it (120 for a notch of a common wheel, positive
+    // turned away from the user) scales the selected object by a thousandth per unit: 12 % a notch,
+    // larger away from the user unless the settings reverse the wheel.
     void MouseWheel(int deltaY);
 
 private:

@@ -204,10 +204,11 @@ void ControlEvents::setMouseDown(MouseDownHandler handler) {
     mouseDown_ = std::move(handler);
 }
 
-void ControlEvents::setMouseWheel(MouseWheelHandler handler) {
+void ControlEvents::setMouseWheel(MouseWheelHandler handler, WheelDelta units) {
     requireWidget(ControlEvent::MouseWheel)->installEventFilter(this);
     markWired(ControlEvent::MouseWheel);
     mouseWheel_ = std::move(handler);
+    wheelUnits_ = units;
 }
 
 void ControlEvents::setKeyDown(KeyDownHandler handler) {
@@ -359,10 +360,18 @@ bool ControlEvents::handleWheel(QEvent* event) {
     if (!mouseWheel_) {
         return false;
     }
-    // Whole notches only: fine-grained wheels add up until they make a step. The handler is the
-    // control's whole wheel behaviour, so the event goes no further (a slider would otherwise step
-    // a second time by itself).
+    // The handler is the control's whole wheel behaviour, so the event goes no further (a slider
+    // would otherwise step a second time by itself).
     auto* wheel = static_cast<QWheelEvent*>(event);
+    if (wheelUnits_ == WheelDelta::AsReported) {
+        const QPoint at = wheel->position().toPoint();
+        const QPoint angle = wheel->angleDelta();
+        if (!angle.isNull()) {
+            mouseWheel_(at.x(), at.y(), angle.x(), angle.y());
+        }
+        return true;
+    }
+    // Whole notches only: fine-grained wheels add up until they make a step.
     wheelRemainder_ += wheel->angleDelta();
     const int stepsX = wheelRemainder_.x() / kWheelNotch;
     const int stepsY = wheelRemainder_.y() / kWheelNotch;

@@ -48,8 +48,18 @@ class ControlEvents : public QObject {
 public:
     using Plain = std::function<void()>;
     using MouseDownHandler = std::function<bool(int x, int y)>;
-    // Wheel steps: one per notch; deltaY is positive when the wheel turns towards the user.
+    // The wheel's deltas, in the units the wiring chose (WheelDelta).
     using MouseWheelHandler = std::function<bool(int x, int y, int deltaX, int deltaY)>;
+    // How a wheel handler is told the wheel's turn.
+    enum class WheelDelta {
+        // Whole notches, positive when the wheel turns towards the user; the finer steps of
+        // high-resolution wheels add up until they make a notch.
+        Notches,
+        // Qt's angle delta of each event as it comes: eighths of a degree, 120 for a notch of a
+        // common wheel, smaller for high-resolution wheels and trackpads, positive when the wheel
+        // turns away from the user.
+        AsReported,
+    };
     using KeyDownHandler = std::function<bool(const QString& key)>;
     using PaintHandler = std::function<void(QPainter& g, const QRegion& areas)>;
     using DropObjectHandler = std::function<void(const QMimeData& item, int action)>;
@@ -79,7 +89,7 @@ public:
     void setMouseExit(Plain handler);
     void setOpen(Plain handler);
     void setMouseDown(MouseDownHandler handler);
-    void setMouseWheel(MouseWheelHandler handler);
+    void setMouseWheel(MouseWheelHandler handler, WheelDelta units = WheelDelta::Notches);
     void setKeyDown(KeyDownHandler handler);
     void setPaint(PaintHandler handler);
     void setDropObject(DropObjectHandler handler);
@@ -119,6 +129,7 @@ private:
     std::map<ControlEvent, Plain> plain_;
     MouseDownHandler mouseDown_;
     MouseWheelHandler mouseWheel_;
+    WheelDelta wheelUnits_ = WheelDelta::Notches;
     KeyDownHandler keyDown_;
     PaintHandler paint_;
     DropObjectHandler dropObject_;

@@ -46,9 +46,12 @@ public:
         events_.setMouseDown([&h, method](int x, int y) { return (h.*method)(x, y); });
         return *this;
     }
-    template <class H> EventWiring& mouseWheel(H& h, bool (H::*method)(int, int, int, int)) {
+    template <class H>
+    EventWiring& mouseWheel(H& h, bool (H::*method)(int, int, int, int),
+                            ControlEvents::WheelDelta units = ControlEvents::WheelDelta::Notches) {
         events_.setMouseWheel(
-            [&h, method](int x, int y, int deltaX, int deltaY) { return (h.*method)(x, y, deltaX, deltaY); });
+            [&h, method](int x, int y, int deltaX, int deltaY) { return (h.*method)(x, y, deltaX, deltaY); },
+            units);
         return *this;
     }
     template <class H> EventWiring& keyDown(H& h, bool (H::*method)(const QString&)) {

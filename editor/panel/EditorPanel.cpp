@@ -59,7 +59,7 @@ void EditorPanel::connectControls() {
     wire(c.EditCanvas)
         .mouseExit(*this, &EditorPanel::EditCanvas_MouseExit)
         .mouseEnter(*this, &EditorPanel::EditCanvas_MouseEnter)
-        .mouseWheel(*this, &EditorPanel::EditCanvas_MouseWheel)
+        .mouseWheel(*this, &EditorPanel::EditCanvas_MouseWheel, ControlEvents::WheelDelta::AsReported)
         .dropObject(pictures_, &editor::PictureSourcesControl::EditCanvas_DropObject);
     wire(c.AddTextBevelButton).action(*this, &EditorPanel::AddTextBevelButton_Action);
     wire(c.FontsPopupMenu)
@@ -85,8 +85,8 @@ void EditorPanel::connectControls() {
 // The canvas shows no tooltip: entering and leaving it do nothing.
 void EditorPanel::EditCanvas_MouseExit() {}
 void EditorPanel::EditCanvas_MouseEnter() {}
-// The wheel scales the selected object wherever the pointer is on the canvas; the event stays
-// unhandled.
+// The wheel scales the selected object wherever the pointer is on the canvas, by the angle delta
+// as Qt reports it, so a high-resolution wheel scales in finer steps; the event stays unhandled.
 bool EditorPanel::EditCanvas_MouseWheel(int, int, int, int deltaY) {
     canvas().MouseWheel(deltaY);
     return false;

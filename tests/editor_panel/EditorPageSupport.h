@@ -95,10 +95,11 @@ protected:
         QMouseEvent event(type, at, window->EditCanvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(window->EditCanvas, &event);
     }
-    // One wheel notch towards the user.
-    void wheelTowardsUser() {
+    // A wheel event as Qt reports it: the vertical angle delta, 120 for a notch turned away from
+    // the user, -120 towards the user, less for a high-resolution wheel.
+    void wheel(int angleY) {
         const QPointF at(10, 10);
-        QWheelEvent event(at, window->EditCanvas->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+        QWheelEvent event(at, window->EditCanvas->mapToGlobal(at), QPoint(), QPoint(0, angleY), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(window->EditCanvas, &event);
     }

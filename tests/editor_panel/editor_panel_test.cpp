@@ -198,21 +198,36 @@ TEST_F(EditorPageTest, DragMovesTheHitObjectByThePointersMovement) {
     EXPECT_EQ(pic->x, 110);
 }
 
-TEST_F(EditorPageTest, WheelScalesTheSelectionAndIsLeftUnhandled) {
+TEST_F(EditorPageTest, WheelScalesTheSelectionByTwelvePercentANotchAndIsLeftUnhandled) {
     canvas().AddPicture(opaque(40, 40), QImage(), 100, 100);
     const editor::DragPicRef pic = canvas().mPics.back();
-    wheelTowardsUser();
+    wheel(120);
     EXPECT_EQ(pic->scale, 1.0) << "nothing selected";
     press(110, 110);
-    for (int i = 0; i < 10; ++i) {
-        wheelTowardsUser();
+
+    struct Case {
+        bool inverted;
+        int angle;
+        int events;
+        double scale;
+    };
+    const Case cases[] = {
+        {false, 120, 10, 2.2},  // turned away from the user: larger
+        {true, 120, 10, -0.2},  // reversed, and below zero as the scale has no bound
+        {false, -120, 1, 0.88}, // towards the user: smaller
+        {false, 30, 1, 1.03},   // a high-resolution wheel's finer step
+        {true, -30, 1, 1.03},
+    };
+    for (const Case& c : cases) {
+        pic->scale = 1.0;
+        app().prefsInvertScrollWheelPolarity = c.inverted;
+        for (int i = 0; i < c.events; ++i) {
+            wheel(c.angle);
+        }
+        EXPECT_NEAR(pic->scale, c.scale, 1e-12) << c.angle << " x " << c.events << (c.inverted ? " inverted" : "");
+        EXPECT_EQ(canvas().editingPic, pic) << "the object stays selected";
     }
-    EXPECT_NEAR(pic->scale, 1.01, 1e-12);
-    app().prefsInvertScrollWheelPolarity = true;
-    for (int i = 0; i < 20; ++i) {
-        EXPECT_FALSE(editor().EditCanvas_MouseWheel(0, 0, 0, 1));
-    }
-    EXPECT_NEAR(pic->scale, 0.99, 1e-12);
+    EXPECT_FALSE(editor().EditCanvas_MouseWheel(0, 0, 0, 120)) << "the event is left unhandled";
 }
 
 TEST_F(EditorPageTest, StyleControlsRestyleOnlyASelectedTextObject) {

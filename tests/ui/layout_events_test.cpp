@@ -205,6 +205,23 @@ TEST_F(LayoutEvents, WheelGivesWholeNotchesCountedTowardsTheUser) {
     EXPECT_EQ(slider.value(), 50) << "the slider does not step by itself as well";
 }
 
+TEST_F(LayoutEvents, WheelAsReportedGivesEveryEventsAngleDelta) {
+    QWidget canvas;
+    QList<QPoint> deltas;
+    ControlEvents::of(&canvas).setMouseWheel(
+        [&](int, int, int dx, int dy) {
+            deltas.append(QPoint(dx, dy));
+            return false;
+        },
+        ControlEvents::WheelDelta::AsReported);
+    for (const QPoint angle : {QPoint(0, 120), QPoint(0, 30), QPoint(-15, -120), QPoint(0, 0)}) {
+        QWheelEvent event(QPointF(5, 5), canvas.mapToGlobal(QPointF(5, 5)), QPoint(), angle, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&canvas, &event);
+    }
+    EXPECT_EQ(deltas, (QList<QPoint>{QPoint(0, 120), QPoint(0, 30), QPoint(-15, -120)}));
+}
+
 TEST_F(LayoutEvents, KeyDownGetsTheKeysTextAndCanLetItThrough) {
     QLineEdit field;
     QStringList keys;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <stdexcept>
 

@@ -7,11 +7,18 @@
 #include <QFile>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace pictures {
 
 enum class PictureFormat { None, Jpeg, Png };
+
+// The open dialogs' one filter for the picture files the station reads: JPEG and PNG side by side,
+// so neither hides behind a second filter.
+inline constexpr char kPictureFilesFilter[] = "Pictures (*.jpg *.jpeg *.png)";
+// The file types (MIME names) of those files, for the canvases that take dropped files.
+inline const QStringList kPictureFileTypes = {QStringLiteral("image/jpeg"), QStringLiteral("image/png")};
 
 // A chosen file's format by the lower-cased last "."-separated field of its name (the whole name
 // when it has no "."): "jpg" or "jpeg" JPEG, "png" PNG, anything else none.

@@ -1,5 +1,8 @@
 #include "DragCanvas.h"
 
+#include "app/core/PictureFiles.h"
+#include "widgets/ControlEvents.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -10,6 +13,8 @@ DragCanvas::DragCanvas(QWidget* parent) : QWidget(parent) {
 void DragCanvas::Event_Open() {
     model_.Open(size());
     setAcceptDrops(true);
+    // Refused at the drag, so the pointer shows that other files will not land here.
+    ControlEvents::of(this).setAcceptedFileTypes(pictures::kPictureFileTypes);
 }
 
 void DragCanvas::paintEvent(QPaintEvent*) {

@@ -23,7 +23,7 @@ public:
     const editor::DragCanvasModel& model() const { return model_; }
 
     // The opening: a white background of the canvas's size, objects brought up by a press, and
-    // dropped picture files accepted (the drop handler takes JPEG and PNG files).
+    // drags of a picture or of a JPEG or PNG file accepted (other files are refused at the drag).
     void Event_Open();
 
 protected:

@@ -15,11 +15,12 @@ namespace editor {
 // The colour picker: from a starting colour with a prompt, the colour the user confirmed, or none.
 using ColourChooser = std::function<std::optional<QColor>(const QColor& start, const QString& prompt)>;
 
-// The file types the dialogs offer.
-inline constexpr char kPictureFilesFilter[] = "JPEG pictures (*.jpg *.jpeg);;PNG pictures (*.png)";
+// The file types the save dialogs offer (the open dialogs for pictures take images' filter).
 inline constexpr char kJpegFilesFilter[] = "JPEG pictures (*.jpg *.jpeg)";
 inline constexpr char kPngFilesFilter[] = "PNG pictures (*.png)";
-inline constexpr char kObjectsFilesFilter[] = "Editor objects (*.obj)";
+// Objects files carry no mark of their own and Save keeps the name as typed, so a composition saved
+// as "mine" has no extension: the objects dialogs list every file, or Load would hide it.
+inline constexpr char kObjectsFilesFilter[] = "Editor objects (*)";
 // The name the save dialogs propose.
 inline constexpr char kProposedName[] = "Untitled";
 

@@ -110,7 +110,7 @@ void PictureSourcesControl::EditCanvas_DropObject(const QMimeData& item, int) {
 }
 
 std::optional<QImage> PictureSourcesControl::pictureFromChosenFile(const QString& text) {
-    const std::optional<QString> path = dialogs_.openFile(QString::fromLatin1(kPictureFilesFilter));
+    const std::optional<QString> path = dialogs_.openFile(QString::fromLatin1(pictures::kPictureFilesFilter));
     if (!path) {
         return std::nullopt;
     }

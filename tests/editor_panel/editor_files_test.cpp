@@ -4,6 +4,7 @@
 // picture files, the header bar's row and the font window.
 #include "EditorPageSupport.h"
 #include "app/core/PictureCodecs.h"
+#include "support/FileDialogPeek.h"
 #include "editor/ObjectsFile.h"
 #include "receive/panel/ReceivePanel.h"
 #include "transmit/panel/TransmitPanel.h"
@@ -103,7 +104,7 @@ TEST_F(EditorFilesTest, SaveAndLoadBringTheWholeCompositionBack) {
     script.saveAnswer = path(QStringLiteral("composition")); // typed without an extension
     click(window->SaveObjectsBevelButton);
     EXPECT_EQ(script.proposedNames, QStringList{QStringLiteral("Untitled")});
-    EXPECT_TRUE(script.filters.last().contains(QStringLiteral("*.obj")));
+    EXPECT_EQ(script.filters.last(), QString::fromLatin1(editor::kObjectsFilesFilter));
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("composition")))) << "nothing is added to the name";
     EXPECT_TRUE(script.warnings.isEmpty());
     const editor::DragPicRef savedText = canvas().mPics.back();
@@ -190,6 +191,29 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
     click(window->SaveObjectsBevelButton);
     EXPECT_EQ(script.warnings.last(), QStringLiteral("The objects could not be saved"));
     EXPECT_EQ(readAll(path(QStringLiteral("good.obj"))), good);
+}
+
+TEST_F(EditorFilesTest, TheRealDialogsListWhatTheUserSavedAtFirstSight) {
+    compose();
+    script.saveAnswer = path(QStringLiteral("mine")); // saved as typed, without an extension
+    click(window->SaveObjectsBevelButton);
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("mine"))));
+    ASSERT_TRUE(writeAll(path(QStringLiteral("photo.png")), pictures::encodePng(opaque(5, 5))));
+    ASSERT_TRUE(writeAll(path(QStringLiteral("photo.jpg")), pictures::encodeJpeg(opaque(5, 5), 90)));
+
+    editor().dialogs().openFile = editor::EditorDialogs::forWindow(window).openFile;
+    const FileDialogSight objects =
+        peekAtNextFileDialog(files.path(), [&] { click(window->LoadObjectsBevelButton); });
+    EXPECT_TRUE(objects.names.contains(QStringLiteral("mine"))) << objects.names.join(u' ').toStdString();
+    const QStringList pictures = {QStringLiteral("photo.jpg"), QStringLiteral("photo.png")};
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(window->LoadImageBevelButton),
+                                    static_cast<QAbstractButton*>(window->LoadBackgroundBevelButton)}) {
+        const FileDialogSight sight = peekAtNextFileDialog(files.path(), [&] { click(button); });
+        EXPECT_EQ(sight.names, pictures) << button->text().toStdString();
+        EXPECT_EQ(sight.filter, QStringLiteral("Pictures (*.jpg *.jpeg *.png)"));
+    }
+    EXPECT_TRUE(script.warnings.isEmpty()) << "the cancelled dialogs changed nothing";
+    EXPECT_EQ(canvas().mPics.size(), 2u);
 }
 
 TEST_F(EditorFilesTest, LoadImageAddsPngAndJpegFilesAtTheCentreAndReportsOthers) {

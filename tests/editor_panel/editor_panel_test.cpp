@@ -11,14 +11,19 @@
 #include "widgets/ControlValue.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QFile>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -50,6 +55,48 @@ TEST_F(EditorPageTest, OpeningGivesAWhiteCanvasTheSizesWith24AndTheFontsAllowed)
 
     const QImage shown = window->EditCanvas->grab().toImage();
     EXPECT_EQ(shown.pixelColor(320, 256), QColor(255, 255, 255));
+}
+
+TEST_F(EditorPageTest, CanvasTakesDragsOfAPictureOrAJpegOrPngFileOnly) {
+    QTemporaryDir folder;
+    const auto file = [&](const char* name, const QByteArray& bytes) {
+        QFile out(folder.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        return QUrl::fromLocalFile(out.fileName());
+    };
+    QByteArray png;
+    QBuffer pngOut(&png);
+    pngOut.open(QIODevice::WriteOnly);
+    opaque(8, 8).save(&pngOut, "PNG");
+    const QUrl pngFile = file("a.png", png);
+    const QUrl jpegFile = file("b.JPG", QByteArray("\xff\xd8\xff\xe0", 4));
+    const QUrl gifFile = file("c.gif", QByteArray("GIF89a"));
+    const QUrl textFile = file("d.txt", QByteArray("hello"));
+    struct Case {
+        const char* name;
+        QList<QUrl> files;
+        bool picture;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"picture", {}, true, true},
+        {"png file", {pngFile}, false, true},
+        {"jpeg file", {jpegFile}, false, true},
+        {"png after a gif file", {gifFile, pngFile}, false, false},
+        {"gif file", {gifFile}, false, false},
+        {"text file", {textFile}, false, false},
+    };
+    for (const Case& c : cases) {
+        QMimeData data;
+        data.setUrls(c.files);
+        if (c.picture) {
+            data.setImageData(opaque(8, 8));
+        }
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QCoreApplication::sendEvent(window->EditCanvas, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted) << c.name;
+    }
 }
 
 TEST_F(EditorPageTest, FontMenuKeepsTheLastUsedFontAmongTheAllowedOnes) {

@@ -2,6 +2,7 @@
 // pictures dropping, pasting and loading make of a file or the clipboard.
 #include "TransmitTestSupport.h"
 #include "app/core/PictureCodecs.h"
+#include "support/FileDialogPeek.h"
 #include "transmit/TransmitPicture.h"
 
 #include <QClipboard>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -167,6 +169,21 @@ TEST_F(TransmitImageTest, DropAndPasteKeepTransparencyAndLoadingMakesThePictureO
     EXPECT_FALSE(now.hasAlphaChannel());
     EXPECT_EQ(now.pixel(8, 8), qRgb(255, 255, 255));
     EXPECT_EQ(now.pixel(30, 20), qRgb(255, 0, 0));
+    EXPECT_TRUE(openMessageBoxes().isEmpty());
+}
+
+TEST_F(TransmitImageTest, TheLoadDialogListsJpegAndPngFilesInOneFilter) {
+    QTemporaryDir folder;
+    for (const char* name : {"a.png", "b.jpeg", "c.jpg", "d.gif", "e"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QImage before = station_.transmit().imageToTransmit();
+    const FileDialogSight sight = peekAtNextFileDialog(
+        folder.path(), [&] { EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage"))); });
+    EXPECT_EQ(sight.names, (QStringList{QStringLiteral("a.png"), QStringLiteral("b.jpeg"), QStringLiteral("c.jpg")}));
+    EXPECT_EQ(sight.filter, QStringLiteral("Pictures (*.jpg *.jpeg *.png)"));
+    EXPECT_EQ(station_.transmit().imageToTransmit(), before) << "cancelled: nothing changes";
     EXPECT_TRUE(openMessageBoxes().isEmpty());
 }
 

@@ -18,8 +18,6 @@
 namespace transmit {
 namespace {
 
-const QStringList kDroppedFileTypes = {QStringLiteral("image/jpeg"), QStringLiteral("image/png")};
-
 // The picture a dropped item carries: its own, or the one the first file it carries holds.
 QImage droppedPicture(const QMimeData& item) {
     if (item.hasImage()) {
@@ -44,7 +42,7 @@ TransmitImageControl::TransmitImageControl(const TransmitControls& controls) : c
     wire(controls_.PushButtonPasteImage).action(*this, &TransmitImageControl::PushButtonPasteImage_Action);
     choosePictureFile = [this] {
         return QFileDialog::getOpenFileName(controls_.TransmitImageCanvas->window(), QString(), QString(),
-                                            QStringLiteral("JPEG (*.jpg *.jpeg);;PNG (*.png)"));
+                                            QString::fromLatin1(pictures::kPictureFilesFilter));
     };
 }
 
@@ -55,7 +53,7 @@ void TransmitImageControl::setImageToTransmit(const QImage& image) {
 
 void TransmitImageControl::TransmitImageCanvas_Open() {
     controls_.TransmitImageCanvas->setAcceptDrops(true);
-    ControlEvents::of(controls_.TransmitImageCanvas).setAcceptedFileTypes(kDroppedFileTypes);
+    ControlEvents::of(controls_.TransmitImageCanvas).setAcceptedFileTypes(pictures::kPictureFileTypes);
 }
 
 void TransmitImageControl::TransmitImageCanvas_Paint(QPainter& g, const QRegion&) {

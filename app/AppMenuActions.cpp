@@ -4,6 +4,7 @@
 #include "app/core/ProductInfo.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -32,12 +33,20 @@ bool App::_EditAboutSSTV_Action() {
 bool App::_WindowsHelp_Action() {
     QString error;
     const QString copy = help_.writeTemporaryCopy(&error);
-    if (copy.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(copy))) {
-        if (!error.isEmpty())
-            qWarning("Help: %s", qUtf8Printable(error));
-        QMessageBox::warning(nullptr, QString::fromUtf8(product::kName),
-                             QString::fromUtf8(kCouldNotDisplayHelp));
-    }
+    if (!copy.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(copy)))
+        return true;
+    if (!error.isEmpty())
+        qWarning("Help: %s", qUtf8Printable(error));
+    // With no viewer to hand it to, the user can still open the copy by hand: the box names it,
+    // selectable for copying. Without a copy it says why there is none.
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(product::kName),
+                    QString::fromUtf8(kCouldNotDisplayHelp), QMessageBox::Ok);
+    box.setInformativeText(copy.isEmpty() ? error
+                                          : QStringLiteral("The help document was written to %1. Open it "
+                                                           "with a PDF viewer.")
+                                                .arg(QDir::toNativeSeparators(copy)));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
     return true;
 }
 

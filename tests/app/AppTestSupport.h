@@ -67,6 +67,7 @@ public:
     int shown = 0;
     QString title;
     QString text;
+    QString informativeText;
     QStringList buttons;
     QString defaultButton;
     QString escapeButton;
@@ -85,6 +86,7 @@ private:
         mostOpenAtOnce = std::max(mostOpenAtOnce, open);
         title = box->windowTitle();
         text = box->text();
+        informativeText = box->informativeText();
         buttons.clear();
         QAbstractButton* wanted = nullptr;
         for (QAbstractButton* button : box->buttons()) {

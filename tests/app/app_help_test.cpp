@@ -5,6 +5,7 @@
 #include "testengine/TestEngineControl.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -145,7 +146,22 @@ TEST_F(AppHelp, AMissingDocumentIsReported) {
     EXPECT_TRUE(app._WindowsHelp_Action());
     EXPECT_EQ(answer.shown, 1);
     EXPECT_EQ(answer.text, "Could not display help");
+    EXPECT_TRUE(answer.informativeText.contains("documentation.pdf")) << answer.informativeText.toStdString();
     EXPECT_TRUE(files.urls.isEmpty());
+}
+
+TEST_F(AppHelp, WithNoViewerTheMessageSaysWhereTheCopyWasWritten) {
+    ASSERT_TRUE(writeAll(t.paths.resourcesFolder + "/documentation.pdf", kPdf));
+    App app(argc(), argv(), t.paths);
+    DialogAnswerer answer("OK"); // the offscreen platform opens no documents
+    EXPECT_TRUE(app._WindowsHelp_Action());
+    ASSERT_EQ(answer.shown, 1);
+    EXPECT_EQ(answer.text, "Could not display help");
+    QString error;
+    const QString copy = HelpDocument::userTemporaryFolder(&error) + "/docssstv.pdf";
+    EXPECT_TRUE(answer.informativeText.contains(QDir::toNativeSeparators(copy)))
+        << answer.informativeText.toStdString();
+    EXPECT_EQ(readAll(copy), kPdf) << "the copy named is there to be opened";
 }
 
 TEST_F(AppHelp, TheAboutBoxShowsNameAndVersionAndOpensTheWebPage) {

@@ -18,6 +18,7 @@
 #include "PngFile.h"
 #include "WavFile.h"
 #include "sstvengine.h"
+#include "sstvengine/dsp/LargeBufferAllocator.h"
 
 #include <cerrno>
 #include <chrono>
@@ -149,7 +150,8 @@ int cmdDecode(EngineHandle& e, const char* in, const char* out) {
         return 1;
     }
     const auto modes = modeList(e);
-    std::vector<uint32_t> rx(1024 * 768, 0xFF000000u);
+    // The receive bitmap takes 3 MB: in huge pages where the system has them.
+    std::vector<uint32_t, sstv::dsp::LargeBufferAllocator<uint32_t>> rx(1024 * 768, 0xFF000000u);
     e.fn<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(rx.data(), 4096, 4);
     e.fn<void (*)(int64_t)>("SstvAutoMode")(1);
     e.fn<void (*)(int64_t)>("SstvAutoReceive")(1);

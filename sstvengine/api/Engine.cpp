@@ -169,7 +169,7 @@ void Engine::releaseJob() {
     // Swapped out, not assigned `{}`: that would take the initializer-list
     // overload, which empties the vector but keeps its memory, and a long
     // file's block would stay resident until the next one.
-    std::vector<int16_t>().swap(job_);
+    SampleBlock().swap(job_);
     jobPos_ = 0;
     jobActive_ = false;
     decodeBlockLength_ = 0;
@@ -265,25 +265,25 @@ void Engine::acknowledgeNewImage() {
 }
 
 int16_t* Engine::decodeBlockBuffer(int64_t count) {
-    std::vector<int16_t> earlier;
+    SampleBlock earlier;
     {
         auto lock = controlLock();
         earlier.swap(handedOut_);
     }
     // Freed before the new one is made, so that two never exist at once.
-    std::vector<int16_t>().swap(earlier);
+    SampleBlock().swap(earlier);
     // At most what decodeBlock takes.
     if (count <= 0 || count > static_cast<int64_t>(UINT32_MAX))
         return nullptr;
-    std::vector<int16_t> block(static_cast<size_t>(count));
+    SampleBlock block(static_cast<size_t>(count));
     int16_t* const address = block.data();
     auto lock = controlLock();
     handedOut_ = std::move(block);
     return address;
 }
 
-std::vector<int16_t> Engine::takeHandedOutBlock(const int16_t* samples) {
-    std::vector<int16_t> block;
+Engine::SampleBlock Engine::takeHandedOutBlock(const int16_t* samples) {
+    SampleBlock block;
     auto lock = controlLock();
     if (samples != nullptr && samples == handedOut_.data())
         block.swap(handedOut_);
@@ -293,7 +293,7 @@ std::vector<int16_t> Engine::takeHandedOutBlock(const int16_t* samples) {
 int64_t Engine::decodeBlock(int64_t count, const int16_t* samples, int64_t startKind, int64_t rate) {
     // The handed-out block comes back with this call, whether it is taken or
     // refused; any other address is the caller's, to be copied.
-    std::vector<int16_t> block = takeHandedOutBlock(samples);
+    SampleBlock block = takeHandedOutBlock(samples);
     const bool handedOut = !block.empty();
     if (rate < FmDemodulator::kMinRate || rate > FmDemodulator::kMaxRate || count < 0)
         return -1;

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "audio/AudioEngine.h"
+#include "dsp/LargeBufferAllocator.h"
 #include "modem/BitmapView.h"
 #include "modem/DecoderStateMachine.h"
 
@@ -39,6 +40,8 @@ namespace sstv::api {
 class Engine {
 public:
     static constexpr size_t kChunk = 2048;
+    // An audio file's samples: a long recording's block is megabytes.
+    using SampleBlock = std::vector<int16_t, dsp::LargeBufferAllocator<int16_t>>;
 
     Engine() = default;
     ~Engine();
@@ -112,7 +115,7 @@ private:
     // The block's memory goes back to the system; no job is active.
     void releaseJob();
     // The handed-out block when `samples` is its address (it leaves handedOut_), else empty.
-    std::vector<int16_t> takeHandedOutBlock(const int16_t* samples);
+    SampleBlock takeHandedOutBlock(const int16_t* samples);
     bool decodeLiveInput();
     void discardLiveInput();
     // The sound side, made on first use (the program's thread only).
@@ -129,9 +132,9 @@ private:
     BitmapView transmit_;
 
     // The block handed out for the caller to fill; untouched by the decoding thread.
-    std::vector<int16_t> handedOut_;
+    SampleBlock handedOut_;
     // The audio-file block being decoded.
-    std::vector<int16_t> job_;
+    SampleBlock job_;
     size_t jobPos_ = 0;
     int jobRate_ = 0;
     int64_t jobStartKind_ = 0;

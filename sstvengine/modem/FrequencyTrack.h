@@ -11,6 +11,7 @@
 // frequency, every sample weighted by its power.
 #pragma once
 
+#include "dsp/LargeBufferAllocator.h"
 #include "modem/FmDemodulator.h"
 
 #include <complex>
@@ -81,7 +82,8 @@ private:
     struct Stored {
         int16_t re, im;
     };
-    std::vector<Stored> data_;
+    // A picture's whole track is kept: megabytes for a long one.
+    std::vector<Stored, dsp::LargeBufferAllocator<Stored>> data_;
     int64_t base_ = 0;
     int half_ = 0;
     double rate_ = 11025.0;

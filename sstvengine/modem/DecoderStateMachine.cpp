@@ -39,16 +39,18 @@ void DecoderStateMachine::newStream(int rate, const BitmapView& bitmap) {
 void DecoderStateMachine::process(const int16_t* samples, size_t count, const BitmapView& bitmap) {
     if (!decoding_ || samples == nullptr || count == 0)
         return;
-    // At most one demodulated sample per piece, so a setting that a sample
-    // changes (the band filter at a picture's start) applies from the next
-    // sample, however the input is cut into blocks.
-    const size_t piece = static_cast<size_t>(demod_.decimation());
-    for (size_t i = 0; i < count; i += piece) {
-        const size_t n = std::min(piece, count - i);
-        freq_.clear();
-        demod_.process(samples + i, n, freq_);
+    // The band filter makes each sample as it comes, so a setting that a
+    // sample changes (the band at a picture's start) applies from the next
+    // sample, however the input is cut into blocks; the decimation before
+    // it takes a slice at a time.
+    constexpr size_t kSlice = 4096;
+    for (size_t i = 0; i < count; i += kSlice) {
+        const size_t n = std::min(kSlice, count - i);
+        decimated_.clear();
+        demod_.decimate(samples + i, n, decimated_);
         inputCount_ += static_cast<int64_t>(n);
-        for (DemodSample& s : freq_) {
+        for (const float x : decimated_) {
+            DemodSample s = demod_.bandSample(x);
             // Before anything measures a frequency: header and picture alike.
             canceller_.process(s);
             onSample(next_++, s, bitmap);

@@ -111,10 +111,10 @@ private:
     CarrierCanceller canceller_;
     VisDetector vis_;
     FrequencyTrack track_;
-    std::vector<DemodSample> freq_;
-    int64_t next_ = 0;        // track index of the next demodulated sample
-    int64_t streamStart_ = 0; // track index of the stream's first output
-    int64_t inputCount_ = 0;  // input samples of this stream so far
+    std::vector<float> decimated_; // the input at the demodulator's internal rate
+    int64_t next_ = 0;             // track index of the next demodulated sample
+    int64_t streamStart_ = 0;      // track index of the stream's first output
+    int64_t inputCount_ = 0;       // input samples of this stream so far
     std::optional<PictureReceiver> picture_;
     // A header heard while a picture is received, held until the picture's
     // own sync pulses show whether it goes on (then the "header" was picture

@@ -68,7 +68,6 @@ void FmDemodulator::configure(int inputRate) {
         0.0f);
     taps2_ = dsp::lowPassLength(internal, 0.0, kTransitionHz, kStopDb);
     g2_ = (static_cast<double>(taps2_) - 1.0) / 2.0;
-    line1_.resize(static_cast<int>(h1_.size()));
     line2_.resize(dsp::paddedTaps(taps2_));
     oscStep_ = std::polar(1.0, -2.0 * M_PI * kCentreHz / internal);
     setListeningBand();
@@ -155,7 +154,7 @@ double FmDemodulator::gainAt(double hz) const {
 }
 
 void FmDemodulator::reset() {
-    line1_.clear();
+    in1_.assign(h1_.empty() ? 0 : h1_.size() - 1, 0.0f);
     line2_.clear();
     phase1_ = 0;
     osc_ = {1.0, 0.0};
@@ -163,25 +162,46 @@ void FmDemodulator::reset() {
 }
 
 void FmDemodulator::process(const int16_t* in, size_t n, std::vector<DemodSample>& out) {
+    std::vector<float> decimated;
+    decimate(in, n, decimated);
+    for (const float x : decimated)
+        out.push_back(bandSample(x));
+}
+
+void FmDemodulator::decimate(const int16_t* in, size_t n, std::vector<float>& out) {
     if (rate_ == 0 || in == nullptr)
         return;
     constexpr float kScale = 1.0f / 32768.0f;
     if (d_ == 1) {
         for (size_t i = 0; i < n; ++i)
-            stage2(in[i] * kScale, out);
+            out.push_back(in[i] * kScale);
         return;
     }
-    const int taps = static_cast<int>(h1_.size());
-    for (size_t i = 0; i < n; ++i) {
-        line1_.push(in[i] * kScale);
-        if (++phase1_ == d_) {
-            phase1_ = 0;
-            stage2(filterDot(h1_.data(), line1_.window(), taps), out);
-        }
-    }
+    // In slices, so the input array stays small whatever the block.
+    constexpr size_t kSlice = 4096;
+    for (size_t from = 0; from < n; from += kSlice)
+        decimateSlice(in + from, std::min(kSlice, n - from), out);
 }
 
-void FmDemodulator::stage2(float x, std::vector<DemodSample>& out) {
+void FmDemodulator::decimateSlice(const int16_t* in, size_t n, std::vector<float>& out) {
+    constexpr float kScale = 1.0f / 32768.0f;
+    const int taps = static_cast<int>(h1_.size());
+    const size_t kept = h1_.size() - 1;
+    in1_.resize(kept + n);
+    for (size_t i = 0; i < n; ++i)
+        in1_[kept + i] = in[i] * kScale;
+    // Input sample i of the slice completes an output when it is the d-th
+    // since the last one; that output's window ends with it, so it starts
+    // at array index i (the kept samples come first).
+    for (size_t i = static_cast<size_t>(d_ - 1 - phase1_); i < n; i += static_cast<size_t>(d_))
+        out.push_back(filterDot(h1_.data(), in1_.data() + i, taps));
+    phase1_ = static_cast<int>((static_cast<size_t>(phase1_) + n) % static_cast<size_t>(d_));
+    // The newest samples are the next slice's history.
+    std::copy(in1_.end() - static_cast<std::ptrdiff_t>(kept), in1_.end(), in1_.begin());
+    in1_.resize(kept);
+}
+
+DemodSample FmDemodulator::bandSample(float x) {
     line2_.push(x);
     float fr, fi;
     filterDot2(h2re_.data(), h2im_.data(), line2_.window(), line2_.size(), fr, fi);
@@ -197,7 +217,7 @@ void FmDemodulator::stage2(float x, std::vector<DemodSample>& out) {
         oscCount_ = 0;
         osc_ /= std::abs(osc_);
     }
-    out.push_back({static_cast<float>(zr), static_cast<float>(zi)});
+    return {static_cast<float>(zr), static_cast<float>(zi)};
 }
 
 } // namespace sstv

@@ -100,9 +100,16 @@ public:
 
     // Appends every output sample the block completes.
     void process(const int16_t* in, size_t n, std::vector<DemodSample>& out);
+    // The same in two steps, so that a band set by one output sample applies
+    // from the next however the input is cut: decimate() takes a block of
+    // input to the internal rate (stage 1, which no setting changes),
+    // appending a sample for every output the block completes, and
+    // bandSample() makes each of them an output sample (stage 2), in order.
+    void decimate(const int16_t* in, size_t n, std::vector<float>& out);
+    DemodSample bandSample(float x);
 
 private:
-    void stage2(float x, std::vector<DemodSample>& out);
+    void decimateSlice(const int16_t* in, size_t n, std::vector<float>& out);
     void equalise(double cutoffHz, double midHz, double pivotHz);
 
     int rate_ = 0;
@@ -115,8 +122,12 @@ private:
     double noiseBw_ = 0.0;
     std::complex<double> corr_[kMaxLag + 1] = {};
     std::vector<float> h1_, h2re_, h2im_;
-    dsp::DelayLine line1_, line2_;
-    int phase1_ = 0;
+    // Stage 1's input: the last h1_.size() - 1 samples of the stream, then
+    // those of the slice being decimated, so every output's window lies in
+    // one array.
+    std::vector<float> in1_;
+    dsp::DelayLine line2_;
+    int phase1_ = 0; // input samples since the last output
     std::complex<double> osc_{1.0, 0.0}, oscStep_{1.0, 0.0};
     int oscCount_ = 0;
 };

@@ -1,77 +1,72 @@
 #include "images/TransmitGallery.h"
 
 #include "app/core/FileUtils.h"
-#include "images/ImageFiles.h"
-#include "images/gallery/FolderListing.h"
 
-#include <QHash>
-#include <vector>
+#include <QDir>
+#include <algorithm>
 
 namespace images {
 
-QList<TransmitGallery::Unreadable> TransmitGallery::UpdateListBox(const QString& prefsTransmitImageDirectory) {
-    QList<Unreadable> unreadable;
-    const std::optional<QFileInfo> folder = existingFolder(prefsTransmitImageDirectory);
-    if (!folder) {
-        return unreadable;
+QStringList TransmitGallery::txImageNames() const {
+    QStringList names;
+    for (const TransmitGalleryEntry& e : entries_) {
+        names << e.entry.name;
     }
-    std::vector<char> seen(std::size_t(txImageFiles.size()), 0);
-    // A listed path costs one lookup per scan.
-    QHash<QString, qsizetype> listedAt;
-    for (qsizetype i = 0; i < txImageFiles.size(); ++i) {
-        listedAt.insert(txImageFiles.at(i).filePath(), i);
+    return names;
+}
+
+QSet<QString> TransmitGallery::listedPaths() const {
+    QSet<QString> paths;
+    for (const TransmitGalleryEntry& e : entries_) {
+        paths.insert(e.entry.file.filePath());
     }
-    QSet<QString> present;
-    for (const QFileInfo& item : folderEntriesByName(*folder)) {
-        const QString path = item.filePath();
-        present.insert(path);
-        const qsizetype listed = listedAt.value(path, -1);
-        if (listed >= 0) {
-            seen[std::size_t(listed)] = 1;
-            continue;
+    return paths;
+}
+
+QImage TransmitGallery::thumbnail(qsizetype i) {
+    if (i < 0 || i >= entries_.size()) {
+        return {};
+    }
+    return decoded_.pixels(entries_.at(i).serial, entries_.at(i).entry.thumbnail);
+}
+
+QList<QPair<QFileInfo, QString>> TransmitGallery::take(const TransmitScanBatch& batch,
+                                                       const QString& prefsTransmitImageDirectory) {
+    QList<QPair<QFileInfo, QString>> unreadable;
+    if (batch.folder != prefsTransmitImageDirectory) {
+        return unreadable; // the setting moved on while the scan ran
+    }
+    const QSet<QString> listed = listedPaths();
+    for (const GalleryEntry& found : batch.found) {
+        const QString path = found.file.filePath();
+        if (!listed.contains(path)) {
+            reported_.remove(path);
+            entries_.append(TransmitGalleryEntry{found, nextSerial_++});
         }
-        if (!item.isFile() ||
-            pictures::pictureFormatOfNameEnding(item.fileName()) == pictures::PictureFormat::None) {
-            continue;
+    }
+    for (const auto& [file, reason] : batch.unreadable) {
+        if (!reported_.contains(file.filePath())) {
+            reported_.insert(file.filePath());
+            unreadable.append({file, reason});
         }
-        std::optional<QImage> picture;
-        try {
-            picture = TryToOpenImageFile(item);
-        } catch (const ImageReadError& error) {
-            if (!reported_.contains(path)) {
-                reported_.insert(path);
-                unreadable.append(Unreadable{item, QString::fromStdString(error.what())});
+    }
+    if (batch.last) {
+        for (qsizetype i = entries_.size() - 1; i >= 0; --i) {
+            if (!batch.present.contains(entries_.at(i).entry.file.filePath())) {
+                removeAt(i);
             }
-            continue;
         }
-        if (!picture) {
-            continue; // tried again at the next scan
-        }
-        const std::optional<QImage> thumbnail = CreateThumbnail(*picture, item.fileName());
-        if (!thumbnail) {
-            continue;
-        }
-        reported_.remove(path);
-        txImageNames.append(item.fileName());
-        txImageFiles.append(item);
-        txImageThumbnails.append(*thumbnail);
-        txImages.append(*picture);
+        // A file reported and then gone may come back damaged again: report it again then.
+        reported_.intersect(batch.present);
     }
-    for (qsizetype i = qsizetype(seen.size()) - 1; i >= 0; --i) {
-        if (seen[std::size_t(i)] == 0) {
-            removeAt(i);
-        }
-    }
-    // A file reported and then gone may come back damaged again: report it again then.
-    reported_.intersect(present);
     return unreadable;
 }
 
 void TransmitGallery::removeAt(qsizetype i) {
-    txImageNames.removeAt(i);
-    txImageFiles.removeAt(i);
-    txImageThumbnails.removeAt(i);
-    txImages.removeAt(i);
+    if (entries_.at(i).entry.file.filePath() == selectedPath_) {
+        selectedPath_.clear(); // the picture clicked has gone: nothing stands in for it
+    }
+    entries_.removeAt(i);
 }
 
 int TransmitGallery::rowCount() const {
@@ -79,15 +74,29 @@ int TransmitGallery::rowCount() const {
 }
 
 void TransmitGallery::clickCell(int row, int column) {
-    const int number = imageNumberAt(row, column);
-    selectedImageNumber = number < count() ? number : -1;
+    selectImageNumber(imageNumberAt(row, column));
 }
 
-std::optional<QImage> TransmitGallery::selectedImage() const {
-    if (selectedImageNumber < 0 || selectedImageNumber >= count()) {
+void TransmitGallery::selectImageNumber(int number) {
+    selectedPath_ = number >= 0 && number < count() ? entries_.at(number).entry.file.filePath() : QString();
+}
+
+int TransmitGallery::selectedImageNumber() const {
+    if (selectedPath_.isEmpty()) {
+        return -1;
+    }
+    const auto found = std::find_if(entries_.cbegin(), entries_.cend(), [&](const TransmitGalleryEntry& e) {
+        return e.entry.file.filePath() == selectedPath_;
+    });
+    return found == entries_.cend() ? -1 : int(found - entries_.cbegin());
+}
+
+std::optional<QFileInfo> TransmitGallery::selectedFile() const {
+    const int number = selectedImageNumber();
+    if (number < 0) {
         return std::nullopt;
     }
-    return txImages.at(selectedImageNumber);
+    return entries_.at(number).entry.file;
 }
 
 } // namespace images

@@ -8,7 +8,7 @@
 
 namespace images {
 
-GalleryList::GalleryList(QObject* parent) : QObject(parent) {}
+GalleryList::GalleryList(QObject* parent) : QObject(parent), decoded_(kDecodedThumbnails) {}
 
 GalleryList::~GalleryList() {
     if (load_) {
@@ -25,18 +25,7 @@ QImage GalleryList::thumbnail(qsizetype row) {
         return {};
     }
     const Row& wanted = rows_.at(row);
-    const auto found = std::find_if(decoded_.begin(), decoded_.end(),
-                                    [&](const Decoded& d) { return d.serial == wanted.serial; });
-    if (found != decoded_.end()) {
-        std::rotate(decoded_.begin(), found, found + 1);
-        return decoded_.front().pixels;
-    }
-    QImage pixels = expandThumbnail(wanted.entry.thumbnail);
-    if (decoded_.size() >= kDecodedThumbnails) {
-        decoded_.removeLast();
-    }
-    decoded_.prepend(Decoded{wanted.serial, pixels});
-    return pixels;
+    return decoded_.pixels(wanted.serial, wanted.entry.thumbnail);
 }
 
 bool GalleryList::AddNewFile(const QFileInfo& file, const QImage& picture) {

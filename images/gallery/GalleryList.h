@@ -8,6 +8,7 @@
 #pragma once
 
 #include "images/gallery/GalleryEntry.h"
+#include "images/gallery/ThumbnailCache.h"
 
 #include <QList>
 #include <QObject>
@@ -75,16 +76,12 @@ private:
         GalleryEntry entry;
         quint64 serial; // tells the decoded thumbnails apart while rows move
     };
-    struct Decoded {
-        quint64 serial;
-        QImage pixels;
-    };
     void append(QList<GalleryEntry> entries);
     bool listed(const QString& filePath) const;
 
     QList<Row> rows_;
     quint64 nextSerial_ = 0;
-    QList<Decoded> decoded_; // most recently used first
+    ThumbnailCache decoded_;
     QPointer<LoadGalleryPicsThread> load_;
     // Files added while the running load goes through the folder: it may find them too.
     QSet<QString> addedDuringLoad_;

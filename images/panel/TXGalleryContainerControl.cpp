@@ -28,7 +28,7 @@ constexpr int kMakeEditorBackground = 4;
 // picture. Nothing of the list's own (no selection highlight, no stripes, no text).
 class TransmitCellDelegate final : public QStyledItemDelegate {
 public:
-    TransmitCellDelegate(const images::TransmitGallery& gallery, QObject* parent)
+    TransmitCellDelegate(images::TransmitGallery& gallery, QObject* parent)
         : QStyledItemDelegate(parent), gallery_(gallery) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -36,9 +36,9 @@ public:
         painter->setClipRect(option.rect);
         painter->fillRect(option.rect, Qt::white);
         const int number = images::TransmitGallery::imageNumberAt(index.row(), index.column());
-        if (index.row() >= 0 && number < gallery_.txImageThumbnails.size()) {
-            painter->drawImage(option.rect.topLeft() + QPoint(kInset, kInset), gallery_.txImageThumbnails.at(number));
-            if (number == gallery_.selectedImageNumber) {
+        if (index.row() >= 0 && number < gallery_.count()) {
+            painter->drawImage(option.rect.topLeft() + QPoint(kInset, kInset), gallery_.thumbnail(number));
+            if (number == gallery_.selectedImageNumber()) {
                 painter->setPen(QPen(QColor(255, 0, 0), kFrameWidth));
                 painter->setBrush(Qt::NoBrush);
                 painter->drawRect(QRect(option.rect.topLeft() + QPoint(1, 1),
@@ -49,7 +49,7 @@ public:
     }
 
 private:
-    const images::TransmitGallery& gallery_;
+    images::TransmitGallery& gallery_;
 };
 
 } // namespace
@@ -92,6 +92,9 @@ TXGalleryContainerControl::TXGalleryContainerControl(QWidget* parent)
         guard::run(QStringLiteral("in TXGalleryContainerControl::Timer1_Action"), [this] { Timer1_Action(); });
     });
     Timer1->start();
+    connect(&scan_, &images::TransmitGalleryScan::batchFound, this, [this](const images::TransmitScanBatch& batch) {
+        guard::run(QStringLiteral("in TXGalleryContainerControl::UpdateListBox"), [&] { takeBatch(batch); });
+    });
 }
 
 void TXGalleryContainerControl::attach(const AppSettings& settings, images::TransmitGalleryNeighbours& neighbours) {
@@ -107,7 +110,7 @@ void TXGalleryContainerControl::resizeEvent(QResizeEvent* event) {
 
 void TXGalleryContainerControl::Listbox1_Open() {
     Listbox1->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    gallery_.selectedImageNumber = -1;
+    gallery_.selectImageNumber(-1);
 }
 
 void TXGalleryContainerControl::Timer1_Action() {
@@ -115,13 +118,24 @@ void TXGalleryContainerControl::Timer1_Action() {
 }
 
 void TXGalleryContainerControl::UpdateListBox() {
-    // An "oops" box runs a loop of its own, in which this timer fires again.
-    if (updating_ || settings_ == nullptr) {
+    if (settings_ == nullptr || scan_.running()) {
         return;
     }
-    updating_ = true;
-    const QList<images::TransmitGallery::Unreadable> unreadable =
-        gallery_.UpdateListBox(settings_->prefsTransmitImageDirectory);
+    scan_.start(settings_->prefsTransmitImageDirectory, gallery_.listedPaths());
+}
+
+void TXGalleryContainerControl::takeBatch(const images::TransmitScanBatch& batch) {
+    if (settings_ == nullptr) {
+        return;
+    }
+    const QList<QPair<QFileInfo, QString>> unreadable = gallery_.take(batch, settings_->prefsTransmitImageDirectory);
+    syncRows();
+    for (const auto& [file, reason] : unreadable) {
+        oops(QDir::toNativeSeparators(file.filePath()) + QStringLiteral("\n") + reason);
+    }
+}
+
+void TXGalleryContainerControl::syncRows() {
     const int wanted = gallery_.rowCount();
     const int rows = rows_->rowCount();
     if (rows < wanted) {
@@ -130,10 +144,6 @@ void TXGalleryContainerControl::UpdateListBox() {
         rows_->removeFirstRows(rows - wanted);
     }
     Listbox1->viewport()->update();
-    for (const images::TransmitGallery::Unreadable& file : unreadable) {
-        oops(QDir::toNativeSeparators(file.file.filePath()) + QStringLiteral("\n") + file.reason);
-    }
-    updating_ = false;
 }
 
 void TXGalleryContainerControl::Listbox1_CellClick(int row, int column) {
@@ -143,7 +153,7 @@ void TXGalleryContainerControl::Listbox1_CellClick(int row, int column) {
 }
 
 bool TXGalleryContainerControl::Listbox1_ConstructContextualMenu(QMenu& base, int, int) {
-    if (!gallery_.selectedImage()) {
+    if (!gallery_.selectedFile()) {
         return false;
     }
     base.addAction(QStringLiteral("Make transmit image"))->setData(kMakeTransmitImage);
@@ -152,24 +162,22 @@ bool TXGalleryContainerControl::Listbox1_ConstructContextualMenu(QMenu& base, in
 }
 
 bool TXGalleryContainerControl::Listbox1_ContextualMenuAction(QAction& item) {
-    const std::optional<QImage> picture = gallery_.selectedImage();
-    if (!picture) {
-        return true;
-    }
     const int number = item.data().toInt();
+    if (number != kMakeTransmitImage && number != kMakeEditorBackground) {
+        return gallery_.selectedFile() ? false : true;
+    }
+    // The picture the user clicked, read whole from its file now; gone or damaged since, nothing.
+    const std::optional<QFileInfo> file = gallery_.selectedFile();
+    const std::optional<QImage> picture = file ? TryToOpenImageFile(file) : std::nullopt;
+    if (!picture || neighbours_ == nullptr) {
+        return true;
+    }
     if (number == kMakeTransmitImage) {
-        if (neighbours_ != nullptr) {
-            neighbours_->setImageToTransmit(*picture);
-        }
-        return true;
+        neighbours_->setImageToTransmit(*picture);
+    } else {
+        neighbours_->SetEditorBackgroundImage(*picture);
     }
-    if (number == kMakeEditorBackground) {
-        if (neighbours_ != nullptr) {
-            neighbours_->SetEditorBackgroundImage(*picture);
-        }
-        return true;
-    }
-    return false;
+    return true;
 }
 
 std::optional<QImage> TXGalleryContainerControl::TryToOpenImageFile(const std::optional<QFileInfo>& file) {

@@ -1,11 +1,13 @@
 // The transmit-image gallery on the "TX Gallery" page: the transmit-image folder's pictures as a
 // grid of thumbnails, four to a row (Listbox1), kept in step with the folder every second (Timer1).
 // A click selects a picture, which is framed in red; the context menu makes the selected picture
-// the image to transmit or the editor's background.
+// the image to transmit or the editor's background, read from its file then. The folder is read on a
+// worker (TransmitGalleryScan); the grid takes its pictures as they come.
 #pragma once
 
 #include "app/core/AppSettings.h"
 #include "images/TransmitGallery.h"
+#include "images/TransmitGalleryScan.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -39,8 +41,8 @@ public:
 
     // The pictures, their thumbnails and the selection.
     const images::TransmitGallery& pictures() const { return gallery_; }
-    int selectedImageNumber() const { return gallery_.selectedImageNumber; }
-    void setSelectedImageNumber(int number) { gallery_.selectedImageNumber = number; }
+    int selectedImageNumber() const { return gallery_.selectedImageNumber(); }
+    void setSelectedImageNumber(int number) { gallery_.selectImageNumber(number); }
     // Kept as the layout gives it; the grid's menu acts on the selected picture, not on a row.
     int contextualRow = 0;
 
@@ -52,9 +54,11 @@ public:
     bool Listbox1_ConstructContextualMenu(QMenu& base, int x, int y);
     // True for the two items (and for any choice while nothing is selected), false otherwise.
     bool Listbox1_ContextualMenuAction(QAction& item);
-    // One synchronisation of the pictures and rows with the folder; a file found unreadable is
-    // reported as "oops" once while it stays.
+    // Starts one synchronisation of the pictures and rows with the folder, unless one runs; a file
+    // found unreadable is reported as "oops" once while it stays.
     void UpdateListBox();
+    // Whether a synchronisation is still reading the folder.
+    bool scanning() const { return scan_.running(); }
 
     // The picture in the file, or none; a file that exists but cannot be read is shown as "oops",
     // with the reason, and gives none.
@@ -67,10 +71,12 @@ protected:
 
 private:
     void oops(const QString& reason);
+    void takeBatch(const images::TransmitScanBatch& batch);
+    void syncRows();
 
     images::TransmitGallery gallery_;
     images::GalleryRows* rows_;
     const AppSettings* settings_ = nullptr;
     images::TransmitGalleryNeighbours* neighbours_ = nullptr;
-    bool updating_ = false;
+    images::TransmitGalleryScan scan_;
 };

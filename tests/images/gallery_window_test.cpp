@@ -213,11 +213,12 @@ TEST_F(GalleryWindowTest, TheTransmitGallerysPictureBecomesTheImageToTransmitOrT
     app().prefsTransmitImageDirectory = transmit.path();
     TXGalleryContainerControl& grid = *window->TXGalleryContainerControl1;
     grid.Timer1_Action();
+    ASSERT_TRUE(waitUntil([&] { return grid.pictures().count() == 1 && !grid.scanning(); }));
     grid.Listbox1_CellClick(0, 0);
     QMenu menu;
     ASSERT_TRUE(grid.Listbox1_ConstructContextualMenu(menu, 5, 5));
     ASSERT_TRUE(grid.Listbox1_ContextualMenuAction(*menu.actions().at(0)));
-    EXPECT_EQ(window->station().transmit().imageToTransmit().cacheKey(), grid.pictures().txImages.at(0).cacheKey());
+    EXPECT_EQ(window->station().transmit().imageToTransmit().size(), QSize(320, 256));
 
     // The editor draws it into its background: the background changes from plain white.
     const QImage before = window->station().editor().canvas().backgroundPic;

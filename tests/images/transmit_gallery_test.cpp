@@ -1,6 +1,7 @@
 // The transmit gallery on real folders, offscreen: the grid's rows, clicks, the pictures handed on,
 // the folder followed once a second, and an unreadable file reported once while it stays.
 #include "GalleryTestSupport.h"
+#include "images/ImageFiles.h"
 #include "images/TransmitGallery.h"
 #include "images/TransmitGalleryNeighbours.h"
 #include "images/panel/TXGalleryContainerControl.h"
@@ -31,6 +32,11 @@ struct TransmitFixture {
         settings.prefsTransmitImageDirectory = folder.path();
     }
     int rows() const { return grid.Listbox1->model()->rowCount(); }
+    // One tick of the timer, and its reading of the folder run to its end.
+    void scan() {
+        grid.Timer1_Action();
+        ASSERT_TRUE(images_test::waitUntil([&] { return !grid.scanning(); }));
+    }
     // The menu's item texts, choosing the one of that text when given.
     QStringList menu(const QString& choose = {}) {
         QMenu m;
@@ -63,10 +69,10 @@ TEST(TransmitGallery, FiveImagesMakeTwoRowsAndAClickSelectsOrClears) {
     }
     t.folder.addBytes(QStringLiteral("notes.txt"), "no picture");
     ASSERT_TRUE(QDir(t.folder.path()).mkdir(QStringLiteral("sub.png")));
-    t.grid.Timer1_Action();
-    EXPECT_EQ(t.grid.pictures().txImageNames, (QStringList{"a.jpg", "b.PNG", "c.JPG", "d.jpeg", "e.png"}));
+    t.scan();
+    EXPECT_EQ(t.grid.pictures().txImageNames(), (QStringList{"a.jpg", "b.PNG", "c.JPG", "d.jpeg", "e.png"}));
     EXPECT_EQ(t.rows(), 2);
-    EXPECT_EQ(t.grid.pictures().txImageThumbnails.first().size(), QSize(256, 128));
+    EXPECT_EQ(t.grid.pictures().thumbnailSize(0), QSize(256, 128));
 
     EXPECT_TRUE(t.menu().isEmpty()); // nothing selected: no menu
     t.grid.Listbox1_CellClick(1, 0);
@@ -77,26 +83,51 @@ TEST(TransmitGallery, FiveImagesMakeTwoRowsAndAClickSelectsOrClears) {
     EXPECT_TRUE(t.menu().isEmpty());
 }
 
-TEST(TransmitGallery, TheSelectedPictureItselfIsHandedOn) {
+TEST(TransmitGallery, TheSelectedPictureIsReadWholeFromItsFileWhenHandedOn) {
     TransmitFixture t;
     t.folder.addPicture(QStringLiteral("a.png"), QSize(320, 256));
     t.folder.addPicture(QStringLiteral("b.png"), QSize(640, 496));
-    t.grid.Timer1_Action();
+    t.scan();
     t.grid.Listbox1_CellClick(0, 1);
     t.menu(QStringLiteral("Make transmit image"));
     t.grid.Listbox1_CellClick(0, 0);
     t.menu(QStringLiteral("Make transmit image"));
     t.menu(QStringLiteral("Make editor background image"));
     ASSERT_EQ(t.neighbours.toTransmit.size(), 2);
-    // The very picture the gallery holds, not a copy of it.
-    EXPECT_EQ(t.neighbours.toTransmit.at(0).cacheKey(), t.grid.pictures().txImages.at(1).cacheKey());
-    EXPECT_EQ(t.neighbours.toTransmit.at(1).cacheKey(), t.grid.pictures().txImages.at(0).cacheKey());
-    EXPECT_EQ(t.neighbours.toTransmit.at(1).size(), QSize(320, 256));
+    EXPECT_EQ(t.neighbours.toTransmit.at(0), *images::TryToOpenImageFile(QFileInfo(t.folder.filePath("b.png"))));
+    EXPECT_EQ(t.neighbours.toTransmit.at(1), *images::TryToOpenImageFile(QFileInfo(t.folder.filePath("a.png"))));
     ASSERT_EQ(t.neighbours.backgrounds.size(), 1);
-    EXPECT_EQ(t.neighbours.backgrounds.at(0).cacheKey(), t.grid.pictures().txImages.at(0).cacheKey());
+    EXPECT_EQ(t.neighbours.backgrounds.at(0).size(), QSize(320, 256));
     // Another item of the menu is not handled.
     QAction other(QStringLiteral("other"));
     EXPECT_FALSE(t.grid.Listbox1_ContextualMenuAction(other));
+}
+
+TEST(TransmitGallery, AFolderChangedUnderASelectionSendsTheClickedPictureOrNothing) {
+    TransmitFixture t;
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        t.folder.addPicture(QString::fromLatin1(name), QSize(64 + 32 * int(name[0] - 'a'), 48));
+    }
+    t.scan();
+    t.grid.Listbox1_CellClick(0, 2); // c.png, 128 x 48
+    ASSERT_TRUE(QFile::remove(t.folder.filePath("a.png")));
+    t.scan();
+    // The frame and the menu stay on c.png, now number 1.
+    EXPECT_EQ(t.grid.selectedImageNumber(), 1);
+    t.menu(QStringLiteral("Make transmit image"));
+    ASSERT_EQ(t.neighbours.toTransmit.size(), 1);
+    EXPECT_EQ(t.neighbours.toTransmit.at(0).size(), QSize(128, 48));
+
+    // Another folder holding a picture of that name: not the one clicked, so no selection at all.
+    PictureFolder other;
+    other.addPicture(QStringLiteral("c.png"), QSize(200, 100));
+    other.addPicture(QStringLiteral("d.png"), QSize(300, 100));
+    t.settings.prefsTransmitImageDirectory = other.path();
+    t.scan();
+    EXPECT_EQ(t.grid.pictures().txImageNames(), (QStringList{"c.png", "d.png"}));
+    EXPECT_EQ(t.grid.selectedImageNumber(), -1);
+    EXPECT_TRUE(t.menu().isEmpty());
+    EXPECT_EQ(t.neighbours.toTransmit.size(), 1);
 }
 
 TEST(TransmitGallery, TheGridFollowsTheFolderByPath) {
@@ -104,32 +135,28 @@ TEST(TransmitGallery, TheGridFollowsTheFolderByPath) {
     for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png"}) {
         t.folder.addPicture(QString::fromLatin1(name));
     }
-    t.grid.Timer1_Action();
-    t.grid.Listbox1_CellClick(1, 0); // e.png, number 4
+    t.scan();
     ASSERT_TRUE(QFile::remove(t.folder.filePath("a.png")));
-    t.grid.Timer1_Action();
-    EXPECT_EQ(t.grid.pictures().txImageNames, (QStringList{"b.png", "c.png", "d.png", "e.png"}));
+    t.scan();
+    EXPECT_EQ(t.grid.pictures().txImageNames(), (QStringList{"b.png", "c.png", "d.png", "e.png"}));
     EXPECT_EQ(t.rows(), 1);
-    // The number stays and now lies past the last picture: no selection, no menu.
-    EXPECT_EQ(t.grid.selectedImageNumber(), 4);
-    EXPECT_TRUE(t.menu().isEmpty());
 
     // Another folder: a picture of the same name as an old one is the new folder's.
     PictureFolder other;
     other.addPicture(QStringLiteral("b.png"), QSize(96, 64));
     t.settings.prefsTransmitImageDirectory = other.path();
-    t.grid.Timer1_Action();
-    ASSERT_EQ(t.grid.pictures().txImageFiles.size(), 1);
-    EXPECT_EQ(t.grid.pictures().txImageFiles.at(0).filePath(), other.filePath("b.png"));
-    EXPECT_EQ(t.grid.pictures().txImages.at(0).size(), QSize(96, 64));
+    t.scan();
+    ASSERT_EQ(t.grid.pictures().count(), 1);
+    EXPECT_EQ(t.grid.pictures().txImageFile(0).filePath(), other.filePath("b.png"));
+    EXPECT_EQ(t.grid.pictures().thumbnailSize(0), QSize(192, 128));
 
     // A setting that names no folder leaves the grid; an empty folder empties it.
     t.settings.prefsTransmitImageDirectory = other.filePath("missing");
-    t.grid.Timer1_Action();
+    t.scan();
     EXPECT_EQ(t.grid.pictures().count(), 1);
     PictureFolder empty;
     t.settings.prefsTransmitImageDirectory = empty.path();
-    t.grid.Timer1_Action();
+    t.scan();
     EXPECT_EQ(t.grid.pictures().count(), 0);
     EXPECT_EQ(t.rows(), 0);
 }
@@ -143,11 +170,11 @@ TEST(TransmitGallery, AnUnreadableFileSaysOopsOnceWhileItStays) {
     {
         images_test::Unprivileged nobody;
         for (int tick = 0; tick < 5; ++tick) {
-            t.grid.Timer1_Action();
+            t.scan();
         }
     }
     EXPECT_EQ(answerer.texts, QStringList{"oops"});
-    EXPECT_EQ(t.grid.pictures().txImageNames, QStringList{"fine.png"});
+    EXPECT_EQ(t.grid.pictures().txImageNames(), QStringList{"fine.png"});
 }
 
 } // namespace

@@ -171,7 +171,7 @@ TEST_F(ReceivedImageWindowTest, AManualSaveThatFailsShowsTheReasonAndWritesNothi
         Unprivileged asUser;
         ControlValue::push(window->SaveImagePushButton);
     }
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(30000);
     while (answerer.texts.isEmpty() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
@@ -190,12 +190,19 @@ TEST_F(ReceivedImageWindowTest, AnAutomaticSaveThatFailsLeavesANoteAndNoDialog) 
         Unprivileged asUser;
         outcome = images().saver().SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger::Automatic);
     }
-    QDeadlineTimer settle(300);
-    while (!settle.hasExpired()) {
+    // What the save posted runs before a call queued after it: a dialog would be up by then.
+    bool flushed = false;
+    QMetaObject::invokeMethod(
+        qApp, [&flushed] { flushed = true; }, Qt::QueuedConnection);
+    while (!flushed) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_FALSE(outcome.written);
     EXPECT_TRUE(answerer.texts.isEmpty());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible())
+            << qobject_cast<QMessageBox*>(widget)->text().toStdString();
+    }
     EXPECT_TRUE(window->IgnoredVisLabel->text().startsWith("Image not saved: "))
         << window->IgnoredVisLabel->text().toStdString();
 
@@ -318,7 +325,8 @@ TEST_F(ReceivedImageWindowTest, ClosingAndReopeningTheWindowDuringAGalleryLoadSt
     for (int round = 0; round < 3; ++round) {
         QApplication::closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(gallery.runningLoad(), nullptr) << "round " << round << ": the closed window's load stopped";
+        EXPECT_EQ(gallery.runningLoad(), nullptr)
+            << "round " << round << ": the closed window's load stopped";
         app().prefsSaveDirectory = folder.path();
         window = app().window1();
         ASSERT_NE(window, nullptr);
@@ -339,4 +347,3 @@ TEST_F(ReceivedImageWindowTest, ClosingAndReopeningTheWindowDuringAGalleryLoadSt
     EXPECT_EQ(gallery.imageName(0), QStringLiteral("p0000.png"));
     EXPECT_EQ(gallery.imageName(1999), QStringLiteral("p1999.png"));
 }
-

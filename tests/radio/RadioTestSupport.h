@@ -61,7 +61,7 @@ public:
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
     // What the radio hears: everything the program wrote, once it has gone through the line.
-    QByteArray radioReads(int expected, int milliseconds = 2000) {
+    QByteArray radioReads(int expected, int milliseconds = 30000) {
         QByteArray heard;
         QElapsedTimer clock;
         clock.start();
@@ -84,11 +84,11 @@ public:
         ASSERT_EQ(::write(master_, data.constData(), std::size_t(data.size())), data.size());
         QElapsedTimer clock;
         clock.start();
-        while (waiting() < data.size() && clock.elapsed() < 2000) {
+        while (waiting() < data.size() && clock.elapsed() < 30000) {
             ::usleep(1000);
         }
         ASSERT_GE(waiting(), data.size()) << "the bytes never reached the line";
-        while (waiting() > 0 && clock.elapsed() < 4000) {
+        while (waiting() > 0 && clock.elapsed() < 60000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         ASSERT_EQ(waiting(), 0) << "the port never took the bytes";

@@ -14,7 +14,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QSignalBlocker>
@@ -41,15 +40,9 @@ inline const transmit::SdrDxPorts& sdrPorts() {
     return app().paths().sdrDxPorts;
 }
 
-inline void spin(int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
-
 using test_support::spinUntil;
+
+class SdrWindow;
 
 // The SDR program's side of the conversation: it listens on the command port.
 class FakeSdrProgram {
@@ -60,13 +53,19 @@ public:
         }
     }
 
-    // The commands heard within the time, as their bytes (each with its NUL). Waits for `count`
-    // commands, or lets the time pass to show that none more came.
-    QList<QByteArray> heard(int count = 0, int milliseconds = 400) {
+    // The commands the program has been sent by now, as their bytes (each with its NUL): it waits
+    // for `count` of them, then takes everything that arrived before a sentinel the test sends
+    // itself, so a command that must not come is proved absent without waiting for it.
+    QList<QByteArray> heard(int count = 0) {
         QList<QByteArray> got;
+        bool sentinel = false;
         const auto drain = [&] {
-            while (commands_.hasPendingDatagrams()) {
-                got << commands_.receiveDatagram().data();
+            while (!sentinel && commands_.hasPendingDatagrams()) {
+                const QByteArray bytes = commands_.receiveDatagram().data();
+                sentinel = bytes == kSentinel;
+                if (!sentinel) {
+                    got << bytes;
+                }
             }
         };
         if (count > 0) {
@@ -75,21 +74,24 @@ public:
                     drain();
                     return got.size() >= count;
                 },
-                3000);
+                30000);
         }
-        spin(count > 0 ? 50 : milliseconds);
-        drain();
+        QUdpSocket out;
+        out.writeDatagram(kSentinel, QHostAddress(QHostAddress::LocalHost), quint16(sdrPorts().commands));
+        spinUntil(
+            [&] {
+                drain();
+                return sentinel;
+            },
+            30000);
         return got;
     }
 
-    // A reply to the link's port; handled when this returns.
-    void reply(const QByteArray& text) {
-        QUdpSocket out;
-        out.writeDatagram(text, QHostAddress(QHostAddress::LocalHost), quint16(sdrPorts().replies));
-        spin(100);
-    }
+    // A reply to the link's port; handled by the window's link when this returns.
+    void reply(const QByteArray& text, SdrWindow& w);
 
 private:
+    static inline const QByteArray kSentinel = QByteArrayLiteral("SENTINEL");
     QUdpSocket commands_;
 };
 
@@ -158,6 +160,24 @@ private:
     QTemporaryDir folder_;
     std::unique_ptr<Window1> window_;
 };
+
+inline void FakeSdrProgram::reply(const QByteArray& text, SdrWindow& w) {
+    QUdpSocket out;
+    out.writeDatagram(text, QHostAddress(QHostAddress::LocalHost), quint16(sdrPorts().replies));
+    transmit::SdrDxUDPSocketClass* link = w.link().theSdrDxUDPSocket();
+    QUdpSocket* socket = link != nullptr ? link->theSocket.get() : nullptr;
+    if (socket == nullptr || socket->state() != QAbstractSocket::BoundState) {
+        return; // nothing listens: the system drops the datagram
+    }
+    // First the datagram reaches the link's socket (Qt may hand it to the link while it waits for
+    // it), then the loop runs until the link has read it: it reads every waiting datagram and
+    // handles each in the same call.
+    if (!socket->hasPendingDatagrams()) {
+        socket->waitForReadyRead(30000);
+    }
+    ASSERT_TRUE(spinUntil([&] { return !socket->hasPendingDatagrams(); }, 30000))
+        << "the link never read the reply";
+}
 
 // True when nothing holds the UDP port on the loopback address.
 inline bool portIsFree(std::int64_t port) {

@@ -54,7 +54,7 @@ TEST(SdrLink, OnOffOnGreetsTwiceAndAnUncheckedLinkStillHearsReplies) {
     box->click();
     EXPECT_FALSE(app().prefsUnoPlugin);
     EXPECT_FALSE(w.window().PopupMenuSstvFreqs->isEnabled());
-    program.reply("streamrate:22050");
+    program.reply("streamrate:22050", w);
     EXPECT_EQ(w.receive().state().audioStreamRate, 22050) << "the socket stays bound";
     w.chooseFrequency(QStringLiteral("7040 LSB"));
     EXPECT_TRUE(program.heard().isEmpty()) << "commands are dropped";
@@ -75,7 +75,7 @@ TEST(SdrLink, TuningAndReceiversCarryTheReceiverPrefix) {
     EXPECT_THAT(program.heard(4), ElementsAre(command("ofreq:14230000"), command("mode:3"),
                                               command("ofreq:7040000"), command("mode:4")));
 
-    program.reply("vrxcount:4");
+    program.reply("vrxcount:4", w);
     w.chooseInput(QStringLiteral("Streaming 1"));
     w.chooseInput(QStringLiteral("Streaming 3"));
     EXPECT_THAT(program.heard(3),
@@ -104,41 +104,41 @@ TEST(SdrLink, RepliesRebuildTheStreamingRowsAndSetTheRate) {
     QComboBox* inputs = w.window().SoundInputPopupMenu;
     const QStringList devices{QStringLiteral("Mic"), QStringLiteral("Line In")};
 
-    program.reply("vrxcount:3");
+    program.reply("vrxcount:3", w);
     EXPECT_EQ(w.inputRows(), (devices + QStringList{"Streaming 0", "Streaming 1", "Streaming 2"}));
     w.chooseInput(QStringLiteral("Streaming 1"));
     EXPECT_THAT(program.heard(1), ElementsAre(command("01staud:1")));
 
     // The same count again: the chosen receiver stays chosen, and nothing is sent.
-    program.reply(QByteArray("vrxcount:3") + '\0');
+    program.reply(QByteArray("vrxcount:3") + '\0', w);
     EXPECT_EQ(inputs->currentText(), QStringLiteral("Streaming 1"));
     EXPECT_TRUE(program.heard().isEmpty());
 
     // Its receiver gone, the input goes back to the first row, which stops the stream.
-    program.reply("vrxcount:1");
+    program.reply("vrxcount:1", w);
     EXPECT_EQ(w.inputRows(), (devices + QStringList{"Streaming 0"}));
     EXPECT_EQ(inputs->currentIndex(), 0);
     EXPECT_THAT(program.heard(1), ElementsAre(command("01staud:0")));
     EXPECT_EQ(w.receive().state().vrxChString, QString());
 
-    program.reply("vrxcount:1e12");
+    program.reply("vrxcount:1e12", w);
     EXPECT_EQ(w.inputRows().size(), devices.size() + 99);
-    program.reply("vrxcount:0");
+    program.reply("vrxcount:0", w);
     EXPECT_EQ(w.inputRows(), devices);
     // A device whose name begins so goes with the streaming rows.
     {
         const QSignalBlocker quiet(inputs);
         inputs->addItem(QStringLiteral("Streaming Mic"));
     }
-    program.reply("vrxcount:0");
+    program.reply("vrxcount:0", w);
     EXPECT_EQ(w.inputRows(), devices);
 
-    program.reply(QByteArray("streamrate:48000") + '\0');
+    program.reply(QByteArray("streamrate:48000") + '\0', w);
     EXPECT_EQ(w.receive().state().audioStreamRate, 48000);
-    program.reply("streamrate:-5");
-    program.reply("streamrate:1e30");
+    program.reply("streamrate:-5", w);
+    program.reply("streamrate:1e30", w);
     EXPECT_EQ(w.receive().state().audioStreamRate, 48000);
-    program.reply("streamrate:");
+    program.reply("streamrate:", w);
     EXPECT_EQ(w.receive().state().audioStreamRate, 0);
     EXPECT_TRUE(program.heard().isEmpty()) << "replies are never answered";
 }

@@ -111,8 +111,8 @@ TEST(SdrStream, AStreamedPictureIsDecodedInTheWindow) {
     audio.resize(std::size_t(kRate + rendered + kRate / 2));
     engine.ChangeSstvMode(w.window().SstvModePopupMenu->currentIndex());
 
-    program.reply("streamrate:44100");
-    program.reply("vrxcount:2");
+    program.reply("streamrate:44100", w);
+    program.reply("vrxcount:2", w);
     w.chooseInput(QStringLiteral("Streaming 0"));
     EXPECT_THAT(program.heard(1), ElementsAre(command("00staud:1")));
 

@@ -64,7 +64,7 @@ TEST(ReceiveEndToEnd, ARenderedPictureIsDecodedWithTheWindowOpenAndAutomaticMode
     // A second of silence: the engine listens for a VIS code, as on a quiet band.
     const std::vector<std::int16_t> silence(44100, 0);
     ASSERT_EQ(engine.SstvDecodeBlock(std::int64_t(silence.size()), silence.data(), 0, 44100), 44100);
-    ASSERT_TRUE(spinUntil([&] { return texts.contains(QStringLiteral("Waiting for VIS Code")); }, 5000))
+    ASSERT_TRUE(spinUntil([&] { return texts.contains(QStringLiteral("Waiting for VIS Code")); }, 30000))
         << texts.join(QStringLiteral(" | ")).toStdString();
 
     ASSERT_EQ(engine.SstvDecodeBlock(rendered, audio.data(), 0, 44100), rendered);

@@ -19,6 +19,7 @@ namespace {
 constexpr std::chrono::milliseconds kStartDelay{1500};
 
 std::atomic<int> heldBackStarts{0};
+std::atomic<int> heldBackRuns{0};
 
 struct HeldBack {
     void* (*routine)(void*);
@@ -29,6 +30,7 @@ void* startLate(void* opaque) {
     const HeldBack start = *static_cast<HeldBack*>(opaque);
     delete static_cast<HeldBack*>(opaque);
     std::this_thread::sleep_for(kStartDelay);
+    heldBackRuns.fetch_add(1);
     return start.routine(start.argument);
 }
 
@@ -53,6 +55,11 @@ TEST(StarvedThreadStart, ListingTheSoundDevicesSurvivesIt) {
     backend.reset();
     // The sound library did start threads, so the listing went through the slow start.
     EXPECT_GT(heldBackStarts.load(), 0);
-    // Threads the libraries gave up on run now: a freed one would crash the process here.
-    std::this_thread::sleep_for(2 * kStartDelay);
+    // Threads the libraries gave up on run now: a freed one would crash the process here. Every
+    // held-back thread gets to its routine, however late a busy machine runs it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (heldBackRuns.load() < heldBackStarts.load() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(heldBackRuns.load(), heldBackStarts.load());
 }

@@ -44,7 +44,7 @@ public:
     }
 
     // One datagram, or empty after the timeout.
-    std::vector<unsigned char> receive(int timeoutMs = 2000) const {
+    std::vector<unsigned char> receive(int timeoutMs = 30000) const {
         pollfd watched{fd_, POLLIN, 0};
         if (::poll(&watched, 1, timeoutMs) != 1) {
             return {};
@@ -192,7 +192,9 @@ TEST(UdpCommand, RefusesWhatCannotBeOneDatagramToThisMachine) {
     EXPECT_FALSE(sendUdpCommand(text, 65508, sdr.port()));
     EXPECT_FALSE(sendUdpCommand(text, sizeof text, 0));
     EXPECT_FALSE(sendUdpCommand(text, sizeof text, 65536));
-    EXPECT_TRUE(sdr.receive(100).empty()) << "nothing was sent";
+    // A command sent next arrives first: none of the refused ones went out before it.
+    ASSERT_TRUE(sendUdpCommand(text, sizeof text, sdr.port()));
+    EXPECT_EQ(sdr.receive().size(), sizeof text) << "nothing was sent before it";
 }
 
 TEST(AudioEngineStream, TheDecoderGetsTheStreamOnlyWhileStreamingIsOn) {

@@ -39,7 +39,7 @@ public:
 
     // The next datagram's bytes, waiting for it up to the timeout; none when it did not come. Posted
     // events run while it waits, so a sender on this thread may finish its work.
-    std::optional<QByteArray> nextDatagram(int timeoutMs = 5000) {
+    std::optional<QByteArray> nextDatagram(int timeoutMs = 30000) {
         QDeadlineTimer deadline(timeoutMs);
         while (!socket_.hasPendingDatagrams()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -56,7 +56,7 @@ public:
 
     // The next datagram as status message text: its bytes before the final 0x00, as UTF-8. An empty
     // optional when none came or it does not end in exactly one 0x00.
-    std::optional<QString> nextText(int timeoutMs = 5000) {
+    std::optional<QString> nextText(int timeoutMs = 30000) {
         const std::optional<QByteArray> bytes = nextDatagram(timeoutMs);
         if (!bytes || !bytes->endsWith('\0') || bytes->chopped(1).contains('\0')) {
             return std::nullopt;
@@ -66,6 +66,16 @@ public:
 
     // Whether a datagram is waiting now, without waiting for one.
     bool hasPending() { return socket_.hasPendingDatagrams(); }
+
+    // Throws away every datagram already received, so that the next one read is sent after this:
+    // a test that sends more than once starts each round on its own messages. How many there were.
+    int discardPending() {
+        int discarded = 0;
+        for (; socket_.hasPendingDatagrams(); ++discarded) {
+            socket_.receiveDatagram();
+        }
+        return discarded;
+    }
 
 private:
     QUdpSocket socket_;

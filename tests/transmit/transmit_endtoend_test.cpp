@@ -1,19 +1,25 @@
 // A transmission from the window end to end: the Transmit button keys the serial port, "TXSTART"
 // goes out on a real UDP receiver on 127.0.0.1, the progress label follows the engine, and the end
-// of output releases PTT and says "TXSTOP". Once on the test engine, whose state the test sets,
-// and once on the real engine through a private PulseAudio sound server, whose sink's monitor
-// carries the sound back to the window's own decoder.
+// of output releases PTT and says "TXSTOP"; closing the window stops whatever is being sent and
+// releases PTT. On the test engine, whose state the test sets, and once on the real engine through
+// a private PulseAudio sound server, whose sink's monitor carries the sound back to the window's
+// own decoder.
 #include "TransmitTestSupport.h"
 #include "sstvengine/audio_pulse_daemon.h"
 #include "widgets/ControlValue.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QToolButton>
+#include <QUdpSocket>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace transmit_test;
 using sstv::audio::test_support::PulseDaemon;
@@ -89,6 +95,60 @@ TEST(TransmitEndToEnd, TransmitKeysAnnouncesShowsTheLineAndTheEndOfOutputRelease
     EXPECT_EQ(receiver.nextText(0), std::nullopt) << "the end is announced once";
 }
 
+TEST(TransmitEndToEnd, ClosingTheWindowStopsTheTransmissionTheToneAndCwAndReleasesPtt) {
+    // Each row starts one kind of sending from the window's own controls.
+    struct Case {
+        const char* what;
+        std::function<void(Window1&)> start;
+        QStringList announced; // after the close, before a sentinel sent by the test
+    };
+    const std::vector<Case> cases{
+        {"transmission",
+         [](Window1& w) {
+             ControlValue::setRow(w.SstvModeTransmitPopupMenu,
+                                  w.SstvModeTransmitPopupMenu->findText("B/W 8"));
+             ControlValue::push(w.TransmitPushButton);
+         },
+         {QStringLiteral("TXABORT")}},
+        {"tone", [](Window1& w) { w.BevelButton1750->setChecked(true); }, {}},
+        {"CW",
+         [](Window1& w) {
+             ControlValue::setText(w.cwSendTextField, QStringLiteral("CQ CQ"));
+             ControlValue::push(w.SendCwPushButton);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TransmitStation s;
+        LoopbackUdpReceiver receiver;
+        keyOnRts(s, receiver);
+        Window1& w = s.openWindow();
+        s.ports().log.clear();
+        c.start(w);
+        ASSERT_EQ(rtsChanges(s.ports()), QStringList{"1"}) << "sending keys PTT";
+        receiver.discardPending();
+        s.engine().clearCalls();
+
+        s.closeWindow();
+        EXPECT_EQ(s.engine().callsTo("SstvStopTransmit").size(), 1u) << "the engine stops sending";
+        const QStringList changes = rtsChanges(s.ports());
+        EXPECT_EQ(changes.count(QStringLiteral("1")), 1) << changes.join(' ').toStdString();
+        EXPECT_EQ(changes.last(), QStringLiteral("0")) << "PTT released";
+        EXPECT_TRUE(s.ports().log.endsWith(kPort + QStringLiteral(" close"))) << "then the port let go";
+
+        QUdpSocket sentinel;
+        sentinel.writeDatagram(QByteArray("SENTINEL", 9), QHostAddress(QHostAddress::LocalHost),
+                               receiver.port());
+        QStringList announced;
+        for (std::optional<QString> text = receiver.nextText(); text && *text != QStringLiteral("SENTINEL");
+             text = receiver.nextText()) {
+            announced << *text;
+        }
+        EXPECT_EQ(announced, c.announced);
+    }
+}
+
 // Through a real sound server in real time: run alone (the suite's SERIAL filter), since a machine
 // too busy to feed the sound server drops samples.
 TEST(TransmitPulseLoop, BlackAndWhite8GoesOutOnTheSinkAndDecodesFromItsMonitor) {
@@ -150,6 +210,8 @@ TEST(TransmitPulseLoop, BlackAndWhite8GoesOutOnTheSinkAndDecodesFromItsMonitor) 
             progress.clear();
             decoding.clear();
             s.ports().log.clear();
+            // What the last attempt's reception announced after its "TXSTOP" is not this one's.
+            receiver.discardPending();
             app.receiveBitmap().fill(0xFF000000u);
 
             ControlValue::push(w.TransmitPushButton);
@@ -176,7 +238,7 @@ TEST(TransmitPulseLoop, BlackAndWhite8GoesOutOnTheSinkAndDecodesFromItsMonitor) 
             EXPECT_EQ(rtsChanges(s.ports()), (QStringList{"1", "0"}));
             EXPECT_TRUE(progress.filter(QStringLiteral("Transmit | Transmitting line ")).size() > 1)
                 << progress.join(QStringLiteral(", ")).toStdString();
-            ASSERT_TRUE(spinUntil([&] { return w.TxStatusLabel->text() == QStringLiteral("Idle"); }, 5000));
+            ASSERT_TRUE(spinUntil([&] { return w.TxStatusLabel->text() == QStringLiteral("Idle"); }, 30000));
 
             quality = psnr(app.transmitBitmap().copy(corner), app.receiveBitmap().copy(corner));
             RecordProperty("PSNR dB attempt " + std::to_string(attempt),

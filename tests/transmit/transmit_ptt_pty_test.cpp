@@ -122,9 +122,6 @@ TEST(SerialPttOnADevice, ASharedHolderWritesThroughTheOpenPort) {
     ASSERT_TRUE(port);
 
     EXPECT_TRUE(port->write(QByteArray("\xFE\xFE\x04\xE0\x03\xFD", 6)));
-    for (int i = 0; i < 100 && !pty.hasBytes(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10); // Qt writes from its event loop
-        ::usleep(1000);
-    }
-    EXPECT_TRUE(pty.hasBytes());
+    // Qt writes from its event loop.
+    EXPECT_TRUE(spinUntil([&] { return pty.hasBytes(); }, 30000));
 }

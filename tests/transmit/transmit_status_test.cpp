@@ -13,8 +13,8 @@
 #include <QNetworkAddressEntry>
 #include <QPushButton>
 #include <QUdpSocket>
+#include <cstdint>
 #include <gtest/gtest.h>
-#include <memory>
 #include <vector>
 
 using namespace transmit_test;
@@ -29,60 +29,52 @@ void typePort(Window1& w, const QString& text) {
     ControlValue::setText(w.TextFieldUdpStatusPort, text);
 }
 
-// A receiver on exactly this port, or none when the port is taken or privileged.
-std::unique_ptr<QUdpSocket> bindExactly(quint16 port) {
-    auto socket = std::make_unique<QUdpSocket>();
-    if (!socket->bind(QHostAddress(QHostAddress::LocalHost), port)) {
-        return nullptr;
-    }
-    return socket;
-}
-
-QByteArray nextOn(QUdpSocket& socket) {
-    if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(5000)) {
-        return {};
-    }
-    return socket.receiveDatagram().data();
-}
-
 } // namespace
 
 TEST(StatusMessages, OnlyPortsFrom1024To65535SendAndNoneWrapsAroundToAnother) {
+    // The rule at its edges, without a socket: no test may count on holding a given port.
+    struct Rule {
+        std::int64_t port;
+        bool sends;
+    };
+    for (const Rule& r : std::vector<Rule>{{0, false},
+                                           {1, false},
+                                           {1023, false},
+                                           {1024, true},
+                                           {65535, true},
+                                           {65536, false},
+                                           {66560, false},
+                                           {-5, false},
+                                           {-65536 + 2000, false}}) {
+        EXPECT_EQ(transmit::isStatusPort(r.port), r.sends) << r.port;
+    }
+
+    // Through the field and the socket, on a port the system handed out: the port itself receives,
+    // and a number that a 16-bit cut would turn into it does not.
     TransmitStation s;
     Window1& w = s.openWindow();
-    // Each row: the port as typed, and the port a 16-bit cut would reach.
+    LoopbackUdpReceiver landing;
+    const qint64 port = landing.port();
     struct Case {
         QString typed;
         bool sends;
-        quint16 wrapsTo;
     };
-    const std::vector<Case> cases{{"0", false, 0},      {"1", false, 1},        {"1023", false, 1023},
-                                  {"65536", false, 0},  {"66560", false, 1024}, {"-5", false, 65531},
-                                  {"1024", true, 1024}, {"65535", true, 65535}};
+    const std::vector<Case> cases{{QString::number(port + 65536), false},
+                                  {QString::number(port - 65536), false},
+                                  {QString::number(port + 65536 * 3), false},
+                                  {QString::number(port), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        // Where the message would land; a free port when that one cannot be had.
-        std::unique_ptr<QUdpSocket> exact = c.wrapsTo > 1023 ? bindExactly(c.wrapsTo) : nullptr;
-        LoopbackUdpReceiver free;
-        if (c.sends && !exact) {
-            ADD_FAILURE() << "port " << c.wrapsTo << " is taken on this machine; this row proves nothing";
-            continue;
-        }
-        QUdpSocket* landing = exact.get();
         typePort(w, c.typed);
         EXPECT_EQ(s.app().prefsUdpStatusPort, c.typed.toLongLong()) << "stored as typed";
         s.transmit().SendUdpStatusMessage(QStringLiteral("ROW ") + c.typed);
-        if (c.sends) {
-            EXPECT_EQ(nextOn(*landing), (QStringLiteral("ROW ") + c.typed).toUtf8() + '\0');
-            continue;
+        if (!c.sends) {
+            // The next message on the port itself comes first: nothing went there before it.
+            typePort(w, QString::number(port));
+            s.transmit().SendUdpStatusMessage(QString::fromLatin1(kSentinel));
         }
-        typePort(w, QString::number(landing ? landing->localPort() : free.port()));
-        s.transmit().SendUdpStatusMessage(QString::fromLatin1(kSentinel));
-        if (landing) {
-            EXPECT_EQ(nextOn(*landing), QByteArray(kSentinel) + '\0');
-        } else {
-            EXPECT_EQ(free.nextText(), QString::fromLatin1(kSentinel));
-        }
+        EXPECT_EQ(landing.nextText(),
+                  c.sends ? QStringLiteral("ROW ") + c.typed : QString::fromLatin1(kSentinel));
     }
 }
 
@@ -170,14 +162,13 @@ TEST(StatusMessages, TheBroadcastAddressIsThatOfTheFirstUsableInterface) {
     const transmit::NetworkInterfaceFacts down{QNetworkInterface::IsUp, {entry("127.0.1.5", "127.0.1.255")}};
     const transmit::NetworkInterfaceFacts pointToPoint{usable, {entry("127.0.2.2", nullptr)}};
     const transmit::NetworkInterfaceFacts ipv6Only{usable, {entry("::1", nullptr)}};
-    const transmit::NetworkInterfaceFacts lan{
-        usable, {entry("::1", nullptr), entry("127.0.3.20", "127.0.3.255")}};
+    const transmit::NetworkInterfaceFacts lan{usable,
+                                              {entry("::1", nullptr), entry("127.0.3.20", "127.0.3.255")}};
     const transmit::NetworkInterfaceFacts second{usable, {entry("127.0.4.9", "127.0.4.255")}};
 
     EXPECT_EQ(transmit::firstDirectedBroadcast({loopback, down, pointToPoint, ipv6Only, lan, second}),
               QHostAddress(QStringLiteral("127.0.3.255")));
-    EXPECT_EQ(transmit::firstDirectedBroadcast({second, lan}),
-              QHostAddress(QStringLiteral("127.0.4.255")));
+    EXPECT_EQ(transmit::firstDirectedBroadcast({second, lan}), QHostAddress(QStringLiteral("127.0.4.255")));
     EXPECT_EQ(transmit::firstDirectedBroadcast({loopback, down, pointToPoint, ipv6Only}), std::nullopt);
     EXPECT_EQ(transmit::firstDirectedBroadcast({}), std::nullopt);
 }

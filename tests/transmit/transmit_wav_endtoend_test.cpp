@@ -43,7 +43,7 @@ TEST(TransmitWavEndToEnd, EachModesFileDecodesBackToTheTransmitBitmap) {
     station.transmit().setImageToTransmit(rampsAndBlocks(400, 300));
 
     for (const QString& name : {QStringLiteral("Martin M1"), QStringLiteral("Scottie S1"),
-                               QStringLiteral("Robot 36"), QStringLiteral("PD290")}) {
+                                QStringLiteral("Robot 36"), QStringLiteral("PD290")}) {
         SCOPED_TRACE(name.toStdString());
         const int row = receive_test::modeRow(station.status(), name);
         ASSERT_GE(row, 0);
@@ -66,11 +66,22 @@ TEST(TransmitWavEndToEnd, EachModesFileDecodesBackToTheTransmitBitmap) {
         w.Timer1->start();
         station.receive().audioFiles().chooseAudioFile = [file] { return file; };
         ASSERT_TRUE(station.choose(QStringLiteral("FileDecodeAudioFile")));
-        const bool finished =
-            spinUntil([&] { return states.contains(QStringLiteral("Receive Finished")); }, 300000);
+        // The decode ends with the file: its read over and the engine through its samples, which
+        // the window notes by forgetting the file's name. A picture the decoder did not find (a
+        // wrong header, a wrong mode) fails as soon as the file has been heard, not at a deadline.
+        ReceivePanel& receive = station.receive();
+        const bool heard = spinUntil(
+            [&] {
+                return receive.audioFiles().runningRead() == nullptr &&
+                       receive.state().audioFileName.isEmpty();
+            },
+            300000);
         w.Timer1->stop();
         QObject::disconnect(noting);
-        ASSERT_TRUE(finished) << states.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_TRUE(heard) << "the file's decoding never ended: "
+                           << states.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_TRUE(states.contains(QStringLiteral("Receive Finished")))
+            << states.join(QStringLiteral(" | ")).toStdString();
 
         EXPECT_EQ(w.SstvModePopupMenu->currentText(), name);
         const QImage received = app.receiveBitmap().copy(corner);

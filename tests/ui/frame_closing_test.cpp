@@ -3,13 +3,13 @@
 // openings while the engine keeps writing received lines into the bitmap it was last handed.
 #include "app/Station.h"
 #include "frame_support.h"
+#include "support/EventWait.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "ui/menus/MainMenuBar.h"
 #include "ui/windows/ReceivedStatisticsWindow.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -176,24 +176,22 @@ TEST_F(FrameTest, AMainWindowClosedAndOpenedThreeTimesWhileTheEngineWritesNeverL
         app().mainMenuBar().item(QStringLiteral("EditStartImageReceive"))->trigger();
         EXPECT_EQ(starts, 1);
 
-        // Let the window live a few poll ticks, painting what arrives, then close it: at least
-        // 300 ms and until the engine's thread has written again (late on a busy machine).
+        // Let the window live a few poll ticks, painting what arrives, then close it: two ticks of
+        // its own timer and the engine's thread writing again (late on a busy machine).
         const long before = engineWorker.linesWritten();
-        QElapsedTimer alive;
-        alive.start();
-        while (alive.elapsed() < 300 || (engineWorker.linesWritten() == before && alive.elapsed() < 60000)) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        EXPECT_GT(engineWorker.linesWritten(), before);
+        int ticks = 0;
+        QObject::connect(window->Timer1, &QTimer::timeout, window, [&ticks] { ++ticks; });
+        EXPECT_TRUE(test_support::spinUntil(
+            [&] { return ticks >= 2 && engineWorker.linesWritten() > before; }, 60000))
+            << ticks << " ticks";
         if (round < 3) {
             closeAndLetGo(*window);
             EXPECT_EQ(mainWindowsAlive(), 0);
             EXPECT_EQ(app().mainWindow(), nullptr);
-            // The engine goes on writing where it was told to.
+            // The engine goes on writing where it was told to, a while before the next opening.
             const long closedAt = engineWorker.linesWritten();
-            for (int i = 0; i < 100 && engineWorker.linesWritten() < closedAt + 500; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            EXPECT_TRUE(test_support::spinUntil([&] { return engineWorker.linesWritten() >= closedAt + 500; },
+                                                60000));
         }
     }
 }

@@ -38,6 +38,32 @@ QImage EngineBitmap::copy(const QRect& region) const {
     return picture;
 }
 
+quint64 EngineBitmap::fingerprint(const QRect& region) const {
+    const QRect area = region.intersected(rect());
+    // FNV-1a over the words, in four interleaved lanes so the multiplications overlap; the lanes
+    // are folded together with the region's place and size at the end.
+    constexpr quint64 kPrime = 0x100000001b3ull;
+    quint64 lanes[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9ce484222325cbf2ull, 0x2325cbf29ce48422ull};
+    for (int y = 0; y < area.height(); ++y) {
+        const uint32_t* row = pixels_.get() + std::size_t(area.top() + y) * kWidth + area.left();
+        int x = 0;
+        for (; x + 4 <= area.width(); x += 4) {
+            for (int lane = 0; lane < 4; ++lane) {
+                lanes[lane] = (lanes[lane] ^ load(row[x + lane])) * kPrime;
+            }
+        }
+        for (; x < area.width(); ++x) {
+            lanes[0] = (lanes[0] ^ load(row[x])) * kPrime;
+        }
+    }
+    quint64 hash = 0xcbf29ce484222325ull;
+    for (const quint64 value : {lanes[0], lanes[1], lanes[2], lanes[3], quint64(area.left()), quint64(area.top()),
+                                quint64(area.width()), quint64(area.height())}) {
+        hash = (hash ^ value) * kPrime;
+    }
+    return hash;
+}
+
 void EngineBitmap::fill(uint32_t argb) {
     for (std::size_t i = 0; i < std::size_t(kWidth) * kHeight; ++i) {
         save(pixels_[i], argb);

@@ -40,6 +40,9 @@ public:
     // of the region lies on the bitmap.
     QImage copy(const QRect& region) const;
     QImage copy() const { return copy(rect()); }
+    // A number that changes whenever a pixel of the region does (barring a one in 2^64 chance): a
+    // view asks it to learn whether there is anything new to show, without copying the pixels.
+    quint64 fingerprint(const QRect& region) const;
 
     // Sets every pixel to the 0xAARRGGBB word.
     void fill(uint32_t argb);

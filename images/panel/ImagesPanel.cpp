@@ -49,8 +49,8 @@ void ImagesPanel::pollDisplays() {
     w.LabelNumGalleryImages->setText(QString::number(App::instance()->imageGallery().count()) +
                                      QStringLiteral(" images"));
 
-    // 6.
-    w.SstvImageCanvas->update();
+    // 6. Only when there is something new to show.
+    receivedImage_.repaintWhenChanged();
 
     // 7. The quality applies to JPEG only.
     const bool jpeg = w.SaveFormatPopupMenu->currentIndex() == kJpegRow;

@@ -20,7 +20,7 @@ namespace images {
 
 ReceivedImageControl::ReceivedImageControl(const ImagesControls& controls, QWidget& window,
                                            const SaveNeighbours& ports)
-    : window_(window), ports_(ports) {
+    : window_(window), view_(*controls.SstvImageCanvas), ports_(ports) {
     wire(controls.SstvImageCanvas)
         .paint(*this, &ReceivedImageControl::SstvImageCanvas_Paint)
         .mouseDown(*this, &ReceivedImageControl::SstvImageCanvas_MouseDown);
@@ -38,6 +38,16 @@ std::optional<QImage> ReceivedImageControl::currentPicture() const {
         return std::nullopt;
     }
     return receivedPicture(App::instance()->receiveBitmap().copy(QRect(QPoint(0, 0), *size)), *size);
+}
+
+void ReceivedImageControl::repaintWhenChanged() {
+    const std::optional<QSize> mode = modeSize();
+    const Shown now{mode, mode ? App::instance()->receiveBitmap().fingerprint(QRect(QPoint(0, 0), *mode)) : 0};
+    if (requested_ == now) {
+        return;
+    }
+    requested_ = now;
+    view_.update();
 }
 
 void ReceivedImageControl::SstvImageCanvas_Paint(QPainter& g, const QRegion&) {

@@ -36,10 +36,24 @@ public:
     // The received image at 1:1 as a new picture; none without a valid mode.
     std::optional<QImage> currentPicture() const;
 
+    // The poll's request: the view repaints when what it would show has changed since the last
+    // request (the picture's pixels or its mode), and not otherwise, so an idle station does not
+    // copy and scale the same picture four times a second.
+    void repaintWhenChanged();
+
 private:
     std::optional<QSize> modeSize() const;
 
+    // What the view was last asked to show: the mode's size and the fingerprint of its pixels.
+    struct Shown {
+        std::optional<QSize> mode;
+        quint64 pixels = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> requested_;
+
     QWidget& window_;
+    QWidget& view_; // SstvImageCanvas
     const SaveNeighbours& ports_;
 };
 

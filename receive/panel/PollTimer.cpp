@@ -23,14 +23,19 @@ bool PollTimer::tick() {
     // 1. Input level.
     w.VolumeProgressBar->setValue(int(std::clamp<std::int64_t>(engine.GetCurrentInputVolume(), 0, 32767)));
 
-    // 2. and 3. One level per point column, never more than the buffer holds.
-    if (!context_.state.spectrumDbBuf.empty()) {
-        const std::int64_t columns =
-            std::min<std::int64_t>(w.SpectrumCanvas->width(), context_.state.spectrumDbBuf.size());
+    // 2. and 3. One level per point column, never more than the buffer holds; a repaint only when
+    // the levels differ from those last shown.
+    std::vector<double>& levels = context_.state.spectrumDbBuf;
+    if (!levels.empty()) {
+        const std::int64_t columns = std::min<std::int64_t>(w.SpectrumCanvas->width(), levels.size());
         engine.GetSstvSpectrum(columns, kSpectrumLowHz, kSpectrumHighHz, kSpectrumMinDb, kSpectrumMaxDb,
-                               context_.state.spectrumDbBuf.data());
+                               levels.data());
     }
-    w.SpectrumCanvas->update();
+    if (!requested_ || levels != requestedLevels_) {
+        requestedLevels_ = levels;
+        requested_ = true;
+        w.SpectrumCanvas->update();
+    }
 
     // 4.
     status_.UpdateStatus();

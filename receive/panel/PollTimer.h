@@ -2,6 +2,8 @@
 // display. The station runs them first in each tick; the received-image displays follow.
 #pragma once
 
+#include <vector>
+
 namespace receive {
 
 class ReceiveContext;
@@ -17,6 +19,10 @@ public:
 private:
     ReceiveContext& context_;
     StatusDisplay& status_;
+    // The levels the spectrum view was last asked to show: an unchanged spectrum (silence, a
+    // closed input) is not painted again.
+    std::vector<double> requestedLevels_;
+    bool requested_ = false;
 };
 
 } // namespace receive

@@ -73,6 +73,8 @@ bool SpectrumControl::SpectrumCanvas_ContextualMenuAction(QAction& item) {
             QColorDialog::getColor(setting, &context_.window, QString::fromLatin1(colour.prompt));
         if (picked.isValid()) { // an invalid colour is the picker's answer to Cancel
             setting = picked;
+            // The poll repaints only a changed spectrum: a new colour asks for its own paint.
+            context_.controls.SpectrumCanvas->update();
         }
     }
     return true;

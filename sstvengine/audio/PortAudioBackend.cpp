@@ -11,6 +11,11 @@ namespace sstv::audio {
 namespace {
 
 constexpr unsigned long kFramesPerBuffer = 1024;
+// The input is read in blocks of about a tenth of a second: the decoder is not in a hurry (the
+// window shows its progress four times a second), and every block wakes the sound system's
+// threads and ours, which is most of what listening costs.
+constexpr unsigned long kInputFramesPerBuffer = 4096;
+constexpr double kInputLatencySeconds = 0.2;
 constexpr int kMaxChannels = 2;
 
 // Mono when the device takes it, otherwise two channels.
@@ -131,13 +136,13 @@ double PortAudioBackend::startInput(std::int64_t inputRow, InputSink& sink) {
     PaStreamParameters parameters{};
     parameters.device = paIndexes_[device];
     parameters.sampleFormat = paInt16;
-    parameters.suggestedLatency = info->defaultHighInputLatency;
+    parameters.suggestedLatency = std::max(info->defaultHighInputLatency, kInputLatencySeconds);
     parameters.channelCount = channelsFor(parameters, true, rate);
 
     auto stream = std::make_unique<InputStream>();
     stream->sink = &sink;
     stream->channels = parameters.channelCount;
-    PaError error = Pa_OpenStream(&stream->stream, &parameters, nullptr, rate, kFramesPerBuffer, paClipOff,
+    PaError error = Pa_OpenStream(&stream->stream, &parameters, nullptr, rate, kInputFramesPerBuffer, paClipOff,
                                   &InputStream::callback, stream.get());
     if (error == paNoError) {
         sink.prepare(rate);

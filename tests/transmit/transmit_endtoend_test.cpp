@@ -201,49 +201,39 @@ TEST(TransmitPulseLoop, BlackAndWhite8GoesOutOnTheSinkAndDecodesFromItsMonitor) 
         });
         w.Timer1->start();
 
-        // A machine too busy to feed the sound server in real time costs the loop underruns, each a
-        // gap that shifts every later line; the window cannot tell. So a damaged picture is sent
-        // again, up to three times: a fault of the station's own damages every one.
-        double quality = 0.0;
-        for (int attempt = 1; attempt <= 3 && quality < 30.0; ++attempt) {
-            SCOPED_TRACE("attempt " + std::to_string(attempt));
-            progress.clear();
-            decoding.clear();
-            s.ports().log.clear();
-            // What the last attempt's reception announced after its "TXSTOP" is not this one's.
-            receiver.discardPending();
-            app.receiveBitmap().fill(0xFF000000u);
-
-            ControlValue::push(w.TransmitPushButton);
-            EXPECT_EQ(receiver.nextText(), QStringLiteral("TXSTART B/W 8"));
-            EXPECT_EQ(rtsChanges(s.ports()), QStringList{"1"});
-            const bool ended = spinUntil(
-                [&] {
-                    return !s.transmit().inTransmitMode() &&
-                           decoding.contains(QStringLiteral("Receive Finished"));
-                },
-                60000);
-            ASSERT_TRUE(ended) << progress.join(QStringLiteral(", ")).toStdString() << "\n"
-                               << decoding.join(QStringLiteral(", ")).toStdString();
-            // The received picture is announced too, between the two.
-            QStringList messages;
-            while (const std::optional<QString> text = receiver.nextText()) {
-                messages << *text;
-                if (*text == QStringLiteral("TXSTOP")) {
-                    break;
-                }
+        // One transmission, one verdict: a sound path that breaks under load must fail here, not be
+        // sent again until a lucky run passes.
+        app.receiveBitmap().fill(0xFF000000u);
+        s.ports().log.clear();
+        receiver.discardPending(); // the loop's set-up announced nothing this picture owns
+        ControlValue::push(w.TransmitPushButton);
+        EXPECT_EQ(receiver.nextText(), QStringLiteral("TXSTART B/W 8"));
+        EXPECT_EQ(rtsChanges(s.ports()), QStringList{"1"});
+        const bool ended = spinUntil(
+            [&] {
+                return !s.transmit().inTransmitMode() &&
+                       decoding.contains(QStringLiteral("Receive Finished"));
+            },
+            60000);
+        ASSERT_TRUE(ended) << progress.join(QStringLiteral(", ")).toStdString() << "\n"
+                           << decoding.join(QStringLiteral(", ")).toStdString();
+        // The received picture is announced too, between the two.
+        QStringList messages;
+        while (const std::optional<QString> text = receiver.nextText()) {
+            messages << *text;
+            if (*text == QStringLiteral("TXSTOP")) {
+                break;
             }
-            EXPECT_EQ(messages.filter(QRegularExpression(QStringLiteral("^TX"))), QStringList{"TXSTOP"})
-                << messages.join(QStringLiteral(", ")).toStdString();
-            EXPECT_EQ(rtsChanges(s.ports()), (QStringList{"1", "0"}));
-            EXPECT_TRUE(progress.filter(QStringLiteral("Transmit | Transmitting line ")).size() > 1)
-                << progress.join(QStringLiteral(", ")).toStdString();
-            ASSERT_TRUE(spinUntil([&] { return w.TxStatusLabel->text() == QStringLiteral("Idle"); }, 30000));
-
-            quality = psnr(app.transmitBitmap().copy(corner), app.receiveBitmap().copy(corner));
-            RecordProperty("PSNR dB attempt " + std::to_string(attempt),
-                           QString::number(quality, 'f', 1).toStdString());
         }
+        EXPECT_EQ(messages.filter(QRegularExpression(QStringLiteral("^TX"))), QStringList{"TXSTOP"})
+            << messages.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(rtsChanges(s.ports()), (QStringList{"1", "0"}));
+        EXPECT_TRUE(progress.filter(QStringLiteral("Transmit | Transmitting line ")).size() > 1)
+            << progress.join(QStringLiteral(", ")).toStdString();
+        ASSERT_TRUE(spinUntil([&] { return w.TxStatusLabel->text() == QStringLiteral("Idle"); }, 30000));
+
+        const double quality = psnr(app.transmitBitmap().copy(corner), app.receiveBitmap().copy(corner));
+        RecordProperty("PSNR dB", QString::number(quality, 'f', 1).toStdString());
         EXPECT_GE(quality, 30.0);
         w.Timer1->stop();
     }

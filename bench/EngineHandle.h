@@ -29,4 +29,7 @@ private:
 // Frameworks/libSstvEngine.so beside this executable, or $SSTV_ENGINE.
 std::string defaultEnginePath();
 
+// A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when it is not there.
+long statusKilobytes(const char* field);
+
 } // namespace bench

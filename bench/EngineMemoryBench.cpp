@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,18 +23,6 @@ namespace {
 
 using DecodeBlockFn = int64_t (*)(int64_t, const int16_t*, int64_t, int64_t);
 using DecodeBlockBufferFn = int16_t* (*)(int64_t);
-
-// A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
-long statusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    }
-    return -1;
-}
 
 double megabytes(long kilobytes) {
     return kilobytes / 1024.0;
@@ -74,7 +61,7 @@ int main(int argc, char** argv) {
     engine.fn<void (*)(int64_t)>("SetSstvDecodeState")(2);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-    const long idle = statusKilobytes("VmRSS");
+    const long idle = bench::statusKilobytes("VmRSS");
     const size_t count = static_cast<size_t>(minutes * 60.0 * rate);
     std::printf("file: %.1f minutes at %d Hz, %zu samples (%.0f MB)\n", minutes, rate, count,
                 count * 2.0 / (1024.0 * 1024.0));
@@ -87,13 +74,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     fillWithNoise(samples, count);
-    std::printf("block filled:                  %8.1f MB\n", megabytes(statusKilobytes("VmRSS")));
+    std::printf("block filled:                  %8.1f MB\n", megabytes(bench::statusKilobytes("VmRSS")));
     const auto start = std::chrono::steady_clock::now();
     if (engine.fn<DecodeBlockFn>("SstvDecodeBlock")(static_cast<int64_t>(count), samples, 0, rate) < 0) {
         std::fprintf(stderr, "the engine refused the block\n");
         return 1;
     }
-    std::printf("block handed over:             %8.1f MB\n", megabytes(statusKilobytes("VmRSS")));
+    std::printf("block handed over:             %8.1f MB\n", megabytes(bench::statusKilobytes("VmRSS")));
 
     // Waits for the decoding's end as the program sees it (the block length
     // back at 0), answering any picture the noise happened to start.
@@ -105,9 +92,9 @@ int main(int argc, char** argv) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const long after = statusKilobytes("VmRSS");
+    const long after = bench::statusKilobytes("VmRSS");
     std::printf("decoding ended (%.0f s):      %8.1f MB\n", seconds, megabytes(after));
-    std::printf("peak:                          %8.1f MB\n", megabytes(statusKilobytes("VmHWM")));
+    std::printf("peak:                          %8.1f MB\n", megabytes(bench::statusKilobytes("VmHWM")));
     std::printf("after the file, above idle:    %8.1f MB\n", megabytes(after - idle));
 
     engine.fn<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(nullptr, 0, 0);

@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <netinet/in.h>
 #include <string>
 #include <sys/resource.h>
@@ -67,18 +66,6 @@ double cpuSeconds(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
-long statusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    }
-    return -1;
 }
 
 // A UDP port on 127.0.0.1 that was free a moment ago.
@@ -187,6 +174,6 @@ int main(int argc, char** argv) {
     std::printf("  input level seen (peak): %lld of 32767\n", static_cast<long long>(peakLevel));
     std::printf("  engine CPU per second of sound: %.2f ms (%.2f %% of a core)\n", 1000.0 * cpu / elapsed,
                 100.0 * cpu / elapsed);
-    std::printf("  peak resident memory: %.1f MB\n", statusKilobytes("VmHWM") / 1024.0);
+    std::printf("  peak resident memory: %.1f MB\n", bench::statusKilobytes("VmHWM") / 1024.0);
     return 0;
 }

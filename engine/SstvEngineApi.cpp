@@ -100,6 +100,9 @@ void SstvEngineApi::StopSoundOutput() {
 void SstvEngineApi::setSoundOutputVolume(double volume) {
     ENGINE_ENTRY(setSoundOutputVolume)(volume);
 }
+void SstvEngineApi::GetSstvSoundReport(void* reportBlock) {
+    ENGINE_ENTRY(GetSstvSoundReport)(reportBlock);
+}
 
 void SstvEngineApi::StartSstvDecode(int64_t mode) {
     ENGINE_ENTRY(StartSstvDecode)(mode);

@@ -52,6 +52,7 @@ public:
     void StartSoundOutput(int64_t outputRow, double volume);
     void StopSoundOutput();
     void setSoundOutputVolume(double volume);
+    void GetSstvSoundReport(void* reportBlock);
     void StartSstvDecode(int64_t mode);
     void StopSstvDecode();
     void ChangeSstvMode(int64_t mode);

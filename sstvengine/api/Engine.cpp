@@ -571,6 +571,17 @@ void Engine::setOutputVolume(double volume) {
     audio().setOutputVolume(volume);
 }
 
+void Engine::fillSoundReport(uint8_t* b) {
+    const audio::AudioEngine::SoundReport report = audio().soundReport();
+    std::memset(b, 0, SSTV_SOUND_REPORT_BLOCK_BYTES);
+    putU32(b, SSTV_SOUND_OUTPUT_UNUSABLE, report.outputUnusable ? 1 : 0);
+    // Running counts: the reader takes differences, so they may wrap.
+    putU32(b, SSTV_SOUND_OUTPUT_BREAKS, static_cast<uint32_t>(report.outputBreaks));
+    putU32(b, SSTV_SOUND_INPUT_BREAKS, static_cast<uint32_t>(report.inputBreaks));
+    std::memcpy(b + SSTV_SOUND_OUTPUT_PROBLEM, report.outputProblem.data(),
+                utf8Cut(report.outputProblem, SSTV_SOUND_REPORT_BLOCK_BYTES - SSTV_SOUND_OUTPUT_PROBLEM - 1));
+}
+
 void Engine::createUdpAudioListener(int64_t port, int64_t loopback) {
     audio().createUdpAudioListener(port, loopback);
 }

@@ -98,6 +98,7 @@ public:
     void startSoundOutput(int64_t outputRow, double volume);
     void stopSoundOutput();
     void setOutputVolume(double volume);
+    void fillSoundReport(uint8_t* block);
 
     // The SDR program's link and the sound files.
     void createUdpAudioListener(int64_t port, int64_t loopback);

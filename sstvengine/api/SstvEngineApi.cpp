@@ -95,6 +95,10 @@ void StopSoundOutput(void) {
 void setSoundOutputVolume(double volume) {
     guardedVoid([&] { engine().setOutputVolume(volume); });
 }
+void GetSstvSoundReport(void* reportBlock) {
+    if (reportBlock != nullptr)
+        guardedVoid([&] { engine().fillSoundReport(static_cast<uint8_t*>(reportBlock)); });
+}
 
 void StartSstvDecode(int64_t mode) {
     guardedVoid([&] { engine().startDecode(mode); });

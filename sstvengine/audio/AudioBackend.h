@@ -18,6 +18,9 @@ public:
     virtual void prepare(double rate) = 0;
     // Called on the stream's own thread: must not block, lock or allocate.
     virtual void consumeInput(const std::int16_t* samples, std::size_t n) = 0;
+    // Called on the stream's own thread when the device lost input because it
+    // was not read in time.
+    virtual void noteOverrun() {}
 };
 
 // Produces the output stream, mono floats in [-1, 1].
@@ -29,6 +32,9 @@ public:
     virtual void prepare(double deviceRate) = 0;
     // Called on the stream's own thread: must not block, lock or allocate.
     virtual void render(float* out, std::size_t frames) = 0;
+    // Called on the stream's own thread, before a render, when the device ran
+    // out of samples since the last one and played a gap.
+    virtual void noteUnderrun() {}
 };
 
 inline constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
@@ -64,6 +70,10 @@ public:
     // Returns false when the row names no device or it fails to open.
     virtual bool startOutput(std::int64_t outputRow, OutputSource& source) = 0;
     virtual void stopOutput() = 0;
+    // Why no output stream plays: why the last startOutput failed, or that the
+    // running stream stopped by itself (the device went away). Empty while it
+    // plays, and when the backend cannot tell.
+    virtual std::string outputProblem() const { return {}; }
 
     // The device index for an input or output row, or -1 when none.
     std::int64_t deviceForInputRow(std::int64_t row) const;

@@ -12,6 +12,10 @@
 
 namespace sstv::audio {
 
+namespace {
+constexpr const char* kNoneChosen = "no sound output device is chosen";
+}
+
 AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend, std::unique_ptr<AudioBackend> silentSink)
     : backend_(std::move(backend)), silentSink_(std::move(silentSink)), pipeline_(queue_) {
     if (!silentSink_) {
@@ -22,6 +26,7 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend, std::unique_ptr<
         inputs += device.inputRow != kNoRow ? 1 : 0;
     }
     inputGains_.assign(inputs, 1.0);
+    outputProblem_ = hasOutputDevice() ? kNoneChosen : "no sound output device was found";
     streamChain_.prepare(static_cast<double>(streamRate_));
     ensureFallbackOutput();
 }
@@ -124,6 +129,16 @@ bool AudioEngine::startSoundOutput(std::int64_t outputRow, double volume) {
     deviceOutput_ = false;
     stopFallbackOutput();
     deviceOutput_ = backend_->startOutput(outputRow, pipeline_);
+    if (deviceOutput_) {
+        outputProblem_.clear();
+    } else {
+        outputProblem_ = backend_->outputProblem();
+        if (outputProblem_.empty()) {
+            outputProblem_ =
+                backend_->devices()[static_cast<std::size_t>(backend_->deviceForOutputRow(outputRow))].name +
+                " could not be opened";
+        }
+    }
     ensureFallbackOutput();
     return deviceOutput_;
 }
@@ -131,7 +146,30 @@ bool AudioEngine::startSoundOutput(std::int64_t outputRow, double volume) {
 void AudioEngine::stopSoundOutput() {
     backend_->stopOutput();
     deviceOutput_ = false;
+    outputProblem_ = kNoneChosen;
     ensureFallbackOutput();
+}
+
+bool AudioEngine::hasOutputDevice() const {
+    return std::any_of(backend_->devices().begin(), backend_->devices().end(),
+                       [](const AudioDeviceInfo& device) { return device.outputRow != kNoRow; });
+}
+
+AudioEngine::SoundReport AudioEngine::soundReport() {
+    if (deviceOutput_) {
+        if (std::string problem = backend_->outputProblem(); !problem.empty()) {
+            backend_->stopOutput();
+            deviceOutput_ = false;
+            outputProblem_ = std::move(problem);
+            ensureFallbackOutput();
+        }
+    }
+    SoundReport report;
+    report.outputUnusable = !deviceOutput_;
+    report.outputProblem = deviceOutput_ ? std::string() : outputProblem_;
+    report.outputBreaks = queue_.breaks();
+    report.inputBreaks = soundChain_.breaks() + streamChain_.breaks();
+    return report;
 }
 
 void AudioEngine::setOutputVolume(double volume) {

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sstv::audio {
@@ -82,6 +83,16 @@ public:
     bool setToneFrequency(double hz);
     // SetTransmitPPM; false when refused.
     bool setTransmitPpm(double ppm);
+    // GetSstvSoundReport.
+    struct SoundReport {
+        bool outputUnusable = true;
+        std::uint64_t outputBreaks = 0;
+        std::uint64_t inputBreaks = 0;
+        std::string outputProblem; // empty while a device plays
+    };
+    // When the device's stream stopped by itself (the device went away), the
+    // silent sink takes the queue over first, so what is queued still ends.
+    SoundReport soundReport();
     // The status record's two transmit fields.
     std::uint32_t soundOutputIndexSinceImageStart() const;
     std::uint32_t soundOutputIsDone();
@@ -108,6 +119,7 @@ public:
     void shutdown();
 
 private:
+    bool hasOutputDevice() const;
     void ensureFallbackOutput();
     void stopFallbackOutput();
 
@@ -125,6 +137,7 @@ private:
     std::int64_t inputRow_ = -1;
     std::int64_t streamRate_ = kDefaultStreamRate;
     bool deviceOutput_ = false;   // an output stream of backend_ runs
+    std::string outputProblem_;   // why none does
     bool fallbackOutput_ = false; // the silent sink runs
     std::atomic<bool> streaming_{false};
 };

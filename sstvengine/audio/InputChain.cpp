@@ -25,6 +25,7 @@ void InputChain::setGain(double gain) {
 
 void InputChain::consumeInput(const std::int16_t* samples, std::size_t n) {
     const float gain = gain_.load(std::memory_order_relaxed);
+    bool lost = false;
     while (n > 0) {
         const std::size_t chunk = std::min(n, kBlock);
         const std::int16_t* block = samples;
@@ -39,9 +40,13 @@ void InputChain::consumeInput(const std::int16_t* samples, std::size_t n) {
         const std::size_t taken = ring_.write(block, chunk);
         if (taken < chunk) {
             dropped_.fetch_add(chunk - taken, std::memory_order_relaxed);
+            lost = true;
         }
         samples += chunk;
         n -= chunk;
+    }
+    if (lost) {
+        breaks_.fetch_add(1, std::memory_order_relaxed);
     }
 }
 

@@ -33,6 +33,8 @@ public:
     // Producer: gain, meter, history, then the ring. What does not fit the
     // ring is dropped and counted.
     void consumeInput(const std::int16_t* samples, std::size_t n) override;
+    // Producer: the device lost sound before this block.
+    void noteOverrun() override { breaks_.fetch_add(1, std::memory_order_relaxed); }
 
     // Consumer (the decoder's thread).
     std::size_t read(std::int16_t* out, std::size_t n) {
@@ -46,6 +48,9 @@ public:
     int level() { return meter_.level(); }
     const SampleHistory& history() const { return history_; }
     std::uint64_t droppedSamples() const { return dropped_.load(std::memory_order_relaxed); }
+    // Each loss of sound on the way: the device's overruns and the blocks the
+    // full ring dropped.
+    std::uint64_t breaks() const { return breaks_.load(std::memory_order_relaxed); }
 
 private:
     static constexpr std::size_t kBlock = 1024;
@@ -56,6 +61,7 @@ private:
     SampleHistory history_;
     SpscRing<std::int16_t> ring_;
     std::atomic<std::uint64_t> dropped_{0};
+    std::atomic<std::uint64_t> breaks_{0};
     std::atomic<std::size_t> startMark_{0}; // ring position where the current stream began
     std::int16_t scratch_[kBlock] = {};
 };

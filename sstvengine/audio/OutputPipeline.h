@@ -31,6 +31,7 @@ public:
     void prepare(double deviceRate) override;
     // Output thread.
     void render(float* out, std::size_t frames) override;
+    void noteUnderrun() override { queue_.noteUnderrun(); }
 
     // Any thread; take effect at the next block.
     // Volume 0.0 to 1.0 (clamped); non-finite values are ignored.

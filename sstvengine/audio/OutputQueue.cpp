@@ -91,6 +91,7 @@ void OutputQueue::reset() {
     startTag_.store(0);
     indexWord_.store(0);
     toneHz_.store(0.0);
+    breaks_.store(0);
 }
 
 std::uint64_t OutputQueue::indexSinceImageStart() const {
@@ -168,6 +169,12 @@ void OutputQueue::render(std::int16_t* out, std::size_t n) {
     }
     if (playing_.empty()) {
         raiseDone(appliedGeneration_);
+    }
+}
+
+void OutputQueue::noteUnderrun() {
+    if (!playing_.empty() || toneRamp_ > 0.0 || toneHz_.load(std::memory_order_relaxed) > 0.0) {
+        breaks_.fetch_add(1, std::memory_order_relaxed);
     }
 }
 

@@ -58,11 +58,17 @@ public:
     // False before anything was ever queued.
     bool isDone() const;
     double toneFrequency() const { return toneHz_.load(std::memory_order_relaxed); }
+    // The device's underruns that hit while queued sound or the tone played
+    // (see noteUnderrun), a running count.
+    std::uint64_t breaks() const { return breaks_.load(std::memory_order_relaxed); }
 
     // ---- output thread ----
 
     // Fills out with the next n samples: tone, queued sound, then silence.
     void render(std::int16_t* out, std::size_t n);
+    // The device ran out of samples since the last render: a gap went out.
+    // Counted when it broke up sound that was playing, not idle silence.
+    void noteUnderrun();
 
 private:
     struct Entry {
@@ -98,6 +104,7 @@ private:
     std::atomic<std::uint32_t> startTag_{0};
     std::atomic<std::uint64_t> indexWord_{0}; // start tag in the top 16 bits, index below
     std::atomic<double> toneHz_{0.0};
+    std::atomic<std::uint64_t> breaks_{0};
 };
 
 } // namespace sstv::audio

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <portaudio.h>
+#include <string>
 
 namespace sstv::audio {
 
@@ -17,6 +18,19 @@ constexpr unsigned long kFramesPerBuffer = 1024;
 constexpr unsigned long kInputFramesPerBuffer = 4096;
 constexpr double kInputLatencySeconds = 0.2;
 constexpr int kMaxChannels = 2;
+
+// PortAudio's text for an error, with the sound system's own words when it
+// passed them on.
+std::string errorText(PaError error) {
+    std::string text = Pa_GetErrorText(error);
+    if (error == paUnanticipatedHostError) {
+        const PaHostErrorInfo* host = Pa_GetLastHostErrorInfo();
+        if (host != nullptr && host->errorText != nullptr && host->errorText[0] != '\0') {
+            text += std::string(": ") + host->errorText;
+        }
+    }
+    return text;
+}
 
 // Mono when the device takes it, otherwise two channels.
 int channelsFor(const PaStreamParameters& base, bool input, double rate) {
@@ -36,8 +50,11 @@ struct PortAudioBackend::InputStream {
     std::int16_t mono[kFramesPerBuffer] = {};
 
     static int callback(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                        PaStreamCallbackFlags, void* self) {
+                        PaStreamCallbackFlags flags, void* self) {
         auto* me = static_cast<InputStream*>(self);
+        if ((flags & paInputOverflow) != 0) {
+            me->sink->noteOverrun();
+        }
         const auto* samples = static_cast<const std::int16_t*>(input);
         if (samples == nullptr) {
             return paContinue;
@@ -64,13 +81,17 @@ struct PortAudioBackend::InputStream {
 
 struct PortAudioBackend::OutputStream {
     PaStream* stream = nullptr;
+    std::string deviceName;
     OutputSource* source = nullptr;
     int channels = 1;
     float mono[kFramesPerBuffer] = {};
 
     static int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                        PaStreamCallbackFlags, void* self) {
+                        PaStreamCallbackFlags flags, void* self) {
         auto* me = static_cast<OutputStream*>(self);
+        if ((flags & paOutputUnderflow) != 0) {
+            me->source->noteUnderrun();
+        }
         auto* out = static_cast<float*>(output);
         while (frames > 0) {
             const unsigned long chunk = std::min(frames, kFramesPerBuffer);
@@ -171,10 +192,12 @@ bool PortAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source)
     stopOutput();
     const std::int64_t device = deviceForOutputRow(outputRow);
     if (device < 0) {
+        outputError_ = "there is no sound output device in row " + std::to_string(outputRow);
         return false;
     }
     const PaDeviceInfo* info = Pa_GetDeviceInfo(paIndexes_[device]);
     if (info == nullptr) {
+        outputError_ = devices_[device].name + " is no longer known to the sound system";
         return false;
     }
     PaStreamParameters parameters{};
@@ -193,6 +216,7 @@ bool PortAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source)
 
     auto stream = std::make_unique<OutputStream>();
     stream->source = &source;
+    stream->deviceName = devices_[device].name;
     stream->channels = parameters.channelCount;
     source.prepare(rate);
     PaError error = Pa_OpenStream(&stream->stream, nullptr, &parameters, rate, kFramesPerBuffer, paClipOff,
@@ -204,12 +228,25 @@ bool PortAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source)
         }
     }
     if (error != paNoError) {
-        std::fprintf(stderr, "sound output %s: %s\n", info->name, Pa_GetErrorText(error));
+        outputError_ = devices_[device].name + ": " + errorText(error);
+        std::fprintf(stderr, "sound output %s\n", outputError_.c_str());
         return false;
     }
+    outputError_.clear();
     output_ = std::move(stream);
     outputRate_ = rate;
     return true;
+}
+
+std::string PortAudioBackend::outputProblem() const {
+    if (!output_) {
+        return outputError_.empty() ? "no sound output is open" : outputError_;
+    }
+    // A stream whose device went away ends by itself.
+    if (Pa_IsStreamActive(output_->stream) != 1) {
+        return output_->deviceName + " stopped playing";
+    }
+    return {};
 }
 
 void PortAudioBackend::stopOutput() {

@@ -6,6 +6,7 @@
 #include "audio/AudioBackend.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sstv::audio {
@@ -23,6 +24,7 @@ public:
     void stopInput() override;
     bool startOutput(std::int64_t outputRow, OutputSource& source) override;
     void stopOutput() override;
+    std::string outputProblem() const override;
 
     double outputRate() const { return outputRate_; }
 
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<InputStream> input_;
     std::unique_ptr<OutputStream> output_;
     double outputRate_ = 0.0;
+    std::string outputError_; // why the last output failed to open
 };
 
 } // namespace sstv::audio

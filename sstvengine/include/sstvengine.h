@@ -37,6 +37,7 @@ extern "C" {
 #define SSTV_MODE_BLOCK_BYTES 2048
 #define SSTV_DEVICE_BLOCK_BYTES 1024
 #define SSTV_DEVICE_NAME_BYTES 1024
+#define SSTV_SOUND_REPORT_BLOCK_BYTES 1024
 #define SSTV_MP3_DESCRIPTOR_BYTES 10000
 #define SSTV_SPECTRUM_MAX_COLUMNS 4096 /* 32,768-byte buffer of doubles */
 #define SSTV_BITMAP_WIDTH 1024
@@ -215,12 +216,39 @@ SSTV_API void SetInputGain(int64_t inputRow, double gain);
  * channels) at `volume` 0.0 to 1.0, at 44,100 Hz when the device takes it,
  * else at its own rate (resampled). Volumes are clamped; not a number is
  * ignored. A row naming no device leaves the output as it was. While no
- * output device is open (none started, or it failed to open) the transmit
- * queue plays on a silent clock in real time, so a transmission still ends
- * and soundOutputIsDone turns 1. */
+ * output device is open (none started, it failed to open, or its stream
+ * stopped by itself) the transmit queue plays on a silent clock in real
+ * time, so a transmission still ends and soundOutputIsDone turns 1; the
+ * sound report (GetSstvSoundReport) says so and why. */
 SSTV_API void StartSoundOutput(int64_t outputRow, double volume);
 SSTV_API void StopSoundOutput(void);
 SSTV_API void setSoundOutputVolume(double volume);
+
+/* Byte offsets of the sound report's fields: little-endian u32, except the
+ * text. */
+enum SstvSoundReportField {
+    /* 1 while no output device plays what is queued (none chosen, none
+     * listed, it failed to open, or its stream stopped by itself), so a
+     * transmission would only play on the silent clock; 0 while one does. */
+    SSTV_SOUND_OUTPUT_UNUSABLE = 0,
+    /* Breaks in the sound output while queued sound played (picture, pause,
+     * CW or tone): each time the device ran out of samples and a gap went
+     * out. Idle silence is not counted. A running count from the moment the
+     * sound side came up; it wraps at 2^32. */
+    SSTV_SOUND_OUTPUT_BREAKS = 4,
+    /* Breaks in the sound input: each time received sound was lost because
+     * the device or the decoder did not keep up. Counted the same way. */
+    SSTV_SOUND_INPUT_BREAKS = 8,
+    /* Why no output device plays, NUL-terminated UTF-8 (cut at a character
+     * boundary to fit the block); empty while one does. */
+    SSTV_SOUND_OUTPUT_PROBLEM = 16
+};
+
+/* Fills a 1024-byte sound report block (the fields above, other bytes zero).
+ * The program asks before it keys the transmitter, and takes the two counts
+ * at the start and the end of a transmission or a picture: their difference
+ * is the breaks in between. NULL is ignored. */
+SSTV_API void GetSstvSoundReport(void *reportBlock);
 
 /* ---- Decode control ----------------------------------------------------- */
 

@@ -46,9 +46,9 @@ QString realEnginePath() {
     return QStringLiteral(STATION_FRAMEWORKS_DIR "/libSstvEngine.so");
 }
 
-TEST(EngineLibrary, TheHeaderDeclaresTheFortySixEntries) {
+TEST(EngineLibrary, TheHeaderDeclaresTheFortySevenEntries) {
     QStringList names = entryNamesFromHeader();
-    EXPECT_EQ(names.size(), 46);
+    EXPECT_EQ(names.size(), 47);
     EXPECT_EQ(names.removeDuplicates(), 0);
 }
 
@@ -130,6 +130,7 @@ TEST(SstvEngineApi, EveryMethodCallsItsEntryWithItsArguments) {
         {[&] { api.StartSoundOutput(5, 0.75); }, "StartSoundOutput(5, 0.75)"},
         {[&] { api.StopSoundOutput(); }, "StopSoundOutput()"},
         {[&] { api.setSoundOutputVolume(0.5); }, "setSoundOutputVolume(0.5)"},
+        {[&] { api.GetSstvSoundReport(block.data()); }, "GetSstvSoundReport(block)"},
         {[&] { api.StartSstvDecode(9); }, "StartSstvDecode(9)"},
         {[&] { api.StopSstvDecode(); }, "StopSstvDecode()"},
         {[&] { api.ChangeSstvMode(11); }, "ChangeSstvMode(11)"},

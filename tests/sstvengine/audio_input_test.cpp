@@ -84,6 +84,9 @@ TEST(InputChain, ABurstBeyondTheRingIsCountedNotCorrupting) {
     chain.consumeInput(burst.data(), burst.size());
     EXPECT_EQ(chain.available(), 1024u);
     EXPECT_EQ(chain.droppedSamples(), 3000u - 1024u);
+    EXPECT_EQ(chain.breaks(), 1u) << "one loss, however many samples it took";
+    chain.noteOverrun(); // the device lost sound too
+    EXPECT_EQ(chain.breaks(), 2u);
     std::vector<std::int16_t> out(1024);
     chain.read(out.data(), out.size());
     for (std::size_t i = 0; i < out.size(); ++i) {

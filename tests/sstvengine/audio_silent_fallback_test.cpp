@@ -29,7 +29,8 @@ private:
 };
 
 // One input and one output device; the output stream is a hand-driven null
-// stream that can be told to fail to open.
+// stream that can be told to fail to open, or to have stopped by itself (the
+// device unplugged).
 class OneDeviceBackend final : public AudioBackend {
 public:
     OneDeviceBackend() {
@@ -41,11 +42,20 @@ public:
     void stopInput() override {}
     bool startOutput(std::int64_t row, OutputSource& source) override {
         stopOutput();
+        pulled = &source;
         return deviceForOutputRow(row) >= 0 && !refuseToOpen && stream.startOutput(0, source);
     }
     void stopOutput() override { stream.stopOutput(); }
+    std::string outputProblem() const override {
+        if (refuseToOpen) {
+            return "USB Codec: Device unavailable";
+        }
+        return gone && stream.outputRunning() ? "USB Codec stopped playing" : std::string();
+    }
 
     bool refuseToOpen = false;
+    bool gone = false;
+    OutputSource* pulled = nullptr; // what the last stream opened pulls from
     NullAudioBackend stream{NullAudioBackend::Clock::Manual};
 
 private:
@@ -112,6 +122,77 @@ TEST_F(SilentFallbackTest, TheDeviceStreamTakesOverWhenItOpensAndHandsBackWhenIt
     silent->advanceOutput(kPicture);
     EXPECT_EQ(engine->soundOutputIsDone(), 1u);
     EXPECT_EQ(engine->soundOutputIndexSinceImageStart(), kPicture);
+}
+
+// Before the transmitter is keyed the program asks whether a device plays,
+// and why not: the sound report.
+TEST_F(SilentFallbackTest, TheSoundReportSaysWhetherADevicePlaysAndWhyNot) {
+    AudioEngine::SoundReport report = engine->soundReport();
+    EXPECT_TRUE(report.outputUnusable);
+    EXPECT_EQ(report.outputProblem, "no sound output device is chosen");
+
+    device->refuseToOpen = true;
+    EXPECT_FALSE(engine->startSoundOutput(0, 1.0));
+    report = engine->soundReport();
+    EXPECT_TRUE(report.outputUnusable);
+    EXPECT_EQ(report.outputProblem, "USB Codec: Device unavailable");
+
+    device->refuseToOpen = false;
+    ASSERT_TRUE(engine->startSoundOutput(0, 1.0));
+    report = engine->soundReport();
+    EXPECT_FALSE(report.outputUnusable);
+    EXPECT_EQ(report.outputProblem, "");
+
+    engine->stopSoundOutput();
+    EXPECT_EQ(engine->soundReport().outputProblem, "no sound output device is chosen");
+}
+
+TEST_F(SilentFallbackTest, ADeviceThatGoesAwayIsReportedAndTheSilentSinkFinishesWhatWasQueued) {
+    ASSERT_TRUE(engine->startSoundOutput(0, 1.0));
+    engine->startTransmit(std::make_unique<CountSource>(kPicture), 0.0);
+    device->stream.advanceOutput(5000);
+
+    device->gone = true;
+    const AudioEngine::SoundReport report = engine->soundReport();
+    EXPECT_TRUE(report.outputUnusable);
+    EXPECT_EQ(report.outputProblem, "USB Codec stopped playing");
+    ASSERT_TRUE(silent->outputRunning()) << "what is queued still comes to its end";
+    silent->advanceOutput(kPicture);
+    EXPECT_EQ(engine->soundOutputIsDone(), 1u);
+}
+
+TEST(AudioEngineNoDevices, TheSoundReportSaysNoOutputDeviceWasFound) {
+    AudioEngine engine(std::make_unique<NullAudioBackend>(NullAudioBackend::Clock::Manual),
+                       std::make_unique<NullAudioBackend>(NullAudioBackend::Clock::Manual));
+    const AudioEngine::SoundReport report = engine.soundReport();
+    EXPECT_TRUE(report.outputUnusable);
+    EXPECT_EQ(report.outputProblem, "no sound output device was found");
+}
+
+// The device's underruns are breaks only while something was playing: idle
+// silence that arrives late harms nothing.
+TEST_F(SilentFallbackTest, UnderrunsCountAsBreaksOnlyWhileQueuedSoundOrTheTonePlays) {
+    ASSERT_TRUE(engine->startSoundOutput(0, 1.0));
+    OutputSource& output = *device->pulled;
+    device->stream.advanceOutput(1000);
+    output.noteUnderrun(); // idle
+    EXPECT_EQ(engine->soundReport().outputBreaks, 0u);
+
+    engine->startTransmit(std::make_unique<CountSource>(kPicture), 0.0);
+    device->stream.advanceOutput(1000);
+    output.noteUnderrun();
+    output.noteUnderrun();
+    EXPECT_EQ(engine->soundReport().outputBreaks, 2u);
+
+    device->stream.advanceOutput(kPicture);
+    ASSERT_EQ(engine->soundOutputIsDone(), 1u);
+    output.noteUnderrun(); // idle again
+    EXPECT_EQ(engine->soundReport().outputBreaks, 2u);
+
+    engine->setToneFrequency(1750.0);
+    device->stream.advanceOutput(1000);
+    output.noteUnderrun();
+    EXPECT_EQ(engine->soundReport().outputBreaks, 3u);
 }
 
 } // namespace

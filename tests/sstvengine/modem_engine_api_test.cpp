@@ -143,6 +143,22 @@ TEST_F(EngineLibrary, AudioFileDecodesOnTheEngineThreadAndEndsInFinishedThenIdle
     entry<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(nullptr, 0, 0);
 }
 
+// Before any output device is opened the sound report says so, in words,
+// in a block of its own layout; NULL is ignored.
+TEST_F(EngineLibrary, TheSoundReportSaysNoOutputDevicePlaysBeforeOneIsOpened) {
+    auto report = entry<void (*)(void*)>("GetSstvSoundReport");
+    report(nullptr);
+    std::vector<uint8_t> block(SSTV_SOUND_REPORT_BLOCK_BYTES, 0xA5);
+    report(block.data());
+    uint32_t unusable = 0;
+    std::memcpy(&unusable, block.data() + SSTV_SOUND_OUTPUT_UNUSABLE, 4);
+    EXPECT_EQ(unusable, 1u);
+    const std::string why(reinterpret_cast<const char*>(block.data() + SSTV_SOUND_OUTPUT_PROBLEM));
+    EXPECT_TRUE(why == "no sound output device is chosen" || why == "no sound output device was found")
+        << why;
+    EXPECT_EQ(block.back(), 0) << "the rest of the block is zero";
+}
+
 TEST_F(EngineLibrary, HandedOutBlocksRefuseWhatTheyCannotHold) {
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
     constexpr int64_t kMin = std::numeric_limits<int64_t>::min();

@@ -79,6 +79,14 @@ public:
         fn<decltype(&TestEngine_SetStatusDouble)>("TestEngine_SetStatusDouble")(offset, value);
     }
 
+    // The sound report GetSstvSoundReport gives: whether no output device plays (and why), and the
+    // engine's running counts of breaks in the sound output and input.
+    void setSoundReport(bool outputUnusable, std::uint32_t outputBreaks, std::uint32_t inputBreaks,
+                        const std::string& outputProblem = {}) {
+        fn<decltype(&TestEngine_SetSoundReport)>("TestEngine_SetSoundReport")(
+            outputUnusable ? 1 : 0, outputBreaks, inputBreaks, outputProblem.c_str());
+    }
+
     // Appends a mode (and sets numVisModes to the number of modes). The name's
     // bytes are taken raw: embedded NULs stay, and a name too long for the
     // block fills it without a terminating NUL.

@@ -1,5 +1,5 @@
 /*
- * Control entries of the scriptable test engine, exported beside the 46
+ * Control entries of the scriptable test engine, exported beside the 47
  * engine entries. A test sets the records the engine reports and reads back
  * every call the program made. Tests normally use them through
  * TestEngineControl.h rather than directly.
@@ -7,6 +7,8 @@
  * Behaviour of the engine entries:
  *   GetSstvStatus         copies the 2048-byte status record (all zero after
  *                         TestEngine_Reset) into the caller's block.
+ *   GetSstvSoundReport    likewise the 1024-byte sound report (all zero after
+ *                         TestEngine_Reset: an output device plays, no breaks).
  *   GetSstvModeInfo       fills the block with 0xA5, writes mode `index`'s
  *                         record and returns 1; 0 (block untouched) when out
  *                         of range. The 0xA5 filler catches a reader that
@@ -60,6 +62,11 @@ SSTV_API void TestEngine_ClearCalls(void);
  * not leave room for the field inside the 2048 bytes is ignored. */
 SSTV_API void TestEngine_SetStatusU32(int64_t offset, uint32_t value);
 SSTV_API void TestEngine_SetStatusDouble(int64_t offset, double value);
+
+/* Sets the sound report: the output unusable flag, the two running break
+ * counts and the problem text (NULL for none), cut to fit its block. */
+SSTV_API void TestEngine_SetSoundReport(uint32_t outputUnusable, uint32_t outputBreaks, uint32_t inputBreaks,
+                                        const char* outputProblem);
 
 /* Appends a mode and sets the status field numVisModes (offset 60) to the
  * number of modes. The name is `nameLength` raw bytes (NULs allowed),

@@ -1,4 +1,4 @@
-// The scriptable test engine: the 46 engine entries over records that a test
+// The scriptable test engine: the 47 engine entries over records that a test
 // sets, recording every call with its arguments (see TestEngineExports.h).
 #include "TestEngineExports.h"
 
@@ -45,6 +45,7 @@ struct Device {
 struct State {
     std::mutex mutex;
     std::array<std::uint8_t, SSTV_STATUS_BLOCK_BYTES> status{};
+    std::array<std::uint8_t, SSTV_SOUND_REPORT_BLOCK_BYTES> soundReport{};
     std::vector<Mode> modes;
     std::vector<Device> devices;
     std::vector<double> spectrum;
@@ -272,6 +273,7 @@ void TestEngine_Reset(void) {
     State& s = engineState();
     std::lock_guard lock(s.mutex);
     s.status.fill(0);
+    s.soundReport.fill(0);
     s.modes.clear();
     s.devices.clear();
     s.spectrum.clear();
@@ -300,6 +302,18 @@ void TestEngine_SetStatusDouble(int64_t offset, double value) {
     if (offset >= 0 && offset <= SSTV_STATUS_BLOCK_BYTES - 8) {
         putF64(s.status.data(), static_cast<std::size_t>(offset), value);
     }
+}
+
+void TestEngine_SetSoundReport(uint32_t outputUnusable, uint32_t outputBreaks, uint32_t inputBreaks,
+                               const char* outputProblem) {
+    State& s = engineState();
+    std::lock_guard lock(s.mutex);
+    s.soundReport.fill(0);
+    putU32(s.soundReport.data(), SSTV_SOUND_OUTPUT_UNUSABLE, outputUnusable);
+    putU32(s.soundReport.data(), SSTV_SOUND_OUTPUT_BREAKS, outputBreaks);
+    putU32(s.soundReport.data(), SSTV_SOUND_INPUT_BREAKS, inputBreaks);
+    putName(s.soundReport.data(), s.soundReport.size() - 1, SSTV_SOUND_OUTPUT_PROBLEM,
+            outputProblem ? std::string(outputProblem) : std::string());
 }
 
 void TestEngine_AddMode(uint32_t visCode, uint32_t numLines, double lineTimeMs, uint32_t pixelsPerLine,
@@ -486,6 +500,12 @@ void StopSoundOutput(void) {
 }
 void setSoundOutputVolume(double volume) {
     ENTRY(setSoundOutputVolume, volume);
+}
+void GetSstvSoundReport(void* reportBlock) {
+    ENTRY(GetSstvSoundReport, Block{reportBlock});
+    if (reportBlock) {
+        std::memcpy(reportBlock, s.soundReport.data(), s.soundReport.size());
+    }
 }
 
 // ---- Decode control --------------------------------------------------------

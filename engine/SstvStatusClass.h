@@ -3,6 +3,7 @@
 // unsigned 32-bit record fields, so none read from the engine is negative.
 #pragma once
 
+#include "engine/SoundReport.h"
 #include "engine/SstvModeClass.h"
 
 #include <QList>
@@ -27,6 +28,9 @@ public:
     // Acknowledges a new image to the engine; the cleared startNewImage
     // arrives with the next update.
     virtual void ResetStartNewImage();
+    // Fetches the engine's sound report, a record of its own beside the status: whether an output
+    // device plays and the running counts of breaks in the sound.
+    SoundReport soundReport() const { return SoundReport::fetch(engine_); }
 
     std::int64_t numLinesReceived = 0;
     std::int64_t visCode = 0;

@@ -1,6 +1,7 @@
 #include "transmit/CwTone.h"
 
 #include "app/core/AppSettings.h"
+#include "engine/SoundReport.h"
 #include "engine/SstvEngineApi.h"
 
 #include <QLocale>
@@ -18,6 +19,14 @@ constexpr std::int64_t kDefaultTone = 1750;
 constexpr double kTenthTolerance = 1e-9;
 
 } // namespace
+
+std::optional<QString> soundOutputProblem(TransmitNeighbours& neighbours) {
+    const engine::SoundReport sound = engine::SoundReport::fetch(neighbours.engine());
+    if (sound.outputUnusable) {
+        return sound.outputReason();
+    }
+    return std::nullopt;
+}
 
 std::int64_t cwSpeed(std::int64_t wpmSetting) {
     return wpmSetting < kSlowestCwSpeed ? kDefaultCwSpeed : wpmSetting;
@@ -63,26 +72,34 @@ void CwTone::SendCwString(const QString& text) {
                                                utf8CharacterCount(utf8), utf8.constData());
 }
 
-void CwTone::sendKeyedCw(const QString& text) {
+std::optional<QString> CwTone::sendKeyedCw(const QString& text) {
+    if (std::optional<QString> problem = soundOutputProblem(neighbours_)) {
+        return problem;
+    }
     link_.setDidSendCw(true);
     link_.SetPtt(true);
     SendCwString(text);
+    return std::nullopt;
 }
 
 void CwTone::SetOutputToneFrequency(double hz) {
     neighbours_.engine().SstvOutputToneFrequency(hz);
 }
 
-void CwTone::keyTone(bool down) {
+std::optional<QString> CwTone::keyTone(bool down) {
     AppSettings& settings = neighbours_.settings();
     settings.prefsToneFreq = keyedToneFrequency(settings.prefsToneFreq);
     if (down) {
+        if (std::optional<QString> problem = soundOutputProblem(neighbours_)) {
+            return problem;
+        }
         SetOutputToneFrequency(double(settings.prefsToneFreq));
         link_.SetPtt(true);
     } else {
         SetOutputToneFrequency(0.0);
         link_.SetPtt(false);
     }
+    return std::nullopt;
 }
 
 void CwTone::SetTxPPM(double ppm) {

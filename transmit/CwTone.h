@@ -9,8 +9,18 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace transmit {
+
+// The message when nothing can be sent because the engine plays on no output device; the engine's
+// reason goes under it.
+inline const QString kSoundOutputNotOpened = QStringLiteral("The sound output could not be opened");
+
+// Why the engine cannot play on an output device now (none listed or chosen, one that failed to open
+// or went away), or nothing when it can. Asked before the transmitter is keyed: without a device a
+// transmission, CW or the tone would run silently on the engine's clock with the transmitter keyed.
+std::optional<QString> soundOutputProblem(TransmitNeighbours& neighbours);
 
 // The CW tone's pitch the engine is asked for.
 inline constexpr std::int64_t kCwToneHz = 800;
@@ -42,13 +52,13 @@ public:
     // nothing. Texts of any length go whole, as their UTF-8 bytes and a NUL.
     void SendCwString(const QString& text);
     // "Send CW" and "CW ID": CW the user started, with PTT keyed; the status display drops PTT when
-    // the engine's output is done.
-    void sendKeyedCw(const QString& text);
+    // the engine's output is done. Without a sound output nothing is keyed or sent: returns why.
+    std::optional<QString> sendKeyedCw(const QString& text);
     // A continuous tone on the output, 0 stops it.
     void SetOutputToneFrequency(double hz);
     // The tone button down (tone, then PTT on) or up (tone off, then PTT off). The stored frequency
-    // is first brought into 10 to 9999 Hz.
-    void keyTone(bool down);
+    // is first brought into 10 to 9999 Hz. Down without a sound output keys nothing: returns why.
+    std::optional<QString> keyTone(bool down);
     // The transmit clock correction: the engine first, then the setting.
     void SetTxPPM(double ppm);
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class SoundBreaks;
+
 namespace transmit {
 
 class TransmitLink {
@@ -20,6 +22,9 @@ public:
     virtual void SetPtt(bool on) = 0;
     // Broadcasts a status message ("TXSTOP", ...) on the status port.
     virtual void SendUdpStatusMessage(const QString& text) = 0;
+    // The breaks in the sound output over the current or last transmission: counted from its start,
+    // reported at the end of its output.
+    virtual SoundBreaks& outputBreaks() = 0;
 };
 
 } // namespace transmit

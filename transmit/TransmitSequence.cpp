@@ -2,6 +2,8 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/EngineBitmap.h"
+#include "app/core/SoundBreaks.h"
+#include "engine/SoundReport.h"
 #include "engine/SstvEngineApi.h"
 #include "engine/SstvStatusClass.h"
 #include "transmit/TransmitPicture.h"
@@ -14,18 +16,28 @@ const QString kAfterCall = QStringLiteral("     ");
 
 } // namespace
 
-void TransmitSequence::Transmit(std::int64_t transmitRow, const QString& transmitModeName,
-                                const QImage& image) {
+std::optional<QString> TransmitSequence::Transmit(std::int64_t transmitRow, const QString& transmitModeName,
+                                                  const QImage& image) {
+    const engine::SoundReport sound = engine::SoundReport::fetch(neighbours_.engine());
+    if (sound.outputUnusable) {
+        if (link_.inTransmitMode()) {
+            Abort();
+        }
+        return sound.outputReason();
+    }
+    link_.outputBreaks().start(sound.outputBreaks);
     link_.SetPtt(true);
     selectTransmitMode(transmitRow);
     SetTransmitPictureForMode(image);
     StartTransmit();
     link_.setInTransmitMode(true);
     link_.SendUdpStatusMessage(QStringLiteral("TXSTART ") + transmitModeName);
+    return std::nullopt;
 }
 
 void TransmitSequence::Abort() {
     neighbours_.engine().SstvStopTransmit();
+    link_.outputBreaks().forget();
     link_.setInTransmitMode(false);
     link_.SetPtt(false);
     link_.SendUdpStatusMessage(QStringLiteral("TXABORT"));

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace transmit {
 
@@ -25,8 +26,10 @@ public:
         : neighbours_(neighbours), link_(link), cw_(cw) {}
 
     // The Transmit button: the image sent in the mode of the transmit menu's row, whose text names
-    // it in "TXSTART ". A second press restarts the engine's output.
-    void Transmit(std::int64_t transmitRow, const QString& transmitModeName, const QImage& image);
+    // it in "TXSTART ". A second press restarts the engine's output. Without a sound output nothing
+    // is keyed or started (a transmission still running is aborted): returns why.
+    std::optional<QString> Transmit(std::int64_t transmitRow, const QString& transmitModeName,
+                                    const QImage& image);
     // Abort: the engine stops at once, the transmission ends, PTT drops, "TXABORT"; also when
     // nothing is being sent.
     void Abort();

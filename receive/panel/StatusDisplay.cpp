@@ -139,6 +139,10 @@ void StatusDisplay::finishPicture(const engine::SstvStatusClass& s) {
     pictureEndHandled_ = true;
 
     neighbours.SendUdpStatusMessage(QStringLiteral("RXSTOP"));
+    if (countingInputBreaks_ && inputBreaks_.finish(s.soundReport().inputBreaks) > 0) {
+        context_.controls.IgnoredVisLabel->setText(inputBreaks_.report());
+    }
+    countingInputBreaks_ = false;
     countReceivedImage(app.receivedModesDict, s.visCode);
     if (app.prefsAutoSkew) {
         tuning_.applyAutomaticTuning(s.autoSkewValue, s.autoOffsetValue);
@@ -162,6 +166,10 @@ void StatusDisplay::newImage(engine::SstvStatusClass& s) {
 
     s.ResetStartNewImage();
     newPictureBegun_ = true;
+    countingInputBreaks_ = context_.state.audioFileName.isEmpty();
+    if (countingInputBreaks_) {
+        inputBreaks_.start(s.soundReport().inputBreaks);
+    }
     decode_.selectEngineMode(s.sstvModeIndex);
     ControlValue::setValue(w.OffsetMajorSlider, 0);
     ControlValue::push(w.ResetOffsetPushButton);

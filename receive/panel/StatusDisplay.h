@@ -6,6 +6,7 @@
 // shows its progress and ends its output (through the port, as the transmit panel owns that).
 #pragma once
 
+#include "app/core/SoundBreaks.h"
 #include "engine/SstvStatusClass.h"
 
 namespace receive {
@@ -41,6 +42,10 @@ private:
     // A picture has begun since the start time was recorded: the next tick with lines arriving
     // records the new picture's start, so a picture is never named after an earlier one's start.
     bool newPictureBegun_ = false;
+    // The breaks in the live sound input over the picture being received; a picture from an audio
+    // file has none to count.
+    SoundBreaks inputBreaks_{SoundBreaks::Side::Input};
+    bool countingInputBreaks_ = false;
 };
 
 } // namespace receive

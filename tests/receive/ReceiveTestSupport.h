@@ -7,6 +7,7 @@
 #include "QtPrinters.h"
 #include "app/App.h"
 #include "app/Station.h"
+#include "app/core/SoundBreaks.h"
 #include "engine/SstvStatusClass.h"
 #include "images/panel/ImagesPanel.h"
 #include "receive/ReceiveNeighbours.h"
@@ -65,6 +66,7 @@ public:
     void setInTransmitMode(bool on) override { transmitting = on; }
     bool didSendCw() const override { return sendingCw; }
     void setDidSendCw(bool on) override { sendingCw = on; }
+    SoundBreaks& outputBreaks() override { return outputBreaks_; }
     void SaveCurrentSstvImageWithTimestampFilename() override {
         ++saves;
         if (onSave) {
@@ -92,6 +94,7 @@ public:
     }
 
 private:
+    SoundBreaks outputBreaks_{SoundBreaks::Side::Output};
     transmit::TransmitStatusDisplay transmitDisplay_;
 };
 

@@ -2,6 +2,7 @@
 // each state does once or on every tick, the new-picture report, the automatic skew and offset at a
 // picture's end, the ignored VIS code, the title, the transmit progress and the CW display.
 #include "ReceiveTestSupport.h"
+#include "support/LogCapture.h"
 #include "transmit/panel/TransmitStatusCanvasClass.h"
 
 #include <QCheckBox>
@@ -71,6 +72,43 @@ TEST(ReceiveStatus, APictureFromVisToFinishActsOnItsEndOnce) {
     EXPECT_EQ(n.udp.count(QStringLiteral("RXSTOP")), 2);
     EXPECT_EQ(n.saves, 2);
     EXPECT_EQ(s.app().receivedModesDict, (QMap<qint64, qint64>{{60, 2}}));
+}
+
+// The engine counts the breaks in the sound input; a picture compares the count at its start and
+// its end, so breaks before it are not its own.
+TEST(ReceiveStatus, APictureReceivedWithBreaksInTheSoundInputSaysSo) {
+    struct Case {
+        std::uint32_t before;
+        std::uint32_t after;
+        QString shown;
+    };
+    const Case cases[] = {
+        {5, 7, QStringLiteral("Received with 2 breaks in the sound input: the picture may be damaged")},
+        {0, 1, QStringLiteral("Received with 1 break in the sound input: the picture may be damaged")},
+        {3, 3, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        TestStation s(fiveModes);
+        auto& w = s.window();
+        test_support::LogCapture log;
+        s.engine().setSoundReport(false, 0, c.before);
+        s.tickInState(0);
+        s.engine().setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
+        s.tickInState(4);
+        s.tickInState(1);
+        s.engine().setSoundReport(false, 0, c.after);
+        s.tickInState(5);
+        s.tickInState(2);
+        EXPECT_EQ(w.IgnoredVisLabel->text(), c.shown);
+        EXPECT_EQ(log.lines().filter(QStringLiteral("sound input")).size(), c.shown.isEmpty() ? 0 : 1)
+            << log.lines().join(QStringLiteral("\n")).toStdString();
+
+        // The next picture starts afresh.
+        s.engine().setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
+        s.tickInState(4);
+        EXPECT_EQ(w.IgnoredVisLabel->text(), QString());
+    }
 }
 
 TEST(ReceiveStatus, APictureThatBeganUnseenIsStillActedOnAfterAnEndJustHandled) {

@@ -14,6 +14,7 @@
 #include "app/App.h"
 #include "app/Station.h"
 #include "app/core/EngineBitmap.h"
+#include "app/core/SoundBreaks.h"
 #include "engine/SstvStatusClass.h"
 #include "receive/panel/ReceivePanel.h"
 #include "support/EventWait.h"
@@ -196,6 +197,8 @@ public:
     void SendUdpStatusMessage(const QString& text) override {
         requests << Request{text, engine_.callCount()};
     }
+    SoundBreaks& outputBreaks() override { return breaks; }
+    SoundBreaks breaks{SoundBreaks::Side::Output};
 
 private:
     testengine::TestEngineControl& engine_;

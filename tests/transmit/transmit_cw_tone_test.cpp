@@ -55,8 +55,9 @@ TEST_F(CwToneTest, SendCwHandsTheWholeTextToTheEngineAndKeysTheStation) {
         engine_.clearCalls();
         w().SendCwPushButton->click();
         EXPECT_EQ(engine_.calls(),
-                  std::vector<std::string>{"FillSoundOutputFromCW(800, 20, " + std::to_string(c.characters) +
-                                           ", " + quoted(c.text.toUtf8()) + ")"});
+                  (std::vector<std::string>{"GetSstvSoundReport(block)",
+                                            "FillSoundOutputFromCW(800, 20, " + std::to_string(c.characters) +
+                                                ", " + quoted(c.text.toUtf8()) + ")"}));
         EXPECT_TRUE(station_.transmit().didSendCw());
     }
 }
@@ -79,8 +80,10 @@ TEST_F(CwToneTest, CwIdSendsTheStoredCallSignAloneAtTheSpeedSetting) {
         EXPECT_EQ(app().prefsCwWPM, c.stored);
         engine_.clearCalls();
         w().CwIdPushButton->click();
-        EXPECT_EQ(engine_.calls(), std::vector<std::string>{"FillSoundOutputFromCW(800, " +
-                                                            std::to_string(c.sent) + ", 7, \" dl1abc\")"});
+        EXPECT_EQ(engine_.calls(),
+                  (std::vector<std::string>{"GetSstvSoundReport(block)", "FillSoundOutputFromCW(800, " +
+                                                                             std::to_string(c.sent) +
+                                                                             ", 7, \" dl1abc\")"}));
     }
     ControlValue::setChecked(w().CheckBoxSendCallAfterImage, true);
     EXPECT_TRUE(app().prefsSendCallAfterImage);
@@ -108,7 +111,9 @@ TEST_F(CwToneTest, TheToneButtonKeysTheStoredFrequencyBroughtIntoItsRange) {
         engine_.clearCalls();
         w().BevelButton1750->click(); // down
         w().BevelButton1750->click(); // up
-        EXPECT_EQ(engine_.calls(), (std::vector<std::string>{"SstvOutputToneFrequency(" +
+        // Only keying asks whether a device plays; releasing always works.
+        EXPECT_EQ(engine_.calls(), (std::vector<std::string>{"GetSstvSoundReport(block)",
+                                                             "SstvOutputToneFrequency(" +
                                                                  QString::number(c.sent).toStdString() + ")",
                                                              "SstvOutputToneFrequency(0)"}));
         EXPECT_EQ(app().prefsToneFreq, c.stored);
@@ -159,13 +164,14 @@ TEST_F(CwToneTest, TheCwButtonsKeyPttBeforeTheEngineSends) {
     engine_.clearCalls();
     cw.sendKeyedCw(QStringLiteral("TEST"));
     EXPECT_TRUE(link.sendingCw);
-    EXPECT_EQ(link.requests, (QList<RecordingLink::Request>{{QStringLiteral("PTT on"), 0}}));
+    // After the question whether a device plays, before the text is handed over.
+    EXPECT_EQ(link.requests, (QList<RecordingLink::Request>{{QStringLiteral("PTT on"), 1}}));
     link.requests.clear();
     engine_.clearCalls();
     cw.keyTone(true);
     cw.keyTone(false);
     EXPECT_EQ(link.requests,
-              (QList<RecordingLink::Request>{{QStringLiteral("PTT on"), 1}, {QStringLiteral("PTT off"), 2}}));
+              (QList<RecordingLink::Request>{{QStringLiteral("PTT on"), 2}, {QStringLiteral("PTT off"), 3}}));
     EXPECT_FALSE(link.transmitting);
 }
 

@@ -83,11 +83,13 @@ TEST_F(TransmitSequenceTest, TransmitKeysPttSwitchesTheModeStartsTheEngineAndAnn
 
         transmit();
 
-        // The receive menu's change handler switches the engine, then the sequence does once more.
-        std::vector<std::string> expected = {"ChangeSstvMode(2)", "ChangeSstvMode(2)"};
+        // Whether a device plays is asked before PTT; the receive menu's change handler switches
+        // the engine, then the sequence does once more.
+        std::vector<std::string> expected = {"GetSstvSoundReport(block)", "ChangeSstvMode(2)",
+                                             "ChangeSstvMode(2)"};
         expected.insert(expected.end(), c.startCalls.begin(), c.startCalls.end());
         EXPECT_EQ(engine_.calls(), expected);
-        EXPECT_EQ(link_.requests, (QList<Request>{{QStringLiteral("PTT on"), 0},
+        EXPECT_EQ(link_.requests, (QList<Request>{{QStringLiteral("PTT on"), 1},
                                                   {QStringLiteral("TXSTART Robot 36"), expected.size()}}));
         EXPECT_TRUE(link_.transmitting);
         EXPECT_EQ(app.callsignDelay, c.storedDelay);

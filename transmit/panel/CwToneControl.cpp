@@ -4,6 +4,9 @@
 #include "app/core/NumberFormat.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
+#include "widgets/WarningBox.h"
+
+#include <QSignalBlocker>
 
 namespace transmit {
 
@@ -25,15 +28,28 @@ CwToneControl::CwToneControl(const TransmitControls& controls, TransmitNeighbour
 }
 
 void CwToneControl::BevelButton1750_Action() {
-    cw_.keyTone(controls_.BevelButton1750->isChecked());
+    if (const std::optional<QString> problem = cw_.keyTone(controls_.BevelButton1750->isChecked())) {
+        // Up again without a second Action: nothing was keyed that needs releasing.
+        const QSignalBlocker quiet(controls_.BevelButton1750);
+        controls_.BevelButton1750->setChecked(false);
+        refuse(*problem);
+    }
 }
 
 void CwToneControl::SendCwPushButton_Action() {
-    cw_.sendKeyedCw(controls_.cwSendTextField->text());
+    if (const std::optional<QString> problem = cw_.sendKeyedCw(controls_.cwSendTextField->text())) {
+        refuse(*problem);
+    }
 }
 
 void CwToneControl::CwIdPushButton_Action() {
-    cw_.sendKeyedCw(neighbours_.settings().prefsCallSign);
+    if (const std::optional<QString> problem = cw_.sendKeyedCw(neighbours_.settings().prefsCallSign)) {
+        refuse(*problem);
+    }
+}
+
+void CwToneControl::refuse(const QString& problem) {
+    openWarningBox(controls_.BevelButton1750->window(), kSoundOutputNotOpened, problem);
 }
 
 void CwToneControl::CallsignTextField_TextChange() {

@@ -27,6 +27,9 @@ public:
     void TextFieldToneFreq_TextChange();
 
 private:
+    // Nothing was sent for want of a sound output: the message and why.
+    void refuse(const QString& problem);
+
     TransmitControls controls_;
     TransmitNeighbours& neighbours_;
     CwTone cw_;

@@ -4,6 +4,7 @@
 #include "transmit/panel/ProblemBox.h"
 #include "transmit/panel/TransmitImageControl.h"
 #include "widgets/EventWiring.h"
+#include "widgets/WarningBox.h"
 
 #include <QFileDialog>
 
@@ -25,7 +26,10 @@ TransmitControl::TransmitControl(const TransmitControls& controls, TransmitNeigh
 
 void TransmitControl::TransmitPushButton_Action() {
     const QComboBox* menu = controls_.SstvModeTransmitPopupMenu;
-    sequence_.Transmit(menu->currentIndex(), menu->currentText(), image_.imageToTransmit());
+    if (const std::optional<QString> problem =
+            sequence_.Transmit(menu->currentIndex(), menu->currentText(), image_.imageToTransmit())) {
+        openWarningBox(controls_.TransmitPushButton->window(), kSoundOutputNotOpened, *problem);
+    }
 }
 
 void TransmitControl::AbortTransmitPushButton_Action() {

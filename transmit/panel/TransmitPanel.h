@@ -5,6 +5,7 @@
 // transmit image, CW and the tone, and sending), each of which connects its own controls.
 #pragma once
 
+#include "app/core/SoundBreaks.h"
 #include "transmit/TransmitLink.h"
 #include "transmit/TransmitNeighbours.h"
 #include "transmit/panel/CivControl.h"
@@ -55,6 +56,7 @@ public:
     // display sees the engine's output done.
     bool didSendCw() const override { return didSendCw_; }
     void setDidSendCw(bool on) override { didSendCw_ = on; }
+    SoundBreaks& outputBreaks() override { return outputBreaks_; }
     // Lists the engine's modes in the transmit mode menu (no row selected by the listing).
     void ListTransmitModes(const QStringList& names);
     // The last steps of the poll's status display: the transmit progress and the end of output.
@@ -89,6 +91,7 @@ public:
     void close();
 
 private:
+    SoundBreaks outputBreaks_{SoundBreaks::Side::Output};
     transmit::TransmitControls controls_;
     transmit::TransmitStatusDisplay display_;
     // Before the PTT port, which hands it each port it opens, and after it in closing.

@@ -1,5 +1,6 @@
 #include "transmit/panel/TransmitStatusDisplay.h"
 
+#include "app/core/SoundBreaks.h"
 #include "engine/SstvStatusClass.h"
 #include "transmit/TransmitProgress.h"
 #include "transmit/panel/TransmitStatusCanvasClass.h"
@@ -30,7 +31,8 @@ void TransmitStatusDisplay::transmitDisplay(const engine::SstvStatusClass& s) {
     const engine::SstvModeClass* mode = modeAt(s);
 
     const auto atRest = [&] {
-        w.TransmitStatusLabel->clear();
+        // A transmission that went out broken says so until the next one starts.
+        w.TransmitStatusLabel->setText(link_.outputBreaks().report());
         canvas.isTransmitting = false;
         if (mode != nullptr) {
             canvas.numLines = int(mode->numLines);
@@ -61,6 +63,9 @@ void TransmitStatusDisplay::transmitDisplay(const engine::SstvStatusClass& s) {
         link_.SetPtt(false);
         link_.setInTransmitMode(false);
         link_.SendUdpStatusMessage(QStringLiteral("TXSTOP"));
+        if (link_.outputBreaks().finish(s.soundReport().outputBreaks) > 0) {
+            w.TransmitStatusLabel->setText(link_.outputBreaks().report());
+        }
     }
 }
 

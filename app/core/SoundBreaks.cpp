@@ -1,0 +1,32 @@
+#include "app/core/SoundBreaks.h"
+
+#include "app/core/DiagnosticLog.h"
+#include "engine/SoundReport.h"
+
+void SoundBreaks::start(std::int64_t engineCount) {
+    atStart_ = engineCount;
+    report_.clear();
+}
+
+std::int64_t SoundBreaks::finish(std::int64_t engineCount) {
+    const std::int64_t breaks = engine::breaksSince(atStart_, engineCount);
+    atStart_ = engineCount;
+    if (breaks <= 0) {
+        report_.clear();
+        return 0;
+    }
+    const QString count =
+        QString::number(breaks) + (breaks == 1 ? QStringLiteral(" break") : QStringLiteral(" breaks"));
+    if (side_ == Side::Output) {
+        report_ = QStringLiteral("Sent with ") + count +
+                  QStringLiteral(" in the sound output: the picture may be damaged");
+        WriteToSyslogWindow(QStringLiteral("Transmission ended with ") + count +
+                            QStringLiteral(" in the sound output"));
+    } else {
+        report_ = QStringLiteral("Received with ") + count +
+                  QStringLiteral(" in the sound input: the picture may be damaged");
+        WriteToSyslogWindow(QStringLiteral("Picture received with ") + count +
+                            QStringLiteral(" in the sound input"));
+    }
+    return breaks;
+}

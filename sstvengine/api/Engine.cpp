@@ -34,16 +34,17 @@ BitmapView makeView(const void* row0, int64_t bytesPerRow, int64_t bytesPerPixel
     return v.valid() ? v : BitmapView{};
 }
 
-// The lead-in, VIS header and picture for the transmit queue, rendered as
-// the sound output asks for it.
-class PictureSource final : public audio::SampleSource {
-public:
-    PictureSource(const ModeSpec& mode, const BitmapView& picture) : renderer_(mode, picture) {}
-    size_t read(int16_t* out, size_t n) override { return renderer_.render(out, n); }
-
-private:
-    TransmissionRenderer renderer_;
-};
+// The lead-in, VIS header and picture for the transmit queue, rendered whole
+// before they are queued: the transmission is known in full before it starts,
+// so the sound output's thread only copies samples and a busy processor
+// cannot make it late. (Martin M1 is 5 million samples, 10 MB, made in a
+// small fraction of its 114 s.)
+std::unique_ptr<audio::SampleSource> renderedPicture(const ModeSpec& mode, const BitmapView& picture) {
+    TransmissionRenderer renderer(mode, picture);
+    std::vector<int16_t> samples(static_cast<size_t>(renderer.totalSamples()));
+    samples.resize(renderer.render(samples.data(), samples.size()));
+    return std::make_unique<audio::BufferSource>(std::move(samples));
+}
 
 // The length of the longest prefix of `text` of at most `max` bytes that
 // ends on a character boundary of UTF-8.
@@ -454,7 +455,7 @@ int64_t Engine::transmit(int16_t* buffer, int64_t capacity, double pauseSeconds)
     // while it is rendered or copied.
     if (buffer == nullptr) {
         audio::AudioEngine& sound = audio();
-        sound.startTransmit(std::make_unique<PictureSource>(mode, picture), pauseSeconds);
+        sound.startTransmit(renderedPicture(mode, picture), pauseSeconds);
         return 0;
     }
     if (capacity <= 0)

@@ -1,6 +1,7 @@
 #include "audio/PortAudioBackend.h"
 
 #include "audio/JackThreadStart.h"
+#include "audio/ThreadPriority.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,13 @@ constexpr unsigned long kFramesPerBuffer = 1024;
 constexpr unsigned long kInputFramesPerBuffer = 4096;
 constexpr double kInputLatencySeconds = 0.2;
 constexpr int kMaxChannels = 2;
+
+// The device's buffer, both ways: a transmission is not a conversation, so
+// the delay costs nothing, while a machine busy with other work may leave the
+// sound thread waiting for a processor for a good part of it. PortAudio sizes
+// the ALSA buffer from this and its periods from kFramesPerBuffer (about a
+// dozen of them).
+constexpr double kLeastLatencySeconds = 0.3;
 
 // PortAudio's text for an error, with the sound system's own words when it
 // passed them on.
@@ -45,6 +53,7 @@ int channelsFor(const PaStreamParameters& base, bool input, double rate) {
 
 struct PortAudioBackend::InputStream {
     PaStream* stream = nullptr;
+    bool raised = false; // the stream's thread has been given its priority
     InputSink* sink = nullptr;
     int channels = 1;
     std::int16_t mono[kFramesPerBuffer] = {};
@@ -52,6 +61,10 @@ struct PortAudioBackend::InputStream {
     static int callback(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
                         PaStreamCallbackFlags flags, void* self) {
         auto* me = static_cast<InputStream*>(self);
+        if (!me->raised) {
+            me->raised = true;
+            raiseCurrentThreadPriority();
+        }
         if ((flags & paInputOverflow) != 0) {
             me->sink->noteOverrun();
         }
@@ -81,6 +94,7 @@ struct PortAudioBackend::InputStream {
 
 struct PortAudioBackend::OutputStream {
     PaStream* stream = nullptr;
+    bool raised = false; // the stream's thread has been given its priority
     std::string deviceName;
     OutputSource* source = nullptr;
     int channels = 1;
@@ -89,6 +103,10 @@ struct PortAudioBackend::OutputStream {
     static int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
                         PaStreamCallbackFlags flags, void* self) {
         auto* me = static_cast<OutputStream*>(self);
+        if (!me->raised) {
+            me->raised = true;
+            raiseCurrentThreadPriority();
+        }
         if ((flags & paOutputUnderflow) != 0) {
             me->source->noteUnderrun();
         }
@@ -157,7 +175,8 @@ double PortAudioBackend::startInput(std::int64_t inputRow, InputSink& sink) {
     PaStreamParameters parameters{};
     parameters.device = paIndexes_[device];
     parameters.sampleFormat = paInt16;
-    parameters.suggestedLatency = std::max(info->defaultHighInputLatency, kInputLatencySeconds);
+    parameters.suggestedLatency =
+        std::max({info->defaultHighInputLatency, kInputLatencySeconds, kLeastLatencySeconds});
     parameters.channelCount = channelsFor(parameters, true, rate);
 
     auto stream = std::make_unique<InputStream>();
@@ -203,7 +222,7 @@ bool PortAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source)
     PaStreamParameters parameters{};
     parameters.device = paIndexes_[device];
     parameters.sampleFormat = paFloat32;
-    parameters.suggestedLatency = info->defaultHighOutputLatency;
+    parameters.suggestedLatency = std::max(kLeastLatencySeconds, info->defaultHighOutputLatency);
     parameters.channelCount = 1;
     // The transmit rate when the device takes it, so no resampling is
     // needed; otherwise the device's own rate.

@@ -11,6 +11,13 @@ std::size_t SilenceSource::read(std::int16_t* out, std::size_t n) {
     return count;
 }
 
+std::size_t BufferSource::read(std::int16_t* out, std::size_t n) {
+    const std::size_t count = std::min(n, samples_.size() - position_);
+    std::copy_n(samples_.data() + position_, count, out);
+    position_ += count;
+    return count;
+}
+
 std::size_t drainSource(SampleSource& source, std::int16_t* out, std::size_t capacity) {
     std::size_t written = 0;
     while (written < capacity) {

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace sstv::audio {
 
@@ -32,6 +34,18 @@ public:
 
 private:
     std::uint64_t left_;
+};
+
+// Samples made beforehand, played as they are: the sound output's thread
+// then only copies.
+class BufferSource final : public SampleSource {
+public:
+    explicit BufferSource(std::vector<std::int16_t> samples) : samples_(std::move(samples)) {}
+    std::size_t read(std::int16_t* out, std::size_t n) override;
+
+private:
+    std::vector<std::int16_t> samples_;
+    std::size_t position_ = 0;
 };
 
 // Copies a whole source into out, at most capacity samples; returns the count.

@@ -398,9 +398,10 @@ SSTV_API void SetSstvTransmitBitmap(const void *row0, int64_t bytesPerRow, int64
 /* Sends the transmit bitmap in the current mode: 0.5 s lead-in, the 910 ms
  * VIS header, the picture, then `pauseSeconds` of silence, then queued CW.
  * With buffer == NULL it replaces whatever is queued on the sound output
- * (CW queued before is dropped) and returns 0 at once; the picture is
- * copied during the call, so the bitmap may change afterwards, and is
- * rendered while it plays (see the status record for its two counters).
+ * (CW queued before is dropped) and returns 0 once the lead-in, header and
+ * picture are rendered (a small fraction of a second), so the bitmap may
+ * change afterwards and the sound output only copies samples while it
+ * plays (see the status record for its two counters).
  * With a buffer it renders synchronously, at most `capacity` 16-bit mono
  * samples at 44,100 Hz, and returns the number written; the lead-in is
  * silence, the header starts at sample 22,050 and the picture at 62,181.

@@ -42,6 +42,46 @@ protected:
                       name};
     }
 
+    // The engine's running count of breaks in its sound output.
+    static uint32_t outputBreaks() {
+        uint8_t block[SSTV_SOUND_REPORT_BLOCK_BYTES];
+        entry<void (*)(void*)>("GetSstvSoundReport")(block);
+        uint32_t v;
+        std::memcpy(&v, block + SSTV_SOUND_OUTPUT_BREAKS, 4);
+        return v;
+    }
+
+    // Opens the "pulse" device both ways and waits until a tone on the output comes back on the
+    // input, however long the sound server takes to get there. Empty, or why the loop is not there.
+    std::string openLoop() {
+        const int64_t devices = entry<int64_t (*)()>("BuildSoundDeviceList")();
+        int64_t inputRow = -1;
+        int64_t outputRow = -1;
+        for (int64_t i = 0; i < devices; ++i) {
+            const Device d = device(i);
+            if (d.name == "pulse" && d.inputs > 0 && d.outputs > 0) {
+                inputRow = d.inputRow;
+                outputRow = d.outputRow;
+            }
+        }
+        if (inputRow < 0)
+            return "the engine lists no \"pulse\" device: the ALSA PulseAudio plugin (libasound2-plugins) "
+                   "is missing";
+        listen();
+        entry<void (*)(int64_t)>("StartSoundInput")(inputRow);
+        entry<void (*)(int64_t, double)>("SetInputGain")(inputRow, 1.0);
+        entry<void (*)(int64_t, double)>("StartSoundOutput")(outputRow, 1.0);
+        const auto inputLevel = entry<int64_t (*)()>("GetCurrentInputVolume");
+        const auto tone = entry<void (*)(double)>("SstvOutputToneFrequency");
+        tone(1000.0);
+        EXPECT_TRUE(waitUntil([&] { return inputLevel() > 5000; }, std::chrono::seconds(20)))
+            << "the output never came back on the input";
+        tone(0.0);
+        EXPECT_TRUE(waitUntil([&] { return inputLevel() < 1000; }, std::chrono::seconds(20)))
+            << "the tone never ended on the input";
+        return {};
+    }
+
     // Ended after the engine (TearDown) has closed its streams to it.
     std::unique_ptr<PulseDaemon> daemon = std::make_unique<PulseDaemon>();
 };
@@ -113,7 +153,8 @@ TEST_F(PulseJoin, PictureSentToTheSinkComesBackFromItsMonitorAndDecodes) {
             },
             std::chrono::seconds(25));
         ASSERT_TRUE(finished) << "state " << state() << ", lines "
-                              << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED) << ", output done " << outputDone();
+                              << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED) << ", output done "
+                              << outputDone();
         EXPECT_EQ(status().u32(SSTV_STATUS_VIS_CODE), 2u) << "VIS code";
         EXPECT_EQ(outputIndex(), static_cast<uint32_t>(Modulator::pictureEndSample(mode) + 13230));
         // The modulator sends at 80 % of full scale.
@@ -123,6 +164,43 @@ TEST_F(PulseJoin, PictureSentToTheSinkComesBackFromItsMonitorAndDecodes) {
         std::printf("through PulseAudio and back, B/W 8, attempt %d: %.2f dB\n", attempt, db);
     }
     EXPECT_GE(db, 30.0);
+}
+
+// The live transmission as an operator sends it: three Martin M1 pictures in a row (114 s each)
+// through the sound server, each received back whole. Run alone (the suite's SERIAL filter), so
+// the only load is what runs beside the suite; the by-hand check adds a busy loop per core and
+// memory traffic. One attempt each: the output is sized and fed so that a busy machine does not
+// break it, and a break would hide in a retry.
+TEST_F(PulseJoin, ThreeMartinM1PicturesInARowComeBackWholeWithoutABreak) {
+    if (const std::string why = daemon->start(); !why.empty())
+        GTEST_SKIP() << "no PulseAudio sound server for the loop: " << why;
+    if (const std::string why = openLoop(); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_FALSE(HasFailure());
+
+    const int martin = modeIndexForVis(44);
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(martin)];
+    Picture sent = makeTestChart(mode.width, mode.height);
+    entry<void (*)(const void*, int64_t, int64_t)>("SetSstvTransmitBitmap")(sent.pixels.data(),
+                                                                            kBitmapWidth * 4, 4);
+    entry<void (*)(int64_t)>("ChangeSstvMode")(martin);
+    for (int picture = 1; picture <= 3; ++picture) {
+        SCOPED_TRACE("picture " + std::to_string(picture));
+        std::fill(received.pixels.begin(), received.pixels.end(), 0xFF000000u);
+        listen(); // the last picture goes, so the next header starts another
+        const uint32_t breaksBefore = outputBreaks();
+        ASSERT_EQ(entry<int64_t (*)(int16_t*, int64_t, double)>("SstvStartTransmit")(nullptr, 0, 0.3), 0);
+        const bool finished =
+            waitUntil([&] { return state() == kFinished && outputDone() == 1; }, std::chrono::seconds(200));
+        ASSERT_TRUE(finished) << "state " << state() << ", lines "
+                              << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED) << ", output done "
+                              << outputDone();
+        EXPECT_EQ(status().u32(SSTV_STATUS_VIS_CODE), 44u);
+        EXPECT_EQ(outputBreaks() - breaksBefore, 0u) << "breaks in the sound output";
+        const double db = psnr(modeView(mode, sent), received, mode.width, mode.height);
+        std::printf("through PulseAudio and back, Martin M1, picture %d: %.2f dB\n", picture, db);
+        EXPECT_GE(db, 30.0);
+    }
 }
 
 } // namespace

@@ -13,8 +13,8 @@ sanitized_targets=(tests_app tests_engine tests_sstvengine tests_receive tests_i
 sanitized_tests='^(app\.Prefs|engine\.|sstvengine\.(EngineLibrary|Vis|BlockSize|DecodeStates|Mp3|WavWriter|UdpAudioListener|UdpCommand|Utf8Prefix)|receive\.(Wav|ReceiveWav)|images\.(ImageFiles|Thumbnails|ReceivedImageWindowTest\.ClosingAndReopening)|receive\.AudioFiles\.ClosingTheWindowDuringARead|net\.|editor\.ObjectsFile|radio\.(Civ(Frames|Parser|Poll|PseudoTerminal)|SdrReplies)|transmit\.CwToneTest\.SendCwHandsTheWholeText)'
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSTATION_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j"$(nproc)" --target SstvEngine TestSstvEngine "${sanitized_targets[@]}"
-# With leak checking on: tools/lsan.supp names the third-party libraries' lifetime allocations, so
-# a leak of the project's own fails its test.
+# With leak checking on, a leak of the project's own fails its test; tools/lsan.supp is where a
+# third-party library's lifetime allocations would be named, each with its reason.
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/../tools/lsan.supp:print_suppressions=0" \
     ctest --output-on-failure -j"$(nproc)" -R "$sanitized_tests")
 

@@ -58,6 +58,9 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     void SetUp() override {
+        // Any entry may bring the sound side up, which lists the devices through ALSA: its plugins
+        // stay loaded, so what they keep for the process is named for them in a leak check.
+        audio::test_support::pinAlsaPlugins();
         ASSERT_NE(handle(), nullptr) << dlerror();
         entry<void (*)()>("CreateSstvBackgroundThread")();
         entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
@@ -382,7 +385,6 @@ TEST_F(EngineLibrary, BitmapGeometriesThatDoNotFitTheBlockAreRefused) {
 }
 
 TEST_F(EngineLibrary, SoundEntriesTakeHostileArgumentsWithoutHarm) {
-    audio::test_support::pinAlsaPlugins(); // the sound side lists devices through ALSA
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
     constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
     const double nan = std::nan("");

@@ -42,7 +42,7 @@ class Window1;
 class WindowFonts;
 class WindowOffsetSeconds;
 
-class App : public QApplication, public AppSettings {
+class App : public QApplication, public AppSettings, public crash::FailureReporter {
     Q_OBJECT
 public:
     // Where the program finds its engine, its preferences file, its
@@ -89,7 +89,7 @@ public:
     bool Event_UnhandledException(const crash::Failure& failure);
     // An exception that escaped a handler Qt called: described with the calling stack and shown in
     // the crash report (from any thread: a worker's failure is shown on the main thread).
-    void reportFailure(std::exception_ptr error, const QString& where);
+    void reportFailure(std::exception_ptr error, const QString& where) override;
 
     // ---- Start-up steps and helpers
     bool IsDarkModeCheck() const;

@@ -1,7 +1,7 @@
 #include "ToolTipFilter.h"
 
 #include "app/App.h"
-#include "app/Guard.h"
+#include "app/core/Guard.h"
 
 #include <QEvent>
 #include <QVariant>

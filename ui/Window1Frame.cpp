@@ -2,8 +2,8 @@
 // frame kept in the settings, and its closing.
 #include "Window1.h"
 #include "app/App.h"
-#include "app/Guard.h"
 #include "app/Station.h"
+#include "app/core/Guard.h"
 #include "editor/panel/EditorPanel.h"
 #include "images/panel/ImagesPanel.h"
 #include "menus/MainMenuBar.h"

@@ -1,6 +1,6 @@
 #include "widgets/ControlEvents.h"
 
-#include "app/Guard.h"
+#include "app/core/Guard.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

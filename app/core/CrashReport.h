@@ -14,6 +14,19 @@ struct Failure {
     QStringList stack;      // where it surfaced, innermost first
 };
 
+// Who shows an unhandled failure to the user: the station's application object. Qt's entry points
+// reach it through guard::run without knowing the application's class.
+class FailureReporter {
+public:
+    virtual ~FailureReporter() = default;
+    virtual void reportFailure(std::exception_ptr error, const QString& where) = 0;
+
+protected:
+    FailureReporter() = default;
+    FailureReporter(const FailureReporter&) = default;
+    FailureReporter& operator=(const FailureReporter&) = default;
+};
+
 // Describes the exception held by error; stack is stored as given.
 Failure describe(std::exception_ptr error, QStringList stack);
 

@@ -1,6 +1,6 @@
 #include "images/panel/CategoryMenuItem.h"
 
-#include "app/Guard.h"
+#include "app/core/Guard.h"
 #include "images/panel/GalleryCommands.h"
 #include "images/panel/GalleryNeighbours.h"
 

@@ -1,6 +1,6 @@
 #include "TXGalleryContainerControl.h"
 
-#include "app/Guard.h"
+#include "app/core/Guard.h"
 #include "images/ImageFiles.h"
 #include "images/TransmitGalleryNeighbours.h"
 #include "images/panel/GalleryRows.h"

@@ -2,8 +2,8 @@
 // exception escaping an event handler reaches it.
 #include "AppTestSupport.h"
 #include "app/CrashReportDialog.h"
-#include "app/Guard.h"
 #include "app/core/CrashReport.h"
+#include "app/core/Guard.h"
 #include "app/core/OsInfo.h"
 #include "testengine/TestEngineControl.h"
 #include "ui/Window1.h"

@@ -1,7 +1,7 @@
 #include "MainMenuBar.h"
 
 #include "TextEditing.h"
-#include "app/Guard.h"
+#include "app/core/Guard.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "app/GalleryPorts.h"
-#include "app/Guard.h"
 #include "app/Station.h"
+#include "app/core/Guard.h"
 #include "images/panel/ImagesPanel.h"
 #include "images/panel/RxGalleryContainerControl.h"
 #include "ui/Window1.h"

@@ -10,7 +10,7 @@
 namespace guard {
 
 // Runs the handler; an exception it throws goes to the crash report, with `where` saying what was
-// running. Without the station's application object it goes to the log.
+// running. Without an application object that reports failures it goes to the log.
 void run(const QString& where, const std::function<void()>& handler);
 
 // The same for a handler with a result; `failed` is the result when it threw.

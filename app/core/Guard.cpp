@@ -1,8 +1,8 @@
-#include "app/Guard.h"
+#include "app/core/Guard.h"
 
-#include "app/App.h"
 #include "app/core/CrashReport.h"
 
+#include <QCoreApplication>
 #include <QtDebug>
 #include <exception>
 
@@ -12,8 +12,10 @@ void run(const QString& where, const std::function<void()>& handler) {
     try {
         handler();
     } catch (...) {
-        if (App* app = App::instance()) {
-            app->reportFailure(std::current_exception(), where);
+        // The application object reports it when it is one that can; tests and tools without one
+        // still see it in the log.
+        if (auto* reporter = dynamic_cast<crash::FailureReporter*>(QCoreApplication::instance())) {
+            reporter->reportFailure(std::current_exception(), where);
         } else {
             const crash::Failure failure = crash::describe(std::current_exception(), {where});
             qCritical("Unhandled exception %s: %s", qUtf8Printable(where), qUtf8Printable(failure.message));

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QString>
-#include <QStringList>
 #include <optional>
 #include <stdexcept>
 

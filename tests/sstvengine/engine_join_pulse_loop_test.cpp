@@ -82,6 +82,41 @@ protected:
         return {};
     }
 
+    // Sends the chart once in the mode of this VIS code and checks what the loop brought back: the
+    // header, the whole picture, and no break in the sound output. One attempt: the output is sized
+    // and fed so that a busy machine does not break it, and a break would hide in a retry.
+    void sendOnce(uint32_t vis, std::chrono::seconds limit) {
+        const int index = modeIndexForVis(vis);
+        const ModeSpec& mode = modeTable()[static_cast<size_t>(index)];
+        Picture sent = makeTestChart(mode.width, mode.height);
+        entry<void (*)(const void*, int64_t, int64_t)>("SetSstvTransmitBitmap")(sent.pixels.data(),
+                                                                                kBitmapWidth * 4, 4);
+        entry<void (*)(int64_t)>("ChangeSstvMode")(index);
+        std::fill(received.pixels.begin(), received.pixels.end(), 0xFF000000u);
+        listen(); // the last picture goes, so the next header starts another
+        const uint32_t breaksBefore = outputBreaks();
+        ASSERT_EQ(entry<int64_t (*)(int16_t*, int64_t, double)>("SstvStartTransmit")(nullptr, 0, 0.3), 0);
+        int64_t loudest = 0;
+        const bool finished = waitUntil(
+            [&] {
+                loudest = std::max(loudest, entry<int64_t (*)()>("GetCurrentInputVolume")());
+                return state() == kFinished && outputDone() == 1;
+            },
+            limit);
+        ASSERT_TRUE(finished) << "state " << state() << ", lines "
+                              << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED) << ", output done "
+                              << outputDone();
+        EXPECT_EQ(status().u32(SSTV_STATUS_VIS_CODE), vis) << "VIS code";
+        EXPECT_EQ(outputIndex(), static_cast<uint32_t>(Modulator::pictureEndSample(mode) + 13230));
+        // The modulator sends at 80 % of full scale.
+        EXPECT_GT(loudest, 20000);
+        EXPECT_EQ(outputBreaks() - breaksBefore, 0u) << "breaks in the sound output";
+        const double db = psnr(modeView(mode, sent), received, mode.width, mode.height);
+        std::printf("through PulseAudio and back, %.*s: %.2f dB\n", int(mode.name.size()), mode.name.data(),
+                    db);
+        EXPECT_GE(db, 30.0);
+    }
+
     // Ended after the engine (TearDown) has closed its streams to it.
     std::unique_ptr<PulseDaemon> daemon = std::make_unique<PulseDaemon>();
 };
@@ -90,13 +125,11 @@ TEST_F(PulseJoin, PictureSentToTheSinkComesBackFromItsMonitorAndDecodes) {
     if (const std::string why = daemon->start(); !why.empty())
         GTEST_SKIP() << "no PulseAudio sound server for the loop: " << why;
 
-    // The engine reads its device list at its first sound call: now, with
-    // the daemon up. The list and its rows stay as they are.
+    // The engine reads its device list at its first sound call: now, with the daemon up. The list
+    // and its rows stay as they are.
     const auto count = entry<int64_t (*)()>("BuildSoundDeviceList");
     const int64_t devices = count();
     ASSERT_EQ(count(), devices);
-    int64_t inputRow = -1;
-    int64_t outputRow = -1;
     uint32_t inputs = 0;
     uint32_t outputs = 0;
     for (int64_t i = 0; i < devices; ++i) {
@@ -105,101 +138,29 @@ TEST_F(PulseJoin, PictureSentToTheSinkComesBackFromItsMonitorAndDecodes) {
         EXPECT_EQ(d.inputRow, d.inputs > 0 ? inputs++ : 0xFFFFFFFFu) << d.name;
         EXPECT_EQ(d.outputRow, d.outputs > 0 ? outputs++ : 0xFFFFFFFFu) << d.name;
         EXPECT_EQ(d.variableGain, d.inputs > 0 ? 1u : 0u);
-        if (d.name == "pulse" && d.inputs > 0 && d.outputs > 0) {
-            inputRow = d.inputRow;
-            outputRow = d.outputRow;
-        }
     }
-    if (inputRow < 0) {
-        GTEST_SKIP() << "the engine lists no \"pulse\" device: the ALSA PulseAudio plugin "
-                        "(libasound2-plugins) is missing";
-    }
-
-    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(2))]; // B/W 8
-    Picture sent = makeTestChart(mode.width, mode.height);
-    entry<void (*)(const void*, int64_t, int64_t)>("SetSstvTransmitBitmap")(sent.pixels.data(),
-                                                                            kBitmapWidth * 4, 4);
-    entry<void (*)(int64_t)>("ChangeSstvMode")(modeIndexForVis(2));
-    listen();
-    entry<void (*)(int64_t)>("StartSoundInput")(inputRow);
-    entry<void (*)(int64_t, double)>("SetInputGain")(inputRow, 1.0);
-    entry<void (*)(int64_t, double)>("StartSoundOutput")(outputRow, 1.0);
-    // The recording has to be running before the header is sent: the loop is live once a tone on
-    // the output comes back on the input, however long the sound server takes to get there.
-    const auto inputLevel = entry<int64_t (*)()>("GetCurrentInputVolume");
-    const auto tone = entry<void (*)(double)>("SstvOutputToneFrequency");
-    tone(1000.0);
-    ASSERT_TRUE(waitUntil([&] { return inputLevel() > 5000; }, std::chrono::seconds(20)))
-        << "the output never came back on the input";
-    tone(0.0);
-    ASSERT_TRUE(waitUntil([&] { return inputLevel() < 1000; }, std::chrono::seconds(20)))
-        << "the tone never ended on the input";
-    // The loop runs in real time through a sound server: a machine too busy to feed it (the parallel
-    // suite beside other work) costs it underruns, each a gap that shifts every later line, and the
-    // engine cannot tell this test that one happened. So a damaged picture is sent again, up to three
-    // times; a fault of the engine's own damages every one of them.
-    double db = 0.0;
-    for (int attempt = 1; attempt <= 3 && db < 30.0; ++attempt) {
-        SCOPED_TRACE("attempt " + std::to_string(attempt));
-        if (attempt > 1)
-            listen(); // lets the last picture go, so the next header starts another
-        ASSERT_EQ(entry<int64_t (*)(int16_t*, int64_t, double)>("SstvStartTransmit")(nullptr, 0, 0.3), 0);
-
-        int64_t loudest = 0;
-        const bool finished = waitUntil(
-            [&] {
-                loudest = std::max(loudest, entry<int64_t (*)()>("GetCurrentInputVolume")());
-                return state() == kFinished && outputDone() == 1;
-            },
-            std::chrono::seconds(25));
-        ASSERT_TRUE(finished) << "state " << state() << ", lines "
-                              << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED) << ", output done "
-                              << outputDone();
-        EXPECT_EQ(status().u32(SSTV_STATUS_VIS_CODE), 2u) << "VIS code";
-        EXPECT_EQ(outputIndex(), static_cast<uint32_t>(Modulator::pictureEndSample(mode) + 13230));
-        // The modulator sends at 80 % of full scale.
-        EXPECT_GT(loudest, 20000);
-
-        db = psnr(modeView(mode, sent), received, mode.width, mode.height);
-        std::printf("through PulseAudio and back, B/W 8, attempt %d: %.2f dB\n", attempt, db);
-    }
-    EXPECT_GE(db, 30.0);
+    // The recording has to be running before the header is sent.
+    if (const std::string why = openLoop(); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_FALSE(HasFailure());
+    sendOnce(2, std::chrono::seconds(25)); // B/W 8
 }
 
 // The live transmission as an operator sends it: three Martin M1 pictures in a row (114 s each)
 // through the sound server, each received back whole. Run alone (the suite's SERIAL filter), so
 // the only load is what runs beside the suite; the by-hand check adds a busy loop per core and
-// memory traffic. One attempt each: the output is sized and fed so that a busy machine does not
-// break it, and a break would hide in a retry.
+// memory traffic.
 TEST_F(PulseJoin, ThreeMartinM1PicturesInARowComeBackWholeWithoutABreak) {
     if (const std::string why = daemon->start(); !why.empty())
         GTEST_SKIP() << "no PulseAudio sound server for the loop: " << why;
     if (const std::string why = openLoop(); !why.empty())
         GTEST_SKIP() << why;
     ASSERT_FALSE(HasFailure());
-
-    const int martin = modeIndexForVis(44);
-    const ModeSpec& mode = modeTable()[static_cast<size_t>(martin)];
-    Picture sent = makeTestChart(mode.width, mode.height);
-    entry<void (*)(const void*, int64_t, int64_t)>("SetSstvTransmitBitmap")(sent.pixels.data(),
-                                                                            kBitmapWidth * 4, 4);
-    entry<void (*)(int64_t)>("ChangeSstvMode")(martin);
     for (int picture = 1; picture <= 3; ++picture) {
         SCOPED_TRACE("picture " + std::to_string(picture));
-        std::fill(received.pixels.begin(), received.pixels.end(), 0xFF000000u);
-        listen(); // the last picture goes, so the next header starts another
-        const uint32_t breaksBefore = outputBreaks();
-        ASSERT_EQ(entry<int64_t (*)(int16_t*, int64_t, double)>("SstvStartTransmit")(nullptr, 0, 0.3), 0);
-        const bool finished =
-            waitUntil([&] { return state() == kFinished && outputDone() == 1; }, std::chrono::seconds(200));
-        ASSERT_TRUE(finished) << "state " << state() << ", lines "
-                              << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED) << ", output done "
-                              << outputDone();
-        EXPECT_EQ(status().u32(SSTV_STATUS_VIS_CODE), 44u);
-        EXPECT_EQ(outputBreaks() - breaksBefore, 0u) << "breaks in the sound output";
-        const double db = psnr(modeView(mode, sent), received, mode.width, mode.height);
-        std::printf("through PulseAudio and back, Martin M1, picture %d: %.2f dB\n", picture, db);
-        EXPECT_GE(db, 30.0);
+        sendOnce(44, std::chrono::seconds(200)); // Martin M1
+        if (HasFatalFailure())
+            return;
     }
 }
 

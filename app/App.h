@@ -15,12 +15,12 @@
 #include "app/core/PrefsFile.h"
 #include "app/core/TestPattern.h"
 #include "engine/SstvEngineApi.h"
+#include "engine/SstvModeClass.h"
 #include "images/gallery/GalleryList.h"
 #include "net/WebDestinations.h"
-#include "engine/SstvModeClass.h"
+#include "transmit/SdrDxPorts.h"
 #include "transmit/SerialPorts.h"
 #include "transmit/StatusMessages.h"
-#include "transmit/SdrDxPorts.h"
 #include "ui/ToolTips.h"
 
 #include <QApplication>
@@ -183,9 +183,6 @@ public:
     qint64 utcOffset = 0;    // whole hours of local time ahead of UTC
     std::unique_ptr<IdleInhibitor> SleepDisableHandle;
     double openAutoStartOffsetSeconds = 0.0;
-    // Ports of the SDR link without its plug-in; never stored, never set.
-    qint64 prefSdrDxUdpRxPort = 0;
-    qint64 prefSdrDxUdpTxPort = 0;
 
 private:
     // Runs step and sends any exception to the crash report; false when one came.

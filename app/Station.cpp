@@ -17,21 +17,24 @@
 #include <QTimer>
 
 Station::Station(Window1& window)
-    : window_(window), savePorts_(*this), transmitGalleryPorts_(*this), imageHostPorts_(*this),
-      transmitPorts_(*this),
-      transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window), *App::instance(),
-                                                transmitPorts_)),
-      net_(std::make_unique<NetPanel>(net::NetControls::of(window), *App::instance(),
-                                      App::instance()->paths().sftpKnownHosts, imageHostPorts_,
-                                      App::instance()->paths().web.imageHost, window)),
-      editor_(std::make_unique<EditorPanel>(editor::EditorControls::of(window),
+    : window_(window), app_(*App::instance()), savePorts_(*this), transmitGalleryPorts_(*this),
+      imageHostPorts_(*this), transmitPorts_(*this),
+      transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window), transmitPorts_,
+                                                app_.paths().serialPorts, app_.paths().statusDestination,
+                                                app_.paths().sdrDxPorts)),
+      net_(std::make_unique<NetPanel>(net::NetControls::of(window), app_, app_.paths().sftpKnownHosts,
+                                      imageHostPorts_, app_.paths().web.imageHost, window)),
+      editor_(std::make_unique<EditorPanel>(editor::EditorControls::of(window), app_,
                                             std::make_unique<EditorPorts>(*this))),
       frame_(std::make_unique<FramePanel>(FrameControls::of(window))),
-      images_(std::make_unique<ImagesPanel>(images::ImagesControls::of(window), window, *window.TabPanel1,
-                                            savePorts_, App::instance()->galleryPorts(),
-                                            transmitGalleryPorts_)),
-      receive_(std::make_unique<ReceivePanel>(receive::ReceiveControls::of(window), window,
-                                              std::make_unique<ReceivePorts>(*this))) {
+      images_(std::make_unique<ImagesPanel>(
+          images::ImagesControls::of(window),
+          images::ImagesData{app_, app_.imageGallery(), app_.receiveBitmap()}, window, *window.TabPanel1,
+          savePorts_, app_.galleryPorts(), transmitGalleryPorts_)),
+      receive_(std::make_unique<ReceivePanel>(
+          receive::ReceiveControls::of(window), window, app_,
+          [this]() -> engine::SstvEngineApi& { return app_.engine(); },
+          std::make_unique<ReceivePorts>(*this))) {
     transmit_->sdrLink().useNeighbours(std::make_unique<SdrLinkPorts>(*this));
     wire(window.Timer1).action(*this, &Station::Timer1_Action);
     receive_->audioFiles().askStartOffset = [](const QString& file) {

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class App;
 class EditorPanel;
 class FramePanel;
 class ImagesPanel;
@@ -50,6 +51,7 @@ public:
 
 private:
     Window1& window_;
+    App& app_; // the application object, which owns the settings and the engine
     SavePorts savePorts_;
     TransmitGalleryPorts transmitGalleryPorts_;
     ImageHostPorts imageHostPorts_;

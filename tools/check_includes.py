@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Checks the program's layering: the subsystems reach each other only through ports.
 
-No file under receive/, images/, transmit/, editor/, net/ or app/core/ may include anything under ui/
-(the window frame, its menus and auxiliary windows) or another subsystem's panel/. The station in
-app/ is where the panels meet. Exits with status 1 and names every offending include.
+No file under receive/, images/, transmit/, editor/, net/, widgets/, engine/ or app/core/ may include
+anything under ui/ (the window frame, its menus and auxiliary windows), another subsystem's panel/,
+or app/ outside app/core/ (the application object and the station, which make the subsystems and
+hand each its settings and services), nor reach the application object through App::instance().
+The station in app/ is where the panels meet. Exits with status 1 and names every offending line.
 
 Run from anywhere:  python3 tools/check_includes.py
 """
@@ -13,8 +15,9 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SUBSYSTEMS = ["receive", "images", "transmit", "editor", "net"]
-CHECKED = SUBSYSTEMS + ["app/core"]
+CHECKED = SUBSYSTEMS + ["widgets", "engine", "app/core"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+APP_INSTANCE = re.compile(r'\bApp::instance\s*\(')
 
 
 def owner_of(path):
@@ -26,6 +29,8 @@ def owner_of(path):
 def forbidden(source, included):
     if included.startswith("ui/"):
         return "the window frame (ui/)"
+    if included.startswith("app/") and not included.startswith("app/core/"):
+        return "the application object or the station (app/ outside app/core/)"
     parts = included.split("/")
     if len(parts) > 2 and parts[0] in SUBSYSTEMS and parts[1] == "panel" and parts[0] != owner_of(source):
         return "another subsystem's panel"
@@ -38,10 +43,14 @@ def main():
         for source in sorted((ROOT / folder).rglob("*")):
             if source.suffix not in (".h", ".cpp"):
                 continue
-            for included in INCLUDE.findall(source.read_text(encoding="utf-8")):
+            text = source.read_text(encoding="utf-8")
+            for included in INCLUDE.findall(text):
                 why = forbidden(source, included)
                 if why:
                     problems.append("%s includes %s: %s" % (source.relative_to(ROOT), included, why))
+            if APP_INSTANCE.search(text):
+                problems.append("%s calls App::instance(): settings and services are handed in" %
+                                source.relative_to(ROOT))
     for line in problems:
         print(line)
     if problems:

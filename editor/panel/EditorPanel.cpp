@@ -1,6 +1,6 @@
 #include "editor/panel/EditorPanel.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
 #include "editor/panel/DragCanvas.h"
 #include "widgets/EventWiring.h"
 
@@ -17,7 +17,7 @@ class EditorPanel::CanvasSurroundings final : public editor::CanvasNeighbours {
 public:
     explicit CanvasSurroundings(EditorPanel& panel) : panel_(panel) {}
 
-    const AppSettings& settings() const override { return *App::instance(); }
+    const AppSettings& settings() const override { return panel_.settings_; }
     editor::TextStyle styleFromControls() const override { return panel_.style_.style(); }
     void UpdateControlsFromPic(const editor::DragPicRef& pic) override { panel_.UpdateControlsFromPic(pic); }
     void focusMainWindow() override {
@@ -33,13 +33,12 @@ private:
     EditorPanel& panel_;
 };
 
-EditorPanel::EditorPanel(const editor::EditorControls& controls,
+EditorPanel::EditorPanel(const editor::EditorControls& controls, AppSettings& settings,
                          std::unique_ptr<editor::EditorNeighbours> neighbours)
-    : controls_(controls), neighbours_(std::move(neighbours)),
+    : controls_(controls), settings_(settings), neighbours_(std::move(neighbours)),
       dialogs_(editor::EditorDialogs::forWindow(controls.EditCanvas->window())), style_(controls_, textColor),
-      surroundings_(std::make_unique<CanvasSurroundings>(*this)),
-      header_(controls_, *App::instance(), dialogs_), pictures_(controls_, dialogs_, *neighbours_),
-      files_(controls_, dialogs_, *neighbours_, header_) {
+      surroundings_(std::make_unique<CanvasSurroundings>(*this)), header_(controls_, settings_, dialogs_),
+      pictures_(controls_, dialogs_, *neighbours_), files_(controls_, dialogs_, *neighbours_, header_) {
     canvas().setNeighbours(*surroundings_);
     controls_.EditCanvas->Event_Open();
     connectControls();
@@ -140,7 +139,7 @@ void EditorPanel::AddToCallTextBevelButton_Action() {
     addTextObject(call.isEmpty() ? QStringLiteral("To Call") : call);
 }
 void EditorPanel::AddCallTextBevelButton_Action() {
-    addTextObject(App::instance()->prefsCallSign);
+    addTextObject(settings_.prefsCallSign);
 }
 void EditorPanel::BevelButtonSetFonts_Action() {
     neighbours_->showFontWindow();
@@ -175,8 +174,7 @@ void EditorPanel::UpdateControlsFromPic(const editor::DragPicRef& pic) {
 }
 
 void EditorPanel::SetFontsMenu() {
-    App* app = App::instance();
-    style_.SetFontsMenu(app->prefslastUsedFont, app->prefsUseFont);
+    style_.SetFontsMenu(settings_.prefslastUsedFont, settings_.prefsUseFont);
 }
 
 void EditorPanel::applyStyleToSelection() {
@@ -209,7 +207,7 @@ void EditorPanel::keyNoControlTook(const QString& key) {
 }
 
 void EditorPanel::close() {
-    App::instance()->prefslastUsedFont = controls_.FontsPopupMenu->currentText();
+    settings_.prefslastUsedFont = controls_.FontsPopupMenu->currentText();
 }
 
 MenuHandlers EditorPanel::menuHandlers() {

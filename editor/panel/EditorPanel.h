@@ -26,7 +26,9 @@ class QRegion;
 
 class EditorPanel {
 public:
-    EditorPanel(const editor::EditorControls& controls, std::unique_ptr<editor::EditorNeighbours> neighbours);
+    // settings: the station's, which the editor reads (fonts, call sign, header) and changes.
+    EditorPanel(const editor::EditorControls& controls, AppSettings& settings,
+                std::unique_ptr<editor::EditorNeighbours> neighbours);
     ~EditorPanel();
     EditorPanel(const EditorPanel&) = delete;
     EditorPanel& operator=(const EditorPanel&) = delete;
@@ -135,6 +137,7 @@ private:
     void addTextObject(const QString& text);
 
     editor::EditorControls controls_;
+    AppSettings& settings_;
     std::unique_ptr<editor::EditorNeighbours> neighbours_;
     editor::EditorDialogs dialogs_;
     editor::TextStyleControl style_;

@@ -1,6 +1,6 @@
 #include "editor/panel/FontWindowList.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
 
 #include <QFontDatabase>
 #include <QTreeWidget>
@@ -32,12 +32,12 @@ QList<FontRow> fontWindowListRows(const QTreeWidget& list) {
     return rows;
 }
 
-void openFontWindowList(QTreeWidget& list) {
-    fillFontWindowList(list, QFontDatabase::families(), App::instance()->prefsUseFont);
+void openFontWindowList(QTreeWidget& list, const AppSettings& settings) {
+    fillFontWindowList(list, QFontDatabase::families(), settings.prefsUseFont);
 }
 
-void closeFontWindowList(const QTreeWidget& list) {
-    App::instance()->prefsUseFont = allowedFontsOfRows(fontWindowListRows(list));
+void closeFontWindowList(const QTreeWidget& list, AppSettings& settings) {
+    settings.prefsUseFont = allowedFontsOfRows(fontWindowListRows(list));
 }
 
 } // namespace editor

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class QTreeWidget;
+struct AppSettings;
 
 namespace editor {
 
@@ -20,9 +21,9 @@ void checkAllFontRows(QTreeWidget& list, bool checked);
 QList<FontRow> fontWindowListRows(const QTreeWidget& list);
 
 // The window's opening: the installed families against the allowed list of the settings.
-void openFontWindowList(QTreeWidget& list);
+void openFontWindowList(QTreeWidget& list, const AppSettings& settings);
 // The window's closing: the rows become the allowed list of the settings. The main window's font
 // menu is rebuilt by the caller, which knows whether there is one.
-void closeFontWindowList(const QTreeWidget& list);
+void closeFontWindowList(const QTreeWidget& list, AppSettings& settings);
 
 } // namespace editor

@@ -1,6 +1,7 @@
 #include "images/panel/ImagesPanel.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
+#include "images/gallery/GalleryList.h"
 #include "images/panel/RxGalleryContainerControl.h"
 #include "widgets/Canvas.h"
 #include "widgets/ControlValue.h"
@@ -22,15 +23,15 @@ constexpr int kJpegRow = 0; // "JPG" in the save format menu
 constexpr std::int64_t kGallerySwitchTicks = 12;
 } // namespace
 
-ImagesPanel::ImagesPanel(const images::ImagesControls& controls, QWidget& window, QTabWidget& pages,
-                         images::SaveNeighbours& ports, images::GalleryNeighbours& galleryPorts,
+ImagesPanel::ImagesPanel(const images::ImagesControls& controls, images::ImagesData data, QWidget& window,
+                         QTabWidget& pages, images::SaveNeighbours& ports,
+                         images::GalleryNeighbours& galleryPorts,
                          images::TransmitGalleryNeighbours& transmitGalleryPorts)
-    : controls_(controls), pages_(pages), save_(controls_, ports), receivedImage_(controls_, window, ports),
-      gallery_(*controls.RxGalleryContainerControl1, App::instance()->imageGallery(), *App::instance(),
-               galleryPorts) {
-    App& app = *App::instance();
-    controls_.RxGalleryContainerControl1->attach(app.imageGallery(), app, galleryPorts);
-    controls_.TXGalleryContainerControl1->attach(app, transmitGalleryPorts);
+    : controls_(controls), data_(data), pages_(pages), save_(controls_, data.settings, ports),
+      receivedImage_(controls_, window, data.receiveBitmap, ports),
+      gallery_(*controls.RxGalleryContainerControl1, data.gallery, data.settings, galleryPorts) {
+    controls_.RxGalleryContainerControl1->attach(data.gallery, data.settings, galleryPorts);
+    controls_.TXGalleryContainerControl1->attach(data.settings, transmitGalleryPorts);
     connectControls();
 }
 
@@ -46,8 +47,7 @@ void ImagesPanel::RxGalleryContainerControl1_Open() {
 void ImagesPanel::pollDisplays() {
     const images::ImagesControls& w = controls_;
     // 5.
-    w.LabelNumGalleryImages->setText(QString::number(App::instance()->imageGallery().count()) +
-                                     QStringLiteral(" images"));
+    w.LabelNumGalleryImages->setText(QString::number(data_.gallery.count()) + QStringLiteral(" images"));
 
     // 6. Only when there is something new to show.
     receivedImage_.repaintWhenChanged();
@@ -130,7 +130,7 @@ MenuHandlers ImagesPanel::menuHandlers() {
 }
 
 bool ImagesPanel::_EditAutoSwitchToFromGallery_Action() {
-    App& app = *App::instance();
-    app.prefsAutoSwitchGalleryReceive = !app.prefsAutoSwitchGalleryReceive;
-    return app.prefsAutoSwitchGalleryReceive;
+    AppSettings& settings = data_.settings;
+    settings.prefsAutoSwitchGalleryReceive = !settings.prefsAutoSwitchGalleryReceive;
+    return settings.prefsAutoSwitchGalleryReceive;
 }

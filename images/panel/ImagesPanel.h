@@ -22,21 +22,30 @@
 #include <optional>
 
 struct AppSettings;
-
+class EngineBitmap;
 class QTabWidget;
 class QWidget;
 
 namespace images {
+class GalleryList;
 class GalleryNeighbours;
 class TransmitGalleryNeighbours;
+
+// What the panel works on that the station owns and keeps: the settings it shows and changes, the
+// received gallery's pictures and the engine's receive bitmap.
+struct ImagesData {
+    AppSettings& settings;
+    GalleryList& gallery;
+    EngineBitmap& receiveBitmap;
+};
 } // namespace images
 
 class ImagesPanel {
 public:
     // The panel brings the window's pages forward (pages) and drags the picture out of the window;
     // saving, the galleries and the transmit gallery reach the other subsystems through the ports.
-    ImagesPanel(const images::ImagesControls& controls, QWidget& window, QTabWidget& pages,
-                images::SaveNeighbours& ports, images::GalleryNeighbours& galleryPorts,
+    ImagesPanel(const images::ImagesControls& controls, images::ImagesData data, QWidget& window,
+                QTabWidget& pages, images::SaveNeighbours& ports, images::GalleryNeighbours& galleryPorts,
                 images::TransmitGalleryNeighbours& transmitGalleryPorts);
     ImagesPanel(const ImagesPanel&) = delete;
     ImagesPanel& operator=(const ImagesPanel&) = delete;
@@ -94,6 +103,7 @@ private:
     void connectControls();
 
     images::ImagesControls controls_;
+    images::ImagesData data_;
     QTabWidget& pages_;
     images::SaveControl save_;
     images::ReceivedImageControl receivedImage_;

@@ -1,7 +1,7 @@
 #include "images/panel/ReceivedImageControl.h"
 
-#include "app/App.h"
 #include "app/core/DiagnosticLog.h"
+#include "app/core/EngineBitmap.h"
 #include "images/ReceivedImageView.h"
 #include "images/ReceivedPicture.h"
 #include "images/SaveNeighbours.h"
@@ -19,8 +19,8 @@
 namespace images {
 
 ReceivedImageControl::ReceivedImageControl(const ImagesControls& controls, QWidget& window,
-                                           const SaveNeighbours& ports)
-    : window_(window), view_(*controls.SstvImageCanvas), ports_(ports) {
+                                           EngineBitmap& receiveBitmap, const SaveNeighbours& ports)
+    : window_(window), view_(*controls.SstvImageCanvas), receiveBitmap_(receiveBitmap), ports_(ports) {
     wire(controls.SstvImageCanvas)
         .paint(*this, &ReceivedImageControl::SstvImageCanvas_Paint)
         .mouseDown(*this, &ReceivedImageControl::SstvImageCanvas_MouseDown);
@@ -37,12 +37,12 @@ std::optional<QImage> ReceivedImageControl::currentPicture() const {
     if (!size) {
         return std::nullopt;
     }
-    return receivedPicture(App::instance()->receiveBitmap().copy(QRect(QPoint(0, 0), *size)), *size);
+    return receivedPicture(receiveBitmap_.copy(QRect(QPoint(0, 0), *size)), *size);
 }
 
 void ReceivedImageControl::repaintWhenChanged() {
     const std::optional<QSize> mode = modeSize();
-    const Shown now{mode, mode ? App::instance()->receiveBitmap().fingerprint(QRect(QPoint(0, 0), *mode)) : 0};
+    const Shown now{mode, mode ? receiveBitmap_.fingerprint(QRect(QPoint(0, 0), *mode)) : 0};
     if (requested_ == now) {
         return;
     }
@@ -54,17 +54,11 @@ void ReceivedImageControl::SstvImageCanvas_Paint(QPainter& g, const QRegion&) {
     const QSize view(g.device()->width(), g.device()->height());
     const std::optional<QSize> mode = modeSize();
     // Only the mode's part is copied out of the shared bitmap, once per paint.
-    const QImage picture =
-        mode ? App::instance()->receiveBitmap().copy(QRect(QPoint(0, 0), *mode)) : QImage();
+    const QImage picture = mode ? receiveBitmap_.copy(QRect(QPoint(0, 0), *mode)) : QImage();
     paintReceivedImage(g, view, picture, mode);
 }
 
 bool ReceivedImageControl::SstvImageCanvas_MouseDown(int, int) {
-    App* app = App::instance();
-    if (app == nullptr) {
-        WriteToSyslogWindow(QStringLiteral("sstvPicture nil"));
-        return false;
-    }
     const std::optional<QImage> picture = currentPicture();
     if (!picture) {
         return true;
@@ -97,7 +91,7 @@ void ReceivedImageControl::PushButtonCopyImage_Action() {
 }
 
 void ReceivedImageControl::PushButtonClear_Action() {
-    clearBitmap(App::instance()->receiveBitmap());
+    clearBitmap(receiveBitmap_);
 }
 
 } // namespace images

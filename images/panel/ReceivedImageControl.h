@@ -12,15 +12,19 @@ class QPainter;
 class QRegion;
 class QWidget;
 
+class EngineBitmap;
+
 namespace images {
 
 class SaveNeighbours;
 
 class ReceivedImageControl {
 public:
-    // The picture's size in the current mode comes through the ports; drags start from the window.
-    // Connects the view, Copy and Clear to the handlers below.
-    ReceivedImageControl(const ImagesControls& controls, QWidget& window, const SaveNeighbours& ports);
+    // The picture is the part of the engine's receive bitmap that the current mode fills, its size
+    // coming through the ports; drags start from the window. Connects the view, Copy and Clear to
+    // the handlers below.
+    ReceivedImageControl(const ImagesControls& controls, QWidget& window, EngineBitmap& receiveBitmap,
+                         const SaveNeighbours& ports);
 
     // Draws the received image scaled to fit the view, anchored at its top-left.
     void SstvImageCanvas_Paint(QPainter& g, const QRegion& areas);
@@ -54,6 +58,7 @@ private:
 
     QWidget& window_;
     QWidget& view_; // SstvImageCanvas
+    EngineBitmap& receiveBitmap_;
     const SaveNeighbours& ports_;
 };
 

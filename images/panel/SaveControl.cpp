@@ -1,6 +1,6 @@
 #include "images/panel/SaveControl.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
 #include "app/core/NumberFormat.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
@@ -11,8 +11,8 @@
 
 namespace images {
 
-SaveControl::SaveControl(const ImagesControls& controls, SaveNeighbours& neighbours)
-    : controls_(controls), saver_(neighbours) {
+SaveControl::SaveControl(const ImagesControls& controls, AppSettings& settings, SaveNeighbours& neighbours)
+    : controls_(controls), settings_(settings), saver_(neighbours) {
     const ImagesControls& c = controls_;
     wire(c.AutoSaveCheckBox).action(*this, &SaveControl::AutoSaveCheckBox_Action);
     wire(c.SaveImagePushButton).action(*this, &SaveControl::SaveImagePushButton_Action);
@@ -28,26 +28,25 @@ void SaveControl::SaveImagePushButton_Action() {
 }
 
 void SaveControl::AutoSaveCheckBox_Action() {
-    App::instance()->prefsAutoSave = controls_.AutoSaveCheckBox->isChecked();
+    settings_.prefsAutoSave = controls_.AutoSaveCheckBox->isChecked();
 }
 
 void SaveControl::AddTimestampedInfoSavedImagesCheckBox_Open() {
     ControlValue::setChecked(controls_.AddTimestampedInfoSavedImagesCheckBox,
-                             App::instance()->prefsAddInfoUnderSavedImage);
+                             settings_.prefsAddInfoUnderSavedImage);
 }
 
 void SaveControl::AddTimestampedInfoSavedImagesCheckBox_Action() {
-    App::instance()->prefsAddInfoUnderSavedImage =
-        controls_.AddTimestampedInfoSavedImagesCheckBox->isChecked();
+    settings_.prefsAddInfoUnderSavedImage = controls_.AddTimestampedInfoSavedImagesCheckBox->isChecked();
 }
 
 void SaveControl::SaveFormatPopupMenu_Change() {
-    App::instance()->prefsSaveFormat = controls_.SaveFormatPopupMenu->currentIndex();
+    settings_.prefsSaveFormat = controls_.SaveFormatPopupMenu->currentIndex();
 }
 
 void SaveControl::JpegQualityTextField_TextChange() {
     // Stored as typed (only shown again at the next start); the save reads the field itself.
-    App::instance()->prefsJpegQuality = TextToInteger(controls_.JpegQualityTextField->text());
+    settings_.prefsJpegQuality = TextToInteger(controls_.JpegQualityTextField->text());
 }
 
 } // namespace images

@@ -5,12 +5,15 @@
 #include "images/ReceivedImageSaver.h"
 #include "images/panel/ImagesControls.h"
 
+struct AppSettings;
+
 namespace images {
 
 class SaveControl {
 public:
-    // Connects the save settings and "Save Image" to the handlers below.
-    SaveControl(const ImagesControls& controls, SaveNeighbours& neighbours);
+    // Connects the save settings and "Save Image" to the handlers below; the settings' controls
+    // write the station's settings.
+    SaveControl(const ImagesControls& controls, AppSettings& settings, SaveNeighbours& neighbours);
 
     // "Save Image" saves the received picture now; a failure shows in a message box.
     void SaveImagePushButton_Action();
@@ -27,6 +30,7 @@ public:
 
 private:
     const ImagesControls& controls_;
+    AppSettings& settings_;
     ReceivedImageSaver saver_;
 };
 

@@ -1,6 +1,6 @@
 #include "receive/panel/AudioFileControl.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
 #include "app/core/DiagnosticLog.h"
 #include "app/core/HelpDocument.h"
 #include "engine/SstvEngineApi.h"
@@ -45,14 +45,14 @@ bool AudioFileControl::_FileDecodeAudioFileWithAutoStart_Action() {
     return true;
 }
 
-void AudioFileControl::DoAutoStartFIle(const QString& file) {
+void AudioFileControl::DoAutoStartFIle(const QString& file, double startOffsetSeconds) {
     QComboBox* menu = context_.controls.SstvModePopupMenu;
     const int row = menu->currentIndex();
-    DecodeAudioFile(file, kAutoStart);
+    DecodeAudioFile(file, kAutoStart, startOffsetSeconds);
     ControlValue::setRow(menu, row);
 }
 
-void AudioFileControl::DecodeAudioFile(const QString& file, std::int64_t mode) {
+void AudioFileControl::DecodeAudioFile(const QString& file, std::int64_t mode, double startOffsetSeconds) {
     if (file.isEmpty()) {
         return;
     }
@@ -60,12 +60,11 @@ void AudioFileControl::DecodeAudioFile(const QString& file, std::int64_t mode) {
     reader_.reset();
     reader_ = std::make_unique<AudioFileReader>(
         context_.engine(),
-        AudioFileReader::Request{file, mode, mode == kAutoStart ? context_.app().openAutoStartOffsetSeconds : 0.0});
+        AudioFileReader::Request{file, mode, mode == kAutoStart ? startOffsetSeconds : 0.0});
     const QString name = QFileInfo(file).fileName();
     AudioFileReader* reader = reader_.get();
-    QObject::connect(reader, &AudioFileReader::converting, reader, [this, name] {
-        showProgress(QStringLiteral("SSTV converting audio file ") + name);
-    });
+    QObject::connect(reader, &AudioFileReader::converting, reader,
+                     [this, name] { showProgress(QStringLiteral("SSTV converting audio file ") + name); });
     QObject::connect(reader, &AudioFileReader::progress, reader, [this, name](int percent) {
         showProgress(QStringLiteral("SSTV reading audio file ") + name + QStringLiteral(" ") +
                      QString::number(percent) + QStringLiteral(" %"));

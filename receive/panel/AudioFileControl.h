@@ -37,10 +37,12 @@ public:
     bool _FileDecodeAudioFileWithAutoStart_Action();
 
     // ---- Methods of the main window
-    // Decodes with automatic start and leaves the receive mode menu on the row it had.
-    void DoAutoStartFIle(const QString& file);
-    // Starts reading the file on the worker; the engine gets its samples when the read ends.
-    void DecodeAudioFile(const QString& file, std::int64_t mode);
+    // Decodes with automatic start from startOffsetSeconds into the file (the offset the user gave)
+    // and leaves the receive mode menu on the row it had.
+    void DoAutoStartFIle(const QString& file, double startOffsetSeconds);
+    // Starts reading the file on the worker; the engine gets its samples when the read ends. The
+    // offset applies to an automatic start only.
+    void DecodeAudioFile(const QString& file, std::int64_t mode, double startOffsetSeconds = 0.0);
     // The read under way, or nullptr.
     AudioFileReader* runningRead() const { return reader_.get(); }
     // The temporary WAV file the engine wrote from an MP3 file, or an empty path, with the reason in

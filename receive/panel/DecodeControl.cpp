@@ -1,6 +1,6 @@
 #include "receive/panel/DecodeControl.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
 #include "app/core/DiagnosticLog.h"
 #include "engine/SstvEngineApi.h"
 #include "engine/SstvStatusClass.h"
@@ -88,7 +88,7 @@ void DecodeControl::selectEngineMode(std::int64_t modeIndex) {
 void DecodeControl::SstvModePopupMenu_Change() {
     const int row = context_.controls.SstvModePopupMenu->currentIndex();
     SetSstvMode(row);
-    context_.app().prefsLastSstvMode = row;
+    context_.settings().prefsLastSstvMode = row;
 }
 
 void DecodeControl::StartDecodePushButton_Action() {
@@ -97,20 +97,20 @@ void DecodeControl::StartDecodePushButton_Action() {
 
 void DecodeControl::StopDecodePushButton_Action() {
     StopDecode();
-    if (context_.app().prefsAutoSwitchGalleryReceive) {
+    if (context_.settings().prefsAutoSwitchGalleryReceive) {
         context_.neighbours().AutoSwitchGalleryReceive(2);
     }
 }
 
 void DecodeControl::AutoModeCheckBox_Action() {
     const bool on = context_.controls.AutoModeCheckBox->isChecked();
-    context_.app().prefsAutoMode = on;
+    context_.settings().prefsAutoMode = on;
     SetAutoMode(on);
 }
 
 void DecodeControl::AutoReceiveCheckBox_Action() {
     const bool on = context_.controls.AutoReceiveCheckBox->isChecked();
-    context_.app().prefsAutoReceive = on;
+    context_.settings().prefsAutoReceive = on;
     SetAutoReceive(on);
 }
 

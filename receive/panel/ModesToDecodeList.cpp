@@ -1,6 +1,6 @@
 #include "receive/panel/ModesToDecodeList.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
 #include "receive/panel/ModesToDetectControl.h"
 
 #include <QTreeWidget>
@@ -34,14 +34,14 @@ QList<qint64> uncheckedModeCodes(const QTreeWidget& list) {
     return codes;
 }
 
-void openModesToDecodeList(QTreeWidget& list) {
-    fillModesToDecodeList(list, App::instance()->sstvModeList(), App::instance()->sstvModesToNotDetect);
+void openModesToDecodeList(QTreeWidget& list, const QList<engine::SstvModeClass>& modes,
+                           const AppSettings& settings) {
+    fillModesToDecodeList(list, modes, settings.sstvModesToNotDetect);
 }
 
-void closeModesToDecodeList(const QTreeWidget& list) {
-    App& app = *App::instance();
-    app.sstvModesToNotDetect = uncheckedModeCodes(list);
-    sendModesNotToDetect(app.engine(), app.sstvModesToNotDetect);
+void closeModesToDecodeList(const QTreeWidget& list, AppSettings& settings, engine::SstvEngineApi& engine) {
+    settings.sstvModesToNotDetect = uncheckedModeCodes(list);
+    sendModesNotToDetect(engine, settings.sstvModesToNotDetect);
 }
 
 } // namespace receive

@@ -12,6 +12,11 @@
 #include <QtGlobal>
 
 class QTreeWidget;
+struct AppSettings;
+
+namespace engine {
+class SstvEngineApi;
+}
 
 namespace receive {
 
@@ -22,9 +27,10 @@ void fillModesToDecodeList(QTreeWidget& list, const QList<engine::SstvModeClass>
 QList<qint64> uncheckedModeCodes(const QTreeWidget& list);
 
 // The window's opening: the engine's modes against the current list of modes not to detect.
-void openModesToDecodeList(QTreeWidget& list);
+void openModesToDecodeList(QTreeWidget& list, const QList<engine::SstvModeClass>& modes,
+                           const AppSettings& settings);
 // The window's closing, whatever its reason: the unchecked rows become the list of modes not to
 // detect, and the engine receives it.
-void closeModesToDecodeList(const QTreeWidget& list);
+void closeModesToDecodeList(const QTreeWidget& list, AppSettings& settings, engine::SstvEngineApi& engine);
 
 } // namespace receive

@@ -1,6 +1,6 @@
 #include "receive/panel/ModesToDetectControl.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/ModesToDetect.h"
 #include "receive/panel/ReceiveContext.h"
@@ -17,11 +17,11 @@ void sendModesNotToDetect(engine::SstvEngineApi& engine, const QList<qint64>& no
 }
 
 void ModesToDetectControl::SetDontDecodeModes() {
-    sendModesNotToDetect(context_.engine(), context_.app().sstvModesToNotDetect);
+    sendModesNotToDetect(context_.engine(), context_.settings().sstvModesToNotDetect);
 }
 
 bool ModesToDetectControl::DoWeDetectThisMode(std::int64_t visCode) const {
-    return receive::DoWeDetectThisMode(context_.app().sstvModesToNotDetect, visCode);
+    return receive::DoWeDetectThisMode(context_.settings().sstvModesToNotDetect, visCode);
 }
 
 bool ModesToDetectControl::rowDetected(int row) const {

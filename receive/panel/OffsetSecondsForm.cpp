@@ -1,6 +1,5 @@
 #include "receive/panel/OffsetSecondsForm.h"
 
-#include "app/App.h"
 #include "app/core/NumberFormat.h"
 #include "widgets/ControlValue.h"
 
@@ -9,13 +8,12 @@
 
 namespace receive {
 
-void showStartOffset(QLineEdit& field) {
-    ControlValue::setText(&field, QString::number(App::instance()->openAutoStartOffsetSeconds, 'g',
-                                                  QLocale::FloatingPointShortest));
+void showStartOffset(QLineEdit& field, double storedSeconds) {
+    ControlValue::setText(&field, QString::number(storedSeconds, 'g', QLocale::FloatingPointShortest));
 }
 
-void startOffsetAccepted(const QLineEdit& field) {
-    App::instance()->openAutoStartOffsetSeconds = TextToNumber(field.text());
+void startOffsetAccepted(const QLineEdit& field, double& storedSeconds) {
+    storedSeconds = TextToNumber(field.text());
 }
 
 } // namespace receive

@@ -10,10 +10,10 @@ class QLineEdit;
 namespace receive {
 
 // The window's opening: the stored offset as plain number text (0 shows as "0").
-void showStartOffset(QLineEdit& field);
+void showStartOffset(QLineEdit& field, double storedSeconds);
 
 // "OK": the field's text read as a number becomes the stored offset (the window then has the main
 // window decode its file with automatic start).
-void startOffsetAccepted(const QLineEdit& field);
+void startOffsetAccepted(const QLineEdit& field, double& storedSeconds);
 
 } // namespace receive

@@ -1,6 +1,5 @@
 #include "receive/panel/PollTimer.h"
 
-#include "app/App.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/SpectrumView.h"
 #include "receive/panel/ReceiveContext.h"

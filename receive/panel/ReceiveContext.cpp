@@ -1,28 +1,15 @@
 #include "receive/panel/ReceiveContext.h"
 
-#include "app/App.h"
-
 #include <stdexcept>
 
 namespace receive {
 
-ReceiveContext::ReceiveContext(QWidget& window, const ReceiveControls& controls,
-                               std::unique_ptr<ReceiveNeighbours> neighbours)
-    : window(window), controls(controls), neighbours_(std::move(neighbours)) {}
+ReceiveContext::ReceiveContext(QWidget& window, const ReceiveControls& controls, AppSettings& settings,
+                               EngineAccess engine, std::unique_ptr<ReceiveNeighbours> neighbours)
+    : window(window), controls(controls), settings_(settings), engine_(std::move(engine)),
+      neighbours_(std::move(neighbours)) {}
 
 ReceiveContext::~ReceiveContext() = default;
-
-App& ReceiveContext::app() const {
-    App* app = App::instance();
-    if (app == nullptr) {
-        throw std::logic_error("the receive control needs the station's application object");
-    }
-    return *app;
-}
-
-engine::SstvEngineApi& ReceiveContext::engine() const {
-    return app().engine();
-}
 
 engine::SstvStatusClass& ReceiveContext::status() const {
     if (!state.sstvStatus) {

@@ -1,16 +1,17 @@
 // What every part of the receive panel works with: its controls, its state, the window they stand
-// in (the parent of its dialogs, and the title that shows an audio file's decoding), the
-// application object with the settings and the engine, and the other subsystems' services.
+// in (the parent of its dialogs, and the title that shows an audio file's decoding), the station's
+// settings, the engine, and the other subsystems' services.
 #pragma once
 
 #include "receive/ReceiveNeighbours.h"
 #include "receive/ReceiveState.h"
 #include "receive/panel/ReceiveControls.h"
 
+#include <functional>
 #include <memory>
 
-class App;
 class QWidget;
+struct AppSettings;
 
 namespace engine {
 class SstvEngineApi;
@@ -21,8 +22,12 @@ namespace receive {
 
 class ReceiveContext {
 public:
-    ReceiveContext(QWidget& window, const ReceiveControls& controls,
-                   std::unique_ptr<ReceiveNeighbours> neighbours);
+    // engine: the signal engine as the station loads it at its first use (it throws
+    // engine::EngineError when the library cannot be loaded).
+    using EngineAccess = std::function<engine::SstvEngineApi&()>;
+
+    ReceiveContext(QWidget& window, const ReceiveControls& controls, AppSettings& settings,
+                   EngineAccess engine, std::unique_ptr<ReceiveNeighbours> neighbours);
     ~ReceiveContext();
     ReceiveContext(const ReceiveContext&) = delete;
     ReceiveContext& operator=(const ReceiveContext&) = delete;
@@ -31,9 +36,9 @@ public:
     const ReceiveControls controls;
     ReceiveState state;
 
-    // The station's application object; throws std::logic_error when the program runs without one.
-    App& app() const;
-    engine::SstvEngineApi& engine() const;
+    // The station's settings, which the receive parts read and change as the user sets them.
+    AppSettings& settings() const { return settings_; }
+    engine::SstvEngineApi& engine() const { return engine_(); }
     // The status snapshot; throws std::logic_error before the window's opening made it.
     engine::SstvStatusClass& status() const;
 
@@ -42,6 +47,8 @@ public:
     void useNeighbours(std::unique_ptr<ReceiveNeighbours> neighbours);
 
 private:
+    AppSettings& settings_;
+    EngineAccess engine_;
     std::unique_ptr<ReceiveNeighbours> neighbours_;
 };
 

@@ -1,6 +1,6 @@
 #include "receive/panel/ReceivePanel.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
 #include "app/core/DiagnosticLog.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/ReceivedModes.h"
@@ -9,11 +9,12 @@
 
 #include <QComboBox>
 
-ReceivePanel::ReceivePanel(const receive::ReceiveControls& controls, QWidget& window,
+ReceivePanel::ReceivePanel(const receive::ReceiveControls& controls, QWidget& window, AppSettings& settings,
+                           receive::ReceiveContext::EngineAccess engine,
                            std::unique_ptr<receive::ReceiveNeighbours> neighbours)
-    : context_(window, controls, std::move(neighbours)), tuning_(context_), decode_(context_),
-      sound_(context_), status_(context_, tuning_, decode_), spectrum_(context_), poll_(context_, status_),
-      setup_(context_), modes_(context_), audioFiles_(context_) {
+    : context_(window, controls, settings, std::move(engine), std::move(neighbours)), tuning_(context_),
+      decode_(context_), sound_(context_), status_(context_, tuning_, decode_), spectrum_(context_),
+      poll_(context_, status_), setup_(context_), modes_(context_), audioFiles_(context_) {
     wire(controls.ClearReceivedModesStatisticsPushButton)
         .action(*this, &ReceivePanel::ClearReceivedModesStatisticsPushButton_Action);
 }
@@ -46,9 +47,9 @@ void ReceivePanel::close() {
 }
 
 void ReceivePanel::ClearReceivedModesStatisticsPushButton_Action() {
-    context_.app().receivedModesDict.clear();
+    context_.settings().receivedModesDict.clear();
 }
 
 void ReceivePanel::UpdateReceivedModesStatistics(std::int64_t visCode) {
-    receive::countReceivedImage(context_.app().receivedModesDict, visCode);
+    receive::countReceivedImage(context_.settings().receivedModesDict, visCode);
 }

@@ -35,8 +35,10 @@ int outputVolumeSliderValue(double volume);
 
 class ReceivePanel {
 public:
-    // window: the window the controls stand in (dialogs' parent, the title).
-    ReceivePanel(const receive::ReceiveControls& controls, QWidget& window,
+    // window: the window the controls stand in (dialogs' parent, the title); settings: the
+    // station's, which the receive parts read and change; engine: how the engine is reached.
+    ReceivePanel(const receive::ReceiveControls& controls, QWidget& window, AppSettings& settings,
+                 receive::ReceiveContext::EngineAccess engine,
                  std::unique_ptr<receive::ReceiveNeighbours> neighbours);
     ~ReceivePanel();
     ReceivePanel(const ReceivePanel&) = delete;

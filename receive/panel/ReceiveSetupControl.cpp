@@ -1,6 +1,6 @@
 #include "receive/panel/ReceiveSetupControl.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
 #include "app/core/NumberFormat.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/panel/ReceiveContext.h"
@@ -51,60 +51,61 @@ void ReceiveSetupControl::SetAdpativeFiltering(bool on) {
 }
 
 void ReceiveSetupControl::sendNoiseRejection() {
-    const App& app = context_.app();
+    const AppSettings& app = context_.settings();
     SetNoiseRejectionInfo(app.prefsNoiseToAbort, app.prefsPercentToCheck, app.prefsNoiseThreshold);
 }
 
 void ReceiveSetupControl::TextFieldMinAutoSkew_TextChange() {
-    context_.app().prefsMinimumAutoSkew = numberIn(context_.controls.TextFieldMinAutoSkew);
+    context_.settings().prefsMinimumAutoSkew = numberIn(context_.controls.TextFieldMinAutoSkew);
 }
 
 void ReceiveSetupControl::TextFieldMaxAutoSkew_TextChange() {
-    context_.app().prefsMaximumAutoSkew = numberIn(context_.controls.TextFieldMaxAutoSkew);
+    context_.settings().prefsMaximumAutoSkew = numberIn(context_.controls.TextFieldMaxAutoSkew);
 }
 
 void ReceiveSetupControl::TextFieldMinAutoOffset_TextChange() {
-    context_.app().prefsMinimumAutoOffset = numberIn(context_.controls.TextFieldMinAutoOffset);
+    context_.settings().prefsMinimumAutoOffset = numberIn(context_.controls.TextFieldMinAutoOffset);
 }
 
 void ReceiveSetupControl::TextFieldMaxAutoOffset_TextChange() {
-    context_.app().prefsMaximumAutoOffset = numberIn(context_.controls.TextFieldMaxAutoOffset);
+    context_.settings().prefsMaximumAutoOffset = numberIn(context_.controls.TextFieldMaxAutoOffset);
 }
 
 void ReceiveSetupControl::CheckBoxResetSkewNewImage_Action() {
-    context_.app().prefsResetSkewNewImage = context_.controls.CheckBoxResetSkewNewImage->isChecked();
+    context_.settings().prefsResetSkewNewImage = context_.controls.CheckBoxResetSkewNewImage->isChecked();
 }
 
 void ReceiveSetupControl::TextFieldMaxNoiseToSave_TextChange() {
     // The limit stays in the program; the engine's parameters go again as they are.
-    context_.app().prefsMaxNoiseToSave = numberIn(context_.controls.TextFieldMaxNoiseToSave);
+    context_.settings().prefsMaxNoiseToSave = numberIn(context_.controls.TextFieldMaxNoiseToSave);
     sendNoiseRejection();
 }
 
 void ReceiveSetupControl::TextFieldNoiseToAbort_TextChange() {
-    context_.app().prefsNoiseToAbort = numberIn(context_.controls.TextFieldNoiseToAbort);
+    context_.settings().prefsNoiseToAbort = numberIn(context_.controls.TextFieldNoiseToAbort);
     sendNoiseRejection();
 }
 
 void ReceiveSetupControl::TextFieldPercentToCheck_TextChange() {
-    context_.app().prefsPercentToCheck = numberIn(context_.controls.TextFieldPercentToCheck);
+    context_.settings().prefsPercentToCheck = numberIn(context_.controls.TextFieldPercentToCheck);
     sendNoiseRejection();
 }
 
 void ReceiveSetupControl::TextFieldNoiseThreshold_TextChange() {
-    context_.app().prefsNoiseThreshold = TextToInteger(context_.controls.TextFieldNoiseThreshold->text());
+    context_.settings().prefsNoiseThreshold =
+        TextToInteger(context_.controls.TextFieldNoiseThreshold->text());
     sendNoiseRejection();
 }
 
 void ReceiveSetupControl::CheckBoxAppendNoiseToSavedFilename_Action() {
-    context_.app().prefsAppendNoiseToFilename =
+    context_.settings().prefsAppendNoiseToFilename =
         context_.controls.CheckBoxAppendNoiseToSavedFilename->isChecked();
 }
 
 void ReceiveSetupControl::AdaptiveFilterBevelButton_Action() {
     const bool on = isDown(context_.controls.AdaptiveFilterBevelButton);
     SetAdpativeFiltering(on);
-    context_.app().prefsAdaptiveFilter = on ? 1 : 0;
+    context_.settings().prefsAdaptiveFilter = on ? 1 : 0;
 }
 
 void ReceiveSetupControl::BevelButtonGreyscale_Action() {

@@ -1,6 +1,6 @@
 #include "receive/panel/SoundDeviceControl.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/SoundInputRows.h"
 #include "receive/panel/ReceiveContext.h"
@@ -54,7 +54,7 @@ void SoundDeviceControl::SetSoundInputDevice() {
     const QString text = w.SoundInputPopupMenu->currentText();
 
     engine.StopSoundInput();
-    context_.app().defaultSoundInputDevice = text;
+    context_.settings().defaultSoundInputDevice = text;
 
     if (!isStreamingRow(text)) {
         engine.SetAudioStreamingStatus(0, context_.state.audioStreamRate);
@@ -92,7 +92,7 @@ void SoundDeviceControl::SetSoundOutputDevice() {
     if (row >= 0) {
         engine.StartSoundOutput(row, w.OutputVolumeSlider->value() / kVolumeUnits);
     }
-    context_.app().defaultSoundOutputDevice = w.SoundOutputPopupMenu->currentText();
+    context_.settings().defaultSoundOutputDevice = w.SoundOutputPopupMenu->currentText();
 }
 
 void SoundDeviceControl::SetInputGainLevel(double gain) {
@@ -101,7 +101,7 @@ void SoundDeviceControl::SetInputGainLevel(double gain) {
 
 void SoundDeviceControl::SetOutputVolume(double volume) {
     context_.engine().setSoundOutputVolume(volume);
-    context_.app().prefsOutputVolume = volume;
+    context_.settings().prefsOutputVolume = volume;
 }
 
 void SoundDeviceControl::InputGainSlider_ValueChanged() {

@@ -1,6 +1,6 @@
 #include "receive/panel/SpectrumControl.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
 #include "receive/SpectrumView.h"
 #include "receive/panel/ReceiveContext.h"
 #include "widgets/EventWiring.h"
@@ -45,7 +45,7 @@ void SpectrumControl::SpectrumCanvas_Paint(QPainter& g, const QRegion&) {
     if (!context_.state.sstvStatus) {
         return;
     }
-    const App& settings = context_.app();
+    const AppSettings& settings = context_.settings();
     const SpectrumColours colours{settings.prefsSpectrumBackgroundColor, settings.prefsSpectrumColor,
                                   settings.prefsSpectrumTickColor, settings.prefsSpectrumMarkerColor};
     if (const std::optional<std::int64_t> strongest =
@@ -68,7 +68,7 @@ bool SpectrumControl::SpectrumCanvas_ContextualMenuAction(QAction& item) {
         if (colour.number != number) {
             continue;
         }
-        QColor& setting = context_.app().*colour.setting;
+        QColor& setting = context_.settings().*colour.setting;
         const QColor picked =
             QColorDialog::getColor(setting, &context_.window, QString::fromLatin1(colour.prompt));
         if (picked.isValid()) { // an invalid colour is the picker's answer to Cancel

@@ -1,6 +1,6 @@
 #include "receive/panel/StatisticsList.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
 
 #include <QTreeWidget>
 
@@ -14,9 +14,9 @@ void fillStatisticsList(QTreeWidget& list, const QList<StatisticsRow>& rows) {
     }
 }
 
-void UpdateStatisticsList(QTreeWidget& list) {
-    fillStatisticsList(list,
-                       statisticsRows(App::instance()->receivedModesDict, App::instance()->sstvModeList()));
+void UpdateStatisticsList(QTreeWidget& list, const AppSettings& settings,
+                          const QList<engine::SstvModeClass>& modes) {
+    fillStatisticsList(list, statisticsRows(settings.receivedModesDict, modes));
 }
 
 } // namespace receive

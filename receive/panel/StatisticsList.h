@@ -6,13 +6,15 @@
 #include "receive/ReceivedModes.h"
 
 class QTreeWidget;
+struct AppSettings;
 
 namespace receive {
 
 // Replaces the rows: the count as plain decimal digits, then the mode's name.
 void fillStatisticsList(QTreeWidget& list, const QList<StatisticsRow>& rows);
 
-// The window's UpdateList: the counts of the application object against the engine's modes.
-void UpdateStatisticsList(QTreeWidget& list);
+// The window's UpdateList: the counts kept in the settings against the engine's modes.
+void UpdateStatisticsList(QTreeWidget& list, const AppSettings& settings,
+                          const QList<engine::SstvModeClass>& modes);
 
 } // namespace receive

@@ -1,6 +1,6 @@
 #include "receive/panel/StatusDisplay.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
 #include "receive/ImageStartTime.h"
 #include "receive/ReceivedModes.h"
 #include "receive/StatusTexts.h"
@@ -77,7 +77,7 @@ void StatusDisplay::UpdateStatus() {
 
 void StatusDisplay::decodeStateActions(const engine::SstvStatusClass& s) {
     const ReceiveControls& w = context_.controls;
-    App& app = context_.app();
+    AppSettings& app = context_.settings();
     ReceiveNeighbours& neighbours = context_.neighbours();
 
     if (!isPictureEnd(s.sstvDecodeState) || s.startNewImage > 0) {
@@ -134,7 +134,7 @@ void StatusDisplay::decodeStateActions(const engine::SstvStatusClass& s) {
 }
 
 void StatusDisplay::finishPicture(const engine::SstvStatusClass& s) {
-    App& app = context_.app();
+    AppSettings& app = context_.settings();
     ReceiveNeighbours& neighbours = context_.neighbours();
     pictureEndHandled_ = true;
 

@@ -1,6 +1,6 @@
 #include "receive/panel/TuningControl.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/AutoTuning.h"
 #include "receive/TuningScale.h"
@@ -79,7 +79,7 @@ bool TuningControl::x20Down() const {
 
 void TuningControl::SetThreshold(double value) {
     context_.engine().SetSstvThreshold(engineThreshold(value));
-    context_.app().prefsDefaultThreshold = storedThreshold(value);
+    context_.settings().prefsDefaultThreshold = storedThreshold(value);
 }
 
 void TuningControl::SetThresholdSlider(double value) {
@@ -88,7 +88,7 @@ void TuningControl::SetThresholdSlider(double value) {
 
 void TuningControl::SetSkew(double skew) {
     context_.engine().SetSstvSkew(skew);
-    context_.app().prefsDefaultSkew = skew;
+    context_.settings().prefsDefaultSkew = skew;
 }
 
 void TuningControl::SetSkewSlider(double skew) {
@@ -103,7 +103,7 @@ void TuningControl::SetSkewSlider(double skew) {
 
 void TuningControl::SetOffset(double milliseconds) {
     context_.engine().SetSstvOffset(milliseconds);
-    context_.app().prefsDefaultOffset = milliseconds;
+    context_.settings().prefsDefaultOffset = milliseconds;
 }
 
 void TuningControl::SetOffsetSlider(double milliseconds) {
@@ -124,7 +124,7 @@ void TuningControl::SetAutoOffset(bool on) {
 }
 
 void TuningControl::applyAutomaticTuning(double autoSkew, double autoOffset) {
-    const App& app = context_.app();
+    const AppSettings& app = context_.settings();
     const bool x20 = x20Down();
     const bool skewTaken = acceptAutomaticValue(autoSkew, app.prefsMinimumAutoSkew, app.prefsMaximumAutoSkew,
                                                 lowestSkew(x20), highestSkew(x20));
@@ -204,7 +204,7 @@ void TuningControl::HalfOffsetBevelButton_Action() {
 }
 
 void TuningControl::ResetThresholdPushButton_Action() {
-    SetThresholdSlider(double(context_.app().prefsDefaultUserThreshold));
+    SetThresholdSlider(double(context_.settings().prefsDefaultUserThreshold));
 }
 
 void TuningControl::ResetSkewPushButton_Action() {
@@ -222,7 +222,7 @@ bool TuningControl::ResetThresholdPushButton_ConstructContextualMenu(QMenu& base
 
 bool TuningControl::ResetThresholdPushButton_ContextualMenuAction(QAction& item) {
     if (item.data().toInt() == kSetAsDefaultItem) {
-        context_.app().prefsDefaultUserThreshold = context_.controls.ThresholdSlider->value();
+        context_.settings().prefsDefaultUserThreshold = context_.controls.ThresholdSlider->value();
     }
     return false;
 }
@@ -231,7 +231,7 @@ void TuningControl::AutoSkewCheckBox_Action() {
     const ReceiveControls& w = context_.controls;
     const bool on = w.AutoSkewCheckBox->isChecked();
     SetAutoSkew(on);
-    context_.app().prefsAutoSkew = on;
+    context_.settings().prefsAutoSkew = on;
     // The offset follows the skew's tracking: its box only counts while automatic skew is on.
     w.AutoOffsetCheckBox->setEnabled(on);
 }
@@ -239,7 +239,7 @@ void TuningControl::AutoSkewCheckBox_Action() {
 void TuningControl::AutoOffsetCheckBox_Action() {
     const bool on = context_.controls.AutoOffsetCheckBox->isChecked();
     SetAutoOffset(on);
-    context_.app().prefsAutoOffset = on;
+    context_.settings().prefsAutoOffset = on;
 }
 
 } // namespace receive

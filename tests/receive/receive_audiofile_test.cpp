@@ -59,7 +59,7 @@ protected:
         return handled;
     }
     void autoStart(const QString& file) {
-        station_.receive().audioFiles().DoAutoStartFIle(file);
+        station_.receive().audioFiles().DoAutoStartFIle(file, station_.app().openAutoStartOffsetSeconds);
         awaitRead();
     }
     void awaitRead() {
@@ -221,21 +221,21 @@ TEST_F(AudioFiles, AutomaticStartSkipsTheOffsetAndKeepsTheModeRow) {
 TEST_F(AudioFiles, TheOffsetFieldShowsAndTakesTheStoredOffset) {
     App& app = station_.app();
     QLineEdit field;
-    receive::showStartOffset(field);
+    receive::showStartOffset(field, app.openAutoStartOffsetSeconds);
     EXPECT_EQ(field.text(), QStringLiteral("0"));
     app.openAutoStartOffsetSeconds = 2.5;
-    receive::showStartOffset(field);
+    receive::showStartOffset(field, app.openAutoStartOffsetSeconds);
     EXPECT_EQ(field.text(), QStringLiteral("2.5"));
 
     // OK stores the offset; with no main window of the program's own nothing is decoded.
     const QString file = write(QStringLiteral("mono.wav"), canonical16(11025, ramp(2000)));
     field.setText(QStringLiteral("10 s"));
     station_.engine().clearCalls();
-    receive::startOffsetAccepted(field);
+    receive::startOffsetAccepted(field, app.openAutoStartOffsetSeconds);
     EXPECT_EQ(app.openAutoStartOffsetSeconds, 10.0);
     EXPECT_TRUE(decodeCalls().empty());
     field.setText(QStringLiteral("soon"));
-    receive::startOffsetAccepted(field);
+    receive::startOffsetAccepted(field, app.openAutoStartOffsetSeconds);
     EXPECT_EQ(app.openAutoStartOffsetSeconds, 0.0);
 }
 
@@ -268,8 +268,10 @@ TEST_F(AudioFiles, Mp3NamesGoThroughTheEnginesConversionAndAFailedOneDecodesNoth
         << "a .wav name is read directly";
 
     // A short MP3 file is not converted at all.
-    EXPECT_TRUE(
-        station_.receive().audioFiles().ConvertFromMp3ToWave(write(QStringLiteral("short.mp3"), {1, 2, 3})).isEmpty());
+    EXPECT_TRUE(station_.receive()
+                    .audioFiles()
+                    .ConvertFromMp3ToWave(write(QStringLiteral("short.mp3"), {1, 2, 3}))
+                    .isEmpty());
 
     // A converted file is decoded from the temporary WAV, which is removed once its samples are read.
     station_.engine().setResult("LoadMp3ToBuffer", 1);

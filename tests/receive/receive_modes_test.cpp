@@ -209,7 +209,7 @@ TEST(ReceiveModes, TheCheckListShowsTheListAndItsCloseReplacesIt) {
         });
     QTreeWidget list;
 
-    receive::openModesToDecodeList(list);
+    receive::openModesToDecodeList(list, s.app().sstvModeList(), s.app());
     EXPECT_EQ(rowNames(list),
               (QStringList{"Martin M1", "Martin M3", "Scottie S1", "Robot 36", "Line Test", "Half Martin"}));
     EXPECT_EQ(rowChecks(list), (QList<bool>{true, false, true, true, true, false}))
@@ -221,20 +221,20 @@ TEST(ReceiveModes, TheCheckListShowsTheListAndItsCloseReplacesIt) {
     list.topLevelItem(3)->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(s.app().sstvModesToNotDetect, (QList<qint64>{36, 999}));
     s.engine().clearCalls();
-    receive::closeModesToDecodeList(list);
+    receive::closeModesToDecodeList(list, s.app(), s.app().engine());
     EXPECT_EQ(s.app().sstvModesToNotDetect, (QList<qint64>{8, 36})) << "999, carried by no mode, is dropped";
     EXPECT_EQ(s.engine().calls(), std::vector<std::string>{"SetSstvDontDecodeModes(2, [8, 36])"});
 
     // The next opening shows the list as closed: both code-36 modes alike again.
-    receive::openModesToDecodeList(list);
+    receive::openModesToDecodeList(list, s.app().sstvModeList(), s.app());
     EXPECT_EQ(rowChecks(list), (QList<bool>{true, false, true, false, true, false}));
 
     // An empty list shows every mode checked, and an untouched close sends count 0 after a clear.
     s.app().sstvModesToNotDetect.clear();
-    receive::openModesToDecodeList(list);
+    receive::openModesToDecodeList(list, s.app().sstvModeList(), s.app());
     EXPECT_EQ(rowChecks(list), (QList<bool>(6, true)));
     s.engine().clearCalls();
-    receive::closeModesToDecodeList(list);
+    receive::closeModesToDecodeList(list, s.app(), s.app().engine());
     EXPECT_TRUE(s.app().sstvModesToNotDetect.isEmpty());
     EXPECT_EQ(s.engine().calls(), std::vector<std::string>{"SetSstvDontDecodeModes(0, [])"});
 }

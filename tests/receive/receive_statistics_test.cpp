@@ -69,15 +69,15 @@ TEST(ReceiveStatistics, CountingClearingAndTheListTheWindowShows) {
 
     QTreeWidget list;
     list.setColumnCount(2);
-    receive::UpdateStatisticsList(list);
+    receive::UpdateStatisticsList(list, s.app(), s.app().sstvModeList());
     EXPECT_EQ(shownRows(list),
               (QList<QStringList>{{"3", "Scottie S1"}, {"2", "Robot 36"}, {"1", "Martin M1"}}));
-    receive::UpdateStatisticsList(list);
+    receive::UpdateStatisticsList(list, s.app(), s.app().sstvModeList());
     EXPECT_EQ(list.topLevelItemCount(), 3) << "each refresh starts from an empty list";
 
     s.window().ClearReceivedModesStatisticsPushButton->click();
     EXPECT_TRUE(s.app().receivedModesDict.isEmpty()) << "every code, shown or not, is cleared";
-    receive::UpdateStatisticsList(list);
+    receive::UpdateStatisticsList(list, s.app(), s.app().sstvModeList());
     EXPECT_EQ(list.topLevelItemCount(), 0);
     r.UpdateReceivedModesStatistics(60);
     EXPECT_EQ(s.app().receivedModesDict, (QMap<qint64, qint64>{{60, 1}})) << "the next reception starts at 1";

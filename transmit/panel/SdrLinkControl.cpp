@@ -1,8 +1,9 @@
 #include "transmit/panel/SdrLinkControl.h"
 
-#include "app/App.h"
+#include "app/core/AppSettings.h"
 #include "app/core/DiagnosticLog.h"
 #include "app/core/NumberFormat.h"
+#include "engine/SstvEngineApi.h"
 #include "transmit/StreamingRows.h"
 #include "transmit/panel/TransmitControls.h"
 #include "widgets/ControlValue.h"
@@ -22,15 +23,12 @@ constexpr const char* kFrequencyRows[] = {"1890 LSB",  "3730 LSB",  "3845 LSB", 
 // Above this a port given by hand (without the plug-in) is used.
 constexpr std::int64_t kLowestUserPort = 1023;
 
-App& app() {
-    return *App::instance();
-}
-
 } // namespace
 
-SdrLinkControl::SdrLinkControl(const TransmitControls& controls, SdrDxPorts ports)
+SdrLinkControl::SdrLinkControl(const TransmitControls& controls, TransmitNeighbours& station,
+                               SdrDxPorts ports)
     : CheckBoxUnoPlugin_(controls.CheckBoxUnoPlugin), CheckBoxLoopback_(controls.CheckBoxLoopback),
-      PopupMenuSstvFreqs_(controls.PopupMenuSstvFreqs), ports_(ports) {
+      PopupMenuSstvFreqs_(controls.PopupMenuSstvFreqs), ports_(ports), station_(station) {
     wire(CheckBoxUnoPlugin_)
         .open(*this, &SdrLinkControl::CheckBoxUnoPlugin_Open)
         .action(*this, &SdrLinkControl::CheckBoxUnoPlugin_Action);
@@ -45,13 +43,13 @@ SdrLinkControl::SdrLinkControl(const TransmitControls& controls, SdrDxPorts port
 SdrLinkControl::~SdrLinkControl() = default;
 
 void SdrLinkControl::CheckBoxUnoPlugin_Open() {
-    ControlValue::setChecked(CheckBoxUnoPlugin_, app().prefsUnoPlugin);
+    ControlValue::setChecked(CheckBoxUnoPlugin_, station_.settings().prefsUnoPlugin);
     PopupMenuSstvFreqs_->setEnabled(CheckBoxUnoPlugin_->isChecked());
 }
 
 void SdrLinkControl::CheckBoxUnoPlugin_Action() {
     const bool on = CheckBoxUnoPlugin_->isChecked();
-    app().prefsUnoPlugin = on;
+    station_.settings().prefsUnoPlugin = on;
     PopupMenuSstvFreqs_->setEnabled(on);
     if (on) {
         InitSdrDxInterface();
@@ -71,15 +69,15 @@ void SdrLinkControl::PopupMenuSstvFreqs_Change() {
 }
 
 void SdrLinkControl::CheckBoxLoopback_Open() {
-    ControlValue::setChecked(CheckBoxLoopback_, app().prefsUseLoopback > 0);
+    ControlValue::setChecked(CheckBoxLoopback_, station_.settings().prefsUseLoopback > 0);
 }
 
 void SdrLinkControl::CheckBoxLoopback_Action() {
-    app().prefsUseLoopback = CheckBoxLoopback_->isChecked() ? 1 : 0;
+    station_.settings().prefsUseLoopback = CheckBoxLoopback_->isChecked() ? 1 : 0;
 }
 
 void SdrLinkControl::CreateSdrDxLink() {
-    theSdrDxUDPSocket_ = std::make_unique<SdrDxUDPSocketClass>(app().engine(), *this);
+    theSdrDxUDPSocket_ = std::make_unique<SdrDxUDPSocketClass>(station_.engine(), *this);
 }
 
 void SdrLinkControl::InitSdrDxInterface() {
@@ -90,13 +88,13 @@ void SdrLinkControl::InitSdrDxInterface() {
     }
     SdrDxUDPSocketClass& link = *theSdrDxUDPSocket_;
     link.close();
-    if (app().prefsUnoPlugin) {
+    if (station_.settings().prefsUnoPlugin) {
         link.port = ports_.replies;
         link.connect();
         WriteToSyslogWindow(QStringLiteral("connect ") + QString::number(link.LastErrorCode()));
         SendSdrDxMessage(QStringLiteral("vrxct:0"));
-    } else if (app().prefSdrDxUdpRxPort > kLowestUserPort) {
-        link.port = app().prefSdrDxUdpRxPort;
+    } else if (ports_.handReplies > kLowestUserPort) {
+        link.port = ports_.handReplies;
         link.connect();
         WriteToSyslogWindow(QStringLiteral("connect ") + QString::number(link.LastErrorCode()));
     }
@@ -104,8 +102,8 @@ void SdrLinkControl::InitSdrDxInterface() {
 
 void SdrLinkControl::InitAudioUDPInterface() {
     WriteToSyslogWindow(QStringLiteral("InitAudioUDPInterface"));
-    if (app().prefsUnoPlugin) {
-        app().engine().CreateUdpAudioListener(ports_.audio, app().prefsUseLoopback);
+    if (station_.settings().prefsUnoPlugin) {
+        station_.engine().CreateUdpAudioListener(ports_.audio, station_.settings().prefsUseLoopback);
     }
 }
 
@@ -119,13 +117,13 @@ void SdrLinkControl::SendSdrDxMessage(const QString& text) {
     if (!theSdrDxUDPSocket_) {
         return;
     }
-    const bool plugin = app().prefsUnoPlugin;
-    if (!plugin && app().prefSdrDxUdpTxPort <= kLowestUserPort) {
+    const bool plugin = station_.settings().prefsUnoPlugin;
+    if (!plugin && ports_.handCommands <= kLowestUserPort) {
         return;
     }
     QByteArray data = text.toLatin1();
     data.append('\0');
-    theSdrDxUDPSocket_->Write(data, plugin ? ports_.commands : app().prefSdrDxUdpTxPort);
+    theSdrDxUDPSocket_->Write(data, plugin ? ports_.commands : ports_.handCommands);
 }
 
 void SdrLinkControl::SetSstvFreq(const QString& rowText) {

@@ -9,6 +9,7 @@
 #include "transmit/SdrDxPorts.h"
 #include "transmit/SdrDxUDPSocketClass.h"
 #include "transmit/SdrLinkNeighbours.h"
+#include "transmit/TransmitNeighbours.h"
 
 #include <QString>
 #include <memory>
@@ -22,7 +23,9 @@ struct TransmitControls;
 
 class SdrLinkControl final : public SdrDxReplies {
 public:
-    SdrLinkControl(const TransmitControls& controls, SdrDxPorts ports);
+    // station: the settings the link's controls show and change, and the engine that streams the
+    // SDR program's audio; it outlives the control.
+    SdrLinkControl(const TransmitControls& controls, TransmitNeighbours& station, SdrDxPorts ports);
     ~SdrLinkControl() override;
     SdrLinkControl(const SdrLinkControl&) = delete;
     SdrLinkControl& operator=(const SdrLinkControl&) = delete;
@@ -65,6 +68,7 @@ private:
     QCheckBox* CheckBoxLoopback_;
     QComboBox* PopupMenuSstvFreqs_;
     SdrDxPorts ports_;
+    TransmitNeighbours& station_;
     std::unique_ptr<SdrLinkNeighbours> neighbours_;
     std::unique_ptr<SdrDxUDPSocketClass> theSdrDxUDPSocket_;
 };

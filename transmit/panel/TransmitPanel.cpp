@@ -1,17 +1,19 @@
 #include "transmit/panel/TransmitPanel.h"
 
-#include "app/App.h"
+#include "engine/SstvEngineApi.h"
 #include "widgets/ControlValue.h"
 
 #include <QComboBox>
 #include <QToolButton>
 
-TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls, App& app,
-                             transmit::TransmitNeighbours& neighbours)
-    : controls_(controls), display_(controls_, *this), civ_(controls_),
-      serialPtt_(controls_, app, app.paths().serialPorts, civ_),
-      statusMessages_(controls_, app, app.paths().statusDestination),
-      sdrLink_(controls_, app.paths().sdrDxPorts), image_(controls_), cwTone_(controls_, neighbours, *this),
+TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls,
+                             transmit::TransmitNeighbours& neighbours,
+                             std::shared_ptr<const transmit::SerialPorts> serialPorts,
+                             transmit::StatusDestination statusDestination, transmit::SdrDxPorts sdrDxPorts)
+    : controls_(controls), neighbours_(neighbours), display_(controls_, *this), civ_(controls_),
+      serialPtt_(controls_, neighbours.settings(), std::move(serialPorts), civ_),
+      statusMessages_(controls_, neighbours.settings(), std::move(statusDestination)),
+      sdrLink_(controls_, neighbours, sdrDxPorts), image_(controls_), cwTone_(controls_, neighbours, *this),
       transmitting_(controls_, neighbours, *this, cwTone_.cw(), image_) {}
 
 void TransmitPanel::ListTransmitModes(const QStringList& names) {
@@ -26,7 +28,7 @@ void TransmitPanel::close() {
         // As the Abort button: the engine stops at once, PTT drops and "TXABORT" goes out.
         transmitting_.AbortTransmitPushButton_Action();
     } else if (didSendCw_ || controls_.BevelButton1750->isChecked()) {
-        App::instance()->engine().SstvStopTransmit();
+        neighbours_.engine().SstvStopTransmit();
         didSendCw_ = false;
         SetPtt(false);
     }

@@ -23,15 +23,16 @@
 #include <QString>
 #include <QStringList>
 
-class App;
-
 struct AppSettings;
 
 class TransmitPanel : public transmit::TransmitLink {
 public:
-    // neighbours: the rest of the station as transmitting reaches it; it outlives the panel.
-    TransmitPanel(const transmit::TransmitControls& controls, App& app,
-                  transmit::TransmitNeighbours& neighbours);
+    // neighbours: the rest of the station as transmitting reaches it, with the settings and the
+    // engine; it outlives the panel. The serial ports for PTT, the status messages' destination and
+    // the SDR program's ports are where the station says they are.
+    TransmitPanel(const transmit::TransmitControls& controls, transmit::TransmitNeighbours& neighbours,
+                  std::shared_ptr<const transmit::SerialPorts> serialPorts,
+                  transmit::StatusDestination statusDestination, transmit::SdrDxPorts sdrDxPorts);
     TransmitPanel(const TransmitPanel&) = delete;
     TransmitPanel& operator=(const TransmitPanel&) = delete;
 
@@ -93,6 +94,7 @@ public:
 private:
     SoundBreaks outputBreaks_{SoundBreaks::Side::Output};
     transmit::TransmitControls controls_;
+    transmit::TransmitNeighbours& neighbours_;
     transmit::TransmitStatusDisplay display_;
     // Before the PTT port, which hands it each port it opens, and after it in closing.
     transmit::CivControl civ_;

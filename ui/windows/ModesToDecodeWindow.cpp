@@ -17,10 +17,12 @@ ModesToDecodeWindow::ModesToDecodeWindow(QWidget* parent)
 }
 
 void ModesToDecodeWindow::Event_Open() {
-    receive::openModesToDecodeList(*Listbox1);
+    App& app = *App::instance();
+    receive::openModesToDecodeList(*Listbox1, app.sstvModeList(), app);
 }
 
 bool ModesToDecodeWindow::Event_CancelClose(bool) {
-    receive::closeModesToDecodeList(*Listbox1);
+    App& app = *App::instance();
+    receive::closeModesToDecodeList(*Listbox1, app, app.engine());
     return false;
 }

@@ -1,7 +1,7 @@
 #include "ReceivedStatisticsWindow.h"
 
 #include "app/App.h"
-#include "app/Guard.h"
+#include "app/core/Guard.h"
 #include "receive/panel/StatisticsList.h"
 #include "ui/menus/MainMenuBar.h"
 
@@ -52,7 +52,8 @@ void ReceivedStatisticsWindow::Timer1_Action() {
 }
 
 void ReceivedStatisticsWindow::UpdateList() {
-    receive::UpdateStatisticsList(*Listbox1);
+    App& app = *App::instance();
+    receive::UpdateStatisticsList(*Listbox1, app, app.sstvModeList());
 }
 
 bool ReceivedStatisticsWindow::_FileClose_Action() {

@@ -1,8 +1,8 @@
 #include "WindowFonts.h"
 
 #include "app/App.h"
-#include "app/Guard.h"
 #include "app/Station.h"
+#include "app/core/Guard.h"
 #include "editor/panel/EditorPanel.h"
 #include "editor/panel/FontWindowList.h"
 #include "ui/Window1.h"
@@ -36,7 +36,7 @@ WindowFonts::WindowFonts(QWidget* parent)
 }
 
 void WindowFonts::Event_Open() {
-    editor::openFontWindowList(*Listbox1);
+    editor::openFontWindowList(*Listbox1, *App::instance());
 }
 
 void WindowFonts::PushButtonCheckAll_Action() {
@@ -48,7 +48,7 @@ void WindowFonts::PushButtonUnCheckAll_Action() {
 }
 
 bool WindowFonts::Event_CancelClose(bool) {
-    editor::closeFontWindowList(*Listbox1);
+    editor::closeFontWindowList(*Listbox1, *App::instance());
     // The font menu follows at once, keeping its font while that is still allowed.
     if (Window1* main = App::instance()->mainWindow()) {
         main->station().editor().SetFontsMenu();

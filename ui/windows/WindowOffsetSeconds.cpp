@@ -1,9 +1,9 @@
 #include "WindowOffsetSeconds.h"
 
 #include "app/App.h"
-#include "app/Guard.h"
 #include "app/Station.h"
 #include "app/core/DiagnosticLog.h"
+#include "app/core/Guard.h"
 #include "receive/panel/OffsetSecondsForm.h"
 #include "receive/panel/ReceivePanel.h"
 #include "ui/Window1.h"
@@ -34,7 +34,7 @@ WindowOffsetSeconds::WindowOffsetSeconds(QWidget* parent)
 }
 
 void WindowOffsetSeconds::Event_Open() {
-    receive::showStartOffset(*TextField1);
+    receive::showStartOffset(*TextField1, App::instance()->openAutoStartOffsetSeconds);
 }
 
 void WindowOffsetSeconds::init(const QString& file) {
@@ -42,10 +42,11 @@ void WindowOffsetSeconds::init(const QString& file) {
 }
 
 void WindowOffsetSeconds::PushButton1_Action() {
-    receive::startOffsetAccepted(*TextField1);
+    receive::startOffsetAccepted(*TextField1, App::instance()->openAutoStartOffsetSeconds);
     // With no main window open nothing is decoded.
     if (Window1* main = App::instance()->mainWindow()) {
-        main->station().receive().audioFiles().DoAutoStartFIle(audioFile_);
+        main->station().receive().audioFiles().DoAutoStartFIle(audioFile_,
+                                                               App::instance()->openAutoStartOffsetSeconds);
     } else {
         WriteToSyslogWindow(QStringLiteral("no main window to decode ") + audioFile_);
     }

@@ -2,7 +2,10 @@
 
 #include "app/App.h"
 #include "app/GalleryPorts.h"
+#include "app/core/FileUtils.h"
+#include "app/core/ProductInfo.h"
 #include "editor/panel/EditorPanel.h"
+#include "engine/SstvStatusClass.h"
 #include "images/panel/ImagesPanel.h"
 #include "net/panel/NetPanel.h"
 #include "receive/panel/ReceivePanel.h"
@@ -14,7 +17,18 @@
 #include "widgets/EventWiring.h"
 
 #include <QAction>
+#include <QMessageBox>
 #include <QTimer>
+
+namespace {
+
+// The spectrum buffer: 32,768 bytes of levels.
+constexpr std::size_t kSpectrumLevels = 32768 / sizeof(double);
+
+constexpr char kSetSaveDirectory[] =
+    "Please set the Image Save Directory (under the File menu) so you can save your decoded images";
+
+} // namespace
 
 Station::Station(Window1& window)
     : window_(window), app_(*App::instance()), savePorts_(*this), transmitGalleryPorts_(*this),
@@ -45,6 +59,59 @@ Station::Station(Window1& window)
 }
 
 Station::~Station() = default;
+
+void Station::open() {
+    engine::SstvEngineApi& engine = app_.engine();
+    receive::ReceiveState& receiveState = receive_->state();
+
+    // The SDR link object, not listening yet; no image start time. No CI-V radio is ever made.
+    transmit_->sdrLink().CreateSdrDxLink();
+    receiveState.imageStartTimestamp = 0.0;
+    editor_->textColor = QColor(0, 0, 0);
+    receiveState.spectrumDbBuf.assign(kSpectrumLevels, 0.0);
+    receiveState.sstvStatus = std::make_unique<engine::SstvStatusClass>(engine);
+    // Sound input runs on row 0 before any device list exists; then the devices and modes.
+    receive_->sound().ForceStartSoundInput();
+    const std::int64_t deviceCount = engine.BuildSoundDeviceList();
+    receive_->decode().BuildSstvModesList();
+    receive_->sound().fillDeviceMenus(deviceCount);
+    handBitmapsToEngine();
+    // The stored settings, each subsystem through its own controls.
+    receive_->openStoredSettings(app_);
+    images_->openStoredSettings(app_);
+    frame_->openStoredSettings(app_);
+    transmit_->openStoredSettings(app_, app_.test_pattern_bars());
+    transmit_->statusMessages().bindStatusSocket();
+    warnWhenSaveFolderUnusable();
+    images_->gallery().CreateCategoryMenuItems();
+    // A check mark set from code raises nothing.
+    if (QAction* item = app_.mainMenuBar().item(QStringLiteral("EditAutoSwitchToFromGallery"))) {
+        item->setChecked(app_.prefsAutoSwitchGalleryReceive);
+    }
+    transmit_->sdrLink().InitSdrDxInterface();
+    net_->openStoredSettings(app_);
+}
+
+void Station::handBitmapsToEngine() {
+    // The bitmaps belong to the application object, so that the engine never writes into memory
+    // a closed window gave back. A new window starts with both black: the picture received so far
+    // is not carried over.
+    engine::SstvEngineApi& engine = app_.engine();
+    EngineBitmap& receive = app_.receiveBitmap();
+    EngineBitmap& transmit = app_.transmitBitmap();
+    receive.fill(0xFF000000u);
+    transmit.fill(0xFF000000u);
+    engine.SetSstvBitmap(receive.row0(), receive.bytesPerRow(), receive.bytesPerPixel());
+    engine.SetSstvTransmitBitmap(transmit.row0(), transmit.bytesPerRow(), transmit.bytesPerPixel());
+}
+
+void Station::warnWhenSaveFolderUnusable() {
+    // Whether the folder exists is not looked at here: saving falls back to the Documents folder.
+    if (!TryToOpenNativePath(app_.prefsSaveDirectory)) {
+        QMessageBox::warning(&window_, QString::fromUtf8(product::kName),
+                             QString::fromUtf8(kSetSaveDirectory));
+    }
+}
 
 MenuHandlers Station::menuHandlers() {
     MenuHandlers handlers = receive_->menuHandlers();

@@ -39,6 +39,13 @@ public:
     // owns the command.
     MenuHandlers menuHandlers();
 
+    // The window's opening, in a fixed order since later steps rely on earlier ones (the device
+    // menus before the stored devices, the bitmaps before any received line, the mode list before
+    // the stored mode): the engine's status snapshot, sound input, the device and mode lists, the
+    // bitmaps handed to the engine, every subsystem's stored settings, the status socket, the
+    // gallery's categories and the SDR link.
+    void open();
+
     // The poll, every 250 ms: the receive steps (input level, spectrum, the status display with
     // the transmit side's end of it), then the received-image displays; nothing before the window's
     // opening.
@@ -50,6 +57,9 @@ public:
     void close();
 
 private:
+    void handBitmapsToEngine();
+    void warnWhenSaveFolderUnusable();
+
     Window1& window_;
     App& app_; // the application object, which owns the settings and the engine
     SavePorts savePorts_;

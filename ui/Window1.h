@@ -63,9 +63,6 @@ private:
     void releaseWiring();
     // Steps of the opening.
     void tidyLayout();
-    void fillSoundDeviceMenus(std::int64_t deviceCount);
-    void handBitmapsToEngine();
-    void warnWhenSaveFolderUnusable();
     void storeFrame();
 
     std::unique_ptr<Station> station_;

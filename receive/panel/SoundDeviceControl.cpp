@@ -1,12 +1,17 @@
 #include "receive/panel/SoundDeviceControl.h"
 
 #include "app/core/AppSettings.h"
+#include "app/core/StreamingRow.h"
+#include "engine/SoundDeviceClass.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/SoundInputRows.h"
 #include "receive/panel/ReceiveContext.h"
 #include "receive/panel/SliderWheel.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
+
+#include <array>
+#include <cstdint>
 
 namespace receive {
 namespace {
@@ -16,6 +21,9 @@ constexpr double kVolumeUnits = 1000.0; // output volume slider positions per 1.
 
 const QString kStreamOff = QStringLiteral("staud:0");
 const QString kStreamOn = QStringLiteral("staud:1");
+
+// The engine describes each sound device in two blocks of this size.
+constexpr std::size_t kDeviceBlockBytes = 1024;
 
 } // namespace
 
@@ -110,6 +118,58 @@ void SoundDeviceControl::InputGainSlider_ValueChanged() {
 
 void SoundDeviceControl::OutputVolumeSlider_ValueChanged() {
     SetOutputVolume(context_.controls.OutputVolumeSlider->value() / kVolumeUnits);
+}
+
+void SoundDeviceControl::fillDeviceMenus(std::int64_t deviceCount) {
+    const AppSettings& settings = context_.settings();
+    engine::SstvEngineApi& engine = context_.engine();
+    ReceiveState& state = context_.state;
+    const ReceiveControls& w = context_.controls;
+    std::vector<engine::SoundDeviceClass>& soundDevices = state.soundDevices;
+    std::vector<std::int64_t>& soundInputDeviceIDs = state.soundInputDeviceIDs;
+    std::vector<std::int64_t>& soundOutputDeviceIDs = state.soundOutputDeviceIDs;
+
+    // Two blocks, reused for every device.
+    std::array<std::uint8_t, kDeviceBlockBytes> deviceBlock{};
+    std::array<std::uint8_t, kDeviceBlockBytes> nameBlock{};
+    for (std::int64_t i = 0; i < deviceCount; ++i) {
+        engine.GetSoundDeviceInfo(i, deviceBlock.data(), nameBlock.data());
+        soundDevices.push_back(engine::SoundDeviceClass::fromRecords(deviceBlock, nameBlock));
+        const engine::SoundDeviceClass& device = soundDevices.back();
+        if (device.numInputChannels > 0) {
+            soundInputDeviceIDs.push_back(i);
+        }
+        if (device.numOutputChannels > 0) {
+            soundOutputDeviceIDs.push_back(i);
+        }
+    }
+
+    // The inputs, then the SDR program's stream; the stored input is compared with the device
+    // rows only, and the last row that carries its name wins.
+    ControlValue::removeAllRows(w.SoundInputPopupMenu);
+    int inputRow = 0;
+    for (std::size_t k = 0; k < soundInputDeviceIDs.size(); ++k) {
+        const QString& name = soundDevices[std::size_t(soundInputDeviceIDs[k])].name;
+        ControlValue::addRow(w.SoundInputPopupMenu, name);
+        if (name == settings.defaultSoundInputDevice) {
+            inputRow = int(k);
+        }
+    }
+    ControlValue::addRow(w.SoundInputPopupMenu, QString::fromLatin1(kStreamingRow));
+    ControlValue::setRow(w.SoundInputPopupMenu, inputRow);
+
+    int outputRow = 0;
+    for (std::size_t k = 0; k < soundOutputDeviceIDs.size(); ++k) {
+        const QString& name = soundDevices[std::size_t(soundOutputDeviceIDs[k])].name;
+        ControlValue::addRow(w.SoundOutputPopupMenu, name);
+        if (name == settings.defaultSoundOutputDevice) {
+            outputRow = int(k);
+        }
+    }
+    // Without output devices the menu stays empty, with no row selected.
+    if (w.SoundOutputPopupMenu->count() > 0) {
+        ControlValue::setRow(w.SoundOutputPopupMenu, outputRow);
+    }
 }
 
 } // namespace receive

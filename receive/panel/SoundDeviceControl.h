@@ -15,6 +15,10 @@ public:
     // ---- Methods of the main window
     // Starts the first input device; the opening calls it before it reads the device list.
     void ForceStartSoundInput();
+    // The window's opening, once the engine has listed deviceCount devices: the device list in the
+    // receive state and the two device menus, each on its stored device (the first row when it is
+    // gone); the input menu ends with the SDR program's stream.
+    void fillDeviceMenus(std::int64_t deviceCount);
     // Applies the input menu's selected row: a device, or the SDR program's stream (which tells the
     // program to start streaming, and the receiver streamed so far to stop).
     void SetSoundInputDevice();

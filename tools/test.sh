@@ -10,7 +10,7 @@ bash tools/build.sh
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
 sanitized_targets=(tests_app tests_engine tests_sstvengine tests_receive tests_images tests_net tests_editor tests_radio tests_transmit)
-sanitized_tests='^(app\.Prefs|engine\.|sstvengine\.(EngineLibrary|Vis|BlockSize|DecodeStates|Mp3|WavWriter|UdpAudioListener|UdpCommand|Utf8Prefix)|receive\.(Wav|ReceiveWav)|images\.(ImageFiles|Thumbnails|ReceivedImageWindowTest\.ClosingAndReopening)|receive\.AudioFiles\.ClosingTheWindowDuringARead|net\.|editor\.ObjectsFile|radio\.(Civ(Frames|Parser|Poll|PseudoTerminal)|SdrReplies)|transmit\.CwToneTest\.SendCwHandsTheWholeText)'
+sanitized_tests='^(app\.(Prefs|PictureLoader)|engine\.|sstvengine\.(EngineLibrary|Vis|BlockSize|DecodeStates|Mp3|WavWriter|UdpAudioListener|UdpCommand|Utf8Prefix)|receive\.(Wav|ReceiveWav)|images\.(ImageFiles|Thumbnails|ReceivedImageWindowTest\.ClosingAndReopening)|receive\.AudioFiles\.ClosingTheWindowDuringARead|net\.|editor\.ObjectsFile|radio\.(Civ(Frames|Parser|Poll|PseudoTerminal)|SdrReplies)|transmit\.CwToneTest\.SendCwHandsTheWholeText)'
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSTATION_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j"$(nproc)" --target SstvEngine TestSstvEngine "${sanitized_targets[@]}"
 # With leak checking on, a leak of the project's own fails its test; tools/lsan.supp is where a
@@ -19,12 +19,13 @@ cmake --build build-sanitize -j"$(nproc)" --target SstvEngine TestSstvEngine "${
     ctest --output-on-failure -j"$(nproc)" -R "$sanitized_tests")
 
 # The engine's threaded tests and the end-to-end receive tests again under ThreadSanitizer: the
-# engine's threads, the program's poll and the bitmaps both sides share. Any report fails the test
-# (the sanitizer's exit code); tools/tsan.supp names the third-party libraries it may not judge.
+# engine's threads, the program's poll and the bitmaps both sides share, and the worker that reads
+# pictures for the window. Any report fails the test (the sanitizer's exit code); tools/tsan.supp
+# names the third-party libraries it may not judge.
 # Two tests are left out whose deadlines a sanitized decoder cannot meet (a 30 s picture, and a
 # memory measurement over ten minutes of audio); the same threads run in the others.
-tsan_targets=(tests_sstvengine tests_receive)
-tsan_tests='^(sstvengine\.(EngineLibrary|FalseVisJoin|Mp3Join|TransmitJoin|UdpJoin|AudioEngineInput|AudioEngineStream|SilentFallbackTest|TransmitQueueRealTime|TransmitQueueThreads|UdpAudioListener|SpscRing)|receive\.(ReceiveEndToEnd|AudioFileEndToEnd))\.'
+tsan_targets=(tests_sstvengine tests_receive tests_app)
+tsan_tests='^(sstvengine\.(EngineLibrary|FalseVisJoin|Mp3Join|TransmitJoin|UdpJoin|AudioEngineInput|AudioEngineStream|SilentFallbackTest|TransmitQueueRealTime|TransmitQueueThreads|UdpAudioListener|SpscRing)|receive\.(ReceiveEndToEnd|AudioFileEndToEnd)|app\.PictureLoader)\.'
 # The stereo WAV and MP3 test forks the MP3 encoder from a process that already runs threads, which
 # ThreadSanitizer does not support (it ends the child); the other audio-file tests keep the file path covered.
 tsan_slow='^(sstvengine\.(EngineLibrary\.RealSignalReportsAndNoiseAbortThroughTheEntries|MemoryJoin\.)|receive\.AudioFileEndToEnd\.AStereoWavAndAnMp3OfARenderedPictureAreDecodedThroughTheMenu)'

@@ -44,11 +44,6 @@ int reductionForHeight(int height, int minLines) {
     return 1;
 }
 
-bool sizeAllowed(qint64 width, qint64 height) {
-    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
-           width * height <= kMaxImagePixels;
-}
-
 void setError(QString* error, const QString& text) {
     if (error != nullptr) {
         *error = text;
@@ -285,7 +280,7 @@ bool readPng(PngSource& source, PngReading& reading) {
 
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (!sizeAllowed(width, height)) {
+    if (!pictureSizeAllowed(width, height)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -341,6 +336,36 @@ bool readPng(PngSource& source, PngReading& reading) {
 }
 
 } // namespace
+
+bool pictureSizeAllowed(qint64 width, qint64 height) {
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
+}
+
+std::optional<QSize> declaredPictureSize(const QByteArray& bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    // A PNG file begins with its signature and the IHDR chunk: length, type, then the width and
+    // height as big-endian 32-bit numbers, which the format keeps below 2^31.
+    if (bytes.size() >= 24 && png_sig_cmp(data, 0, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+        const auto number = [data](int at) {
+            return (quint32(data[at]) << 24) | (quint32(data[at + 1]) << 16) | (quint32(data[at + 2]) << 8) |
+                   quint32(data[at + 3]);
+        };
+        const quint32 width = number(16);
+        const quint32 height = number(20);
+        if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu) {
+            return std::nullopt;
+        }
+        return QSize(int(width), int(height));
+    }
+    int width = 0;
+    int height = 0;
+    if (bytes.size() >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff &&
+        readJpegHeader(data, static_cast<unsigned long>(bytes.size()), &width, &height)) {
+        return QSize(width, height);
+    }
+    return std::nullopt;
+}
 
 QByteArray encodePng(const QImage& picture, QString* error) {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
@@ -454,7 +479,7 @@ std::optional<ScaledPicture> decodeJpegForHeight(const QByteArray& bytes, int mi
     const auto size = static_cast<unsigned long>(bytes.size());
     int width = 0;
     int height = 0;
-    if (bytes.isEmpty() || !readJpegHeader(data, size, &width, &height) || !sizeAllowed(width, height)) {
+    if (bytes.isEmpty() || !readJpegHeader(data, size, &width, &height) || !pictureSizeAllowed(width, height)) {
         return std::nullopt;
     }
     const int denominator = reductionForHeight(height, minLines);

@@ -15,6 +15,14 @@ namespace pictures {
 inline constexpr int kMaxImageSide = 32768;
 inline constexpr qint64 kMaxImagePixels = qint64(64) * 1024 * 1024;
 
+// Whether a picture of that size is within the limits above.
+bool pictureSizeAllowed(qint64 width, qint64 height);
+
+// The width and height a PNG or JPEG file's header declares, read from its first bytes without
+// decoding a pixel, so that a picture too large can be named before anything is set aside for it.
+// None when the bytes begin as neither, or the header cannot be read.
+std::optional<QSize> declaredPictureSize(const QByteArray& bytes);
+
 // The bytes of a PNG file of the picture: RGB for an opaque picture, RGBA when it has an alpha
 // channel. Empty, with the reason in *error, when the picture is empty or libpng fails.
 QByteArray encodePng(const QImage& picture, QString* error = nullptr);

@@ -67,9 +67,19 @@ std::optional<QImage> decodePicture(PictureFormat format, const QByteArray& byte
     return std::nullopt;
 }
 
-PictureReading readPictureFile(const QString& path) {
-    const PictureFormat format = pictureFormatOfExtension(QFileInfo(path).fileName());
-    if (format == PictureFormat::None) {
+PictureFormat pictureFormatOfContents(const QByteArray& bytes) {
+    if (bytes.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n"))) {
+        return PictureFormat::Png;
+    }
+    if (bytes.startsWith(QByteArrayLiteral("\xff\xd8\xff"))) {
+        return PictureFormat::Jpeg;
+    }
+    return PictureFormat::None;
+}
+
+PictureReading readPictureFile(const QString& path, FormatBy by) {
+    PictureFormat format = pictureFormatOfExtension(QFileInfo(path).fileName());
+    if (by == FormatBy::Extension && format == PictureFormat::None) {
         return {std::nullopt,
                 QStringLiteral("Only JPEG files (.jpg, .jpeg) and PNG files (.png) can be read.")};
     }
@@ -83,6 +93,18 @@ PictureReading readPictureFile(const QString& path) {
     }
     if (bytes->size() > kMaxPictureFileBytes) {
         return {std::nullopt, QStringLiteral("The file is too large for a picture.")};
+    }
+    if (by == FormatBy::Contents) {
+        format = pictureFormatOfContents(*bytes);
+        if (format == PictureFormat::None) {
+            return {std::nullopt, QStringLiteral("It is neither a JPEG nor a PNG picture.")};
+        }
+    }
+    if (const std::optional<QSize> size = declaredPictureSize(*bytes);
+        size && !pictureSizeAllowed(size->width(), size->height())) {
+        return {std::nullopt, QStringLiteral("The picture is too large: %1 x %2 pixels")
+                                  .arg(size->width())
+                                  .arg(size->height())};
     }
     std::optional<QImage> picture = decodePicture(format, *bytes);
     if (!picture || picture->isNull()) {

@@ -41,15 +41,23 @@ std::optional<QByteArray> readBounded(QFile& file, qint64 listedSize);
 // a whole picture of that format or the format is none.
 std::optional<QImage> decodePicture(PictureFormat format, const QByteArray& bytes);
 
+// How a file's format is told: by the extension of its name (a file chosen in a dialog), or by the
+// first bytes it holds (a dropped file, which the drag already took for a JPEG or PNG picture).
+enum class FormatBy { Extension, Contents };
+
+// The format the bytes begin as: the PNG signature, or the start of a JPEG file; none otherwise.
+PictureFormat pictureFormatOfContents(const QByteArray& bytes);
+
 struct PictureReading {
     std::optional<QImage> picture; // a PNG's alpha channel kept
     QString failure;               // why there is none, in plain words
 };
 
-// The picture in the file at path, read by the format its extension gives. None, with the reason,
-// when the name is of neither format, the file cannot be read or is too large, or its bytes are not
-// a whole picture of that format.
-PictureReading readPictureFile(const QString& path);
+// The picture in the file at path, read by the format its extension or its contents give. None,
+// with the reason, when the file is of neither format, cannot be read or is too large, declares a
+// picture beyond the decoders' limits ("The picture is too large: W x H pixels", told from its header
+// before any pixel is decoded), or its bytes are not a whole picture of that format.
+PictureReading readPictureFile(const QString& path, FormatBy by = FormatBy::Extension);
 
 // The name for a picture saved in the given format: as typed when it already ends in that format's
 // extension (".jpg" or ".jpeg", ".png", in any case), else with ".jpg" or ".png" added, since the

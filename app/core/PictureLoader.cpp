@@ -1,0 +1,100 @@
+#include "app/core/PictureLoader.h"
+
+#include <QMetaObject>
+
+namespace pictures {
+
+PictureSource PictureSource::file(const QString& path, FormatBy by) {
+    PictureSource source;
+    source.path_ = path;
+    source.by_ = by;
+    return source;
+}
+
+PictureSource PictureSource::picture(const QImage& picture) {
+    PictureSource source;
+    source.picture_ = picture;
+    return source;
+}
+
+PictureReading PictureSource::read() const {
+    if (picture_) {
+        if (picture_->isNull() || picture_->width() <= 0 || picture_->height() <= 0) {
+            return {std::nullopt, {}};
+        }
+        return {*picture_, {}};
+    }
+    return readPictureFile(path_, by_);
+}
+
+PictureLoader::PictureLoader(Newer newer, QObject* parent)
+    : QObject(parent), newer_(newer), worker_([this](std::stop_token stop) { run(stop); }) {}
+
+PictureLoader::~PictureLoader() {
+    worker_.request_stop();
+    worker_.join();
+}
+
+void PictureLoader::enqueue(std::function<std::function<void()>()> work) {
+    const quint64 generation = nextGeneration_++;
+    {
+        std::lock_guard lock(mutex_);
+        if (newer_ == Newer::Supersedes) {
+            // What waits is stale already: it goes unread, and no longer counts.
+            outstanding_ -= int(jobs_.size());
+            jobs_.clear();
+            wanted_ = generation;
+        }
+        jobs_.push_back({generation, std::move(work)});
+        ++outstanding_;
+    }
+    wake_.notify_one();
+}
+
+void PictureLoader::supersede() {
+    {
+        std::lock_guard lock(mutex_);
+        outstanding_ -= int(jobs_.size());
+        jobs_.clear();
+        wanted_ = nextGeneration_++;
+    }
+    if (outstanding_ == 0) {
+        emit settled();
+    }
+}
+
+bool PictureLoader::stale(quint64 generation) const {
+    return generation < wanted_.load();
+}
+
+void PictureLoader::run(const std::stop_token& stop) {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            if (!wake_.wait(lock, stop, [this] { return !jobs_.empty(); }) || stop.stop_requested()) {
+                return;
+            }
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        // A request gone stale while it waited is not read at all; it is still accounted for on the
+        // window's thread.
+        std::function<void()> apply = stale(job.generation) ? std::function<void()>() : job.work();
+        QMetaObject::invokeMethod(
+            this, [this, generation = job.generation, apply = std::move(apply)] { deliver(generation, apply); },
+            Qt::QueuedConnection);
+    }
+}
+
+void PictureLoader::deliver(quint64 generation, const std::function<void()>& apply) {
+    --outstanding_;
+    if (apply && !stale(generation)) {
+        apply();
+    }
+    if (outstanding_ == 0) {
+        emit settled();
+    }
+}
+
+} // namespace pictures

@@ -1,0 +1,134 @@
+// Pictures read from their files and made ready on a worker thread, so that a large picture (an
+// 8192 x 8192 PNG takes seconds to decode and convert) never holds up the window.
+//
+// A request names where the picture comes from (a file, read as readPictureFile reads it, or a
+// picture already in hand), what the worker makes of it (converted, fitted, masked: whatever the
+// caller needs, off the window's thread too) and what is done with the result. That last step runs
+// on the thread that owns the loader, through its event loop: never inside the call that asked.
+//
+// With Newer::Supersedes, a request makes every older one stale: a stale picture is dropped, not
+// applied, whether it is still waiting, being decoded or already on its way, so a picture the user
+// has since replaced never lands. With Newer::Queues every request is applied in order (each adds
+// something). One picture is decoded at a time. Destroying the loader stops its worker once the
+// picture in hand is done and joins it; nothing is applied afterwards.
+#pragma once
+
+#include "app/core/PictureFiles.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+namespace pictures {
+
+// Where a requested picture comes from.
+class PictureSource {
+public:
+    // A file, its format told by its name's extension or its contents.
+    static PictureSource file(const QString& path, FormatBy by);
+    // A picture in hand (a dropped or pasted one); a picture without pixels gives none, silently.
+    static PictureSource picture(const QImage& picture);
+
+    // The picture, read on the worker.
+    PictureReading read() const;
+
+private:
+    QString path_;
+    FormatBy by_ = FormatBy::Extension;
+    std::optional<QImage> picture_;
+};
+
+// What a request gives: the ready result, or none with the reason (empty when there is nothing to
+// say, as for a pasted picture without pixels).
+template <typename Ready>
+struct LoadedPicture {
+    std::optional<Ready> ready;
+    QString failure;
+};
+
+class PictureLoader final : public QObject {
+    Q_OBJECT
+public:
+    enum class Newer { Supersedes, Queues };
+
+    explicit PictureLoader(Newer newer, QObject* parent = nullptr);
+    ~PictureLoader() override;
+    PictureLoader(const PictureLoader&) = delete;
+    PictureLoader& operator=(const PictureLoader&) = delete;
+
+    // Reads the source and hands the picture to prepare, both on the worker; then apply gets what
+    // prepare made (a std::optional), or the reason there is none, on this object's thread.
+    // prepare: (const QImage&) -> std::optional<Ready>; apply: (LoadedPicture<Ready>) -> void.
+    template <typename Prepare, typename Apply>
+    void load(const PictureSource& source, Prepare prepare, Apply apply);
+
+    // Makes every request made so far stale (a source that replaced the picture by other means).
+    void supersede();
+    // No request is waiting, being read or on its way to be applied.
+    bool idle() const { return outstanding_ == 0; }
+
+signals:
+    // A request's result was applied or dropped as stale, and none is left.
+    void settled();
+
+private:
+    struct Job {
+        quint64 generation = 0;
+        // Runs on the worker; gives what is to run on the window's thread.
+        std::function<std::function<void()>()> work;
+    };
+
+    void enqueue(std::function<std::function<void()>()> work);
+    void run(const std::stop_token& stop);
+    void deliver(quint64 generation, const std::function<void()>& apply);
+    bool stale(quint64 generation) const;
+
+    const Newer newer_;
+    // The oldest generation still wanted; older ones are stale. Written on the window's thread,
+    // read by the worker to skip a stale request unread.
+    std::atomic<quint64> wanted_{0};
+    quint64 nextGeneration_ = 1;
+    int outstanding_ = 0; // on the window's thread only
+
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::deque<Job> jobs_;
+    std::jthread worker_; // last: joined before the rest goes
+};
+
+template <typename Prepare, typename Apply>
+void PictureLoader::load(const PictureSource& source, Prepare prepare, Apply apply) {
+    using Ready = typename std::invoke_result_t<Prepare, const QImage&>::value_type;
+    enqueue([source, prepare = std::move(prepare), apply = std::move(apply)]() -> std::function<void()> {
+        LoadedPicture<Ready> loaded;
+        try {
+            PictureReading reading = source.read();
+            if (reading.picture) {
+                loaded.ready = prepare(*reading.picture);
+                if (!loaded.ready) {
+                    loaded.failure = QStringLiteral("The picture could not be converted: there may not be enough memory.");
+                }
+            } else {
+                loaded.failure = std::move(reading.failure);
+            }
+        } catch (const std::exception& error) {
+            // Out of memory, most likely: said as a failure of this picture, the program goes on.
+            loaded.ready.reset();
+            loaded.failure = QString::fromLocal8Bit(error.what());
+        }
+        return [apply, loaded = std::move(loaded)] { apply(loaded); };
+    });
+}
+
+} // namespace pictures

@@ -1,0 +1,167 @@
+// Pictures read off the window's thread: the result comes through the event loop, a newer request
+// wins over an older one however far the older had got, a queue applies all in order, and a file
+// whose header declares a picture beyond the limits is named too large before anything is decoded.
+#include "app/core/PictureCodecs.h"
+#include "app/core/PictureLoader.h"
+#include "support/PictureLoads.h"
+#include "support/TestCommandLine.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <future>
+#include <gtest/gtest.h>
+
+namespace {
+
+using pictures::LoadedPicture;
+using pictures::PictureLoader;
+using pictures::PictureSource;
+using test_support::argc;
+using test_support::argv;
+
+QImage filled(int width, QColor colour) {
+    QImage picture(width, 4, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+// The width of each picture applied, in order, and the threads its preparation ran on.
+struct Applied {
+    QList<int> widths;
+    QList<QThread*> preparedOn;
+};
+
+TEST(PictureLoader, TheResultArrivesThroughTheEventLoopAfterAWorkerPreparedIt) {
+    QCoreApplication app(argc(), argv());
+    PictureLoader loader(PictureLoader::Newer::Supersedes);
+    Applied applied;
+    std::atomic<QThread*> preparedOn{nullptr};
+    loader.load(
+        PictureSource::picture(filled(7, Qt::red)),
+        [&](const QImage& picture) {
+            preparedOn = QThread::currentThread();
+            return std::optional<QImage>(picture);
+        },
+        [&](const LoadedPicture<QImage>& loaded) { applied.widths << loaded.ready->width(); });
+    EXPECT_TRUE(applied.widths.isEmpty()) << "nothing is applied inside the call that asked";
+    EXPECT_FALSE(loader.idle());
+    ASSERT_TRUE(test_support::settle(loader));
+    EXPECT_EQ(applied.widths, QList<int>{7});
+    EXPECT_NE(preparedOn.load(), nullptr);
+    EXPECT_NE(preparedOn.load(), QThread::currentThread());
+    EXPECT_TRUE(loader.idle());
+}
+
+TEST(PictureLoader, ANewerRequestWinsOverOlderOnesHoweverFarTheyHadGot) {
+    QCoreApplication app(argc(), argv());
+    struct Case {
+        const char* name;
+        bool holdFirst; // the first is still being prepared when the second comes
+    };
+    for (const Case c : {Case{"first still being prepared", true}, Case{"first free to finish", false}}) {
+        SCOPED_TRACE(c.name);
+        PictureLoader loader(PictureLoader::Newer::Supersedes);
+        QList<int> applied;
+        std::promise<void> release;
+        std::shared_future<void> gate = release.get_future().share();
+        std::promise<void> started;
+        loader.load(
+            PictureSource::picture(filled(1, Qt::red)),
+            [gate, hold = c.holdFirst, &started](const QImage& picture) {
+                started.set_value();
+                if (hold) {
+                    gate.wait();
+                }
+                return std::optional<QImage>(picture);
+            },
+            [&](const LoadedPicture<QImage>& loaded) { applied << loaded.ready->width(); });
+        started.get_future().wait(); // the first is on the worker now
+        loader.load(
+            PictureSource::picture(filled(2, Qt::green)), [](const QImage& p) { return std::optional<QImage>(p); },
+            [&](const LoadedPicture<QImage>& loaded) { applied << loaded.ready->width(); });
+        // A third, asked while the second waits: the second never runs.
+        loader.load(
+            PictureSource::picture(filled(3, Qt::blue)), [](const QImage& p) { return std::optional<QImage>(p); },
+            [&](const LoadedPicture<QImage>& loaded) { applied << loaded.ready->width(); });
+        release.set_value();
+        ASSERT_TRUE(test_support::settle(loader));
+        EXPECT_EQ(applied, QList<int>{3});
+    }
+}
+
+TEST(PictureLoader, SupersedingDropsWhatIsOnItsWayAndAQueueAppliesAllInOrder) {
+    QCoreApplication app(argc(), argv());
+    {
+        PictureLoader loader(PictureLoader::Newer::Supersedes);
+        bool applied = false;
+        loader.load(
+            PictureSource::picture(filled(1, Qt::red)), [](const QImage& p) { return std::optional<QImage>(p); },
+            [&](const LoadedPicture<QImage>&) { applied = true; });
+        // The picture was replaced by other means before this one arrived.
+        loader.supersede();
+        ASSERT_TRUE(test_support::settle(loader));
+        EXPECT_FALSE(applied);
+    }
+    PictureLoader queue(PictureLoader::Newer::Queues);
+    QList<int> applied;
+    for (int width = 1; width <= 5; ++width) {
+        queue.load(
+            PictureSource::picture(filled(width, Qt::red)), [](const QImage& p) { return std::optional<QImage>(p); },
+            [&](const LoadedPicture<QImage>& loaded) { applied << loaded.ready->width(); });
+    }
+    ASSERT_TRUE(test_support::settle(queue));
+    EXPECT_EQ(applied, (QList<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(PictureLoader, FilesAreReadWithTheirReasonsAndAPictureBeyondTheLimitsIsNamedTooLarge) {
+    QCoreApplication app(argc(), argv());
+    QTemporaryDir folder;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QByteArray huge = test_support::blankPng(20000, 20000);
+    ASSERT_LT(huge.size(), 100 * 1024);
+    ASSERT_EQ(pictures::declaredPictureSize(huge), QSize(20000, 20000));
+    struct Case {
+        QString path;
+        pictures::FormatBy by;
+        int width;       // of the picture read; 0 for none
+        QString failure; // exactly, when there is none
+    };
+    const Case cases[] = {
+        {write("huge.png", huge), pictures::FormatBy::Extension, 0,
+         QStringLiteral("The picture is too large: 20000 x 20000 pixels")},
+        {write("huge-dropped", huge), pictures::FormatBy::Contents, 0,
+         QStringLiteral("The picture is too large: 20000 x 20000 pixels")},
+        // Within the limits, a blank PNG is read; by its contents the name does not matter.
+        {write("fine.png", test_support::blankPng(640, 8)), pictures::FormatBy::Extension, 640, {}},
+        {write("fine.dat", pictures::encodeJpeg(filled(48, Qt::red), 90)), pictures::FormatBy::Contents, 48, {}},
+        {write("fine.gif", test_support::blankPng(640, 8)), pictures::FormatBy::Extension, 0,
+         QStringLiteral("Only JPEG files (.jpg, .jpeg) and PNG files (.png) can be read.")},
+        {write("words.png", "no picture"), pictures::FormatBy::Contents, 0,
+         QStringLiteral("It is neither a JPEG nor a PNG picture.")},
+        {write("cut.png", test_support::blankPng(640, 8).left(60)), pictures::FormatBy::Extension, 0,
+         QStringLiteral("It is not a readable PNG picture.")},
+    };
+    PictureLoader loader(PictureLoader::Newer::Queues);
+    QList<LoadedPicture<QImage>> results;
+    for (const Case& c : cases) {
+        loader.load(
+            PictureSource::file(c.path, c.by), [](const QImage& p) { return std::optional<QImage>(p); },
+            [&](const LoadedPicture<QImage>& loaded) { results << loaded; });
+    }
+    ASSERT_TRUE(test_support::settle(loader));
+    ASSERT_EQ(results.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(cases[i].path.toStdString());
+        EXPECT_EQ(results[i].ready ? results[i].ready->width() : 0, cases[i].width);
+        EXPECT_EQ(results[i].failure, cases[i].failure);
+    }
+}
+
+} // namespace

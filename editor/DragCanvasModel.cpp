@@ -94,10 +94,14 @@ bool DragCanvasModel::AddPictureFrom(const QImage& source, qint64 x, qint64 y) {
     if (!prepared) {
         return false;
     }
-    mDragging.reset();
-    AddPicture(std::move(prepared->picture), std::move(prepared->mask), x, y);
-    neighbours_->requestRepaint();
+    AddPreparedPicture(std::move(*prepared), x, y);
     return true;
+}
+
+void DragCanvasModel::AddPreparedPicture(PreparedPicture prepared, qint64 x, qint64 y) {
+    mDragging.reset();
+    AddPicture(std::move(prepared.picture), std::move(prepared.mask), x, y);
+    neighbours_->requestRepaint();
 }
 
 bool DragCanvasModel::SetBackgroundPicture(const QImage& source, bool stretch) {
@@ -105,9 +109,13 @@ bool DragCanvasModel::SetBackgroundPicture(const QImage& source, bool stretch) {
     if (!placed) {
         return false;
     }
-    backgroundPic = std::move(*placed);
-    neighbours_->requestRepaint();
+    SetPlacedBackground(std::move(*placed));
     return true;
+}
+
+void DragCanvasModel::SetPlacedBackground(QImage placed) {
+    backgroundPic = std::move(placed);
+    neighbours_->requestRepaint();
 }
 
 void DragCanvasModel::FillBackground(const QColor& colour) {

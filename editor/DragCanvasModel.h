@@ -8,6 +8,7 @@
 #include "CanvasNeighbours.h"
 #include "DragPic.h"
 #include "ObjectsFile.h"
+#include "PicturePreparation.h"
 
 #include <QColor>
 #include <QImage>
@@ -81,11 +82,15 @@ public:
     // dragged object is cleared first, the selection stays, and a paint is asked for. False, and
     // nothing changed, for a picture without pixels.
     bool AddPictureFrom(const QImage& source, qint64 x, qint64 y);
+    // The same for a picture already prepared (off the window's thread, for a large one).
+    void AddPreparedPicture(PreparedPicture prepared, qint64 x, qint64 y);
 
     // ---- The background
     // The placement rule with the header bar's offset of the last paint; the new background replaces
     // the old and a paint is asked for. False, and nothing changed, for a picture without pixels.
     bool SetBackgroundPicture(const QImage& source, bool stretch);
+    // A background already placed by the rule (placedBackground) replaces the old; a paint is asked for.
+    void SetPlacedBackground(QImage placed);
     // A plain background of the colour, which becomes backgroundColor; no paint is asked for.
     void FillBackground(const QColor& colour);
 

@@ -110,8 +110,8 @@ public:
     editor::EditorFilesControl& files() { return files_; }
 
     // Makes the picture the canvas's background by the placement rule (stretched below the header
-    // bar while Shift is held) and repaints; a picture without pixels changes nothing. The transmit
-    // gallery's "Make editor background image" calls it.
+    // bar while Shift is held) and repaints once it is fitted; a picture without pixels changes
+    // nothing.
     void SetEditorBackgroundImage(const QImage& picture);
 
     // ---- Services the main window's menus and keys call.

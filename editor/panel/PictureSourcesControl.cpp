@@ -1,13 +1,13 @@
 #include "editor/panel/PictureSourcesControl.h"
 
 #include "app/core/PictureFiles.h"
+#include "editor/BackgroundPlacement.h"
 #include "editor/PicturePreparation.h"
 #include "widgets/EventWiring.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
 #include <cmath>
@@ -20,6 +20,8 @@ namespace {
 qint64 half(int side, int minus = 0) {
     return static_cast<qint64>(std::trunc(side / 2.0 - minus / 2.0));
 }
+
+const QString kBackgroundFailure = QStringLiteral("The background could not be loaded");
 
 } // namespace
 
@@ -39,15 +41,20 @@ PictureSourcesControl::PictureSourcesControl(const EditorControls& controls, Edi
 }
 
 void PictureSourcesControl::SetEditorBackgroundImage(const QImage& picture) {
-    setBackground(picture, dialogs_.shiftIsDown());
+    requestBackground(pictures::PictureSource::picture(picture), dialogs_.shiftIsDown(), kBackgroundFailure, {});
+}
+
+void PictureSourcesControl::loadBackgroundFile(const QString& path) {
+    requestBackground(pictures::PictureSource::file(path, pictures::FormatBy::Contents), dialogs_.shiftIsDown(),
+                      kBackgroundFailure, path);
 }
 
 void PictureSourcesControl::LoadBackgroundBevelButton_Action() {
     // Shift counts as it is at the click: the dialog takes the keyboard afterwards.
     const bool stretch = dialogs_.shiftIsDown();
-    if (const std::optional<QImage> picture =
-            pictureFromChosenFile(QStringLiteral("The background could not be loaded"))) {
-        setBackground(*picture, stretch);
+    if (const std::optional<QString> path = dialogs_.openFile(QString::fromLatin1(pictures::kPictureFilesFilter))) {
+        requestBackground(pictures::PictureSource::file(*path, pictures::FormatBy::Extension), stretch,
+                          kBackgroundFailure, *path);
     }
 }
 
@@ -70,14 +77,13 @@ void PictureSourcesControl::ClipboardBackgroundBevelButton_Action() {
 }
 
 void PictureSourcesControl::LoadImageBevelButton_Action() {
-    if (const std::optional<QImage> picture =
-            pictureFromChosenFile(QStringLiteral("The picture could not be added"))) {
-        addAtCentre(*picture);
+    if (const std::optional<QString> path = dialogs_.openFile(QString::fromLatin1(pictures::kPictureFilesFilter))) {
+        requestPicture(pictures::PictureSource::file(*path, pictures::FormatBy::Extension), *path);
     }
 }
 
 void PictureSourcesControl::ClipboardImageBevelButton_Action() {
-    addAtCentre(QGuiApplication::clipboard()->image());
+    requestPicture(pictures::PictureSource::picture(QGuiApplication::clipboard()->image()), {});
 }
 
 void PictureSourcesControl::backgroundColorBevelButton_Action() {
@@ -95,39 +101,51 @@ void PictureSourcesControl::EditCanvas_DropObject(const QMimeData& item, int) {
         return;
     }
     const QList<QUrl> urls = item.urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile()) {
+    if (!urls.isEmpty() && urls.first().isLocalFile()) {
+        loadBackgroundFile(urls.first().toLocalFile());
+    }
+}
+
+void PictureSourcesControl::requestBackground(const pictures::PictureSource& source, bool stretch,
+                                              const QString& text, const QString& file) {
+    DragCanvasModel& canvas = c_.EditCanvas->model();
+    // The rule's inputs as they are now; a background set by other means before this one is ready
+    // (a colour, an objects file) is newer, and this one is then dropped.
+    const QSize size = canvas.size();
+    const qint64 startingYpos = canvas.startingYpos;
+    const qint64 backgroundNow = canvas.backgroundPic.cacheKey();
+    backgrounds_.load(
+        source,
+        [size, startingYpos, stretch](const QImage& picture) {
+            return placedBackground(picture, size, startingYpos, stretch);
+        },
+        [this, text, file, backgroundNow](const pictures::LoadedPicture<QImage>& loaded) {
+            DragCanvasModel& now = c_.EditCanvas->model();
+            if (loaded.ready && now.backgroundPic.cacheKey() == backgroundNow) {
+                now.SetPlacedBackground(*loaded.ready);
+            } else if (!loaded.ready) {
+                warn(text, file, loaded.failure);
+            }
+        });
+}
+
+void PictureSourcesControl::requestPicture(const pictures::PictureSource& source, const QString& file) {
+    objects_.load(source, preparePicture, [this, file](const pictures::LoadedPicture<PreparedPicture>& loaded) {
+        if (!loaded.ready) {
+            warn(QStringLiteral("The picture could not be added"), file, loaded.failure);
+            return;
+        }
+        DragCanvasModel& canvas = c_.EditCanvas->model();
+        canvas.AddPreparedPicture(*loaded.ready, half(canvas.size().width()), half(canvas.size().height()));
+    });
+}
+
+void PictureSourcesControl::warn(const QString& text, const QString& file, const QString& reason) {
+    // A picture without pixels (an empty clipboard) has nothing to say.
+    if (reason.isEmpty()) {
         return;
     }
-    const QString path = urls.first().toLocalFile();
-    QImageReader reader(path);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        dialogs_.warn(QStringLiteral("The background could not be loaded"),
-                      QDir::toNativeSeparators(path) + QStringLiteral("\n") + reader.errorString());
-        return;
-    }
-    SetEditorBackgroundImage(picture);
-}
-
-std::optional<QImage> PictureSourcesControl::pictureFromChosenFile(const QString& text) {
-    const std::optional<QString> path = dialogs_.openFile(QString::fromLatin1(pictures::kPictureFilesFilter));
-    if (!path) {
-        return std::nullopt;
-    }
-    pictures::PictureReading reading = pictures::readPictureFile(*path);
-    if (!reading.picture) {
-        dialogs_.warn(text, QDir::toNativeSeparators(*path) + QStringLiteral("\n") + reading.failure);
-    }
-    return std::move(reading.picture);
-}
-
-void PictureSourcesControl::setBackground(const QImage& picture, bool stretch) {
-    c_.EditCanvas->model().SetBackgroundPicture(picture, stretch);
-}
-
-void PictureSourcesControl::addAtCentre(const QImage& picture) {
-    const QSize canvas = c_.EditCanvas->model().size();
-    c_.EditCanvas->model().AddPictureFrom(picture, half(canvas.width()), half(canvas.height()));
+    dialogs_.warn(text, file.isEmpty() ? reason : QDir::toNativeSeparators(file) + QStringLiteral("\n") + reason);
 }
 
 } // namespace editor

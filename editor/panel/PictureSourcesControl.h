@@ -1,8 +1,14 @@
 // Where the editor's pictures come from: "Add Received", "Load Image" and "Clipboard Image" add a
 // picture object; "Load Background", "Clipboard Background", a drop on the canvas and the transmit
 // gallery set the background by the placement rule; "Background Color" fills it with a colour.
+//
+// Files and pictures are read, fitted and masked on workers (pictures::PictureLoader), so a large
+// picture never holds up the window: a new background lands when it is ready unless a newer one was
+// asked for or the background was replaced meanwhile (a colour, an objects file); added pictures
+// land in the order they were asked for.
 #pragma once
 
+#include "app/core/PictureLoader.h"
 #include "editor/EditorNeighbours.h"
 #include "editor/panel/EditorControls.h"
 #include "editor/panel/EditorDialogs.h"
@@ -19,8 +25,16 @@ public:
                           EditorNeighbours& neighbours);
 
     // Makes the picture the canvas's background by the placement rule, stretched below the header
-    // bar when Shift is held now, and repaints; a picture without pixels changes nothing.
+    // bar when Shift is held now, and repaints once it is fitted; a picture without pixels changes
+    // nothing.
     void SetEditorBackgroundImage(const QImage& picture);
+    // The same for the picture in a JPEG or PNG file (told by its contents), once it has been read; a
+    // file that gives none is reported and changes nothing.
+    void loadBackgroundFile(const QString& path);
+
+    // The reading of backgrounds and of added pictures; tests wait on them.
+    const pictures::PictureLoader& backgroundLoads() const { return backgrounds_; }
+    const pictures::PictureLoader& pictureLoads() const { return objects_; }
 
     // ---- Handlers
     void LoadBackgroundBevelButton_Action();
@@ -33,16 +47,20 @@ public:
     void EditCanvas_DropObject(const QMimeData& item, int action);
 
 private:
-    // A picture from a chosen JPEG or PNG file; none when cancelled (silently) or when the file
-    // gives no picture (said in a warning).
-    std::optional<QImage> pictureFromChosenFile(const QString& text);
-    void setBackground(const QImage& picture, bool stretch);
-    // A picture object with its top-left corner at the canvas's centre.
-    void addAtCentre(const QImage& picture);
+    // The source fitted by the placement rule on a worker becomes the background. A failure is
+    // warned of with the text and the file.
+    void requestBackground(const pictures::PictureSource& source, bool stretch, const QString& text,
+                           const QString& file);
+    // The source, prepared with its mask on a worker, becomes a picture object with its top-left
+    // corner at the canvas's centre.
+    void requestPicture(const pictures::PictureSource& source, const QString& file);
+    void warn(const QString& text, const QString& file, const QString& reason);
 
     const EditorControls& c_;
     EditorDialogs& dialogs_;
     EditorNeighbours& neighbours_;
+    pictures::PictureLoader backgrounds_{pictures::PictureLoader::Newer::Supersedes};
+    pictures::PictureLoader objects_{pictures::PictureLoader::Newer::Queues};
 };
 
 } // namespace editor

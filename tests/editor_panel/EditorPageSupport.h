@@ -7,6 +7,7 @@
 #include "app/Station.h"
 #include "editor/panel/DragCanvas.h"
 #include "editor/panel/EditorPanel.h"
+#include "support/PictureLoads.h"
 #include "ui/Window1.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ struct DialogScript {
     QStringList proposedNames; // every save dialog's proposed name
     QStringList colourStarts;  // every colour dialog's starting colour (name)
     QStringList warnings;      // every warning, its text
+    QStringList warningDetails; // ... and its details
 };
 
 class EditorPageTest : public ::testing::Test {
@@ -79,11 +81,20 @@ protected:
             s.colourStarts << start.name();
             return s.colourAnswer;
         };
-        d.warn = [&s](const QString& text, const QString&) { s.warnings << text; };
+        d.warn = [&s](const QString& text, const QString& details) {
+            s.warnings << text;
+            s.warningDetails << details;
+        };
         d.shiftIsDown = [&s] {
             ++s.shiftReads;
             return s.shift;
         };
+    }
+
+    // Every picture and background asked for has been read and applied, or dropped.
+    void settle() {
+        ASSERT_TRUE(test_support::settle(editor().pictures().backgroundLoads()));
+        ASSERT_TRUE(test_support::settle(editor().pictures().pictureLoads()));
     }
 
     // Mouse events as the window system delivers them to the canvas.

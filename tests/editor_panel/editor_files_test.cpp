@@ -224,6 +224,7 @@ TEST_F(EditorFilesTest, LoadImageAddsPngAndJpegFilesAtTheCentreAndReportsOthers)
 
     script.openAnswer = path(QStringLiteral("clear.PNG"));
     click(window->LoadImageBevelButton);
+    settle();
     ASSERT_EQ(canvas().mPics.size(), 1u);
     const editor::DragPic& png = *canvas().mPics[0];
     EXPECT_EQ(png.x, 320);
@@ -234,6 +235,7 @@ TEST_F(EditorFilesTest, LoadImageAddsPngAndJpegFilesAtTheCentreAndReportsOthers)
 
     script.openAnswer = path(QStringLiteral("photo.jpeg"));
     click(window->LoadImageBevelButton);
+    settle();
     ASSERT_EQ(canvas().mPics.size(), 2u);
     EXPECT_EQ(canvas().mPics[1]->Image.size(), QSize(50, 20));
     EXPECT_FALSE(canvas().mPics[1]->Image.hasAlphaChannel());
@@ -244,12 +246,14 @@ TEST_F(EditorFilesTest, LoadImageAddsPngAndJpegFilesAtTheCentreAndReportsOthers)
         script.openAnswer = path(QString::fromLatin1(name));
         script.warnings.clear();
         click(window->LoadImageBevelButton);
+        settle();
         EXPECT_EQ(script.warnings, QStringList{QStringLiteral("The picture could not be added")});
         EXPECT_EQ(canvas().mPics.size(), 2u);
     }
     script.openAnswer.reset();
     script.warnings.clear();
     click(window->LoadImageBevelButton);
+    settle();
     EXPECT_TRUE(script.warnings.isEmpty());
     EXPECT_EQ(canvas().mPics.size(), 2u);
 }
@@ -257,11 +261,13 @@ TEST_F(EditorFilesTest, LoadImageAddsPngAndJpegFilesAtTheCentreAndReportsOthers)
 TEST_F(EditorFilesTest, ClipboardAndReceivedPicturesBecomeObjects) {
     QGuiApplication::clipboard()->setImage(pictureWithAlpha());
     click(window->ClipboardImageBevelButton);
+    settle();
     ASSERT_EQ(canvas().mPics.size(), 1u);
     EXPECT_EQ(canvas().mPics[0]->x, 320);
     EXPECT_EQ(qAlpha(canvas().mPics[0]->Image.pixel(5, 5)), 0);
     QGuiApplication::clipboard()->setText(QStringLiteral("only text"));
     click(window->ClipboardImageBevelButton);
+    settle();
     EXPECT_EQ(canvas().mPics.size(), 1u);
 
     // The current mode's corner of the receive bitmap, 160 x 120 here, stretched to 320 x 256.
@@ -310,12 +316,14 @@ TEST_F(EditorFilesTest, BackgroundsFromFilesDropsTheClipboardAndTheColourButton)
         return script.openAnswer;
     };
     click(window->LoadBackgroundBevelButton);
+    settle();
     EXPECT_LT(canvas().backgroundPic.pixelColor(639, 479).green(), 10) << "stretched to 640 x 480";
     EXPECT_EQ(canvas().backgroundPic.pixelColor(639, 480), QColor(255, 255, 255));
 
     // The public service, as the transmit gallery calls it, reads Shift when called.
     script.shift = false;
     editor().SetEditorBackgroundImage(opaque(320, 512));
+    settle();
     EXPECT_EQ(canvas().backgroundPic.pixelColor(319, 511), QColor(90, 90, 90));
     EXPECT_EQ(canvas().backgroundPic.pixelColor(320, 0), QColor(255, 255, 255));
 
@@ -323,12 +331,14 @@ TEST_F(EditorFilesTest, BackgroundsFromFilesDropsTheClipboardAndTheColourButton)
     QMimeData withPicture;
     withPicture.setImageData(opaque(10, 10));
     editor().pictures().EditCanvas_DropObject(withPicture, Qt::CopyAction);
+    settle();
     EXPECT_EQ(canvas().backgroundPic.pixelColor(511, 511), QColor(90, 90, 90)) << "fitted: 512 x 512";
     EXPECT_EQ(canvas().backgroundPic.pixelColor(512, 0), QColor(255, 255, 255));
     QMimeData withFile;
     withFile.setUrls({QUrl::fromLocalFile(path(QStringLiteral("wide.jpg"))),
                       QUrl::fromLocalFile(QStringLiteral("/x.png"))});
     editor().pictures().EditCanvas_DropObject(withFile, Qt::CopyAction);
+    settle();
     EXPECT_GT(canvas().backgroundPic.pixelColor(0, 0).red(), 240);
     EXPECT_EQ(canvas().backgroundPic.pixelColor(0, 500), QColor(255, 255, 255)) << "fitted: 640 x 480";
 
@@ -336,9 +346,11 @@ TEST_F(EditorFilesTest, BackgroundsFromFilesDropsTheClipboardAndTheColourButton)
     const QImage kept = canvas().backgroundPic;
     QGuiApplication::clipboard()->setImage(QImage());
     click(window->ClipboardBackgroundBevelButton);
+    settle();
     EXPECT_EQ(canvas().backgroundPic, kept);
     QGuiApplication::clipboard()->setImage(opaque(64, 64));
     click(window->ClipboardBackgroundBevelButton);
+    settle();
     EXPECT_EQ(canvas().backgroundPic.pixelColor(500, 500), QColor(90, 90, 90));
 
     // The colour button: cancelled keeps the picture, confirmed replaces it.
@@ -351,6 +363,50 @@ TEST_F(EditorFilesTest, BackgroundsFromFilesDropsTheClipboardAndTheColourButton)
     click(window->backgroundColorBevelButton);
     EXPECT_EQ(canvas().backgroundColor, QColor(0, 0, 128));
     EXPECT_EQ(canvas().backgroundPic.pixelColor(500, 500), QColor(0, 0, 128));
+}
+
+// Files are read off the window's thread: a file that declares a picture beyond the limits (a valid,
+// blank 20000 x 20000 PNG of some 50 KB) is named too large on both of the editor's file paths, and a
+// background lands only when the event loop brings it, unless a newer one was asked for or a colour
+// replaced it meanwhile.
+TEST_F(EditorFilesTest, LoadsAreReadAsideAndAPictureBeyondTheLimitsIsNamedTooLarge) {
+    const QString huge = path(QStringLiteral("huge.png"));
+    ASSERT_TRUE(writeAll(huge, test_support::blankPng(20000, 20000)));
+    const QString detail =
+        QDir::toNativeSeparators(huge) + QStringLiteral("\nThe picture is too large: 20000 x 20000 pixels");
+    const QImage kept = canvas().backgroundPic;
+    script.openAnswer = huge;
+    click(window->LoadImageBevelButton);
+    settle();
+    click(window->LoadBackgroundBevelButton);
+    settle();
+    EXPECT_EQ(script.warnings, (QStringList{QStringLiteral("The picture could not be added"),
+                                            QStringLiteral("The background could not be loaded")}));
+    EXPECT_EQ(script.warningDetails, (QStringList{detail, detail}));
+    EXPECT_TRUE(canvas().mPics.empty());
+    EXPECT_EQ(canvas().backgroundPic, kept);
+
+    QImage red(64, 64, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    script.openAnswer = path(QStringLiteral("red.png"));
+    ASSERT_TRUE(writeAll(*script.openAnswer, pictures::encodePng(red)));
+    click(window->LoadBackgroundBevelButton);
+    EXPECT_EQ(canvas().backgroundPic, kept) << "not read inside the click";
+    settle();
+    EXPECT_EQ(canvas().backgroundPic.pixelColor(10, 10), QColor(Qt::red));
+
+    // A file, then a picture: the picture stays, whichever is ready first.
+    click(window->LoadBackgroundBevelButton);
+    editor().SetEditorBackgroundImage(opaque(64, 64));
+    settle();
+    EXPECT_EQ(canvas().backgroundPic.pixelColor(10, 10), QColor(90, 90, 90));
+    // A file, then a colour: the colour stays.
+    click(window->LoadBackgroundBevelButton);
+    script.colourAnswer = QColor(0, 0, 128);
+    click(window->backgroundColorBevelButton);
+    settle();
+    EXPECT_EQ(canvas().backgroundPic.pixelColor(10, 10), QColor(0, 0, 128));
+    EXPECT_EQ(script.warnings.size(), 2);
 }
 
 TEST_F(EditorFilesTest, MakeTxImageAndThePictureFilesTakeTheCanvasAsDrawn) {

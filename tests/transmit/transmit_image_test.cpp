@@ -3,6 +3,7 @@
 #include "TransmitTestSupport.h"
 #include "app/core/PictureCodecs.h"
 #include "support/FileDialogPeek.h"
+#include "support/PictureLoads.h"
 #include "transmit/TransmitPicture.h"
 
 #include <QClipboard>
@@ -23,6 +24,8 @@ protected:
     TransmitImageTest() { station_.openWindow(); }
 
     transmit::TransmitImageControl& image() { return station_.transmit().image(); }
+    // Every picture asked for has been read and applied, or dropped.
+    void settle() { ASSERT_TRUE(test_support::settle(image().loads())); }
     Canvas* view() { return station_.window().TransmitImageCanvas; }
 
     QString writeFile(const QString& name, const QByteArray& bytes) {
@@ -133,6 +136,7 @@ TEST_F(TransmitImageTest, DropAndPasteKeepTransparencyAndLoadingMakesThePictureO
     QMimeData file;
     file.setUrls({QUrl::fromLocalFile(png)});
     image().TransmitImageCanvas_DropObject(file, Qt::CopyAction);
+    settle();
     QImage now = station_.transmit().imageToTransmit();
     EXPECT_EQ(now.size(), QSize(40, 30));
     EXPECT_EQ(qAlpha(now.pixel(8, 8)), 0);
@@ -142,11 +146,13 @@ TEST_F(TransmitImageTest, DropAndPasteKeepTransparencyAndLoadingMakesThePictureO
     QMimeData picture;
     picture.setImageData(holedPicture());
     image().TransmitImageCanvas_DropObject(picture, Qt::CopyAction);
+    settle();
     EXPECT_EQ(qAlpha(station_.transmit().imageToTransmit().pixel(8, 8)), 0);
 
     station_.transmit().setImageToTransmit(QImage());
     QApplication::clipboard()->setImage(holedPicture());
     station_.window().PushButtonPasteImage->click();
+    settle();
     now = station_.transmit().imageToTransmit();
     EXPECT_EQ(now.size(), QSize(40, 30));
     EXPECT_EQ(qAlpha(now.pixel(8, 8)), 0);
@@ -160,11 +166,13 @@ TEST_F(TransmitImageTest, DropAndPasteKeepTransparencyAndLoadingMakesThePictureO
     image().TransmitImageCanvas_DropObject(empty, Qt::CopyAction);
     QApplication::clipboard()->setText(QStringLiteral("just text"));
     EXPECT_TRUE(station_.choose(QStringLiteral("EditPasteImageToTransmitBuffer")));
+    settle();
     EXPECT_EQ(station_.transmit().imageToTransmit(), now);
 
     // Loaded, the same file is opaque, white where it was transparent.
     image().choosePictureFile = [png] { return png; };
     EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
+    settle();
     now = station_.transmit().imageToTransmit();
     EXPECT_FALSE(now.hasAlphaChannel());
     EXPECT_EQ(now.pixel(8, 8), qRgb(255, 255, 255));
@@ -213,6 +221,7 @@ TEST_F(TransmitImageTest, ALoadedFileIsJudgedByTheLastPartOfItsName) {
         const QString path = writeFile(c.name, c.bytes);
         image().choosePictureFile = [path] { return path; };
         EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
+        settle();
         const QImage now = station_.transmit().imageToTransmit();
         if (c.loads) {
             EXPECT_EQ(now.size(), QSize(16, 8));
@@ -228,8 +237,59 @@ TEST_F(TransmitImageTest, ALoadedFileIsJudgedByTheLastPartOfItsName) {
     const QImage before = station_.transmit().imageToTransmit();
     image().choosePictureFile = [] { return QString(); };
     EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
+    EXPECT_TRUE(image().loads().idle());
     EXPECT_EQ(station_.transmit().imageToTransmit(), before);
     EXPECT_TRUE(openMessageBoxes().isEmpty());
+}
+
+// Files are read off the window's thread: the image changes when the event loop brings it, and a
+// picture asked for later wins over one still being read.
+TEST_F(TransmitImageTest, LoadingReturnsAtOnceAndTheNewestSourceWins) {
+    QImage blue(64, 48, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    const QString file = writeFile(QStringLiteral("blue.png"), pictures::encodePng(blue));
+    QImage before(4, 4, QImage::Format_RGB32);
+    before.fill(Qt::black);
+    station_.transmit().setImageToTransmit(before);
+    image().choosePictureFile = [file] { return file; };
+    EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
+    EXPECT_EQ(station_.transmit().imageToTransmit(), before) << "not read inside the menu's call";
+    settle();
+    EXPECT_EQ(station_.transmit().imageToTransmit().size(), QSize(64, 48));
+
+    // A paste after the load, and the editor's picture after a paste: the later one stays, whichever
+    // is read first.
+    EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
+    QApplication::clipboard()->setImage(holedPicture());
+    station_.window().PushButtonPasteImage->click();
+    settle();
+    EXPECT_EQ(station_.transmit().imageToTransmit().size(), QSize(40, 30));
+    EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
+    station_.transmit().setImageToTransmit(before);
+    settle();
+    EXPECT_EQ(station_.transmit().imageToTransmit(), before);
+    EXPECT_TRUE(openMessageBoxes().isEmpty());
+}
+
+// A file that declares a picture beyond the limits (a valid, blank 20000 x 20000 PNG of some 50 KB)
+// is named too large from its header, loaded or dropped, and changes nothing.
+TEST_F(TransmitImageTest, APictureBeyondTheLimitsIsNamedTooLarge) {
+    const QString huge = writeFile(QStringLiteral("huge.png"), test_support::blankPng(20000, 20000));
+    const QString expected = QStringLiteral("The picture could not be loaded | ") + QDir::toNativeSeparators(huge) +
+                             QStringLiteral("\nThe picture is too large: 20000 x 20000 pixels");
+    const QImage before = station_.transmit().imageToTransmit();
+    image().choosePictureFile = [huge] { return huge; };
+    EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
+    settle();
+    EXPECT_EQ(openMessageBoxes(), QStringList{expected});
+    closeMessageBoxes();
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(huge)});
+    image().TransmitImageCanvas_DropObject(dropped, Qt::CopyAction);
+    settle();
+    EXPECT_EQ(openMessageBoxes(), QStringList{expected});
+    closeMessageBoxes();
+    EXPECT_EQ(station_.transmit().imageToTransmit(), before);
 }
 
 } // namespace

@@ -10,29 +10,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
-#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
 
 namespace transmit {
-namespace {
-
-// The picture a dropped item carries: its own, or the one the first file it carries holds.
-QImage droppedPicture(const QMimeData& item) {
-    if (item.hasImage()) {
-        return qvariant_cast<QImage>(item.imageData());
-    }
-    if (item.hasUrls()) {
-        const QUrl first = item.urls().value(0);
-        if (first.isLocalFile()) {
-            return QImageReader(first.toLocalFile()).read();
-        }
-    }
-    return {};
-}
-
-} // namespace
 
 TransmitImageControl::TransmitImageControl(const TransmitControls& controls) : controls_(controls) {
     wire(controls_.TransmitImageCanvas)
@@ -47,8 +29,34 @@ TransmitImageControl::TransmitImageControl(const TransmitControls& controls) : c
 }
 
 void TransmitImageControl::setImageToTransmit(const QImage& image) {
+    loads_.supersede();
+    show(image);
+}
+
+void TransmitImageControl::loadImageToTransmit(const QString& path) {
+    request(pictures::PictureSource::file(path, pictures::FormatBy::Contents), Transparency::Kept, path);
+}
+
+void TransmitImageControl::show(const QImage& image) {
     imageToTransmit_ = image;
     controls_.TransmitImageCanvas->update();
+}
+
+void TransmitImageControl::request(const pictures::PictureSource& source, Transparency transparency,
+                                   const QString& file) {
+    loads_.load(
+        source,
+        [transparency](const QImage& picture) {
+            return transparency == Transparency::Kept ? copyWithTransparency(picture) : opaqueOnWhite(picture);
+        },
+        [this, file](const pictures::LoadedPicture<QImage>& loaded) {
+            if (loaded.ready) {
+                show(*loaded.ready);
+            } else if (!loaded.failure.isEmpty()) {
+                showFileProblem(controls_.TransmitImageCanvas->window(),
+                                QStringLiteral("The picture could not be loaded"), file, loaded.failure);
+            }
+        });
 }
 
 void TransmitImageControl::TransmitImageCanvas_Open() {
@@ -67,8 +75,14 @@ void TransmitImageControl::TransmitImageCanvas_Paint(QPainter& g, const QRegion&
 }
 
 void TransmitImageControl::TransmitImageCanvas_DropObject(const QMimeData& item, int) {
-    if (const std::optional<QImage> picture = copyWithTransparency(droppedPicture(item))) {
-        setImageToTransmit(*picture);
+    // The item's own picture, else the first file it carries.
+    if (item.hasImage()) {
+        request(pictures::PictureSource::picture(qvariant_cast<QImage>(item.imageData())), Transparency::Kept, {});
+        return;
+    }
+    const QUrl first = item.urls().value(0);
+    if (first.isLocalFile()) {
+        loadImageToTransmit(first.toLocalFile());
     }
 }
 
@@ -81,10 +95,7 @@ void TransmitImageControl::PasteImageFromClipboardToTransmit() {
     if (data == nullptr || !data->hasImage()) {
         return;
     }
-    if (const std::optional<QImage> picture =
-            copyWithTransparency(qvariant_cast<QImage>(data->imageData()))) {
-        setImageToTransmit(*picture);
-    }
+    request(pictures::PictureSource::picture(qvariant_cast<QImage>(data->imageData())), Transparency::Kept, {});
 }
 
 bool TransmitImageControl::_EditPasteImageToTransmitBuffer_Action() {
@@ -97,21 +108,7 @@ bool TransmitImageControl::_FileLoadTransmitImage_Action() {
     if (file.isEmpty()) {
         return true;
     }
-    pictures::PictureReading reading = pictures::readPictureFile(file);
-    QString problem = reading.failure;
-    std::optional<QImage> picture = std::move(reading.picture);
-    if (picture) {
-        picture = opaqueOnWhite(*picture);
-        if (!picture) {
-            problem = QStringLiteral("The file holds no picture.");
-        }
-    }
-    if (!picture) {
-        showFileProblem(controls_.TransmitImageCanvas->window(),
-                        QStringLiteral("The picture could not be loaded"), file, problem);
-        return true;
-    }
-    setImageToTransmit(*picture);
+    request(pictures::PictureSource::file(file, pictures::FormatBy::Extension), Transparency::OnWhite, file);
     return true;
 }
 

@@ -1,9 +1,16 @@
 // The transmit image and its view on the "Transmit" page: the picture the next transmission or WAV
 // export sends, shown fitted into the view, and three of its sources: a picture or a JPEG or PNG
 // file dropped on the view, the clipboard's picture ("Paste Image" and the Edit menu) and a file
-// loaded through the File menu. The editor and the transmit gallery hand theirs through the setter.
+// loaded through the File menu. The editor hands its picture through the setter, the transmit
+// gallery its file through loadImageToTransmit.
+//
+// Files and dropped or pasted pictures are read and converted on a worker (pictures::PictureLoader):
+// the window stays responsive while a large picture is decoded, the transmit image changes when it
+// is ready, and a newer source (another file, a paste, the editor's picture) wins over one still
+// being read.
 #pragma once
 
+#include "app/core/PictureLoader.h"
 #include "transmit/panel/TransmitControls.h"
 
 #include <QImage>
@@ -22,8 +29,14 @@ public:
 
     // The picture the next transmission sends, at its own size.
     const QImage& imageToTransmit() const { return imageToTransmit_; }
-    // Replaces the transmit image whole, and the view shows it.
+    // Replaces the transmit image whole, and the view shows it; a picture still being read for it
+    // no longer lands.
     void setImageToTransmit(const QImage& image);
+    // The picture in the file (a JPEG or PNG file by its contents, its transparency kept) becomes the
+    // transmit image once it has been read; a file that gives none is reported and changes nothing.
+    void loadImageToTransmit(const QString& path);
+    // The reading of files and pictures for the transmit image; tests wait on it.
+    const pictures::PictureLoader& loads() const { return loads_; }
 
     // ---- Handlers
     void TransmitImageCanvas_Open();
@@ -34,8 +47,8 @@ public:
     // ---- Methods and menu actions (always handled)
     void PasteImageFromClipboardToTransmit();
     bool _EditPasteImageToTransmitBuffer_Action();
-    // A JPEG or PNG file becomes the transmit image, opaque; a file that gives no picture is
-    // reported and changes nothing.
+    // A JPEG or PNG file becomes the transmit image, opaque, once read; a file that gives no
+    // picture is reported and changes nothing.
     bool _FileLoadTransmitImage_Action();
 
     // The open-file dialog, offering JPEG then PNG files; an empty path when cancelled. Tests
@@ -43,8 +56,16 @@ public:
     std::function<QString()> choosePictureFile;
 
 private:
+    // How a source's picture becomes the transmit image.
+    enum class Transparency { Kept, OnWhite };
+    // Reads the source on the worker; its picture becomes the transmit image unless a newer source
+    // came first. A failure is reported naming the file.
+    void request(const pictures::PictureSource& source, Transparency transparency, const QString& file);
+    void show(const QImage& image);
+
     TransmitControls controls_;
     QImage imageToTransmit_;
+    pictures::PictureLoader loads_{pictures::PictureLoader::Newer::Supersedes};
 };
 
 } // namespace transmit

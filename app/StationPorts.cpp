@@ -183,12 +183,12 @@ void EditorPorts::showFontWindow() {
 
 // ---- The transmit gallery's ports
 
-void TransmitGalleryPorts::setImageToTransmit(const QImage& picture) {
-    station_.transmit().setImageToTransmit(picture);
+void TransmitGalleryPorts::loadImageToTransmit(const QString& path) {
+    station_.transmit().image().loadImageToTransmit(path);
 }
 
-void TransmitGalleryPorts::SetEditorBackgroundImage(const QImage& picture) {
-    station_.editor().SetEditorBackgroundImage(picture);
+void TransmitGalleryPorts::loadEditorBackground(const QString& path) {
+    station_.editor().pictures().loadBackgroundFile(path);
 }
 
 // ---- The image-host upload's ports

@@ -99,8 +99,8 @@ class TransmitGalleryPorts : public images::TransmitGalleryNeighbours {
 public:
     explicit TransmitGalleryPorts(Station& station) : station_(station) {}
 
-    void setImageToTransmit(const QImage& picture) override;
-    void SetEditorBackgroundImage(const QImage& picture) override;
+    void loadImageToTransmit(const QString& path) override;
+    void loadEditorBackground(const QString& path) override;
 
 private:
     Station& station_;

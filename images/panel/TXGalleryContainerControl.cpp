@@ -166,16 +166,15 @@ bool TXGalleryContainerControl::Listbox1_ContextualMenuAction(QAction& item) {
     if (number != kMakeTransmitImage && number != kMakeEditorBackground) {
         return gallery_.selectedFile() ? false : true;
     }
-    // The picture the user clicked, read whole from its file now; gone or damaged since, nothing.
+    // The picture the user clicked, read whole from its file by the side it goes to.
     const std::optional<QFileInfo> file = gallery_.selectedFile();
-    const std::optional<QImage> picture = file ? TryToOpenImageFile(file) : std::nullopt;
-    if (!picture || neighbours_ == nullptr) {
+    if (!file || neighbours_ == nullptr) {
         return true;
     }
     if (number == kMakeTransmitImage) {
-        neighbours_->setImageToTransmit(*picture);
+        neighbours_->loadImageToTransmit(file->filePath());
     } else {
-        neighbours_->SetEditorBackgroundImage(*picture);
+        neighbours_->loadEditorBackground(file->filePath());
     }
     return true;
 }

@@ -1,7 +1,7 @@
 // The transmit-image gallery on the "TX Gallery" page: the transmit-image folder's pictures as a
 // grid of thumbnails, four to a row (Listbox1), kept in step with the folder every second (Timer1).
 // A click selects a picture, which is framed in red; the context menu makes the selected picture
-// the image to transmit or the editor's background, read from its file then. The folder is read on a
+// the image to transmit or the editor's background, which read it whole from its file then. The folder is read on a
 // worker (TransmitGalleryScan); the grid takes its pictures as they come.
 #pragma once
 

@@ -218,12 +218,13 @@ TEST_F(GalleryWindowTest, TheTransmitGallerysPictureBecomesTheImageToTransmitOrT
     QMenu menu;
     ASSERT_TRUE(grid.Listbox1_ConstructContextualMenu(menu, 5, 5));
     ASSERT_TRUE(grid.Listbox1_ContextualMenuAction(*menu.actions().at(0)));
-    EXPECT_EQ(window->station().transmit().imageToTransmit().size(), QSize(320, 256));
+    // Read from its file off the window's thread, it arrives through the event loop.
+    EXPECT_TRUE(waitUntil([&] { return window->station().transmit().imageToTransmit().size() == QSize(320, 256); }));
 
     // The editor draws it into its background: the background changes from plain white.
     const QImage before = window->station().editor().canvas().backgroundPic;
     ASSERT_TRUE(grid.Listbox1_ContextualMenuAction(*menu.actions().at(1)));
-    EXPECT_NE(window->station().editor().canvas().backgroundPic, before);
+    EXPECT_TRUE(waitUntil([&] { return window->station().editor().canvas().backgroundPic != before; }));
 }
 
 } // namespace

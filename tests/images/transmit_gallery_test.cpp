@@ -17,12 +17,13 @@ namespace {
 using images_test::MessageBoxAnswerer;
 using images_test::PictureFolder;
 
+// The files the gallery hands on, by name.
 class RecordingTransmitNeighbours : public images::TransmitGalleryNeighbours {
 public:
-    QList<QImage> toTransmit;
-    QList<QImage> backgrounds;
-    void setImageToTransmit(const QImage& picture) override { toTransmit << picture; }
-    void SetEditorBackgroundImage(const QImage& picture) override { backgrounds << picture; }
+    QStringList toTransmit;
+    QStringList backgrounds;
+    void loadImageToTransmit(const QString& path) override { toTransmit << QFileInfo(path).fileName(); }
+    void loadEditorBackground(const QString& path) override { backgrounds << QFileInfo(path).fileName(); }
 };
 
 struct TransmitFixture {
@@ -83,7 +84,7 @@ TEST(TransmitGallery, FiveImagesMakeTwoRowsAndAClickSelectsOrClears) {
     EXPECT_TRUE(t.menu().isEmpty());
 }
 
-TEST(TransmitGallery, TheSelectedPictureIsReadWholeFromItsFileWhenHandedOn) {
+TEST(TransmitGallery, TheSelectedPicturesFileIsHandedOn) {
     TransmitFixture t;
     t.folder.addPicture(QStringLiteral("a.png"), QSize(320, 256));
     t.folder.addPicture(QStringLiteral("b.png"), QSize(640, 496));
@@ -93,11 +94,8 @@ TEST(TransmitGallery, TheSelectedPictureIsReadWholeFromItsFileWhenHandedOn) {
     t.grid.Listbox1_CellClick(0, 0);
     t.menu(QStringLiteral("Make transmit image"));
     t.menu(QStringLiteral("Make editor background image"));
-    ASSERT_EQ(t.neighbours.toTransmit.size(), 2);
-    EXPECT_EQ(t.neighbours.toTransmit.at(0), *images::TryToOpenImageFile(QFileInfo(t.folder.filePath("b.png"))));
-    EXPECT_EQ(t.neighbours.toTransmit.at(1), *images::TryToOpenImageFile(QFileInfo(t.folder.filePath("a.png"))));
-    ASSERT_EQ(t.neighbours.backgrounds.size(), 1);
-    EXPECT_EQ(t.neighbours.backgrounds.at(0).size(), QSize(320, 256));
+    EXPECT_EQ(t.neighbours.toTransmit, (QStringList{"b.png", "a.png"}));
+    EXPECT_EQ(t.neighbours.backgrounds, QStringList{"a.png"});
     // Another item of the menu is not handled.
     QAction other(QStringLiteral("other"));
     EXPECT_FALSE(t.grid.Listbox1_ContextualMenuAction(other));
@@ -115,8 +113,7 @@ TEST(TransmitGallery, AFolderChangedUnderASelectionSendsTheClickedPictureOrNothi
     // The frame and the menu stay on c.png, now number 1.
     EXPECT_EQ(t.grid.selectedImageNumber(), 1);
     t.menu(QStringLiteral("Make transmit image"));
-    ASSERT_EQ(t.neighbours.toTransmit.size(), 1);
-    EXPECT_EQ(t.neighbours.toTransmit.at(0).size(), QSize(128, 48));
+    EXPECT_EQ(t.neighbours.toTransmit, QStringList{"c.png"});
 
     // Another folder holding a picture of that name: not the one clicked, so no selection at all.
     PictureFolder other;

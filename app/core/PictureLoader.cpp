@@ -46,19 +46,21 @@ void PictureLoader::enqueue(std::function<std::function<void()>()> work) {
             wanted_ = generation;
         }
         jobs_.push_back({generation, std::move(work)});
-        ++outstanding_;
     }
+    ++outstanding_;
     wake_.notify_one();
 }
 
 void PictureLoader::supersede() {
+    int dropped = 0;
     {
         std::lock_guard lock(mutex_);
-        outstanding_ -= int(jobs_.size());
+        dropped = int(jobs_.size());
         jobs_.clear();
         wanted_ = nextGeneration_++;
     }
-    if (outstanding_ == 0) {
+    outstanding_ -= dropped;
+    if (dropped > 0 && outstanding_ == 0) {
         emit settled();
     }
 }

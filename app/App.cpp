@@ -130,7 +130,7 @@ void App::Event_Open() {
     // 3. The engine's worker; from here the engine runs until the quit step.
     engine().CreateSstvBackgroundThread();
     // 4. The received-mode statistics start empty.
-    receivedModesDict.clear();
+    settings_.receivedModesDict.clear();
     // 5. The settings, which also fill the statistics and the modes not to detect.
     ReadPrefs();
     // 6.
@@ -141,7 +141,7 @@ void App::Event_Open() {
     // 8. Keep the computer awake for the rest of the run.
     SleepDisableHandle = IdleInhibitor::begin(QString::fromUtf8(kKeepAwakeReason));
     // 9.
-    if (!noUpdateCheck)
+    if (!settings_.noUpdateCheck)
         CheckForTheLatestVersion();
 }
 
@@ -200,7 +200,7 @@ void App::SetUTCOffset() {
 void App::ReadPrefs() {
     AppSettings read;
     const prefs::PrefsReadResult result = prefs::readPrefsFile(paths_.prefs, read);
-    static_cast<AppSettings&>(*this) = read;
+    settings_ = read;
     prefsRead_ = true;
     prefsNotice_ = prefs::damagedPrefsNotice(result);
     if (result.outcome == prefs::PrefsReadResult::Outcome::Damaged)
@@ -218,14 +218,14 @@ void App::WritePrefs() {
     // reading it) would overwrite the user's file with defaults.
     if (!prefsRead_)
         return;
-    prefs::writePrefsFile(paths_.prefs, *this);
+    prefs::writePrefsFile(paths_.prefs, settings_);
 }
 
 void App::CheckForTheLatestVersion() {
     // Owned by the application until it has ended; it deletes itself then.
     auto* check = new net::VersionCheck(paths_.web.versionCheck,
-                                        net::ProgramVersion{MajorVersion, MinorVersion, BugVersion}, *this,
-                                        std::make_unique<NewVersionMessageBox>(), this);
+                                        net::ProgramVersion{MajorVersion, MinorVersion, BugVersion},
+                                        settings_, std::make_unique<NewVersionMessageBox>(), this);
     check->CheckForLatestVersion(net::kProgramNumber, paths_.web.versionCheck.downloadPage);
 }
 
@@ -275,7 +275,7 @@ void App::quitApplication() {
 }
 
 void App::MyShowToolTip(const QString& text) {
-    toolTips_.showBelowPointer(text, prefsHideTooltips);
+    toolTips_.showBelowPointer(text, settings_.prefsHideTooltips);
 }
 
 void App::MakeWindowDark(QWidget* window) {

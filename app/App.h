@@ -1,6 +1,7 @@
 // The application object: the one object that lives for the whole run.
 //
-// It holds every setting (as the fields of AppSettings), the run-time state
+// It holds every setting (an AppSettings value, read from and written to the
+// preferences file), the run-time state
 // that several subsystems share, the signal engine and the two bitmaps the
 // engine reads and writes. Its three events frame the run: Event_Open starts
 // the program in a fixed order, Event_CancelClose stops the engine and writes
@@ -42,7 +43,7 @@ class Window1;
 class WindowFonts;
 class WindowOffsetSeconds;
 
-class App : public QApplication, public AppSettings, public crash::FailureReporter {
+class App : public QApplication, public crash::FailureReporter {
     Q_OBJECT
 public:
     // Where the program finds its engine, its preferences file, its
@@ -73,6 +74,11 @@ public:
     ~App() override;
 
     const Paths& paths() const { return paths_; }
+
+    // Every setting of the station. The station hands each subsystem the settings when it makes
+    // it; the preferences file is read into them at start and written from them at the end.
+    AppSettings& settings() { return settings_; }
+    const AppSettings& settings() const { return settings_; }
 
     // The single instance.
     static App* instance() { return qobject_cast<App*>(QCoreApplication::instance()); }
@@ -194,6 +200,7 @@ private:
     template <class W, class... Args> W* singleWindow(QPointer<W>& instance, const Args&... args);
 
     Paths paths_;
+    AppSettings settings_;
     // Declared before the engine so that they outlive it: the engine may
     // write into them until it is stopped.
     EngineBitmap receiveBitmap_;

@@ -36,17 +36,18 @@ Station::Station(Window1& window)
       transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window), transmitPorts_,
                                                 app_.paths().serialPorts, app_.paths().statusDestination,
                                                 app_.paths().sdrDxPorts)),
-      net_(std::make_unique<NetPanel>(net::NetControls::of(window), app_, app_.paths().sftpKnownHosts,
-                                      imageHostPorts_, app_.paths().web.imageHost, window)),
-      editor_(std::make_unique<EditorPanel>(editor::EditorControls::of(window), app_,
+      net_(std::make_unique<NetPanel>(net::NetControls::of(window), app_.settings(),
+                                      app_.paths().sftpKnownHosts, imageHostPorts_,
+                                      app_.paths().web.imageHost, window)),
+      editor_(std::make_unique<EditorPanel>(editor::EditorControls::of(window), app_.settings(),
                                             std::make_unique<EditorPorts>(*this))),
       frame_(std::make_unique<FramePanel>(FrameControls::of(window))),
       images_(std::make_unique<ImagesPanel>(
           images::ImagesControls::of(window),
-          images::ImagesData{app_, app_.imageGallery(), app_.receiveBitmap()}, window, *window.TabPanel1,
-          savePorts_, app_.galleryPorts(), transmitGalleryPorts_)),
+          images::ImagesData{app_.settings(), app_.imageGallery(), app_.receiveBitmap()}, window,
+          *window.TabPanel1, savePorts_, app_.galleryPorts(), transmitGalleryPorts_)),
       receive_(std::make_unique<ReceivePanel>(
-          receive::ReceiveControls::of(window), window, app_,
+          receive::ReceiveControls::of(window), window, app_.settings(),
           [this]() -> engine::SstvEngineApi& { return app_.engine(); },
           std::make_unique<ReceivePorts>(*this))) {
     transmit_->sdrLink().useNeighbours(std::make_unique<SdrLinkPorts>(*this));
@@ -77,19 +78,19 @@ void Station::open() {
     receive_->sound().fillDeviceMenus(deviceCount);
     handBitmapsToEngine();
     // The stored settings, each subsystem through its own controls.
-    receive_->openStoredSettings(app_);
-    images_->openStoredSettings(app_);
-    frame_->openStoredSettings(app_);
-    transmit_->openStoredSettings(app_, app_.test_pattern_bars());
+    receive_->openStoredSettings(app_.settings());
+    images_->openStoredSettings(app_.settings());
+    frame_->openStoredSettings(app_.settings());
+    transmit_->openStoredSettings(app_.settings(), app_.test_pattern_bars());
     transmit_->statusMessages().bindStatusSocket();
     warnWhenSaveFolderUnusable();
     images_->gallery().CreateCategoryMenuItems();
     // A check mark set from code raises nothing.
     if (QAction* item = app_.mainMenuBar().item(QStringLiteral("EditAutoSwitchToFromGallery"))) {
-        item->setChecked(app_.prefsAutoSwitchGalleryReceive);
+        item->setChecked(app_.settings().prefsAutoSwitchGalleryReceive);
     }
     transmit_->sdrLink().InitSdrDxInterface();
-    net_->openStoredSettings(app_);
+    net_->openStoredSettings(app_.settings());
 }
 
 void Station::handBitmapsToEngine() {
@@ -107,7 +108,7 @@ void Station::handBitmapsToEngine() {
 
 void Station::warnWhenSaveFolderUnusable() {
     // Whether the folder exists is not looked at here: saving falls back to the Documents folder.
-    if (!TryToOpenNativePath(app_.prefsSaveDirectory)) {
+    if (!TryToOpenNativePath(app_.settings().prefsSaveDirectory)) {
         QMessageBox::warning(&window_, QString::fromUtf8(product::kName),
                              QString::fromUtf8(kSetSaveDirectory));
     }

@@ -77,7 +77,7 @@ engine::SstvEngineApi& TransmitPorts::engine() {
 }
 
 AppSettings& TransmitPorts::settings() {
-    return *App::instance();
+    return App::instance()->settings();
 }
 
 EngineBitmap& TransmitPorts::transmitBitmap() {
@@ -103,7 +103,7 @@ engine::SstvStatusClass* TransmitPorts::sstvStatus() {
 // ---- The received-images panel's save ports
 
 const AppSettings& SavePorts::settings() const {
-    return *App::instance();
+    return App::instance()->settings();
 }
 
 std::optional<QSize> SavePorts::currentImageSize() const {

@@ -19,15 +19,15 @@ void FramePanel::connectControls() {
 }
 
 void FramePanel::InvertScrollWheelPolarityCheckBox_Action() {
-    App::instance()->prefsInvertScrollWheelPolarity =
+    App::instance()->settings().prefsInvertScrollWheelPolarity =
         controls_.InvertScrollWheelPolarityCheckBox->isChecked();
 }
 void FramePanel::HideTooltipsCheckBox_Open() {
-    ControlValue::setChecked(controls_.HideTooltipsCheckBox, App::instance()->prefsHideTooltips);
+    ControlValue::setChecked(controls_.HideTooltipsCheckBox, App::instance()->settings().prefsHideTooltips);
 }
 void FramePanel::HideTooltipsCheckBox_Action() {
     // Takes effect at the next tooltip.
-    App::instance()->prefsHideTooltips = controls_.HideTooltipsCheckBox->isChecked();
+    App::instance()->settings().prefsHideTooltips = controls_.HideTooltipsCheckBox->isChecked();
 }
 void FramePanel::LabelDebugInfo_Open() {
     // Nothing writes this label: it always shows nothing.

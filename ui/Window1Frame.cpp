@@ -71,10 +71,10 @@ void Window1::storeFrame() {
     if (app == nullptr) {
         return;
     }
-    app->prefsPositionMainTop = geometry().top();
-    app->prefsPositionMainLeft = geometry().left();
-    app->prefsPositionMainWidth = width();
-    app->prefsPositionMainHeight = height();
+    app->settings().prefsPositionMainTop = geometry().top();
+    app->settings().prefsPositionMainLeft = geometry().left();
+    app->settings().prefsPositionMainWidth = width();
+    app->settings().prefsPositionMainHeight = height();
 }
 
 void Window1::Event_Moved() {

@@ -45,7 +45,7 @@ TEST(AppLifecycle, StartUpAndQuitRunInTheirOrder) {
     const QByteArray before = readAll(t.paths.prefs.userConfig);
 
     App app(argc(), argv(), t.paths);
-    EXPECT_TRUE(app.sstvModesToNotDetect.isEmpty()) << "the lists exist, empty, from the start";
+    EXPECT_TRUE(app.settings().sstvModesToNotDetect.isEmpty()) << "the lists exist, empty, from the start";
     EXPECT_EQ(engine.callCount(), 0u) << "nothing reaches the engine before the start-up";
 
     app.Event_Open();
@@ -56,15 +56,15 @@ TEST(AppLifecycle, StartUpAndQuitRunInTheirOrder) {
     EXPECT_EQ(engine.callNames().front(), "CreateSstvBackgroundThread");
     EXPECT_EQ(engine.callsTo("CreateSstvBackgroundThread").size(), 1u);
     EXPECT_TRUE(engine.callsTo("QuitSstvStuff").empty());
-    EXPECT_EQ(app.prefsCallSign, "DL1ABC");
-    EXPECT_EQ(app.receivedModesDict, (QMap<qint64, qint64>{{44, 3}}));
-    EXPECT_EQ(app.sstvModesToNotDetect, (QList<qint64>{96}));
+    EXPECT_EQ(app.settings().prefsCallSign, "DL1ABC");
+    EXPECT_EQ(app.settings().receivedModesDict, (QMap<qint64, qint64>{{44, 3}}));
+    EXPECT_EQ(app.settings().sstvModesToNotDetect, (QList<qint64>{96}));
     ASSERT_NE(app.mainWindow(), nullptr);
     EXPECT_TRUE(app.mainWindow()->isVisible());
     EXPECT_TRUE(app.quitOnLastWindowClosed());
     EXPECT_EQ(readAll(t.paths.prefs.userConfig), before);
 
-    app.prefsCallSign = "DL2XYZ";
+    app.settings().prefsCallSign = "DL2XYZ";
     engine.clearCalls();
     EXPECT_FALSE(app.Event_CancelClose());
 
@@ -86,14 +86,14 @@ TEST(AppLifecycle, AFirstStartRunsWithTheDefaultsAndWritesThemAtQuit) {
     // The defaults, but for what the main window's opening writes back from its controls: the
     // rows its device menus select, and its frame.
     AppSettings expected;
-    expected.defaultSoundInputDevice = app.defaultSoundInputDevice;
-    expected.defaultSoundOutputDevice = app.defaultSoundOutputDevice;
-    expected.prefsPositionMainTop = app.prefsPositionMainTop;
-    expected.prefsPositionMainLeft = app.prefsPositionMainLeft;
-    expected.prefsPositionMainWidth = app.prefsPositionMainWidth;
-    expected.prefsPositionMainHeight = app.prefsPositionMainHeight;
-    EXPECT_EQ(static_cast<const AppSettings&>(app), expected);
-    EXPECT_TRUE(app.receivedModesDict.isEmpty());
+    expected.defaultSoundInputDevice = app.settings().defaultSoundInputDevice;
+    expected.defaultSoundOutputDevice = app.settings().defaultSoundOutputDevice;
+    expected.prefsPositionMainTop = app.settings().prefsPositionMainTop;
+    expected.prefsPositionMainLeft = app.settings().prefsPositionMainLeft;
+    expected.prefsPositionMainWidth = app.settings().prefsPositionMainWidth;
+    expected.prefsPositionMainHeight = app.settings().prefsPositionMainHeight;
+    EXPECT_EQ(app.settings(), expected);
+    EXPECT_TRUE(app.settings().receivedModesDict.isEmpty());
     app.Event_CancelClose();
     EXPECT_EQ(readAll(t.paths.prefs.userConfig), prefs::encodePrefs(expected));
     EXPECT_FALSE(QFileInfo::exists(t.paths.prefs.besideProgram));
@@ -150,7 +150,7 @@ TEST(AppLifecycle, AFailingEngineStopStillWritesThePreferencesAndIsReported) {
     storeSaveFolderPrefs(t);
     App app(argc(), argv(), t.paths);
     app.Event_Open();
-    app.prefsCallSign = "KEPT";
+    app.settings().prefsCallSign = "KEPT";
 
     bool writtenWhenReported = false;
     DialogAnswerer answer("Continue", [&] {
@@ -174,7 +174,8 @@ TEST(AppLifecycle, AMissingEngineEndsTheStartUpAtStep3WithExitCode1) {
     EXPECT_EQ(app.run(), 1);
 
     EXPECT_EQ(answer.shown, 1) << "the failure reaches the crash report";
-    EXPECT_TRUE(app.prefsCallSign.isEmpty()) << "the preferences (step 5) come after the engine (step 3)";
+    EXPECT_TRUE(app.settings().prefsCallSign.isEmpty())
+        << "the preferences (step 5) come after the engine (step 3)";
     EXPECT_EQ(app.mainWindow(), nullptr);
     EXPECT_EQ(readAll(t.paths.prefs.userConfig), before) << "settings never read are never written";
 }
@@ -201,7 +202,7 @@ TEST(AppLifecycle, ClosingTheLastWindowQuitsThroughTheQuitStep) {
     storeSaveFolderPrefs(t);
     App app(argc(), argv(), t.paths);
     QTimer::singleShot(0, &app, [&] {
-        app.prefsCallSign = "CLOSED";
+        app.settings().prefsCallSign = "CLOSED";
         app.mainWindow()->close();
     });
     EXPECT_EQ(app.run(), 0);

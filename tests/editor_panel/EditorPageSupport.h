@@ -46,8 +46,8 @@ protected:
     void SetUp() override {
         QApplication::closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        static_cast<AppSettings&>(app()) = AppSettings{};
-        app().prefsSaveDirectory = saveFolder.path(); // a usable folder: no warning at opening
+        app().settings() = AppSettings{};
+        app().settings().prefsSaveDirectory = saveFolder.path(); // a usable folder: no warning at opening
         window = app().window1();
         ASSERT_NE(window, nullptr);
         window->Timer1->stop();

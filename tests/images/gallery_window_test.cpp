@@ -44,15 +44,15 @@ protected:
     void SetUp() override {
         QApplication::closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        static_cast<AppSettings&>(app()) = AppSettings{};
+        app().settings() = AppSettings{};
         saved.addPicture(QStringLiteral("saved1.png"));
         saved.addPicture(QStringLiteral("saved2.png"));
         for (const char* name : {"birds", "planes", "rain & snow"}) {
             ASSERT_TRUE(QDir(categories.path()).mkdir(QString::fromLatin1(name)));
         }
         categories.addPicture(QStringLiteral("birds/robin.png"));
-        app().prefsSaveDirectory = saved.path();
-        app().prefsCategoriesDirectory = categories.path();
+        app().settings().prefsSaveDirectory = saved.path();
+        app().settings().prefsCategoriesDirectory = categories.path();
         auto dialogs = std::make_unique<AnsweringDialogs>();
         answers = dialogs.get();
         previousDialogs = app().galleryPorts().replaceDialogs(std::move(dialogs));
@@ -108,7 +108,7 @@ TEST_F(GalleryWindowTest, TheMenuBarsFolderAndBulkCommandsReachTheGallery) {
     PictureFolder transmit;
     answers->folder = transmit.info();
     ASSERT_TRUE(app().mainMenuBar().choose(QStringLiteral("FileSetTransmitImageDirectory")));
-    EXPECT_EQ(app().prefsTransmitImageDirectory, transmit.path());
+    EXPECT_EQ(app().settings().prefsTransmitImageDirectory, transmit.path());
     answers->folder = categories.info();
     ASSERT_TRUE(app().mainMenuBar().choose(QStringLiteral("FileSetGalleryDirectory")));
     ASSERT_TRUE(waitUntil([&] { return !mainView().loading(); }));
@@ -210,7 +210,7 @@ TEST_F(GalleryWindowTest, ACategoryChosenInTheGalleryWindowOpensAClosedMainWindo
 TEST_F(GalleryWindowTest, TheTransmitGallerysPictureBecomesTheImageToTransmitOrTheEditorsBackground) {
     PictureFolder transmit;
     transmit.addPicture(QStringLiteral("cq.png"), QSize(320, 256));
-    app().prefsTransmitImageDirectory = transmit.path();
+    app().settings().prefsTransmitImageDirectory = transmit.path();
     TXGalleryContainerControl& grid = *window->TXGalleryContainerControl1;
     grid.Timer1_Action();
     ASSERT_TRUE(waitUntil([&] { return grid.pictures().count() == 1 && !grid.scanning(); }));

@@ -51,8 +51,8 @@ protected:
     void SetUp() override {
         QApplication::closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        static_cast<AppSettings&>(app()) = AppSettings{};
-        app().prefsSaveDirectory = saveFolder.path();
+        app().settings() = AppSettings{};
+        app().settings().prefsSaveDirectory = saveFolder.path();
         engine.reset();
         engine.addMode(60, 256, 428.22, 320, "Scottie 1");
         engine.addMode(93, 496, 1000.0, 640, "PD 90 Wide");
@@ -164,7 +164,7 @@ TEST_F(ReceivedImageWindowTest, TheFileMenusSaveWritesThePictureNamedAfterItsSta
 
 TEST_F(ReceivedImageWindowTest, AManualSaveThatFailsShowsTheReasonAndWritesNothing) {
     ReadOnlyFolder readOnly;
-    app().prefsSaveDirectory = readOnly.path();
+    app().settings().prefsSaveDirectory = readOnly.path();
     selectMode(0);
     MessageBoxAnswerer answerer;
     {
@@ -182,7 +182,7 @@ TEST_F(ReceivedImageWindowTest, AManualSaveThatFailsShowsTheReasonAndWritesNothi
 
 TEST_F(ReceivedImageWindowTest, AnAutomaticSaveThatFailsLeavesANoteAndNoDialog) {
     ReadOnlyFolder readOnly;
-    app().prefsSaveDirectory = readOnly.path();
+    app().settings().prefsSaveDirectory = readOnly.path();
     selectMode(0);
     MessageBoxAnswerer answerer;
     images::SaveOutcome outcome;
@@ -226,20 +226,20 @@ TEST_F(ReceivedImageWindowTest, TheSaveSettingsControlsWriteTheirSettings) {
     ControlValue::setChecked(window->AddTimestampedInfoSavedImagesCheckBox, true);
     ControlValue::setRow(window->SaveFormatPopupMenu, 1);
     ControlValue::setText(window->JpegQualityTextField, QStringLiteral("85.9"));
-    EXPECT_TRUE(app().prefsAutoSave);
-    EXPECT_TRUE(app().prefsAddInfoUnderSavedImage);
-    EXPECT_EQ(app().prefsSaveFormat, 1);
-    EXPECT_EQ(app().prefsJpegQuality, 85);
+    EXPECT_TRUE(app().settings().prefsAutoSave);
+    EXPECT_TRUE(app().settings().prefsAddInfoUnderSavedImage);
+    EXPECT_EQ(app().settings().prefsSaveFormat, 1);
+    EXPECT_EQ(app().settings().prefsJpegQuality, 85);
     ControlValue::setText(window->JpegQualityTextField, QStringLiteral("high"));
-    EXPECT_EQ(app().prefsJpegQuality, 0);
+    EXPECT_EQ(app().settings().prefsJpegQuality, 0);
     ControlValue::setChecked(window->AutoSaveCheckBox, false);
-    EXPECT_FALSE(app().prefsAutoSave);
+    EXPECT_FALSE(app().settings().prefsAutoSave);
 }
 
 TEST_F(ReceivedImageWindowTest, TheInformationStripCheckBoxTakesItsSettingWhenTheWindowOpens) {
     QApplication::closeAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    app().prefsAddInfoUnderSavedImage = true;
+    app().settings().prefsAddInfoUnderSavedImage = true;
     window = app().window1();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->AddTimestampedInfoSavedImagesCheckBox->isChecked());
@@ -287,7 +287,7 @@ TEST_F(ReceivedImageWindowTest, TheMenuItemTogglesTheSettingAndItsCheckMarkAndLe
     ASSERT_EQ(QApplication::activeWindow(), window);
     for (const bool expected : {true, false, true}) {
         EXPECT_TRUE(app().mainMenuBar().choose(QStringLiteral("EditAutoSwitchToFromGallery")));
-        EXPECT_EQ(app().prefsAutoSwitchGalleryReceive, expected);
+        EXPECT_EQ(app().settings().prefsAutoSwitchGalleryReceive, expected);
         EXPECT_EQ(item->isChecked(), expected);
     }
     EXPECT_EQ(images().autoSwitchGalleryReceiveTimer, 12);
@@ -327,7 +327,7 @@ TEST_F(ReceivedImageWindowTest, ClosingAndReopeningTheWindowDuringAGalleryLoadSt
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(gallery.runningLoad(), nullptr)
             << "round " << round << ": the closed window's load stopped";
-        app().prefsSaveDirectory = folder.path();
+        app().settings().prefsSaveDirectory = folder.path();
         window = app().window1();
         ASSERT_NE(window, nullptr);
         ASSERT_NE(gallery.runningLoad(), nullptr) << "the window's opening loads the save folder";

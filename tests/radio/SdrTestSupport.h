@@ -104,10 +104,10 @@ inline QByteArray command(const char* text) {
 class SdrWindow {
 public:
     explicit SdrWindow(const std::function<void(App&)>& setUp = {}) {
-        static_cast<AppSettings&>(app()) = AppSettings{};
-        app().prefsSaveDirectory = folder_.path();
-        app().noUpdateCheck = true;
-        app().prefsUseLoopback = 1;
+        app().settings() = AppSettings{};
+        app().settings().prefsSaveDirectory = folder_.path();
+        app().settings().noUpdateCheck = true;
+        app().settings().prefsUseLoopback = 1;
         if (setUp) {
             setUp(app());
         }

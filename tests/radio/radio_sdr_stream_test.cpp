@@ -81,9 +81,9 @@ void streamInRealTime(const std::vector<std::int16_t>& samples, std::int64_t por
 TEST(SdrStream, AStreamedPictureIsDecodedInTheWindow) {
     FakeSdrProgram program;
     SdrWindow w([](App& a) {
-        a.prefsUnoPlugin = true;
-        a.prefsAutoMode = true;
-        a.prefsAutoReceive = true;
+        a.settings().prefsUnoPlugin = true;
+        a.settings().prefsAutoMode = true;
+        a.settings().prefsAutoReceive = true;
     });
     w.useTwoDevices();
     program.heard(2);

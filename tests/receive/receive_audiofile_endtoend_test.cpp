@@ -38,9 +38,9 @@ protected:
     AudioFileEndToEnd()
         : station_(kRealEnginePath, [](App& app) {
               app.engine().CreateSstvBackgroundThread();
-              app.prefsAutoMode = true;
-              app.prefsAutoReceive = true;
-              app.prefsLastSstvMode = 0;
+              app.settings().prefsAutoMode = true;
+              app.settings().prefsAutoReceive = true;
+              app.settings().prefsLastSstvMode = 0;
           }) {}
 
     // Renders the picture in the mode, with a second of silence before it, at 44,100 Hz.
@@ -140,7 +140,7 @@ TEST_F(AudioFileEndToEnd, AStereoWavAndAnMp3OfARenderedPictureAreDecodedThroughT
         << wavTitles.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmora SSTV"));
     EXPECT_EQ(w.SstvModePopupMenu->currentText(), QStringLiteral("Scottie S1"));
-    EXPECT_EQ(station_.app().receivedModesDict, (QMap<qint64, qint64>{{mode.visCode, 1}}));
+    EXPECT_EQ(station_.app().settings().receivedModesDict, (QMap<qint64, qint64>{{mode.visCode, 1}}));
     EXPECT_LT(meanDifference(receivedPicture(mode), original_, int(mode.pixelsPerLine), int(mode.numLines)),
               20.0);
 
@@ -169,7 +169,7 @@ TEST_F(AudioFileEndToEnd, AStereoWavAndAnMp3OfARenderedPictureAreDecodedThroughT
         << mp3Titles.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmora SSTV"));
     EXPECT_EQ(w.SstvModePopupMenu->currentText(), QStringLiteral("Scottie S1"));
-    EXPECT_EQ(station_.app().receivedModesDict, (QMap<qint64, qint64>{{mode.visCode, 2}}));
+    EXPECT_EQ(station_.app().settings().receivedModesDict, (QMap<qint64, qint64>{{mode.visCode, 2}}));
     EXPECT_LT(meanDifference(receivedPicture(mode), original_, int(mode.pixelsPerLine), int(mode.numLines)),
               20.0);
 }
@@ -181,18 +181,18 @@ TEST_F(AudioFileEndToEnd, AStereoWavAndAnMp3OfARenderedPictureAreDecodedThroughT
 TEST_F(AudioFileEndToEnd, ShortPicturesAreSavedUnderTheirOwnModeWithTheStartReportedFirst) {
     Window1& w = station_.window();
     App& app = station_.app();
-    app.prefsAutoSave = true;
-    app.prefsMaxNoiseToSave = 1.0;
-    app.prefsSaveFormat = 1; // PNG: the strip is compared pixel for pixel
-    app.prefsAddInfoUnderSavedImage = true;
-    app.prefsAppendNoiseToFilename = false;
+    app.settings().prefsAutoSave = true;
+    app.settings().prefsMaxNoiseToSave = 1.0;
+    app.settings().prefsSaveFormat = 1; // PNG: the strip is compared pixel for pixel
+    app.settings().prefsAddInfoUnderSavedImage = true;
+    app.settings().prefsAppendNoiseToFilename = false;
     RecordingNeighbours& n = station_.neighbours();
     double noiseAtSave = 0.0;
     n.onSave = [&] {
         noiseAtSave = station_.status().figureOfMerit;
         station_.images().saver().SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger::Automatic);
     };
-    const QDir saved(app.prefsSaveDirectory);
+    const QDir saved(app.settings().prefsSaveDirectory);
     w.show();
     w.Timer1->start();
 
@@ -255,9 +255,9 @@ TEST_F(AudioFileEndToEnd, AShortPictureIsAnnouncedStartFirstOnALoopbackReceiver)
     Window1& w = station_.window();
     App& app = station_.app();
     test_support::LoopbackUdpReceiver receiver;
-    app.prefsAutoSave = true;
-    app.prefsMaxNoiseToSave = 1.0;
-    app.prefsUdpStatusPort = receiver.port();
+    app.settings().prefsAutoSave = true;
+    app.settings().prefsMaxNoiseToSave = 1.0;
+    app.settings().prefsUdpStatusPort = receiver.port();
     // The station's own services in place of the recorder: the real sender and the real save.
     station_.receive().context().useNeighbours(std::make_unique<ReceivePorts>(station_.station()));
     w.show();

@@ -38,7 +38,7 @@ std::vector<std::int16_t> asSamples(const std::vector<std::uint8_t>& bytes) {
 
 class AudioFiles : public ::testing::Test {
 protected:
-    AudioFiles() : station_(addStandardModes, [](App& app) { app.prefsLastSstvMode = 2; }) {
+    AudioFiles() : station_(addStandardModes, [](App& app) { app.settings().prefsLastSstvMode = 2; }) {
         station_.receive().audioFiles().chooseAudioFile = [this] { return chosen_; };
         station_.receive().audioFiles().askStartOffset = [this](const QString& file) { asked_ << file; };
     }

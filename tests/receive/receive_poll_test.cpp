@@ -91,7 +91,7 @@ TEST(ReceivePoll, TheSpectrumShowsTheStrongestFrequencyAndKeepsItOverQuietFrames
     const QImage frame = w.SpectrumCanvas->grab().toImage();
     EXPECT_EQ(w.LabelMaxFreq->text(), QStringLiteral("1532 Hz"));
     EXPECT_EQ(s.state().maxFreq, 1532);
-    EXPECT_EQ(frame.pixelColor(100, 0), s.app().prefsSpectrumColor);
+    EXPECT_EQ(frame.pixelColor(100, 0), s.app().settings().prefsSpectrumColor);
 
     s.engine().setSpectrum(std::vector<double>(246, -100.0));
     s.tick();
@@ -130,7 +130,7 @@ TEST(ReceivePoll, GalleryDisplaysAndTheJpegQualityField) {
 }
 
 TEST(ReceivePoll, TheGallerySwitchComesForwardWhenTheCountdownRunsOut) {
-    TestStation s(addStandardModes, [](App& app) { app.prefsAutoSwitchGalleryReceive = true; });
+    TestStation s(addStandardModes, [](App& app) { app.settings().prefsAutoSwitchGalleryReceive = true; });
     auto& w = s.window();
     s.neighbours().onGallerySwitch = [&](std::int64_t kind) {
         if (kind == 2) {
@@ -178,21 +178,21 @@ TEST(ReceivePoll, TheColourMenuSetsOneColourAndACancelledPickerKeepsIt) {
                                   "Set marker color"}));
     EXPECT_EQ(numbers, (QList<int>{1, 2, 3, 4}));
 
-    const QColor before = s.app().prefsSpectrumBackgroundColor;
+    const QColor before = s.app().settings().prefsSpectrumBackgroundColor;
     {
         ColourPickerAnswer cancel{QColor()};
         EXPECT_TRUE(r.spectrum().SpectrumCanvas_ContextualMenuAction(*menu.actions()[1]));
         EXPECT_EQ(cancel.title, QStringLiteral("Select Spectrum Background Color"));
         EXPECT_EQ(cancel.startedAt, before);
     }
-    EXPECT_EQ(s.app().prefsSpectrumBackgroundColor, before);
+    EXPECT_EQ(s.app().settings().prefsSpectrumBackgroundColor, before);
     {
         ColourPickerAnswer pick{QColor(10, 20, 30)};
         r.spectrum().SpectrumCanvas_ContextualMenuAction(*menu.actions()[3]);
         EXPECT_EQ(pick.title, QStringLiteral("Select Spectrum MarkerColor"));
     }
-    EXPECT_EQ(s.app().prefsSpectrumMarkerColor, QColor(10, 20, 30));
-    EXPECT_EQ(s.app().prefsSpectrumBackgroundColor, before);
+    EXPECT_EQ(s.app().settings().prefsSpectrumMarkerColor, QColor(10, 20, 30));
+    EXPECT_EQ(s.app().settings().prefsSpectrumBackgroundColor, before);
 
     QAction other(QStringLiteral("other"));
     other.setData(9);

@@ -26,9 +26,9 @@ void fiveModes(testengine::TestEngineControl& e) {
 
 TEST(ReceiveStatus, APictureFromVisToFinishActsOnItsEndOnce) {
     TestStation s(fiveModes, [](App& app) {
-        app.prefsAutoSave = true;
-        app.prefsMaxNoiseToSave = 0.5;
-        app.prefsAutoSwitchGalleryReceive = true;
+        app.settings().prefsAutoSave = true;
+        app.settings().prefsMaxNoiseToSave = 0.5;
+        app.settings().prefsAutoSwitchGalleryReceive = true;
     });
     auto& w = s.window();
     auto& n = s.neighbours();
@@ -57,7 +57,7 @@ TEST(ReceiveStatus, APictureFromVisToFinishActsOnItsEndOnce) {
                                    "Receive Finished"}));
     EXPECT_EQ(n.udp.count(QStringLiteral("RXSTOP")), 1);
     EXPECT_EQ(n.saves, 1);
-    EXPECT_EQ(s.app().receivedModesDict, (QMap<qint64, qint64>{{60, 1}}));
+    EXPECT_EQ(s.app().settings().receivedModesDict, (QMap<qint64, qint64>{{60, 1}}));
     EXPECT_THAT(n.gallerySwitches, ElementsAre(1, 2)) << "Receive page at the lines, gallery once at the end";
     EXPECT_EQ(s.engine().callsTo("SetSstvDecodeState").size(), 2u)
         << "the engine is asked for idle each time";
@@ -71,7 +71,7 @@ TEST(ReceiveStatus, APictureFromVisToFinishActsOnItsEndOnce) {
     tick(5);
     EXPECT_EQ(n.udp.count(QStringLiteral("RXSTOP")), 2);
     EXPECT_EQ(n.saves, 2);
-    EXPECT_EQ(s.app().receivedModesDict, (QMap<qint64, qint64>{{60, 2}}));
+    EXPECT_EQ(s.app().settings().receivedModesDict, (QMap<qint64, qint64>{{60, 2}}));
 }
 
 // The engine counts the breaks in the sound input; a picture compares the count at its start and
@@ -125,8 +125,8 @@ TEST(ReceiveStatus, APictureThatStartsAndEndsWithinOneTickIsTakenUpBeforeItsEndI
     // Martin M1 shown; a Robot 36 picture began and finished between two ticks. Its save, which names
     // the picture after the menu's mode, and the start message come before its end is acted on.
     TestStation s(fiveModes, [](App& app) {
-        app.prefsAutoSave = true;
-        app.prefsMaxNoiseToSave = 0.5;
+        app.settings().prefsAutoSave = true;
+        app.settings().prefsMaxNoiseToSave = 0.5;
     });
     auto& w = s.window();
     auto& n = s.neighbours();
@@ -145,18 +145,18 @@ TEST(ReceiveStatus, APictureThatStartsAndEndsWithinOneTickIsTakenUpBeforeItsEndI
     EXPECT_EQ(n.udp, (QStringList{"FREQOFFSET -3", "RXSTART Robot 36", "RXSTOP"}));
     EXPECT_EQ(n.saves, 1);
     EXPECT_EQ(menuAtSave, QStringLiteral("Robot 36"));
-    EXPECT_EQ(s.app().receivedModesDict, (QMap<qint64, qint64>{{8, 1}}));
+    EXPECT_EQ(s.app().settings().receivedModesDict, (QMap<qint64, qint64>{{8, 1}}));
     EXPECT_EQ(w.SstvStatusLabel->text(), QStringLiteral("Receive Finished"));
 }
 
 TEST(ReceiveStatus, ANoiseAbortSendsNothingCountsNothingAndSwitchesOnce) {
-    TestStation s(fiveModes, [](App& app) { app.prefsAutoSwitchGalleryReceive = true; });
+    TestStation s(fiveModes, [](App& app) { app.settings().prefsAutoSwitchGalleryReceive = true; });
     s.tickInState(1);
     s.tickInState(6);
     s.tickInState(6);
     EXPECT_EQ(s.window().SstvStatusLabel->text(), QStringLiteral("Noise Abort"));
     EXPECT_EQ(s.neighbours().udp, QStringList{});
-    EXPECT_TRUE(s.app().receivedModesDict.isEmpty());
+    EXPECT_TRUE(s.app().settings().receivedModesDict.isEmpty());
     EXPECT_THAT(s.neighbours().gallerySwitches, ElementsAre(1, 2));
     EXPECT_EQ(s.engine().callsTo("SetSstvDecodeState").size(), 2u);
     EXPECT_EQ(s.neighbours().saves, 0);
@@ -183,8 +183,8 @@ TEST(ReceiveStatus, AutomaticSaveOnlyBelowTheNoiseLimit) {
     for (const Case& c : {Case{0.1, 0.5, true}, Case{0.5, 0.5, false}, Case{0.0, 0.0, false},
                           Case{std::numeric_limits<double>::quiet_NaN(), 1.0, false}}) {
         TestStation s(fiveModes, [&](App& app) {
-            app.prefsAutoSave = true;
-            app.prefsMaxNoiseToSave = c.limit;
+            app.settings().prefsAutoSave = true;
+            app.settings().prefsMaxNoiseToSave = c.limit;
         });
         s.engine().setStatusDouble(SSTV_STATUS_FIGURE_OF_MERIT, c.noise);
         s.tickInState(5);
@@ -231,7 +231,7 @@ TEST(ReceiveStatus, ThresholdFiguresFollowTheEngineWhileItHasThem) {
 }
 
 TEST(ReceiveStatus, ANewPictureIsTakenUpOnceAndWaitsWhileTransmitting) {
-    TestStation s(fiveModes, [](App& app) { app.prefsResetSkewNewImage = true; });
+    TestStation s(fiveModes, [](App& app) { app.settings().prefsResetSkewNewImage = true; });
     auto& w = s.window();
     auto& n = s.neighbours();
     ControlValue::setValue(w.OffsetSlider, 6200);
@@ -255,7 +255,7 @@ TEST(ReceiveStatus, ANewPictureIsTakenUpOnceAndWaitsWhileTransmitting) {
     s.tickInState(0);
     EXPECT_EQ(s.engine().callsTo("ResetStartNewImage").size(), 1u);
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), 3);
-    EXPECT_EQ(s.app().prefsLastSstvMode, 3);
+    EXPECT_EQ(s.app().settings().prefsLastSstvMode, 3);
     EXPECT_EQ(s.engine().callsTo("ChangeSstvMode"), std::vector<std::string>{"ChangeSstvMode(3)"});
     EXPECT_EQ(n.udp, (QStringList{"FREQOFFSET 22", "RXSTART Robot 36"}));
     EXPECT_EQ(w.OffsetMajorSlider->value(), 0);
@@ -272,12 +272,12 @@ TEST(ReceiveStatus, ANewPictureIsTakenUpOnceAndWaitsWhileTransmitting) {
 }
 
 TEST(ReceiveStatus, AnEngineModeOutsideTheMenuIsIgnored) {
-    TestStation s(fiveModes, [](App& app) { app.prefsLastSstvMode = 2; });
+    TestStation s(fiveModes, [](App& app) { app.settings().prefsLastSstvMode = 2; });
     s.engine().setStatusU32(SSTV_STATUS_MODE_INDEX, 5); // one past the last mode
     s.engine().setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
     s.tickInState(4);
     EXPECT_EQ(s.window().SstvModePopupMenu->currentIndex(), 2);
-    EXPECT_EQ(s.app().prefsLastSstvMode, 2);
+    EXPECT_EQ(s.app().settings().prefsLastSstvMode, 2);
     EXPECT_EQ(s.neighbours().udp, (QStringList{"FREQOFFSET ", "RXSTART Scottie S1"}));
 }
 
@@ -299,11 +299,11 @@ TEST(ReceiveStatus, AutomaticSkewAndOffsetAreTakenOnlyWhenSound) {
              Case{1.002, 0.3, 0, 0, 0, 0, true, 1.002, 0.3, "x20 down: the true skew, not twenty times it"},
          }) {
         TestStation s(fiveModes, [&](App& app) {
-            app.prefsAutoSkew = true;
-            app.prefsMinimumAutoSkew = c.minSkew;
-            app.prefsMaximumAutoSkew = c.maxSkew;
-            app.prefsMinimumAutoOffset = c.minOffset;
-            app.prefsMaximumAutoOffset = c.maxOffset;
+            app.settings().prefsAutoSkew = true;
+            app.settings().prefsMinimumAutoSkew = c.minSkew;
+            app.settings().prefsMaximumAutoSkew = c.maxSkew;
+            app.settings().prefsMinimumAutoOffset = c.minOffset;
+            app.settings().prefsMaximumAutoOffset = c.maxOffset;
         });
         if (c.x20) {
             ControlValue::setDown(s.window().x20SkewBevelButton, true);
@@ -315,14 +315,14 @@ TEST(ReceiveStatus, AutomaticSkewAndOffsetAreTakenOnlyWhenSound) {
         ASSERT_FALSE(s.doublesSentTo("SetSstvSkew").empty()) << c.why;
         EXPECT_NEAR(s.doublesSentTo("SetSstvSkew").back(), c.skewSent, 1e-12) << c.why;
         EXPECT_NEAR(s.doublesSentTo("SetSstvOffset").back(), c.offsetSent, 1e-12) << c.why;
-        EXPECT_NEAR(s.app().prefsDefaultSkew, c.skewSent, 1e-12) << c.why;
+        EXPECT_NEAR(s.app().settings().prefsDefaultSkew, c.skewSent, 1e-12) << c.why;
     }
 }
 
 TEST(ReceiveStatus, AutomaticValuesWaitForTheAutoSkewSettingAlone) {
     TestStation s(fiveModes, [](App& app) {
-        app.prefsAutoSkew = false;
-        app.prefsAutoOffset = true;
+        app.settings().prefsAutoSkew = false;
+        app.settings().prefsAutoOffset = true;
     });
     s.engine().setStatusDouble(SSTV_STATUS_AUTO_SKEW_VALUE, 1.0002);
     s.engine().setStatusDouble(SSTV_STATUS_AUTO_OFFSET_VALUE, 10.0);

@@ -71,8 +71,8 @@ public:
               std::const_pointer_cast<transmit::SerialPorts>(serialPorts))),
           serialPorts_(std::move(serialPorts)),
           app_(argc(), argv(), paths(engine_ ? engine_->path() : kRealEnginePath)) {
-        app_.prefsSaveDirectory = folder_.path(); // an existing folder: the opening need not warn
-        app_.noUpdateCheck = true;
+        app_.settings().prefsSaveDirectory = folder_.path(); // an existing folder: the opening need not warn
+        app_.settings().noUpdateCheck = true;
     }
     explicit TransmitStation(std::shared_ptr<const transmit::SerialPorts> serialPorts)
         : TransmitStation(Engine::Test, std::move(serialPorts)) {}

@@ -32,10 +32,10 @@ const QString kPort = QStringLiteral("/dev/ttyUSB0");
 // The station keys PTT on RTS of a fake port and announces on the receiver's port.
 void keyOnRts(TransmitStation& s, const LoopbackUdpReceiver& receiver) {
     s.ports().listed = {{QStringLiteral("ttyUSB0"), kPort}};
-    s.app().prefsSerialPort = QStringLiteral("ttyUSB0");
-    s.app().prefsDtrRts = 1;
-    s.app().prefsUdpStatusPort = receiver.port();
-    s.app().prefsSendCallAfterImage = false;
+    s.app().settings().prefsSerialPort = QStringLiteral("ttyUSB0");
+    s.app().settings().prefsDtrRts = 1;
+    s.app().settings().prefsUdpStatusPort = receiver.port();
+    s.app().settings().prefsSendCallAfterImage = false;
 }
 
 // The RTS changes on the port, in order: "1" keyed, "0" released.
@@ -163,8 +163,8 @@ TEST(TransmitPulseLoop, BlackAndWhite8GoesOutOnTheSinkAndDecodesFromItsMonitor) 
         keyOnRts(s, receiver);
         App& app = s.app();
         app.engine().CreateSstvBackgroundThread(); // as the program's opening starts it
-        app.prefsAutoMode = true;
-        app.prefsAutoReceive = true;
+        app.settings().prefsAutoMode = true;
+        app.settings().prefsAutoReceive = true;
         Window1& w = s.openWindow();
         const int input = w.SoundInputPopupMenu->findText(QStringLiteral("pulse"));
         const int output = w.SoundOutputPopupMenu->findText(QStringLiteral("pulse"));

@@ -70,10 +70,10 @@ TEST_F(TransmitSequenceTest, TransmitKeysPttSwitchesTheModeStartsTheEngineAndAnn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         App& app = station_.app();
-        app.prefsSendCallAfterImage = c.sendCall;
-        app.callsignDelay = c.delay;
-        app.prefsCallSign = c.callSign;
-        app.prefsCwWPM = 3; // sent as 20
+        app.settings().prefsSendCallAfterImage = c.sendCall;
+        app.settings().callsignDelay = c.delay;
+        app.settings().prefsCallSign = c.callSign;
+        app.settings().prefsCwWPM = 3; // sent as 20
         ControlValue::setRow(receiveMenu(), 0);
         ControlValue::setRow(transmitMenu(), 2);
         station_.status().sstvModeIndex = 0;
@@ -92,10 +92,10 @@ TEST_F(TransmitSequenceTest, TransmitKeysPttSwitchesTheModeStartsTheEngineAndAnn
         EXPECT_EQ(link_.requests, (QList<Request>{{QStringLiteral("PTT on"), 1},
                                                   {QStringLiteral("TXSTART Robot 36"), expected.size()}}));
         EXPECT_TRUE(link_.transmitting);
-        EXPECT_EQ(app.callsignDelay, c.storedDelay);
+        EXPECT_EQ(app.settings().callsignDelay, c.storedDelay);
         EXPECT_EQ(sequence_.savedRxMode, 0);
         EXPECT_EQ(receiveMenu()->currentIndex(), 2); // it keeps the transmit mode
-        EXPECT_EQ(app.prefsLastSstvMode, 2);
+        EXPECT_EQ(app.settings().prefsLastSstvMode, 2);
         EXPECT_EQ(station_.status().sstvModeIndex, 2);
     }
 }

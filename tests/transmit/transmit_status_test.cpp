@@ -66,7 +66,7 @@ TEST(StatusMessages, OnlyPortsFrom1024To65535SendAndNoneWrapsAroundToAnother) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         typePort(w, c.typed);
-        EXPECT_EQ(s.app().prefsUdpStatusPort, c.typed.toLongLong()) << "stored as typed";
+        EXPECT_EQ(s.app().settings().prefsUdpStatusPort, c.typed.toLongLong()) << "stored as typed";
         s.transmit().SendUdpStatusMessage(QStringLiteral("ROW ") + c.typed);
         if (!c.sends) {
             // The next message on the port itself comes first: nothing went there before it.
@@ -89,7 +89,7 @@ TEST(StatusMessages, ThePortFieldStoresTheLeadingNumberAsTypedAndTheNextMessageU
                                   {"-5", -5},        {"70000", 70000}, {"1e4", 10000}};
     for (const Case& c : cases) {
         typePort(w, c.typed);
-        EXPECT_EQ(s.app().prefsUdpStatusPort, c.stored) << c.typed.toStdString();
+        EXPECT_EQ(s.app().settings().prefsUdpStatusPort, c.stored) << c.typed.toStdString();
     }
 
     LoopbackUdpReceiver first;
@@ -105,7 +105,7 @@ TEST(StatusMessages, ThePortFieldStoresTheLeadingNumberAsTypedAndTheNextMessageU
 TEST(StatusMessages, ADatagramIsTheTextInUtf8AndExactlyOneNul) {
     TransmitStation s;
     LoopbackUdpReceiver receiver;
-    s.app().prefsUdpStatusPort = receiver.port();
+    s.app().settings().prefsUdpStatusPort = receiver.port();
     s.openWindow();
     EXPECT_EQ(s.window().TextFieldUdpStatusPort->text(), QString::number(receiver.port()));
 
@@ -177,12 +177,13 @@ TEST(StatusMessages, AReceivedPictureStartAndStopAndTheEndOfOutputAreAnnounced) 
     TransmitStation s;
     LoopbackUdpReceiver receiver;
     // A save folder whose name is not ASCII, so the path goes out in UTF-8.
-    const QString folder = QDir(s.app().prefsSaveDirectory).filePath(QStringLiteral("Bilder-\u00E9"));
+    const QString folder =
+        QDir(s.app().settings().prefsSaveDirectory).filePath(QStringLiteral("Bilder-\u00E9"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    s.app().prefsSaveDirectory = folder;
-    s.app().prefsAutoSave = true;
-    s.app().prefsMaxNoiseToSave = 0.5;
-    s.app().prefsUdpStatusPort = receiver.port();
+    s.app().settings().prefsSaveDirectory = folder;
+    s.app().settings().prefsAutoSave = true;
+    s.app().settings().prefsMaxNoiseToSave = 0.5;
+    s.app().settings().prefsUdpStatusPort = receiver.port();
     Window1& w = s.openWindow();
     ReceivePanel& r = w.station().receive();
     testengine::TestEngineControl& e = s.engine();

@@ -454,14 +454,15 @@ TEST_F(FrameTest, TheTextItemsActOnTheFocusedField) {
 }
 
 TEST_F(FrameTest, ACheckMarkIsTheHandlersToSet) {
-    app().prefsAutoSwitchGalleryReceive = true;
+    app().settings().prefsAutoSwitchGalleryReceive = true;
     Window1& main = openMainWindow();
     ASSERT_TRUE(bringToFront(&main));
     menuBar().enableMenuItems();
     ASSERT_TRUE(item("EditAutoSwitchToFromGallery")->isChecked());
     // Choosing the item leaves the mark to its handler; the menu does not flip it by itself.
     item("EditAutoSwitchToFromGallery")->trigger();
-    EXPECT_EQ(item("EditAutoSwitchToFromGallery")->isChecked(), app().prefsAutoSwitchGalleryReceive);
+    EXPECT_EQ(item("EditAutoSwitchToFromGallery")->isChecked(),
+              app().settings().prefsAutoSwitchGalleryReceive);
 }
 
 TEST_F(FrameTest, TheWindowsWithTheMenuBarCarryTheSameMenus) {

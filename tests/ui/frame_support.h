@@ -42,8 +42,8 @@ class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         closeAllWindows();
-        static_cast<AppSettings&>(app()) = AppSettings{};
-        app().prefsSaveDirectory = saveFolder.path();
+        app().settings() = AppSettings{};
+        app().settings().prefsSaveDirectory = saveFolder.path();
         app().isDarkMode = false;
         engine.reset();
     }

@@ -118,7 +118,8 @@ void checkKindSettings(const ControlRow& row, QObject* control) {
     } else if (kind == "CheckBox") {
         // Boxes start unchecked, but the version-check box's Open handler ticks it while the check
         // is on, as it is by default.
-        const bool ticked = row.name == "CheckBoxLatestVersionCheck" && !App::instance()->noUpdateCheck;
+        const bool ticked =
+            row.name == "CheckBoxLatestVersionCheck" && !App::instance()->settings().noUpdateCheck;
         EXPECT_EQ(qobject_cast<QCheckBox*>(control)->isChecked(), ticked);
     } else if (kind == "TextField") {
         auto* field = qobject_cast<QLineEdit*>(control);
@@ -234,8 +235,9 @@ TEST(LayoutTable, EveryControlStandsAsTheTableSays) {
             EXPECT_EQ(QRect(layout_test::windowPosition(*window, widget), widget->size()), row.windowRect());
 
             // The SDR frequency menu's plug-in box enables it only with its option on.
-            const bool enabledAtOpening =
-                row.name == QLatin1String("PopupMenuSstvFreqs") ? App::instance()->prefsUnoPlugin : row.enabled;
+            const bool enabledAtOpening = row.name == QLatin1String("PopupMenuSstvFreqs")
+                                              ? App::instance()->settings().prefsUnoPlugin
+                                              : row.enabled;
             EXPECT_EQ(widget->isEnabled(), enabledAtOpening);
             EXPECT_EQ(!widget->isHidden(), row.visible);
             if (row.visible && (row.page < 0 || row.page == page)) {

@@ -20,7 +20,7 @@ RxImageGalleryWindow::RxImageGalleryWindow(QWidget* parent)
     RxGalleryContainerControl1->setObjectName(QStringLiteral("RxGalleryContainerControl1"));
     content()->place(RxGalleryContainerControl1, QRect(0, 0, 858, 508),
                      Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
-    RxGalleryContainerControl1->attach(App::instance()->imageGallery(), *App::instance(),
+    RxGalleryContainerControl1->attach(App::instance()->imageGallery(), App::instance()->settings(),
                                        App::instance()->galleryPorts());
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -46,8 +46,9 @@ RxImageGalleryWindow::RxImageGalleryWindow(QWidget* parent)
 
 void RxImageGalleryWindow::Event_Open() {
     App& app = *App::instance();
-    app.RestoreWindowSize(this, app.prefsPositionGalleryLeft, app.prefsPositionGalleryTop,
-                          app.prefsPositionGalleryWidth, app.prefsPositionGalleryHeight);
+    app.RestoreWindowSize(this, app.settings().prefsPositionGalleryLeft,
+                          app.settings().prefsPositionGalleryTop, app.settings().prefsPositionGalleryWidth,
+                          app.settings().prefsPositionGalleryHeight);
 }
 
 void RxImageGalleryWindow::Event_EnableMenuItems() {
@@ -65,10 +66,10 @@ void RxImageGalleryWindow::Event_EnableMenuItems() {
 
 void RxImageGalleryWindow::storeFrame() {
     App& app = *App::instance();
-    app.prefsPositionGalleryTop = geometry().top();
-    app.prefsPositionGalleryLeft = geometry().left();
-    app.prefsPositionGalleryWidth = width();
-    app.prefsPositionGalleryHeight = height();
+    app.settings().prefsPositionGalleryTop = geometry().top();
+    app.settings().prefsPositionGalleryLeft = geometry().left();
+    app.settings().prefsPositionGalleryWidth = width();
+    app.settings().prefsPositionGalleryHeight = height();
 }
 
 void RxImageGalleryWindow::Event_Moved() {

@@ -283,13 +283,14 @@ SSTV_API void SetSstvSkew(double skew);
 SSTV_API void SetSstvOffset(double offsetMs);
 /* VIS detection threshold on the engine's scale 0..3000 (clamped): a header
  * is taken when its quality is at or above it, so a higher threshold is
- * stricter. Quality = 3000 - min(3000, 2 x rms), rms in Hz combining the
+ * stricter. Quality = 3000 - min(3000, 1.25 x rms), rms in Hz combining the
  * frequency jitter the header's measured signal-to-noise ratio gives
  * (400 / sqrt(SNR), the ratio in a 3 kHz band) and the deviation
  * of its tones from the nominal ones: a clean header scores near 3000, one
- * at 10 dB SNR about 2750, at 0 dB 2200, at -3 dB 1870, at -6 dB 1400; noise
- * alone never forms a header. The program sends 3000 minus the user's value
- * (its default 1500 takes headers down to about -5 dB). */
+ * at 10 dB SNR about 2840, at 0 dB 2500, at -3 dB 2290, at -6 dB 2000, at
+ * -8 dB 1740, at -10 dB 1420; noise alone never forms a header. The program
+ * sends 3000 minus the user's value (its default 1500 takes headers down to
+ * about -9 dB). */
 SSTV_API void SetSstvThreshold(int64_t threshold);
 /* 1: the clock error is learnt from the sync pulses as the picture arrives
  * (up to +/-3,000 ppm), and the lines on screen are redrawn whenever the

@@ -15,7 +15,12 @@ namespace {
 constexpr double kCentre = 1900.0;
 constexpr double kToneTolerance = 110.0; // Hz a tone may miss its nominal value
 constexpr double kMaxOffset = 250.0;     // Hz of tuning offset accepted
-constexpr int kCleanQuality = 2400;      // a wrong parity bit is forgiven above this
+// Quality points per Hz of the header's rms spread (see the scale in the
+// header file).
+constexpr double kPointsPerHz = 1.25;
+// A wrong parity bit is forgiven at or above this: a spread of 300 Hz, the
+// jitter of a header at 2.5 dB SNR with clean tones.
+constexpr int kCleanQuality = VisDetector::kScaleTop - static_cast<int>(kPointsPerHz * 300.0);
 constexpr double kColourSlack = 150.0;   // Hz coloured noise may pull a lag product's frequency
 constexpr double kMissCap = 400.0;       // Hz a segment's miss counts for at most in the quality
 constexpr double kBitsSlack = 4.0;       // the data bits may be this much weaker than the leader
@@ -348,7 +353,7 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
     // position that cannot reach the threshold costs nothing more.
     const double snr3k = toneShare < 1.0 ? toneShare / (1.0 - toneShare) * noiseBw_ / 3000.0 : 1e12;
     const double jitter = 400.0 / std::sqrt(snr3k);
-    if (kScaleTop - 2.0 * jitter < std::min(required_, kCleanQuality))
+    if (kScaleTop - kPointsPerHz * jitter < std::min(required_, kCleanQuality))
         return c;
     // What white noise alone adds to the product, per sample of power. A
     // receiver's tilted audio response colours its noise, so the
@@ -510,7 +515,7 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
     // Bits that hold no more than their noise leave no ratio at all (an
     // infinite spread): such a header has the lowest quality, not a
     // rounding of infinity.
-    const double scatter = 2.0 * rms;
+    const double scatter = kPointsPerHz * rms;
     c.quality = scatter < kScaleTop ? kScaleTop - static_cast<int>(std::lround(scatter)) : 0;
     return c;
 }

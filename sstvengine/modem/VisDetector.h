@@ -25,7 +25,7 @@
 // the same window.
 //
 // Quality scale (the engine's threshold scale, 0..3000, higher is cleaner):
-//   quality = 3000 - min(3000, 2 x rms), rms = sqrt(noise^2 + tones^2) in Hz:
+//   quality = 3000 - min(3000, 1.25 x rms), rms = sqrt(noise^2 + tones^2) in Hz:
 //   noise = 400 / sqrt(SNR), the frequency jitter the header's signal-to-
 //   noise ratio (in a 3 kHz band, linear) gives, the lower of the header's
 //   ratio (from the tone shares) and its data bits' own (each bit's tone
@@ -35,11 +35,15 @@
 //   still read such bits clearly); tones = the root-mean-square miss of the start,
 //   stop and data bits' frequencies from their nominal tones after the
 //   tuning offset, each miss counted up to 400 Hz.
-//   A clean header scores near 3000; at 20 dB SNR about 2920, at 10 dB 2750,
-//   at 0 dB 2200, at -3 dB 1870, at -6 dB 1400. Noise alone forms no header
-//   (its tones fail the energy tests and its ratio the threshold). A header
-//   is taken when its quality is at or above the required threshold, so a
-//   higher threshold demands a cleaner header.
+//   A clean header scores near 3000; at 20 dB SNR about 2950, at 10 dB 2840,
+//   at 0 dB 2500, at -3 dB 2290, at -6 dB 2000, at -8 dB 1740, at -10 dB
+//   1420. The default threshold, 1500, takes headers down to about -9 dB:
+//   what the header's pattern still shows there (a 30 ms bit at -6 dB in
+//   3 kHz holds about 13 dB in its own band, the 300 ms leader about
+//   23 dB) is what tells a header from noise, not the threshold. Noise
+//   alone forms no header (its tones fail the energy tests and its ratio
+//   the threshold). A header is taken when its quality is at or above the
+//   required threshold, so a higher threshold demands a cleaner header.
 #pragma once
 
 #include "modem/FmDemodulator.h"

@@ -1,8 +1,10 @@
 // Headers as real receivers deliver them: a tilted audio response that makes
 // the low tones far weaker than the leader, a level step and a deep fade
 // inside the header; each must still start its picture in its own mode.
-// And the receiver's noise alone, flat or tilted, starts nothing.
+// Headers deep in the receiver's band-limited noise start at the default
+// threshold. And the receiver's noise alone, of every kind, starts nothing.
 #include "robust_support.h"
+#include "signal/HeaderTrials.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -125,29 +127,56 @@ TEST(ReceiverHeaderBits, AFadeMayHideOneBitWhichTheParityRestores) {
     }
 }
 
-TEST(ReceiverHeaderNoise, TheReceiversNoiseAloneStartsNothing) {
-    // A minute each of band-limited noise: flat, through responses tilted
-    // either way (noise the colour of a poor receiver's audio), and with a
-    // steady carrier as strong as all the noise at the leader's tone and at
-    // the break's (the canceller takes it off; what is left must start
-    // nothing).
-    struct Case {
-        double tiltDb, carrierHz;
-    };
-    for (const Case& k :
-         {Case{0.0, 0.0}, Case{24.0, 0.0}, Case{-24.0, 0.0}, Case{0.0, 1900.0}, Case{0.0, 1200.0}}) {
+// At -6 dB in a 3 kHz band a 30 ms bit still holds about 13 dB of signal
+// in its own band and the 300 ms leader about 23 dB: the header is there to
+// be found. Its first moments of picture follow it, at rates from 11,025 to
+// 48,000 Hz.
+class ReceiverHeadersDeepInNoise : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReceiverHeadersDeepInNoise, NineInTenStartAtMinusSixDbAtTheDefaultThreshold) {
+    const int vis = GetParam();
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
+    const std::vector<int16_t> sent = headerTransmission(vis, makeTestChart(mode.width, mode.height).pixels, 44100);
+    constexpr int kSeeds = 10;
+    const int rates[] = {44100, 48000, 22050, 11025};
+    int started = 0;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
         ChannelOptions c;
-        c.rate = 22050;
-        c.level = 0.05;
-        c.snrDb = 0.0;
-        c.tiltDb = k.tiltDb;
-        c.carrierHz = k.carrierHz;
-        c.carrierDb = 0.0;
-        c.seed = static_cast<uint32_t>(7 + k.tiltDb + k.carrierHz);
-        const DecodeResult r = decodeSamples(receiverNoise(60.0, c), c.rate);
-        EXPECT_EQ(r.status.startNewImage, 0u) << k.tiltDb << " " << k.carrierHz;
-        EXPECT_EQ(r.status.didIgnoreVisMode, 0u) << k.tiltDb << " " << k.carrierHz;
-        EXPECT_EQ(r.states, (std::vector<uint32_t>{kIdle, kWaitingForVis})) << k.tiltDb << " " << k.carrierHz;
+        c.rate = rates[seed % 4];
+        c.snrDb = channelSnrFor3kHz(-6.0);
+        c.seed = static_cast<uint32_t>(seed);
+        const DecodeResult r = decodeSamples(receive(sent, 44100, c), c.rate);
+        // Nothing but its own mode, and at most once.
+        EXPECT_LE(r.status.startNewImage, 1u) << "seed " << seed;
+        if (r.status.startNewImage > 0) {
+            EXPECT_EQ(r.status.visCode, static_cast<uint32_t>(vis)) << "seed " << seed;
+            EXPECT_GE(r.status.minDetectedStdDev, r.status.requiredThreshold) << "seed " << seed;
+        }
+        started += r.status.startNewImage == 1 && r.status.visCode == static_cast<uint32_t>(vis);
+        std::printf("VIS %2d at -6 dB, seed %2d: %s, header quality %4u\n", vis, seed,
+                    r.status.startNewImage > 0 ? "started" : "nothing", r.status.minDetectedStdDev);
+    }
+    EXPECT_GE(started, 9) << "VIS " << vis;
+}
+
+INSTANTIATE_TEST_SUITE_P(FourModes, ReceiverHeadersDeepInNoise, ::testing::Values(44, 60, 8, 95),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "Vis" + std::to_string(i.param);
+                         });
+
+TEST(ReceiverHeaderNoise, TheReceiversNoiseAloneStartsNothing) {
+    // A minute of each kind of noise a receiver gives with nothing sent:
+    // white, band-limited, through responses tilted either way (noise the
+    // colour of a poor receiver's audio), and with carriers as strong as all
+    // the noise at the leader's tone, at the break's, at a data bit's or
+    // drifting through them all (the canceller takes a steady one off; what
+    // is left must start nothing). The benchmark header-bench runs an hour.
+    uint32_t seed = 7;
+    for (const NoiseKind& kind : receiverNoiseKinds()) {
+        const DecodeResult r = decodeSamples(noiseOfKind(kind, 60.0, seed++), kind.channel.rate);
+        EXPECT_EQ(r.status.startNewImage, 0u) << kind.name;
+        EXPECT_EQ(r.status.didIgnoreVisMode, 0u) << kind.name;
+        EXPECT_EQ(r.states, (std::vector<uint32_t>{kIdle, kWaitingForVis})) << kind.name;
     }
 }
 

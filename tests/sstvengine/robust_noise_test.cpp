@@ -107,10 +107,17 @@ TEST(RobustNoise, HeaderQualityFallsWithNoiseAndTheThresholdSortsThem) {
         last = h->quality;
         quality.push_back(h->quality);
     }
-    // The default threshold (the program's 1500) takes a header at -3 dB
-    // and none at -6 dB.
-    EXPECT_TRUE(detectHeader(-3.0, 1500).has_value());
-    EXPECT_FALSE(detectHeader(-6.0, 1500).has_value());
+    // The default threshold (the program's 1500) takes headers at -6 dB:
+    // at least four of five noise seeds (each must read 44 if it is taken).
+    int taken = 0;
+    for (uint32_t seed : {99u, 1u, 2u, 3u, 4u}) {
+        const auto h = detectHeader(-6.0, 1500, seed);
+        if (h) {
+            EXPECT_EQ(h->code, 44) << seed;
+            ++taken;
+        }
+    }
+    EXPECT_GE(taken, 4);
     // A threshold between the 0 dB and the -3 dB header takes the one and
     // refuses the other.
     const int between = (quality[3] + quality[4]) / 2;

@@ -134,6 +134,9 @@ MenuHandlers Station::menuHandlers() {
 
 void Station::Timer1_Action() {
     if (receive_->poll().tick()) {
+        // The transmit side's steps of the status display, on the snapshot the receive steps took:
+        // the progress of a transmission or CW, and the end of the engine's output.
+        transmit_->UpdateTransmitStatus(receive_->context().status());
         images_->pollDisplays();
     }
     transmit_->civ().CheckSerial();

@@ -46,9 +46,9 @@ public:
     // gallery's categories and the SDR link.
     void open();
 
-    // The poll, every 250 ms: the receive steps (input level, spectrum, the status display with
-    // the transmit side's end of it), then the received-image displays; nothing before the window's
-    // opening.
+    // The poll, every 250 ms: the receive steps (input level, spectrum, the status display), the
+    // transmit side's steps (its progress and the end of its output), then the received-image
+    // displays; nothing before the window's opening.
     void Timer1_Action();
 
     // The closing of the main window, transmit first: what it sends stops and PTT drops, the font

@@ -54,10 +54,6 @@ void ReceivePorts::ListTransmitModes(const QStringList& names) {
     station_.transmit().ListTransmitModes(names);
 }
 
-void ReceivePorts::UpdateTransmitStatus(const engine::SstvStatusClass& status) {
-    station_.transmit().UpdateTransmitStatus(status);
-}
-
 void ReceivePorts::SaveCurrentSstvImageWithTimestampFilename() {
     station_.images().saver().SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger::Automatic);
 }

@@ -12,8 +12,8 @@
 
 class Station;
 
-// What the receive panel needs: the transmit panel's messages, state, mode menu and status display,
-// and the received-images panel's save and gallery switch.
+// What the receive panel needs: the transmit panel's messages, state and mode menu, and the
+// received-images panel's save and gallery switch.
 class ReceivePorts : public receive::ReceiveNeighbours {
 public:
     explicit ReceivePorts(Station& station) : station_(station) {}
@@ -22,7 +22,6 @@ public:
     void SendSdrDxMessage(const QString& text) override;
     bool inTransmitMode() const override;
     void ListTransmitModes(const QStringList& names) override;
-    void UpdateTransmitStatus(const engine::SstvStatusClass& status) override;
     void SaveCurrentSstvImageWithTimestampFilename() override;
     void AutoSwitchGalleryReceive(std::int64_t kind) override;
     void setAutoSwitchGalleryReceiveFlag(bool on) override;

@@ -1,5 +1,5 @@
-// What the receive control needs of the other subsystems: the transmit side's status messages, SDR
-// commands, transmit state, mode menu and its part of the status display, and the received-images
+// What the receive control needs of the other subsystems: the status messages, the SDR program's
+// commands, whether a transmission runs and the transmit mode menu's list, and the received-images
 // side's save and gallery switch. The station connects them (app/StationPorts); tests put a
 // recorder in their place, so no status message leaves the machine.
 #pragma once
@@ -27,9 +27,6 @@ public:
     virtual bool inTransmitMode() const = 0;
     // The engine's modes, for the transmit mode menu, whenever the receive side fetches the list.
     virtual void ListTransmitModes(const QStringList& names) = 0;
-    // The status display's last steps, the transmit side's: the progress of a transmission or CW,
-    // and the end of the engine's output (PTT dropped, "TXSTOP").
-    virtual void UpdateTransmitStatus(const engine::SstvStatusClass& status) = 0;
 
     // ---- Received images and galleries
     // Saves the received picture under its start time (and clears the recorded start).

@@ -70,9 +70,6 @@ void StatusDisplay::UpdateStatus() {
             ? context_.state.audioFileReadTitle
             : windowTitle(s.decodeBlockLength, s.decodeBlockInPtr, context_.state.audioSampleRate,
                           context_.state.audioBitSize, context_.state.audioNumChannels));
-
-    // 7. and 8. The transmit side shows its progress and ends its output.
-    context_.neighbours().UpdateTransmitStatus(s);
 }
 
 void StatusDisplay::decodeStateActions(const engine::SstvStatusClass& s) {

@@ -81,7 +81,8 @@ public:
     }
     void setAutoSwitchGalleryReceiveFlag(bool on) override { autoSwitchFlag = on; }
     void ListTransmitModes(const QStringList& names) override { transmitModes = names; }
-    void UpdateTransmitStatus(const engine::SstvStatusClass& status) override {
+    // The transmit side's steps of the poll, which the station runs after the status display.
+    void UpdateTransmitStatus(const engine::SstvStatusClass& status) {
         transmitDisplay_.UpdateTransmitStatus(status);
     }
 
@@ -249,10 +250,12 @@ public:
     RecordingNeighbours& neighbours() { return station_.neighbours(); }
     void reopenWindow() { station_.reopenWindow(); }
 
-    // Sets the engine's decode state and runs one UpdateStatus.
+    // Sets the engine's decode state and runs one UpdateStatus and the transmit side's steps after
+    // it, as the station's poll does.
     void tickInState(std::uint32_t state) {
         engine_.setStatusU32(SSTV_STATUS_DECODE_STATE, state);
         receive().status().UpdateStatus();
+        neighbours().UpdateTransmitStatus(status());
     }
 
     // The doubles the engine received through one entry, in order.

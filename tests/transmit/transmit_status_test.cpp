@@ -216,8 +216,8 @@ TEST(StatusMessages, AReceivedPictureStartAndStopAndTheEndOfOutputAreAnnounced) 
     s.transmit().setInTransmitMode(true);
     e.setStatusU32(SSTV_STATUS_DECODE_STATE, 0);
     e.setStatusU32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE, 1);
-    r.status().UpdateStatus();
-    r.status().UpdateStatus();
+    w.station().Timer1_Action();
+    w.station().Timer1_Action();
     s.transmit().SendUdpStatusMessage(QString::fromLatin1(kSentinel));
 
     EXPECT_EQ(receiver.nextText(), QStringLiteral("MANUALRXSTART"));

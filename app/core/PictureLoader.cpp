@@ -1,7 +1,5 @@
 #include "app/core/PictureLoader.h"
 
-#include <QMetaObject>
-
 namespace pictures {
 
 PictureSource PictureSource::file(const QString& path, FormatBy by) {
@@ -28,7 +26,9 @@ PictureReading PictureSource::read() const {
 }
 
 PictureLoader::PictureLoader(Newer newer, QObject* parent)
-    : QObject(parent), newer_(newer), worker_([this](std::stop_token stop) { run(stop); }) {}
+    : QObject(parent), newer_(newer), worker_([this](std::stop_token stop) { run(stop); }) {
+    connect(this, &PictureLoader::workerDone, this, &PictureLoader::deliver, Qt::QueuedConnection);
+}
 
 PictureLoader::~PictureLoader() {
     worker_.request_stop();
@@ -82,17 +82,29 @@ void PictureLoader::run(const std::stop_token& stop) {
         }
         // A request gone stale while it waited is not read at all; it is still accounted for on the
         // window's thread.
-        std::function<void()> apply = stale(job.generation) ? std::function<void()>() : job.work();
-        QMetaObject::invokeMethod(
-            this, [this, generation = job.generation, apply = std::move(apply)] { deliver(generation, apply); },
-            Qt::QueuedConnection);
+        Done done{job.generation, stale(job.generation) ? std::function<void()>() : job.work()};
+        {
+            std::lock_guard lock(mutex_);
+            done_.push_back(std::move(done));
+        }
+        emit workerDone();
     }
 }
 
-void PictureLoader::deliver(quint64 generation, const std::function<void()>& apply) {
-    --outstanding_;
-    if (apply && !stale(generation)) {
-        apply();
+void PictureLoader::deliver() {
+    std::deque<Done> ready;
+    {
+        std::lock_guard lock(mutex_);
+        ready.swap(done_);
+    }
+    if (ready.empty()) {
+        return; // taken at an earlier wake-up
+    }
+    for (const Done& done : ready) {
+        --outstanding_;
+        if (done.apply && !stale(done.generation)) {
+            done.apply();
+        }
     }
     if (outstanding_ == 0) {
         emit settled();

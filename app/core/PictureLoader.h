@@ -82,6 +82,9 @@ signals:
     // A request's result was applied or dropped as stale, and none is left.
     void settled();
 
+    // From the worker, queued to this object's thread: results are ready. Not for other receivers.
+    void workerDone();
+
 private:
     struct Job {
         quint64 generation = 0;
@@ -89,9 +92,17 @@ private:
         std::function<std::function<void()>()> work;
     };
 
+    // A request's result on its way to the window's thread: what to run there, none for a request
+    // skipped as stale.
+    struct Done {
+        quint64 generation = 0;
+        std::function<void()> apply;
+    };
+
     void enqueue(std::function<std::function<void()>()> work);
     void run(const std::stop_token& stop);
-    void deliver(quint64 generation, const std::function<void()>& apply);
+    // On this object's thread: applies the results that are ready, unless they are stale.
+    void deliver();
     bool stale(quint64 generation) const;
 
     const Newer newer_;
@@ -104,6 +115,9 @@ private:
     std::mutex mutex_;
     std::condition_variable_any wake_;
     std::deque<Job> jobs_;
+    // The results travel under the same lock, which the thread sanitizer sees, and only the wake-up
+    // through Qt's event queue.
+    std::deque<Done> done_;
     std::jthread worker_; // last: joined before the rest goes
 };
 

@@ -20,21 +20,47 @@ int wholePixels(double length, int limit) {
     return static_cast<int>(std::min(std::trunc(length), static_cast<double>(limit)));
 }
 
+// Where a text object's rendering puts its text, and the picture's size; an empty size when the
+// text renders to nothing.
+struct TextLayout {
+    QFont font;
+    double textWidth = 0;
+    double lineHeight = 0;
+    double ascent = 0;
+    QSize size;
+};
+
+TextLayout layoutOf(const DragPic& pic) {
+    TextLayout layout;
+    layout.font = textObjectFont(pic);
+    const QFontMetricsF metrics(layout.font);
+    layout.textWidth = metrics.horizontalAdvance(pic.textString);
+    layout.lineHeight = metrics.lineSpacing();
+    layout.ascent = metrics.ascent();
+    const int w = wholePixels(layout.textWidth + 20.0, kMaxTextPictureWidth);
+    const int h = wholePixels(layout.lineHeight, kMaxTextPictureHeight);
+    if (w > 0 && h > 0) {
+        layout.size = QSize(w, h);
+    }
+    return layout;
+}
+
 } // namespace
+
+QSize DragPic::textPictureSize() const {
+    return isText ? layoutOf(*this).size : QSize();
+}
 
 void DragPic::UpdateTextPicture(bool edited) {
     if (!isText) {
         return;
     }
-    const QFont font = textObjectFont(*this);
-    const QFontMetricsF metrics(font);
-    const double textWidth = metrics.horizontalAdvance(textString);
-    const double lineHeight = metrics.lineSpacing();
-    const int w = wholePixels(textWidth + 20.0, kMaxTextPictureWidth);
-    const int h = wholePixels(lineHeight, kMaxTextPictureHeight);
-    if (w == 0 || h == 0) {
+    const TextLayout layout = layoutOf(*this);
+    if (layout.size.isEmpty()) {
         return;
     }
+    const int w = layout.size.width();
+    const int h = layout.size.height();
     QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
     QImage newMask(w, h, QImage::Format_RGB32);
     if (picture.isNull() || newMask.isNull()) {
@@ -45,10 +71,10 @@ void DragPic::UpdateTextPicture(bool edited) {
     {
         QPainter g(&picture);
         g.setRenderHint(QPainter::TextAntialiasing);
-        g.setFont(font);
+        g.setFont(layout.font);
         g.setPen(textColor);
-        const double x0 = w / 2.0 - textWidth / 2.0;
-        const double y0 = h / 2.0 - lineHeight / 2.0 + metrics.ascent();
+        const double x0 = w / 2.0 - layout.textWidth / 2.0;
+        const double y0 = h / 2.0 - layout.lineHeight / 2.0 + layout.ascent;
         if (textOutline) {
             DrawStringOutlined(g, textString, x0, y0);
         } else {

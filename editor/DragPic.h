@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -43,6 +44,9 @@ struct DragPic {
     // Renders a text object into a new Image and mask, on the editing background when `edited`.
     // Does nothing for a picture object. A picture that cannot be made keeps the previous rendering.
     void UpdateTextPicture(bool edited);
+    // The size UpdateTextPicture gives the rendering, measured without drawing; empty for a picture
+    // object and for a text that renders to nothing. Safe on any thread.
+    QSize textPictureSize() const;
     // One key typed into a text object, judged by its first character: backspace (8) and delete
     // (127) remove the last character, blank to "z" (32 to 122) append the whole key; every other key
     // is ignored. An accepted key renders the object as edited; nothing is repainted.

@@ -18,14 +18,15 @@ cmake --build build-sanitize -j"$(nproc)" --target SstvEngine TestSstvEngine "${
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/../tools/lsan.supp:print_suppressions=0" \
     ctest --output-on-failure -j"$(nproc)" -R "$sanitized_tests")
 
-# The engine's threaded tests and the end-to-end receive tests again under ThreadSanitizer: the
-# engine's threads, the program's poll and the bitmaps both sides share, and the worker that reads
-# pictures for the window. Any report fails the test (the sanitizer's exit code); tools/tsan.supp
-# names the third-party libraries it may not judge.
+# The engine's threaded tests, the end-to-end receive tests and the program's reading workers again
+# under ThreadSanitizer: the engine's threads, the program's poll, the bitmaps both sides share, the
+# worker that reads pictures for the window and the one that reads the editor's objects files. Any
+# report fails the test (the sanitizer's exit code); tools/tsan.supp names the third-party libraries
+# it may not judge.
 # Two tests are left out whose deadlines a sanitized decoder cannot meet (a 30 s picture, and a
 # memory measurement over ten minutes of audio); the same threads run in the others.
-tsan_targets=(tests_sstvengine tests_receive tests_app)
-tsan_tests='^(sstvengine\.(EngineLibrary|FalseVisJoin|Mp3Join|TransmitJoin|UdpJoin|AudioEngineInput|AudioEngineStream|SilentFallbackTest|TransmitQueueRealTime|TransmitQueueThreads|UdpAudioListener|SpscRing)|receive\.(ReceiveEndToEnd|AudioFileEndToEnd)|app\.PictureLoader)\.'
+tsan_targets=(tests_sstvengine tests_receive tests_app tests_editor)
+tsan_tests='^(sstvengine\.(EngineLibrary|FalseVisJoin|Mp3Join|TransmitJoin|UdpJoin|AudioEngineInput|AudioEngineStream|SilentFallbackTest|TransmitQueueRealTime|TransmitQueueThreads|UdpAudioListener|SpscRing)|receive\.(ReceiveEndToEnd|AudioFileEndToEnd)|app\.PictureLoader|editor\.ObjectsFileReader)\.'
 # The stereo WAV and MP3 test forks the MP3 encoder from a process that already runs threads, which
 # ThreadSanitizer does not support (it ends the child); the other audio-file tests keep the file path covered.
 tsan_slow='^(sstvengine\.(EngineLibrary\.RealSignalReportsAndNoiseAbortThroughTheEntries|MemoryJoin\.)|receive\.AudioFileEndToEnd\.AStereoWavAndAnMp3OfARenderedPictureAreDecodedThroughTheMenu)'

@@ -40,6 +40,11 @@ QByteArray encodeJpeg(const QImage& picture, int quality, QString* error = nullp
 // not a whole, undamaged PNG file or is too large.
 std::optional<QImage> decodePng(const QByteArray& bytes);
 
+// The width and height a PNG file's header chunk declares, read without decoding anything, so that
+// a reader can weigh a picture before it pays for it. None when the bytes do not begin as a PNG file
+// does (the signature, then a header chunk whose checksum matches).
+std::optional<QSize> pngHeaderSize(const QByteArray& bytes);
+
 // The picture in JPEG bytes (Format_RGB32), or none when libjpeg cannot read it or it is too large.
 std::optional<QImage> decodeJpeg(const QByteArray& bytes);
 

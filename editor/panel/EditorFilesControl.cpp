@@ -5,7 +5,6 @@
 #include "widgets/EventWiring.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
 
 namespace editor {
@@ -14,8 +13,6 @@ namespace {
 
 // The picture files are written at the best JPEG quality.
 constexpr int kJpegQuality = 100;
-// No objects file the editor writes comes near this; a larger file is not read.
-constexpr qint64 kMaxObjectsFileBytes = qint64(1024) * 1024 * 1024;
 
 QString describe(const QString& path, const QString& reason) {
     return QDir::toNativeSeparators(path) + QStringLiteral("\n") + reason;
@@ -91,29 +88,22 @@ void EditorFilesControl::LoadObjectsBevelButton_Action() {
     if (!path) {
         return;
     }
-    const QString failed = QStringLiteral("The objects file could not be read");
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        dialogs_.warn(failed, describe(*path, file.errorString()));
+    // A newer choice replaces a read still running: that file is never applied.
+    reader_ = std::make_unique<ObjectsFileReader>(*path);
+    QObject::connect(reader_.get(), &ObjectsFileReader::finished, reader_.get(),
+                     [this] { objectsFileRead(); });
+    reader_->start();
+}
+
+void EditorFilesControl::objectsFileRead() {
+    ObjectsFileReading reading = reader_->takeReading();
+    if (!reading.contents) {
+        dialogs_.warn(QStringLiteral("The objects file could not be read"),
+                      describe(reader_->path(), reading.failure));
         return;
     }
-    if (file.size() > kMaxObjectsFileBytes) {
-        dialogs_.warn(failed, describe(*path, QStringLiteral("The file is too large for an objects file.")));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        dialogs_.warn(failed, describe(*path, file.errorString()));
-        return;
-    }
-    std::optional<ObjectsFileContents> contents = readObjectsFile(bytes);
-    if (!contents) {
-        dialogs_.warn(failed,
-                      describe(*path, QStringLiteral("It is not an objects file, or it is damaged.")));
-        return;
-    }
-    header_.apply(contents->header);
-    c_.EditCanvas->model().ReplaceContents(std::move(contents->canvas));
+    header_.apply(reading.contents->header);
+    c_.EditCanvas->model().ReplaceContents(std::move(reading.contents->canvas));
     c_.EditCanvas->update();
 }
 

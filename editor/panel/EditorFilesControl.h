@@ -5,9 +5,12 @@
 
 #include "app/core/PictureFiles.h"
 #include "editor/EditorNeighbours.h"
+#include "editor/ObjectsFileReader.h"
 #include "editor/panel/EditorControls.h"
 #include "editor/panel/EditorDialogs.h"
 #include "editor/panel/HeaderControl.h"
+
+#include <memory>
 
 namespace editor {
 
@@ -22,17 +25,25 @@ public:
     void SaveEditImageAsPngBevelButton_Action();
     // Writes the whole composition; a failed save keeps any earlier file and says why.
     void SaveObjectsBevelButton_Action();
-    // Reads a whole composition and applies it, or, for a file that is short or damaged, says so
-    // and changes nothing.
+    // Reads a whole composition off the window's thread and applies it when it has arrived whole;
+    // for a file that is short, damaged or too large it says so and changes nothing. A file chosen
+    // while another is still being read replaces that one, which is never applied.
     void LoadObjectsBevelButton_Action();
+
+    // An objects file is being read.
+    bool loadRunning() const { return reader_ && reader_->running(); }
 
 private:
     void saveComposedPicture(pictures::PictureFormat kind);
+    // The read has ended: the composition is replaced, or the refusal shown.
+    void objectsFileRead();
 
     const EditorControls& c_;
     EditorDialogs& dialogs_;
     EditorNeighbours& neighbours_;
     HeaderControl& header_;
+    // The last Load's reader; declared last, so it stops and goes first.
+    std::unique_ptr<ObjectsFileReader> reader_;
 };
 
 } // namespace editor

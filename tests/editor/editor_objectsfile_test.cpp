@@ -1,10 +1,15 @@
 // The objects file: its exact bytes, a full round trip through real PNG records, the size-and-outline
-// field, and a table of damaged files that must be refused whole (this table also runs under the
-// address and undefined-behaviour sanitizers).
+// field, a table of damaged files that must be refused whole, and a table of files weighed against
+// the whole file's budget of pixels (these tables also run under the address and undefined-behaviour
+// sanitizers).
 #include "EditorTestSupport.h"
+#include "app/core/LittleEndianStream.h"
 #include "app/core/PictureCodecs.h"
 #include "editor/ObjectsFile.h"
+#include "support/FlatPng.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -15,6 +20,7 @@
 using editor::CanvasContents;
 using editor::HeaderSettings;
 using editor::ObjectsFileContents;
+using editor::ObjectsFileFault;
 using editor::readObjectsFile;
 using editor::writeObjectsFile;
 
@@ -73,6 +79,10 @@ QImage greyMaskOf(const QImage& picture) {
 // Straight ARGB words, to compare pictures whatever their format.
 QImage straight(const QImage& picture) {
     return picture.convertToFormat(QImage::Format_ARGB32);
+}
+
+ObjectsFileFault faultOf(const QByteArray& bytes) {
+    return readObjectsFile(bytes).fault;
 }
 
 // Fields 1 to 5 with an empty header text.
@@ -153,7 +163,7 @@ TEST(ObjectsFile, AFullCompositionComesBackEqualAndInStackingOrder) {
     const HeaderSettings header{true, QColor(1, 2, 3), true, QStringLiteral("SSTV ✓"), QColor(250, 251, 252)};
     const QByteArray bytes = written(header, source.canvas);
 
-    const std::optional<ObjectsFileContents> read = readObjectsFile(bytes);
+    const std::optional<ObjectsFileContents> read = readObjectsFile(bytes).contents;
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->header.on, true);
     EXPECT_EQ(read->header.colour, header.colour);
@@ -224,11 +234,11 @@ TEST(ObjectsFile, TheSizeFieldSplitsIntoSizeAndOutline) {
 
 TEST(ObjectsFile, DamagedFilesAreRefusedWhole) {
     const OneObjectFile good;
-    ASSERT_TRUE(readObjectsFile(good.bytes).has_value());
+    ASSERT_TRUE(readObjectsFile(good.bytes).contents.has_value());
 
     // Cut anywhere, at every field boundary and inside every field.
     for (qsizetype length = 0; length < good.bytes.size(); ++length) {
-        EXPECT_FALSE(readObjectsFile(good.bytes.left(length)).has_value()) << "cut at " << length;
+        EXPECT_EQ(faultOf(good.bytes.left(length)), ObjectsFileFault::Damaged) << "cut at " << length;
     }
 
     struct Case {
@@ -270,7 +280,7 @@ TEST(ObjectsFile, DamagedFilesAreRefusedWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(readObjectsFile(c.bytes()).has_value());
+        EXPECT_EQ(faultOf(c.bytes()), ObjectsFileFault::Damaged);
     }
 }
 
@@ -279,7 +289,7 @@ TEST(ObjectsFile, OddButHarmlessFieldsAreTakenSafely) {
     // A colour component of 300 keeps its low eight bits (44).
     QByteArray bytes = good.bytes;
     bytes.replace(good.objectStart + OneObjectFile::kScale + 8 + 1, 4, le32(300));
-    std::optional<ObjectsFileContents> read = readObjectsFile(bytes);
+    std::optional<ObjectsFileContents> read = readObjectsFile(bytes).contents;
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->canvas.pics.at(0)->textColor, QColor(44, 0, 0));
 
@@ -287,7 +297,7 @@ TEST(ObjectsFile, OddButHarmlessFieldsAreTakenSafely) {
     BareCanvas bare;
     const QImage picture = pictureWithAlpha();
     bare.canvas.AddPic(pictureObject(picture, 5, 5, 1.0, QImage(3, 3, QImage::Format_RGB32)));
-    read = readObjectsFile(written(HeaderSettings{}, bare.canvas));
+    read = readObjectsFile(written(HeaderSettings{}, bare.canvas)).contents;
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(read->canvas.pics.size(), 1u);
     EXPECT_TRUE(read->canvas.pics[0]->mask.isNull());
@@ -319,4 +329,177 @@ TEST(ObjectsFile, TakingAFileReplacesTheCanvasAndRendersTextAnew) {
     EXPECT_GT(text->Image.width(), 4) << "rendered from its fields";
     EXPECT_FALSE(onEditingBackground(*text));
     EXPECT_EQ(open.neighbours.repaints, repaints) << "the Load handler asks for the paint";
+}
+
+namespace {
+
+// An objects file put together field by field, as a damaged or hostile one may be: an empty header,
+// a background picture, then the object count and the records added after it.
+class RawObjectsFile {
+public:
+    RawObjectsFile(const QByteArray& backgroundPng, quint32 count) {
+        out_.writeBytes(QByteArray(kEmptyHeaderBytes, '\0'));
+        colour();
+        picture(backgroundPng);
+        out_.writeUInt32(count);
+    }
+    RawObjectsFile& object(const QByteArray& imagePng, const QByteArray& maskPng) {
+        return record(imagePng, maskPng, false, QString(), 24);
+    }
+    RawObjectsFile& text(const QString& text, quint32 size) { return record({}, {}, true, text, size); }
+    RawObjectsFile& objects(int count, const QByteArray& imagePng, const QByteArray& maskPng) {
+        for (int i = 0; i < count; ++i) {
+            object(imagePng, maskPng);
+        }
+        return *this;
+    }
+    QByteArray bytes() const { return out_.bytes(); }
+
+private:
+    void colour() {
+        for (int i = 0; i < 3; ++i) {
+            out_.writeUInt32(0);
+        }
+    }
+    void picture(const QByteArray& png) {
+        out_.writeUInt32(quint32(png.size()));
+        out_.writeBytes(png);
+    }
+    RawObjectsFile& record(const QByteArray& imagePng, const QByteArray& maskPng, bool isText,
+                           const QString& text, quint32 size) {
+        picture(imagePng);
+        picture(maskPng);
+        out_.writeBool(isText);
+        out_.writeDouble(1.0);
+        out_.writeBool(false);
+        colour();
+        out_.writeShortString(QString());
+        out_.writeBool(false);
+        out_.writeUInt32(size);
+        out_.writeShortString(text);
+        out_.writeBool(false);
+        out_.writeInt32(0);
+        out_.writeInt32(0);
+        return *this;
+    }
+
+    LittleEndianWriter out_;
+};
+
+// The PNG file with a byte of its pixel data changed: its checksums no longer match.
+QByteArray damagedPixels(QByteArray png) {
+    // The last 16 bytes are the pixel chunk's checksum and the end chunk; the byte before them is
+    // the last of the pixel data.
+    png[png.size() - 17] = char(png[png.size() - 17] ^ 0x55);
+    return png;
+}
+
+} // namespace
+
+TEST(ObjectsFile, AWholeFileIsWeighedAgainstOneBudgetOfPixelsBeforeAnyPictureIsDecoded) {
+    using editor::kObjectPixels;
+    using editor::kObjectsFilePixelBudget;
+    // Pictures at the size of the canvas, of the whole budget, and at the decoders' own limit for one
+    // picture (8192 x 8192, as in a hostile file of 783 KB that held four of them).
+    const QByteArray canvasPng = test_support::flatPng(1024, 768);
+    const QByteArray budgetPng = test_support::flatPng(2048, 1536);
+    const QByteArray limitPng = test_support::flatPng(8192, 8192);
+    ASSERT_EQ(qint64(2048) * 1536, kObjectsFilePixelBudget);
+    ASSERT_EQ(qint64(8192) * 8192, pictures::kMaxImagePixels);
+    ASSERT_LT(limitPng.size(), 100 * 1024) << "small in bytes, like the hostile file";
+    const qint64 mostObjects = kObjectsFilePixelBudget / kObjectPixels;
+    // A line of the widest characters at the largest size renders 16384 pixels wide and over a
+    // thousand high, besides its mask.
+    const QString longLine(255, QLatin1Char('W'));
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        ObjectsFileFault fault;
+    };
+    const Case cases[] = {
+        {"a background of the whole budget", RawObjectsFile(budgetPng, 0).bytes(), ObjectsFileFault::None},
+        {"a background and a canvas-sized object with its mask",
+         RawObjectsFile(canvasPng, 1).object(canvasPng, canvasPng).bytes(), ObjectsFileFault::None},
+        {"as many empty objects as the budget holds",
+         RawObjectsFile({}, quint32(mostObjects)).objects(int(mostObjects), {}, {}).bytes(),
+         ObjectsFileFault::None},
+        {"a background one row beyond the budget",
+         RawObjectsFile(test_support::flatPng(2048, 1537), 0).bytes(), ObjectsFileFault::TooLarge},
+        {"five canvases in all, each within the budget",
+         RawObjectsFile(canvasPng, 2).objects(2, canvasPng, canvasPng).bytes(), ObjectsFileFault::TooLarge},
+        {"one picture at the limit of a single picture", RawObjectsFile(limitPng, 0).bytes(),
+         ObjectsFileFault::TooLarge},
+        {"four pictures at that limit", RawObjectsFile({}, 2).objects(2, limitPng, limitPng).bytes(),
+         ObjectsFileFault::TooLarge},
+        {"twelve pictures at that limit", RawObjectsFile({}, 6).objects(6, limitPng, limitPng).bytes(),
+         ObjectsFileFault::TooLarge},
+        {"one empty object more than the budget holds",
+         RawObjectsFile({}, quint32(mostObjects + 1)).objects(int(mostObjects + 1), {}, {}).bytes(),
+         ObjectsFileFault::TooLarge},
+        {"a text object whose rendering is beyond the budget",
+         RawObjectsFile({}, 1).text(longLine, 1023).bytes(), ObjectsFileFault::TooLarge},
+        // Refused for its size although its pixels are damaged: it was weighed before it was decoded.
+        {"a picture beyond the budget with damaged pixels",
+         RawObjectsFile(damagedPixels(test_support::flatPng(4096, 4096)), 0).bytes(),
+         ObjectsFileFault::TooLarge},
+        {"a picture within the budget with damaged pixels",
+         RawObjectsFile(damagedPixels(canvasPng), 0).bytes(), ObjectsFileFault::Damaged},
+        // Its height's top byte changed claims 1024 x 855,638,784, which its header's checksum denies.
+        {"a picture whose header is damaged",
+         RawObjectsFile(QByteArray(canvasPng).replace(20, 1, "3"), 0).bytes(), ObjectsFileFault::Damaged},
+        {"a picture cut short", RawObjectsFile(canvasPng.left(canvasPng.size() / 2), 0).bytes(),
+         ObjectsFileFault::Damaged},
+        {"a picture length of 1 GiB in a small file",
+         RawObjectsFile({}, 0).bytes().replace(kEmptyHeaderBytes + 12, 4, le32(1u << 30)),
+         ObjectsFileFault::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const editor::ObjectsFileReading reading = readObjectsFile(c.bytes);
+        EXPECT_EQ(reading.fault, c.fault);
+        EXPECT_EQ(reading.contents.has_value(), c.fault == ObjectsFileFault::None);
+        if (c.fault == ObjectsFileFault::TooLarge) {
+            EXPECT_EQ(reading.failure, QStringLiteral("The file is too large for an objects file."));
+        } else if (c.fault == ObjectsFileFault::Damaged) {
+            EXPECT_EQ(reading.failure, QStringLiteral("It is not an objects file, or it is damaged."));
+        }
+    }
+}
+
+TEST(ObjectsFile, AFileBeyondTheLargestSizeIsRefusedUnread) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("huge.obj")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // 1 GiB of file: sparse, so it costs the disk nothing.
+    ASSERT_TRUE(file.resize(qint64(1) << 30));
+    file.close();
+    const editor::ObjectsFileReading reading = editor::readObjectsFileAt(file.fileName());
+    EXPECT_EQ(reading.fault, ObjectsFileFault::TooLarge);
+    EXPECT_FALSE(reading.contents.has_value());
+
+    const editor::ObjectsFileReading missing =
+        editor::readObjectsFileAt(folder.filePath(QStringLiteral("gone.obj")));
+    EXPECT_EQ(missing.fault, ObjectsFileFault::Unreadable);
+    EXPECT_FALSE(missing.failure.isEmpty());
+}
+
+TEST(ObjectsFile, SaveWritesOnlyWhatLoadTakesBack) {
+    // A picture object with its mask costs twice its pixels and its own share: 1024 x 1535 fits the
+    // budget, 1024 x 1536 does not.
+    for (const int height : {1535, 1536}) {
+        SCOPED_TRACE(height);
+        BareCanvas bare;
+        bare.canvas.AddPic(pictureObject(filledPicture(1024, height, Qt::green), 0, 0, 1.0,
+                                         filledPicture(1024, height, Qt::black)));
+        QString why;
+        const std::optional<QByteArray> bytes = writeObjectsFile(HeaderSettings{}, bare.canvas, &why);
+        if (height == 1535) {
+            ASSERT_TRUE(bytes.has_value()) << why.toStdString();
+            EXPECT_TRUE(readObjectsFile(*bytes).contents.has_value());
+        } else {
+            EXPECT_FALSE(bytes.has_value());
+            EXPECT_EQ(why, QStringLiteral("The composition is too large for an objects file."));
+        }
+    }
 }

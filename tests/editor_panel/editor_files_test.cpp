@@ -4,9 +4,11 @@
 // picture files, the header bar's row and the font window.
 #include "EditorPageSupport.h"
 #include "app/core/PictureCodecs.h"
-#include "support/FileDialogPeek.h"
 #include "editor/ObjectsFile.h"
 #include "receive/panel/ReceivePanel.h"
+#include "support/EventWait.h"
+#include "support/FileDialogPeek.h"
+#include "support/FlatPng.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "ui/windows/WindowFonts.h"
 #include "widgets/ControlValue.h"
@@ -22,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QtEndian>
 
 namespace {
 
@@ -76,6 +79,16 @@ protected:
     }
     QString path(const QString& name) const { return files.filePath(name); }
     void click(QAbstractButton* button) { ControlValue::push(button); }
+    // Load is read off the window's thread: the window goes on with its events until it has ended.
+    bool waitForLoad() {
+        return test_support::spinUntil([this] { return !editor().files().loadRunning(); }, 60000);
+    }
+    // Load with the file chosen, to its end.
+    void loadObjects(const QString& file) {
+        script.openAnswer = file;
+        click(window->LoadObjectsBevelButton);
+        ASSERT_TRUE(waitForLoad());
+    }
     void pressOn(QWidget* swatch) {
         QMouseEvent down(QEvent::MouseButtonPress, QPointF(5, 5), swatch->mapToGlobal(QPointF(5, 5)),
                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -119,8 +132,14 @@ TEST_F(EditorFilesTest, SaveAndLoadBringTheWholeCompositionBack) {
     click(window->AddTextBevelButton);
     ASSERT_NE(canvas().editingPic, nullptr);
 
+    // The file is read off the window's thread: until it has arrived whole, the canvas is unchanged.
+    const std::vector<editor::DragPicRef> before = canvas().mPics;
     script.openAnswer = path(QStringLiteral("composition"));
     click(window->LoadObjectsBevelButton);
+    EXPECT_TRUE(editor().files().loadRunning());
+    EXPECT_EQ(canvas().mPics, before);
+    EXPECT_EQ(app().settings().prefsHeaderText, QStringLiteral("other"));
+    ASSERT_TRUE(waitForLoad());
     EXPECT_TRUE(script.warnings.isEmpty());
     EXPECT_TRUE(window->SendHeaderCheckBox->isChecked());
     EXPECT_TRUE(app().settings().prefsTransmitHeader) << "through the box's handler";
@@ -159,18 +178,42 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
     // length; a byte of its first chunk changed breaks that chunk's checksum.
     QByteArray broken = good;
     broken[27 + 7 + 12 + 4 + 20] = char(broken[27 + 7 + 12 + 4 + 20] ^ 0x55);
+    // Four valid pictures of 8192 x 8192 in some 260 KB (the background, a picture object with its
+    // mask, and one without): refused before one of them is decoded.
+    QByteArray bomb = good.left(27 + 7 + 12);
+    const QByteArray limit = test_support::flatPng(8192, 8192);
+    const auto le32 = [](quint32 v) {
+        char raw[4];
+        qToLittleEndian(v, raw);
+        return QByteArray(raw, 4);
+    };
+    const QByteArray picture = le32(quint32(limit.size())) + limit;
+    const QByteArray restOfRecord(46 - 8, '\0'); // after the picture and mask: all zero
+    bomb += picture + le32(2) + picture + picture + restOfRecord + picture + le32(0) + restOfRecord;
+    const QString damagedText = QStringLiteral("It is not an objects file, or it is damaged.");
+    const QString tooLargeText = QStringLiteral("The file is too large for an objects file.");
     const struct {
         const char* name;
         QByteArray bytes;
-    } damaged[] = {
-        {"cut.obj", good.left(good.size() - 3)}, {"broken.obj", broken}, {"empty.obj", QByteArray()}};
+        QString why;
+    } damaged[] = {{"cut.obj", good.left(good.size() - 3), damagedText},
+                   {"broken.obj", broken, damagedText},
+                   {"empty.obj", QByteArray(), damagedText},
+                   {"bomb.obj", bomb, tooLargeText},
+                   {"huge.obj", QByteArray(), tooLargeText}};
     for (const auto& d : damaged) {
         SCOPED_TRACE(d.name);
         ASSERT_TRUE(writeAll(path(QString::fromLatin1(d.name)), d.bytes));
-        script.openAnswer = path(QString::fromLatin1(d.name));
+        if (d.name == std::string("huge.obj")) {
+            QFile huge(path(QString::fromLatin1(d.name)));
+            ASSERT_TRUE(huge.resize(qint64(1) << 30)) << "1 GiB, sparse";
+        }
         script.warnings.clear();
-        click(window->LoadObjectsBevelButton);
+        script.warningDetails.clear();
+        loadObjects(path(QString::fromLatin1(d.name)));
         EXPECT_EQ(script.warnings, QStringList{QStringLiteral("The objects file could not be read")});
+        ASSERT_EQ(script.warningDetails.size(), 1);
+        EXPECT_TRUE(script.warningDetails[0].endsWith(d.why)) << script.warningDetails[0].toStdString();
         EXPECT_EQ(app().settings().prefsHeaderText, QStringLiteral("before"));
         EXPECT_EQ(window->headerTextTextField->text(), QStringLiteral("before"));
         EXPECT_EQ(canvas().mPics, before);
@@ -179,11 +222,11 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
     }
 
     script.warnings.clear();
-    script.openAnswer = path(QStringLiteral("missing.obj"));
-    click(window->LoadObjectsBevelButton);
+    loadObjects(path(QStringLiteral("missing.obj")));
     EXPECT_EQ(script.warnings.size(), 1);
     script.openAnswer.reset();
     click(window->LoadObjectsBevelButton);
+    EXPECT_FALSE(editor().files().loadRunning());
     EXPECT_EQ(script.warnings.size(), 1) << "a cancelled dialog stays silent";
 
     // A save that cannot be made says why.
@@ -191,6 +234,38 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
     click(window->SaveObjectsBevelButton);
     EXPECT_EQ(script.warnings.last(), QStringLiteral("The objects could not be saved"));
     EXPECT_EQ(readAll(path(QStringLiteral("good.obj"))), good);
+}
+
+TEST_F(EditorFilesTest, AFileChosenWhileAnotherIsReadReplacesIt) {
+    compose();
+    script.saveAnswer = path(QStringLiteral("first.obj"));
+    click(window->SaveObjectsBevelButton);
+    ControlValue::setText(window->headerTextTextField, QStringLiteral("second"));
+    click(window->BevelButtonDeleteAllObjects);
+    script.saveAnswer = path(QStringLiteral("second.obj"));
+    click(window->SaveObjectsBevelButton);
+    ASSERT_TRUE(script.warnings.isEmpty());
+
+    // The second choice comes before the first file has been applied: only the second is.
+    script.openAnswer = path(QStringLiteral("first.obj"));
+    click(window->LoadObjectsBevelButton);
+    script.openAnswer = path(QStringLiteral("second.obj"));
+    click(window->LoadObjectsBevelButton);
+    ASSERT_TRUE(waitForLoad());
+    // Whatever the first reader had posted went with it.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script.warnings.isEmpty());
+    EXPECT_EQ(app().settings().prefsHeaderText, QStringLiteral("second"));
+    EXPECT_TRUE(canvas().mPics.empty());
+
+    // A cancelled dialog leaves a read that runs to its end.
+    script.openAnswer = path(QStringLiteral("first.obj"));
+    click(window->LoadObjectsBevelButton);
+    script.openAnswer.reset();
+    click(window->LoadObjectsBevelButton);
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(app().settings().prefsHeaderText, QStringLiteral("CQ SSTV"));
+    EXPECT_EQ(canvas().mPics.size(), 2u);
 }
 
 TEST_F(EditorFilesTest, TheRealDialogsListWhatTheUserSavedAtFirstSight) {

@@ -6,6 +6,7 @@
 // engine's own block), never a second copy or the file on top.
 //
 //   audio-file-memory-bench FILE.wav [MINUTES [RATE [CHANNELS]]]   default: 120 minutes, 44100 Hz, 1
+#include "ProcessMemory.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/AudioFileReader.h"
 
@@ -14,28 +15,10 @@
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
-long statusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-        }
-    }
-    return -1;
-}
-
-double megabytes(long kilobytes) {
-    return double(kilobytes) / 1024.0;
-}
 
 void putLe(QByteArray& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -99,10 +82,10 @@ int main(int argc, char** argv) {
 
     engine::SstvEngineApi engine(engine::SstvEngineApi::defaultLibraryPath());
     engine.CreateSstvBackgroundThread();
-    const long idle = statusKilobytes("VmRSS");
+    const long idle = bench::statusKilobytes("VmRSS");
     std::printf("file: %.1f minutes at %d Hz, %d channel(s), %.0f MB; samples %.0f MB\n", minutes, rate, channels,
                 double(frames) * channels * 2 / (1024.0 * 1024.0), double(frames) * 2 / (1024.0 * 1024.0));
-    std::printf("idle:                     %8.1f MB\n", megabytes(idle));
+    std::printf("idle:                     %8.1f MB\n", bench::megabytes(idle));
 
     receive::AudioFileReader reader(engine, receive::AudioFileReader::Request{path, 0, 0.0});
     QEventLoop waiting;
@@ -117,9 +100,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "not read: %s\n", qUtf8Printable(problem));
         return 1;
     }
-    std::printf("engine has the block:     %8.1f MB\n", megabytes(statusKilobytes("VmRSS")));
-    std::printf("peak while reading:       %8.1f MB\n", megabytes(statusKilobytes("VmHWM")));
-    std::printf("peak above idle:          %8.1f MB\n", megabytes(statusKilobytes("VmHWM") - idle));
+    std::printf("engine has the block:     %8.1f MB\n", bench::megabytes(bench::statusKilobytes("VmRSS")));
+    std::printf("peak while reading:       %8.1f MB\n", bench::megabytes(bench::statusKilobytes("VmHWM")));
+    std::printf("peak above idle:          %8.1f MB\n",
+                bench::megabytes(bench::statusKilobytes("VmHWM") - idle));
     engine.QuitSstvStuff();
     QFile::remove(path);
     return 0;

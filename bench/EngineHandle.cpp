@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -59,17 +58,6 @@ std::string defaultEnginePath() {
         return dir + "/Frameworks/libSstvEngine.so";
     }
     return "Frameworks/libSstvEngine.so";
-}
-
-long statusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    }
-    return -1;
 }
 
 } // namespace bench

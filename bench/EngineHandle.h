@@ -2,6 +2,8 @@
 // station program loads it (no private shortcut into the modem).
 #pragma once
 
+#include "ProcessMemory.h"
+
 #include <cstdint>
 #include <string>
 
@@ -28,8 +30,5 @@ private:
 
 // Frameworks/libSstvEngine.so beside this executable, or $SSTV_ENGINE.
 std::string defaultEnginePath();
-
-// A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when it is not there.
-long statusKilobytes(const char* field);
 
 } // namespace bench

@@ -24,10 +24,6 @@ namespace {
 using DecodeBlockFn = int64_t (*)(int64_t, const int16_t*, int64_t, int64_t);
 using DecodeBlockBufferFn = int16_t* (*)(int64_t);
 
-double megabytes(long kilobytes) {
-    return kilobytes / 1024.0;
-}
-
 // Quiet noise: the detector and the demodulator work on it as on a real
 // recording between pictures.
 void fillWithNoise(int16_t* samples, size_t count) {
@@ -65,7 +61,7 @@ int main(int argc, char** argv) {
     const size_t count = static_cast<size_t>(minutes * 60.0 * rate);
     std::printf("file: %.1f minutes at %d Hz, %zu samples (%.0f MB)\n", minutes, rate, count,
                 count * 2.0 / (1024.0 * 1024.0));
-    std::printf("idle:                          %8.1f MB\n", megabytes(idle));
+    std::printf("idle:                          %8.1f MB\n", bench::megabytes(idle));
 
     int16_t* const samples =
         engine.fn<DecodeBlockBufferFn>("SstvDecodeBlockBuffer")(static_cast<int64_t>(count));
@@ -74,13 +70,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     fillWithNoise(samples, count);
-    std::printf("block filled:                  %8.1f MB\n", megabytes(bench::statusKilobytes("VmRSS")));
+    std::printf("block filled:                  %8.1f MB\n",
+                bench::megabytes(bench::statusKilobytes("VmRSS")));
     const auto start = std::chrono::steady_clock::now();
     if (engine.fn<DecodeBlockFn>("SstvDecodeBlock")(static_cast<int64_t>(count), samples, 0, rate) < 0) {
         std::fprintf(stderr, "the engine refused the block\n");
         return 1;
     }
-    std::printf("block handed over:             %8.1f MB\n", megabytes(bench::statusKilobytes("VmRSS")));
+    std::printf("block handed over:             %8.1f MB\n",
+                bench::megabytes(bench::statusKilobytes("VmRSS")));
 
     // Waits for the decoding's end as the program sees it (the block length
     // back at 0), answering any picture the noise happened to start.
@@ -93,9 +91,10 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const long after = bench::statusKilobytes("VmRSS");
-    std::printf("decoding ended (%.0f s):      %8.1f MB\n", seconds, megabytes(after));
-    std::printf("peak:                          %8.1f MB\n", megabytes(bench::statusKilobytes("VmHWM")));
-    std::printf("after the file, above idle:    %8.1f MB\n", megabytes(after - idle));
+    std::printf("decoding ended (%.0f s):      %8.1f MB\n", seconds, bench::megabytes(after));
+    std::printf("peak:                          %8.1f MB\n",
+                bench::megabytes(bench::statusKilobytes("VmHWM")));
+    std::printf("after the file, above idle:    %8.1f MB\n", bench::megabytes(after - idle));
 
     engine.fn<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(nullptr, 0, 0);
     engine.fn<void (*)()>("QuitSstvStuff")();

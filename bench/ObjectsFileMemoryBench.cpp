@@ -1,0 +1,128 @@
+// objects-file-memory-bench: what loading an objects file costs in memory and time, the way the
+// editor's Load does it (read and decoded on the reader's worker, then handed to a canvas, which
+// renders its text objects and composes the picture). Run it under /usr/bin/time -v for the whole
+// process's peak; it prints its own figures too.
+//
+//   objects-file-memory-bench write DIR   writes DIR/bomb-4.obj and DIR/bomb-12.obj (four and twelve
+//                                         valid PNG pictures of 8192 x 8192, a few hundred KB) and
+//                                         DIR/normal.obj (a 1024 x 768 background, four received
+//                                         pictures and two texts)
+//   objects-file-memory-bench FILE        loads FILE
+#include "ProcessMemory.h"
+#include "editor/DragCanvasModel.h"
+#include "editor/ObjectsFile.h"
+#include "editor/ObjectsFileReader.h"
+#include "tests/support/FlatPng.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QtEndian>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+QByteArray le32(quint32 v) {
+    char raw[4];
+    qToLittleEndian(v, raw);
+    return QByteArray(raw, 4);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// An empty header and no background, then `pictures` pictures of 8192 x 8192 as picture objects
+// with their masks: what the editor would be handed by a hostile file.
+QByteArray bombFile(int pictures) {
+    const QByteArray png = test_support::flatPng(8192, 8192);
+    const QByteArray record = le32(quint32(png.size())) + png;
+    QByteArray bytes(1 + 12 + 1 + 1 + 12 + 12, '\0');
+    bytes += le32(0); // no background picture
+    bytes += le32(quint32(pictures / 2));
+    for (int i = 0; i < pictures / 2; ++i) {
+        bytes += record + record + QByteArray(46 - 8, '\0');
+    }
+    return bytes;
+}
+
+QImage noise(int w, int h, quint32 seed) {
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = qRgb(x * 255 / w, y * 255 / h, int(seed >> 24));
+        }
+    }
+    return picture;
+}
+
+int writeFixtures(const QString& folder) {
+    editor::DragCanvasModel canvas;
+    canvas.Open(QSize(1024, 768));
+    canvas.SetBackgroundPicture(noise(1024, 768, 1), false);
+    for (int i = 0; i < 4; ++i) {
+        canvas.AddPictureFrom(noise(320, 256, quint32(i + 2)), 100 + 150 * i, 200);
+    }
+    canvas.AddText(300, 40, QStringLiteral("CQ CQ de AB1CDE"));
+    canvas.AddText(300, 700, QStringLiteral("73 and thanks for the picture"));
+    QString why;
+    const std::optional<QByteArray> normal = editor::writeObjectsFile(editor::HeaderSettings{}, canvas, &why);
+    if (!normal) {
+        std::fprintf(stderr, "normal.obj: %s\n", qUtf8Printable(why));
+        return 1;
+    }
+    const QDir dir(folder);
+    const bool written = writeFile(dir.filePath(QStringLiteral("normal.obj")), *normal) &&
+                         writeFile(dir.filePath(QStringLiteral("bomb-4.obj")), bombFile(4)) &&
+                         writeFile(dir.filePath(QStringLiteral("bomb-12.obj")), bombFile(12));
+    if (!written) {
+        std::fprintf(stderr, "cannot write into %s\n", qUtf8Printable(folder));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "write") {
+        return writeFixtures(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: objects-file-memory-bench write DIR | objects-file-memory-bench FILE\n");
+        return 2;
+    }
+    const long idle = bench::statusKilobytes("VmRSS");
+    QElapsedTimer clock;
+    clock.start();
+    editor::ObjectsFileReader reader(QString::fromLocal8Bit(argv[1]));
+    QEventLoop waiting;
+    QObject::connect(&reader, &editor::ObjectsFileReader::finished, &waiting, &QEventLoop::quit);
+    reader.start();
+    waiting.exec();
+    editor::ObjectsFileReading reading = reader.takeReading();
+    const qint64 readMs = clock.elapsed();
+    editor::DragCanvasModel canvas;
+    canvas.Open(QSize(1024, 768));
+    if (reading.contents) {
+        canvas.ReplaceContents(std::move(reading.contents->canvas));
+        canvas.Paint();
+        std::printf("accepted: %zu objects\n", canvas.mPics.size());
+    } else {
+        std::printf("refused: %s\n", qUtf8Printable(reading.failure));
+    }
+    std::printf("read:                %8lld ms\n", static_cast<long long>(readMs));
+    std::printf("read and applied:    %8lld ms\n", static_cast<long long>(clock.elapsed()));
+    std::printf("idle:                %8.1f MB\n", bench::megabytes(idle));
+    std::printf("peak:                %8.1f MB\n", bench::megabytes(bench::statusKilobytes("VmHWM")));
+    std::printf("resident afterwards: %8.1f MB\n", bench::megabytes(bench::statusKilobytes("VmRSS")));
+    return 0;
+}

@@ -1,5 +1,6 @@
 #include "editor/panel/EditorFilesControl.h"
 
+#include "app/core/Guard.h"
 #include "app/core/PictureFileWriter.h"
 #include "editor/ObjectsFile.h"
 #include "widgets/EventWiring.h"
@@ -90,8 +91,9 @@ void EditorFilesControl::LoadObjectsBevelButton_Action() {
     }
     // A newer choice replaces a read still running: that file is never applied.
     reader_ = std::make_unique<ObjectsFileReader>(*path);
-    QObject::connect(reader_.get(), &ObjectsFileReader::finished, reader_.get(),
-                     [this] { objectsFileRead(); });
+    QObject::connect(reader_.get(), &ObjectsFileReader::finished, reader_.get(), [this] {
+        guard::run(QStringLiteral("in EditorFilesControl::objectsFileRead"), [this] { objectsFileRead(); });
+    });
     reader_->start();
 }
 

@@ -4,7 +4,7 @@
 // process's peak; it prints its own figures too.
 //
 //   objects-file-memory-bench write DIR   writes DIR/bomb-4.obj and DIR/bomb-12.obj (four and twelve
-//                                         valid PNG pictures of 8192 x 8192, a few hundred KB) and
+//                                         valid PNG pictures of 8192 x 8192, a few kilobytes each) and
 //                                         DIR/normal.obj (a 1024 x 768 background, four received
 //                                         pictures and two texts)
 //   objects-file-memory-bench FILE        loads FILE
@@ -12,7 +12,7 @@
 #include "editor/DragCanvasModel.h"
 #include "editor/ObjectsFile.h"
 #include "editor/ObjectsFileReader.h"
-#include "tests/support/FlatPng.h"
+#include "tests/support/BlankPng.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,7 +40,7 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 // An empty header and no background, then `pictures` pictures of 8192 x 8192 as picture objects
 // with their masks: what the editor would be handed by a hostile file.
 QByteArray bombFile(int pictures) {
-    const QByteArray png = test_support::flatPng(8192, 8192);
+    const QByteArray png = test_support::blankPng(8192, 8192);
     const QByteArray record = le32(quint32(png.size())) + png;
     QByteArray bytes(1 + 12 + 1 + 1 + 12 + 12, '\0');
     bytes += le32(0); // no background picture

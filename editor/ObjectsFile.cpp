@@ -184,7 +184,7 @@ bool ReadPicture(LittleEndianReader& in, QImage& picture, PixelBudget& budget) {
         return false;
     }
     // Weighed by its header before a pixel is decoded.
-    const std::optional<QSize> size = pictures::pngHeaderSize(png);
+    const std::optional<QSize> size = pictures::declaredPictureSize(png);
     if (!size || !budget.take(pixelsOf(*size))) {
         return false;
     }

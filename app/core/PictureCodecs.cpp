@@ -345,16 +345,19 @@ bool pictureSizeAllowed(qint64 width, qint64 height) {
 
 std::optional<QSize> declaredPictureSize(const QByteArray& bytes) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    // A PNG file begins with its signature and the IHDR chunk: length, type, then the width and
-    // height as big-endian 32-bit numbers, which the format keeps below 2^31.
-    if (bytes.size() >= 24 && png_sig_cmp(data, 0, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+    // A PNG file begins with its signature and the IHDR chunk: length (13), type, then the width and
+    // height as big-endian 32-bit numbers, which the format keeps below 2^31, five more bytes and the
+    // checksum of type and data. A header whose checksum fails declares nothing: a damaged file is
+    // not taken for a large one.
+    if (bytes.size() >= 33 && png_sig_cmp(data, 0, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
         const auto number = [data](int at) {
             return (quint32(data[at]) << 24) | (quint32(data[at + 1]) << 16) | (quint32(data[at + 2]) << 8) |
                    quint32(data[at + 3]);
         };
         const quint32 width = number(16);
         const quint32 height = number(20);
-        if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu) {
+        if (number(8) != 13 || libdeflate_crc32(0, data + 12, 4 + 13) != number(29) || width == 0 ||
+            height == 0 || width > 0x7fffffffu || height > 0x7fffffffu) {
             return std::nullopt;
         }
         return QSize(int(width), int(height));
@@ -435,30 +438,6 @@ std::optional<QImage> decodePng(const QByteArray& bytes) {
         return std::nullopt;
     }
     return std::move(whole->picture);
-}
-
-std::optional<QSize> pngHeaderSize(const QByteArray& bytes) {
-    // The signature, then the header chunk: its length (13), its type, the width and height as 32-bit
-    // big-endian numbers (each at most 2^31 - 1), five more bytes and the checksum of type and data,
-    // which must match: a damaged header is no size at all.
-    constexpr qsizetype kHeaderEnd = 8 + 4 + 4 + 13 + 4;
-    if (bytes.size() < kHeaderEnd ||
-        png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, 8) != 0) {
-        return std::nullopt;
-    }
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const auto bigEndian = [data](qsizetype at) {
-        return quint32(data[at]) << 24 | quint32(data[at + 1]) << 16 | quint32(data[at + 2]) << 8 |
-               quint32(data[at + 3]);
-    };
-    const quint32 width = bigEndian(16);
-    const quint32 height = bigEndian(20);
-    if (bigEndian(8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0 ||
-        libdeflate_crc32(0, data + 12, 4 + 13) != bigEndian(29) || width == 0 || height == 0 ||
-        width > 0x7fffffffu || height > 0x7fffffffu) {
-        return std::nullopt;
-    }
-    return QSize(int(width), int(height));
 }
 
 std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int minLines) {

@@ -20,7 +20,8 @@ bool pictureSizeAllowed(qint64 width, qint64 height);
 
 // The width and height a PNG or JPEG file's header declares, read from its first bytes without
 // decoding a pixel, so that a picture too large can be named before anything is set aside for it.
-// None when the bytes begin as neither, or the header cannot be read.
+// None when the bytes begin as neither, or the header cannot be read (a PNG header whose checksum
+// fails included).
 std::optional<QSize> declaredPictureSize(const QByteArray& bytes);
 
 // The bytes of a PNG file of the picture: RGB for an opaque picture, RGBA when it has an alpha
@@ -39,11 +40,6 @@ QByteArray encodeJpeg(const QImage& picture, int quality, QString* error = nullp
 // The picture in PNG bytes (Format_ARGB32 with alpha, else Format_RGB32), or none when the data is
 // not a whole, undamaged PNG file or is too large.
 std::optional<QImage> decodePng(const QByteArray& bytes);
-
-// The width and height a PNG file's header chunk declares, read without decoding anything, so that
-// a reader can weigh a picture before it pays for it. None when the bytes do not begin as a PNG file
-// does (the signature, then a header chunk whose checksum matches).
-std::optional<QSize> pngHeaderSize(const QByteArray& bytes);
 
 // The picture in JPEG bytes (Format_RGB32), or none when libjpeg cannot read it or it is too large.
 std::optional<QImage> decodeJpeg(const QByteArray& bytes);

@@ -6,7 +6,7 @@
 #include "app/core/LittleEndianStream.h"
 #include "app/core/PictureCodecs.h"
 #include "editor/ObjectsFile.h"
-#include "support/FlatPng.h"
+#include "support/BlankPng.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -401,9 +401,9 @@ TEST(ObjectsFile, AWholeFileIsWeighedAgainstOneBudgetOfPixelsBeforeAnyPictureIsD
     using editor::kObjectsFilePixelBudget;
     // Pictures at the size of the canvas, of the whole budget, and at the decoders' own limit for one
     // picture (8192 x 8192, as in a hostile file of 783 KB that held four of them).
-    const QByteArray canvasPng = test_support::flatPng(1024, 768);
-    const QByteArray budgetPng = test_support::flatPng(2048, 1536);
-    const QByteArray limitPng = test_support::flatPng(8192, 8192);
+    const QByteArray canvasPng = test_support::blankPng(1024, 768);
+    const QByteArray budgetPng = test_support::blankPng(2048, 1536);
+    const QByteArray limitPng = test_support::blankPng(8192, 8192);
     ASSERT_EQ(qint64(2048) * 1536, kObjectsFilePixelBudget);
     ASSERT_EQ(qint64(8192) * 8192, pictures::kMaxImagePixels);
     ASSERT_LT(limitPng.size(), 100 * 1024) << "small in bytes, like the hostile file";
@@ -425,7 +425,7 @@ TEST(ObjectsFile, AWholeFileIsWeighedAgainstOneBudgetOfPixelsBeforeAnyPictureIsD
          RawObjectsFile({}, quint32(mostObjects)).objects(int(mostObjects), {}, {}).bytes(),
          ObjectsFileFault::None},
         {"a background one row beyond the budget",
-         RawObjectsFile(test_support::flatPng(2048, 1537), 0).bytes(), ObjectsFileFault::TooLarge},
+         RawObjectsFile(test_support::blankPng(2048, 1537), 0).bytes(), ObjectsFileFault::TooLarge},
         {"five canvases in all, each within the budget",
          RawObjectsFile(canvasPng, 2).objects(2, canvasPng, canvasPng).bytes(), ObjectsFileFault::TooLarge},
         {"one picture at the limit of a single picture", RawObjectsFile(limitPng, 0).bytes(),
@@ -441,7 +441,7 @@ TEST(ObjectsFile, AWholeFileIsWeighedAgainstOneBudgetOfPixelsBeforeAnyPictureIsD
          RawObjectsFile({}, 1).text(longLine, 1023).bytes(), ObjectsFileFault::TooLarge},
         // Refused for its size although its pixels are damaged: it was weighed before it was decoded.
         {"a picture beyond the budget with damaged pixels",
-         RawObjectsFile(damagedPixels(test_support::flatPng(4096, 4096)), 0).bytes(),
+         RawObjectsFile(damagedPixels(test_support::blankPng(4096, 4096)), 0).bytes(),
          ObjectsFileFault::TooLarge},
         {"a picture within the budget with damaged pixels",
          RawObjectsFile(damagedPixels(canvasPng), 0).bytes(), ObjectsFileFault::Damaged},

@@ -8,7 +8,7 @@
 #include "receive/panel/ReceivePanel.h"
 #include "support/EventWait.h"
 #include "support/FileDialogPeek.h"
-#include "support/FlatPng.h"
+#include "support/BlankPng.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "ui/windows/WindowFonts.h"
 #include "widgets/ControlValue.h"
@@ -178,10 +178,10 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
     // length; a byte of its first chunk changed breaks that chunk's checksum.
     QByteArray broken = good;
     broken[27 + 7 + 12 + 4 + 20] = char(broken[27 + 7 + 12 + 4 + 20] ^ 0x55);
-    // Four valid pictures of 8192 x 8192 in some 260 KB (the background, a picture object with its
+    // Four valid pictures of 8192 x 8192 in a few kilobytes (the background, a picture object with its
     // mask, and one without): refused before one of them is decoded.
     QByteArray bomb = good.left(27 + 7 + 12);
-    const QByteArray limit = test_support::flatPng(8192, 8192);
+    const QByteArray limit = test_support::blankPng(8192, 8192);
     const auto le32 = [](quint32 v) {
         char raw[4];
         qToLittleEndian(v, raw);

@@ -10,8 +10,10 @@
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
 
+#include <QComboBox>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace receive {
 namespace {
@@ -24,6 +26,21 @@ const QString kStreamOn = QStringLiteral("staud:1");
 
 // The engine describes each sound device in two blocks of this size.
 constexpr std::size_t kDeviceBlockBytes = 1024;
+
+// Adds a row per listed device to the menu; the row of the stored device (the last that carries its
+// name), or 0 when none does.
+int addDeviceRows(QComboBox& menu, const std::vector<engine::SoundDeviceClass>& devices,
+                  const std::vector<std::int64_t>& listed, const QString& stored) {
+    int storedRow = 0;
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        const QString& name = devices[std::size_t(listed[k])].name;
+        ControlValue::addRow(&menu, name);
+        if (name == stored) {
+            storedRow = int(k);
+        }
+    }
+    return storedRow;
+}
 
 } // namespace
 
@@ -147,25 +164,13 @@ void SoundDeviceControl::fillDeviceMenus(std::int64_t deviceCount) {
     // The inputs, then the SDR program's stream; the stored input is compared with the device
     // rows only, and the last row that carries its name wins.
     ControlValue::removeAllRows(w.SoundInputPopupMenu);
-    int inputRow = 0;
-    for (std::size_t k = 0; k < soundInputDeviceIDs.size(); ++k) {
-        const QString& name = soundDevices[std::size_t(soundInputDeviceIDs[k])].name;
-        ControlValue::addRow(w.SoundInputPopupMenu, name);
-        if (name == settings.defaultSoundInputDevice) {
-            inputRow = int(k);
-        }
-    }
+    const int inputRow = addDeviceRows(*w.SoundInputPopupMenu, soundDevices, soundInputDeviceIDs,
+                                       settings.defaultSoundInputDevice);
     ControlValue::addRow(w.SoundInputPopupMenu, QString::fromLatin1(kStreamingRow));
     ControlValue::setRow(w.SoundInputPopupMenu, inputRow);
 
-    int outputRow = 0;
-    for (std::size_t k = 0; k < soundOutputDeviceIDs.size(); ++k) {
-        const QString& name = soundDevices[std::size_t(soundOutputDeviceIDs[k])].name;
-        ControlValue::addRow(w.SoundOutputPopupMenu, name);
-        if (name == settings.defaultSoundOutputDevice) {
-            outputRow = int(k);
-        }
-    }
+    const int outputRow = addDeviceRows(*w.SoundOutputPopupMenu, soundDevices, soundOutputDeviceIDs,
+                                        settings.defaultSoundOutputDevice);
     // Without output devices the menu stays empty, with no row selected.
     if (w.SoundOutputPopupMenu->count() > 0) {
         ControlValue::setRow(w.SoundOutputPopupMenu, outputRow);

@@ -74,6 +74,9 @@ public:
     // running stream stopped by itself (the device went away). Empty while it
     // plays, and when the backend cannot tell.
     virtual std::string outputProblem() const { return {}; }
+    // How long after an output stream starts what it plays may still be
+    // lost on the way (0: nothing is); sound is queued to play after it.
+    virtual double outputSettleSeconds() const { return 0.0; }
 
     // The device index for an input or output row, or -1 when none.
     std::int64_t deviceForInputRow(std::int64_t row) const;

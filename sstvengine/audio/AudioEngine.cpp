@@ -14,7 +14,8 @@ namespace sstv::audio {
 
 namespace {
 constexpr const char* kNoneChosen = "no sound output device is chosen";
-}
+constexpr const char* kNoneFound = "no sound output device was found";
+} // namespace
 
 AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend, std::unique_ptr<AudioBackend> silentSink)
     : backend_(std::move(backend)), silentSink_(std::move(silentSink)), pipeline_(queue_) {
@@ -26,28 +27,69 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend, std::unique_ptr<
         inputs += device.inputRow != kNoRow ? 1 : 0;
     }
     inputGains_.assign(inputs, 1.0);
-    outputProblem_ = hasOutputDevice() ? kNoneChosen : "no sound output device was found";
+    outputProblem_ = hasOutputDevice() ? kNoneChosen : kNoneFound;
     streamChain_.prepare(static_cast<double>(streamRate_));
-    ensureFallbackOutput();
 }
 
 AudioEngine::~AudioEngine() {
     shutdown();
 }
 
-void AudioEngine::ensureFallbackOutput() {
-    // Whenever no device stream pulls the transmit queue (no devices, none
-    // selected, or it failed to open) the silent sink does, so a transmission
-    // ends and PTT is released.
-    if (!deviceOutput_ && !fallbackOutput_) {
-        fallbackOutput_ = silentSink_->startOutput(0, pipeline_);
+void AudioEngine::stopPulling() {
+    // The pipeline is prepared for, and pulled by, one stream at a time.
+    if (puller_ == Puller::Device) {
+        backend_->stopOutput();
+    } else if (puller_ == Puller::Silent) {
+        silentSink_->stopOutput();
+    }
+    puller_ = Puller::None;
+}
+
+bool AudioEngine::openDevice() {
+    stopPulling();
+    if (outputRow_ < 0) {
+        outputProblem_ = hasOutputDevice() ? kNoneChosen : kNoneFound;
+        return false;
+    }
+    // Nothing to play yet: what the stream's first moments may lose is
+    // silence. (A stream taking over sound already playing goes on at once.)
+    if (!queue_.hasWork()) {
+        queue_.holdFor(static_cast<std::uint64_t>(backend_->outputSettleSeconds() * kTransmitRate));
+    }
+    if (backend_->startOutput(outputRow_, pipeline_)) {
+        puller_ = Puller::Device;
+        outputProblem_.clear();
+        return true;
+    }
+    outputProblem_ = backend_->outputProblem();
+    if (outputProblem_.empty()) {
+        outputProblem_ =
+            backend_->devices()[static_cast<std::size_t>(backend_->deviceForOutputRow(outputRow_))].name +
+            " could not be opened";
+    }
+    queue_.holdFor(0);
+    return false;
+}
+
+void AudioEngine::pullSilentlyWhenBusy() {
+    // With no device stream to pull the queue (none chosen, or it failed to
+    // open or went away) the silent sink does, so a transmission ends and
+    // PTT is released.
+    if (puller_ == Puller::None && queue_.hasWork() && silentSink_->startOutput(0, pipeline_)) {
+        puller_ = Puller::Silent;
     }
 }
 
-void AudioEngine::stopFallbackOutput() {
-    // The pipeline is prepared for, and pulled by, one stream at a time.
-    silentSink_->stopOutput();
-    fallbackOutput_ = false;
+void AudioEngine::wakeOutput(bool deviceOnly) {
+    if (puller_ == Puller::None && (outputRow_ < 0 || !openDevice()) && !deviceOnly) {
+        pullSilentlyWhenBusy();
+    }
+}
+
+void AudioEngine::sleepWhenQuiet() {
+    if (puller_ != Puller::None && !queue_.hasWork() && queue_.quietSamples() >= kQuietBeforeSleep) {
+        stopPulling();
+    }
 }
 
 // ---- receiving ----
@@ -125,29 +167,19 @@ bool AudioEngine::startSoundOutput(std::int64_t outputRow, double volume) {
     if (backend_->deviceForOutputRow(outputRow) < 0) {
         return false; // whatever runs keeps running
     }
-    backend_->stopOutput();
-    deviceOutput_ = false;
-    stopFallbackOutput();
-    deviceOutput_ = backend_->startOutput(outputRow, pipeline_);
-    if (deviceOutput_) {
-        outputProblem_.clear();
-    } else {
-        outputProblem_ = backend_->outputProblem();
-        if (outputProblem_.empty()) {
-            outputProblem_ =
-                backend_->devices()[static_cast<std::size_t>(backend_->deviceForOutputRow(outputRow))].name +
-                " could not be opened";
-        }
-    }
-    ensureFallbackOutput();
-    return deviceOutput_;
+    outputRow_ = outputRow;
+    const bool opened = openDevice();
+    pullSilentlyWhenBusy();
+    return opened;
 }
 
 void AudioEngine::stopSoundOutput() {
-    backend_->stopOutput();
-    deviceOutput_ = false;
-    outputProblem_ = kNoneChosen;
-    ensureFallbackOutput();
+    if (puller_ == Puller::Device) {
+        stopPulling();
+    }
+    outputRow_ = -1;
+    outputProblem_ = hasOutputDevice() ? kNoneChosen : kNoneFound;
+    pullSilentlyWhenBusy();
 }
 
 bool AudioEngine::hasOutputDevice() const {
@@ -156,17 +188,18 @@ bool AudioEngine::hasOutputDevice() const {
 }
 
 AudioEngine::SoundReport AudioEngine::soundReport() {
-    if (deviceOutput_) {
+    if (puller_ == Puller::Device) {
         if (std::string problem = backend_->outputProblem(); !problem.empty()) {
-            backend_->stopOutput();
-            deviceOutput_ = false;
+            stopPulling();
             outputProblem_ = std::move(problem);
-            ensureFallbackOutput();
+            pullSilentlyWhenBusy();
         }
+    } else if (puller_ == Puller::None && outputRow_ >= 0) {
+        openDevice();
     }
     SoundReport report;
-    report.outputUnusable = !deviceOutput_;
-    report.outputProblem = deviceOutput_ ? std::string() : outputProblem_;
+    report.outputUnusable = puller_ != Puller::Device;
+    report.outputProblem = report.outputUnusable ? outputProblem_ : std::string();
     report.outputBreaks = queue_.breaks();
     report.inputBreaks = soundChain_.breaks() + streamChain_.breaks();
     return report;
@@ -177,8 +210,10 @@ void AudioEngine::setOutputVolume(double volume) {
 }
 
 void AudioEngine::startTransmit(std::unique_ptr<SampleSource> picture, double pauseSeconds) {
-    ensureFallbackOutput();
+    // The stream is woken first, so it settles before the sound comes.
+    wakeOutput(true);
     queue_.startTransmit(std::move(picture), pauseSeconds);
+    wakeOutput(false);
 }
 
 void AudioEngine::stopTransmit() {
@@ -186,19 +221,25 @@ void AudioEngine::stopTransmit() {
 }
 
 void AudioEngine::queueCw(std::int64_t toneHz, std::int64_t wpm, std::int64_t length, const char* text) {
-    ensureFallbackOutput();
     const std::string_view characters = utf8Prefix(text, length);
     CwSettings settings;
     settings.toneHz = static_cast<double>(toneHz);
     settings.wordsPerMinute = static_cast<double>(wpm);
     // An empty text still goes in the queue: it clears "done" until what is
     // ahead of it has played, as any CW call does.
+    wakeOutput(true);
     queue_.append(characters.empty() ? nullptr : std::make_unique<CwSource>(characters, settings));
+    wakeOutput(false);
 }
 
 bool AudioEngine::setToneFrequency(double hz) {
-    ensureFallbackOutput();
-    return queue_.setTone(hz);
+    if (!std::isfinite(hz) || hz <= 0.0) {
+        return queue_.setTone(hz);
+    }
+    wakeOutput(true);
+    const bool set = queue_.setTone(hz);
+    wakeOutput(false);
+    return set;
 }
 
 bool AudioEngine::setTransmitPpm(double ppm) {
@@ -210,7 +251,10 @@ std::uint32_t AudioEngine::soundOutputIndexSinceImageStart() const {
 }
 
 std::uint32_t AudioEngine::soundOutputIsDone() {
-    queue_.collectFinished(); // the status poll is a good moment to free played sources
+    // The status poll is a good moment to free played sources and to let a
+    // quiet output stream sleep.
+    queue_.collectFinished();
+    sleepWhenQuiet();
     return queue_.isDone() ? 1 : 0;
 }
 
@@ -283,9 +327,9 @@ void AudioEngine::shutdown() {
     closeUdpAudioListener();
     stopSoundInput();
     queue_.stop();
-    backend_->stopOutput();
-    deviceOutput_ = false;
-    stopFallbackOutput();
+    stopPulling();
+    outputRow_ = -1;
+    outputProblem_ = hasOutputDevice() ? kNoneChosen : kNoneFound;
     queue_.reset(); // no thread renders any more
     sounds_.clear();
     streaming_.store(false);

@@ -31,9 +31,19 @@ public:
     static constexpr std::int64_t kDefaultStreamRate = 48000;
     static constexpr std::int64_t kMinStreamRate = 8000;
     static constexpr std::int64_t kMaxStreamRate = 192000;
+    // Two seconds at the transmit rate: the device buffers 0.3 s and a sound
+    // server may hold as much again, so what is cut when the stream ends is
+    // silence.
+    static constexpr std::uint64_t kQuietBeforeSleep = 2 * 44100;
 
+    // An output stream runs only while it has work: a transmission, CW or
+    // the tone queued starts one, and once the queue has been quiet for
+    // kQuietBeforeSleep (everything played, the device's buffer long since
+    // holding only silence) the next status poll ends it. An idle station
+    // wakes no sound thread for its output.
+    //
     // silentSink keeps the transmit clock running in real time while no
-    // output stream of backend is open, so queued sound still plays out and
+    // output stream of backend can play, so queued sound still plays out and
     // the transmit and CW states come to their end (never keyed forever).
     // Any row of it must open. Null: a null backend on the real-time clock.
     explicit AudioEngine(std::unique_ptr<AudioBackend> backend,
@@ -68,7 +78,9 @@ public:
     std::size_t readInput(std::int16_t* out, std::size_t n, double& rate);
 
     // ---- transmitting ----
-    // StartSoundOutput: false when the row names no device or it fails.
+    // StartSoundOutput: false when the row names no device or it fails to
+    // open. The stream is opened at once, so the answer is the device's own,
+    // and sleeps again when it has had nothing to play for a while.
     bool startSoundOutput(std::int64_t outputRow, double volume);
     void stopSoundOutput();
     void setOutputVolume(double volume);
@@ -92,10 +104,16 @@ public:
     };
     // When the device's stream stopped by itself (the device went away), the
     // silent sink takes the queue over first, so what is queued still ends.
+    // When the chosen device's stream sleeps, it is opened to answer for the
+    // device as it is now.
     SoundReport soundReport();
-    // The status record's two transmit fields.
+    // The status record's two transmit fields. Asking for done (the status
+    // poll) is also when a quiet output stream is ended.
     std::uint32_t soundOutputIndexSinceImageStart() const;
     std::uint32_t soundOutputIsDone();
+    // Whether an output stream (the device's or the silent sink's) pulls the
+    // queue.
+    bool outputAwake() const { return puller_ != Puller::None; }
 
     // ---- SDR link ----
     // CreateUdpAudioListener: replaces any listener; false when the port
@@ -119,9 +137,22 @@ public:
     void shutdown();
 
 private:
+    enum class Puller { None, Device, Silent };
+
     bool hasOutputDevice() const;
-    void ensureFallbackOutput();
-    void stopFallbackOutput();
+    // Something is being queued: a stream pulls it, the chosen device's or,
+    // when none is chosen or it fails to open, the silent sink's once the
+    // sound is queued (deviceOnly false). Called before the sound is queued
+    // (deviceOnly true), so a device stream settles first, and after.
+    void wakeOutput(bool deviceOnly);
+    // Ends whatever stream pulls the queue once it has been quiet long enough.
+    void sleepWhenQuiet();
+    // Ends whatever pulls, then opens the chosen device's stream; false, with
+    // outputProblem_ saying why, when none is chosen or it fails to open.
+    bool openDevice();
+    // The silent sink pulls the queue when it has work and nothing else does.
+    void pullSilentlyWhenBusy();
+    void stopPulling();
 
     std::unique_ptr<AudioBackend> backend_;
     std::unique_ptr<AudioBackend> silentSink_;
@@ -136,9 +167,9 @@ private:
     std::vector<double> inputGains_;
     std::int64_t inputRow_ = -1;
     std::int64_t streamRate_ = kDefaultStreamRate;
-    bool deviceOutput_ = false;   // an output stream of backend_ runs
-    std::string outputProblem_;   // why none does
-    bool fallbackOutput_ = false; // the silent sink runs
+    std::int64_t outputRow_ = -1; // the chosen output device's row, -1 none
+    Puller puller_ = Puller::None;
+    std::string outputProblem_; // why the device's stream does not play
     std::atomic<bool> streaming_{false};
 };
 

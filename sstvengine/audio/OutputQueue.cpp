@@ -86,12 +86,15 @@ void OutputQueue::reset() {
     toneCurrentHz_ = 0.0;
     tonePhase_ = 0.0;
     toneRamp_ = 0.0;
+    hold_ = 0;
+    holdRequest_.store(0);
     postedGeneration_.store(0);
     doneGeneration_.store(0);
     startTag_.store(0);
     indexWord_.store(0);
     toneHz_.store(0.0);
     breaks_.store(0);
+    quietSamples_.store(0);
 }
 
 std::uint64_t OutputQueue::indexSinceImageStart() const {
@@ -101,6 +104,12 @@ std::uint64_t OutputQueue::indexSinceImageStart() const {
         return 0;
     }
     return word & kIndexMask;
+}
+
+bool OutputQueue::hasWork() const {
+    const std::uint64_t posted = postedGeneration_.load(std::memory_order_acquire);
+    return doneGeneration_.load(std::memory_order_acquire) < posted ||
+           toneHz_.load(std::memory_order_relaxed) > 0.0;
 }
 
 bool OutputQueue::isDone() const {
@@ -146,10 +155,26 @@ void OutputQueue::render(std::int16_t* out, std::size_t n) {
         finished_.splice(finished_.end(), retiring_);
         mutex_.unlock();
     }
+    if (const std::uint64_t request = holdRequest_.exchange(0, std::memory_order_acquire); request > 0) {
+        hold_ = request;
+    }
+    if (hold_ > 0) {
+        const auto held = static_cast<std::size_t>(std::min<std::uint64_t>(hold_, n));
+        std::fill(out, out + held, std::int16_t{0});
+        hold_ -= held;
+        quietSamples_.store(0, std::memory_order_relaxed);
+        out += held;
+        n -= held;
+        if (n == 0) {
+            return;
+        }
+    }
 
     const double targetHz = toneHz_.load(std::memory_order_relaxed);
+    std::size_t quiet = n; // silence at the end of this block
     if (targetHz > 0.0 || toneRamp_ > 0.0) {
         renderTone(out, n, targetHz);
+        quiet = 0;
     } else {
         std::size_t produced = 0;
         while (produced < n && !playing_.empty()) {
@@ -165,14 +190,22 @@ void OutputQueue::render(std::int16_t* out, std::size_t n) {
         if (produced > 0) {
             index_ += produced;
             publishIndex();
+            quiet = n - produced;
         }
     }
+    // Stored before done is raised, so whoever sees done sees the count
+    // restarted from the end of what played.
+    const std::uint64_t before = quietSamples_.load(std::memory_order_relaxed);
+    quietSamples_.store(quiet == n ? before + n : quiet, std::memory_order_relaxed);
     if (playing_.empty()) {
         raiseDone(appliedGeneration_);
     }
 }
 
 void OutputQueue::noteUnderrun() {
+    if (hold_ > 0) {
+        return; // only the stream's settling silence was late
+    }
     if (!playing_.empty() || toneRamp_ > 0.0 || toneHz_.load(std::memory_order_relaxed) > 0.0) {
         breaks_.fetch_add(1, std::memory_order_relaxed);
     }

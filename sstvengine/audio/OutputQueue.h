@@ -44,6 +44,9 @@ public:
     bool setTone(double hz);
     // Drops everything queued and the tone at once; done turns true.
     void stop();
+    // Before an output stream starts: its first `samples` are silence, and
+    // queued sound and the tone wait for them without being counted.
+    void holdFor(std::uint64_t samples) { holdRequest_.store(samples, std::memory_order_release); }
     // Destroys the sources the output thread has finished with.
     void collectFinished();
     // Only while no thread renders: back to the state of a new queue.
@@ -61,6 +64,13 @@ public:
     // The device's underruns that hit while queued sound or the tone played
     // (see noteUnderrun), a running count.
     std::uint64_t breaks() const { return breaks_.load(std::memory_order_relaxed); }
+    // Whether anything is queued that has not played yet, or the tone is on:
+    // an output stream has work.
+    bool hasWork() const;
+    // Samples of silence rendered in a row since the last queued sound or
+    // tone played. Read after hasWork() turned false, it counts from the end
+    // of what was played.
+    std::uint64_t quietSamples() const { return quietSamples_.load(std::memory_order_relaxed); }
 
     // ---- output thread ----
 
@@ -98,6 +108,7 @@ private:
     double toneCurrentHz_ = 0.0;
     double tonePhase_ = 0.0;
     double toneRamp_ = 0.0; // 0 silent .. 1 full, shaped by a raised cosine
+    std::uint64_t hold_ = 0; // silence still to render before anything plays
 
     std::atomic<std::uint64_t> postedGeneration_{0};
     std::atomic<std::uint64_t> doneGeneration_{0};
@@ -105,6 +116,8 @@ private:
     std::atomic<std::uint64_t> indexWord_{0}; // start tag in the top 16 bits, index below
     std::atomic<double> toneHz_{0.0};
     std::atomic<std::uint64_t> breaks_{0};
+    std::atomic<std::uint64_t> quietSamples_{0};
+    std::atomic<std::uint64_t> holdRequest_{0};
 };
 
 } // namespace sstv::audio

@@ -25,6 +25,11 @@ public:
     bool startOutput(std::int64_t outputRow, OutputSource& source) override;
     void stopOutput() override;
     std::string outputProblem() const override;
+    // A sound server mixes a new stream in by rewriting what it had already
+    // rendered ahead, which a monitor of its sink (a virtual cable to another
+    // program) never hears again: about the first 0.4 s of a fresh stream was
+    // lost that way through a PulseAudio null sink, none after a second.
+    double outputSettleSeconds() const override { return 1.0; }
 
     double outputRate() const { return outputRate_; }
 

@@ -76,24 +76,30 @@ TEST(PulseAudioLoop, SoundPlayedThroughPortAudioComesBackFromTheSinkMonitor) {
 
     // This thread plays the decoder: it takes the received sound as it comes.
     // The recording has to be running before anything is sent, or the start
-    // of the first tone is lost to the input's own start-up.
+    // of the first tone is lost to the input's own start-up. Meanwhile the
+    // output stream, with nothing to play, goes to sleep (polled as the
+    // status poll does): the transmission wakes it again.
     std::vector<std::int16_t> received;
     double rate = 0.0;
     std::vector<std::int16_t> block(4096);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < deadline && (rate == 0.0 || received.size() < rate / 4)) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline &&
+           (rate == 0.0 || received.size() < rate / 4 || engine.outputAwake())) {
         const std::size_t got = engine.readInput(block.data(), block.size(), rate);
         received.insert(received.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+        engine.soundOutputIsDone();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_GT(received.size(), 0u) << "no sound arrived from the sink's monitor";
+    ASSERT_FALSE(engine.outputAwake()) << "the output stream kept playing silence";
     engine.startTransmit(std::make_unique<TwoTones>(), 0.2);
+    const std::size_t heardBefore = received.size();
     bool sawLevel = false;
     while (std::chrono::steady_clock::now() < deadline) {
         const std::size_t got = engine.readInput(block.data(), block.size(), rate);
         received.insert(received.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
         sawLevel = sawLevel || engine.currentInputVolume() > 8000;
-        if (engine.soundOutputIsDone() != 0 && received.size() > 3 * rate) {
+        if (engine.soundOutputIsDone() != 0 && received.size() - heardBefore > 3 * rate) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,12 +1,15 @@
 // A machine that lists sound devices but has no output stream open (none
 // selected, or the device refused to open) must still play the transmit queue
 // out on the silent sink, or a live transmission never reports done and PTT
-// stays keyed. Both clocks are driven by hand.
+// stays keyed; and while nothing is to be played, no stream runs at all. Both
+// clocks are driven by hand.
 #include "audio/AudioEngine.h"
 #include "audio/NullAudioBackend.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sstv::audio {
@@ -159,6 +162,86 @@ TEST_F(SilentFallbackTest, ADeviceThatGoesAwayIsReportedAndTheSilentSinkFinishes
     ASSERT_TRUE(silent->outputRunning()) << "what is queued still comes to its end";
     silent->advanceOutput(kPicture);
     EXPECT_EQ(engine->soundOutputIsDone(), 1u);
+}
+
+// An idle station's output wakes no sound thread: a stream runs only while it has something to
+// play, and sleeps at a status poll once the queue has been quiet long enough that the device's
+// buffer can hold nothing but silence. Each kind of sending wakes it, the chosen device's stream or,
+// without one, the silent sink's.
+TEST_F(SilentFallbackTest, AnOutputStreamRunsOnlyWhileItHasSomethingToPlay) {
+    constexpr std::size_t kQuiet = AudioEngine::kQuietBeforeSleep;
+    struct Case {
+        const char* what;
+        std::function<void(AudioEngine&)> send;
+        std::function<void(AudioEngine&)> end; // after a while of sending
+    };
+    const Case cases[] = {
+        {"picture", [](AudioEngine& e) { e.startTransmit(std::make_unique<CountSource>(kPicture), 0.5); },
+         [](AudioEngine&) {}},
+        {"CW", [](AudioEngine& e) { e.queueCw(800, 30, 3, "TTT"); }, [](AudioEngine&) {}},
+        {"tone", [](AudioEngine& e) { ASSERT_TRUE(e.setToneFrequency(1750.0)); },
+         [](AudioEngine& e) { ASSERT_TRUE(e.setToneFrequency(0.0)); }},
+    };
+    for (const bool withDevice : {true, false}) {
+        if (withDevice) {
+            ASSERT_TRUE(engine->startSoundOutput(0, 1.0));
+        } else {
+            engine->stopSoundOutput();
+        }
+        NullAudioBackend& stream = withDevice ? device->stream : *silent;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (withDevice ? " on the device" : " on the silent sink"));
+            // Quiet from before: the stream sleeps at the first poll after the quiet time.
+            stream.advanceOutput(kQuiet);
+            engine->soundOutputIsDone();
+            ASSERT_FALSE(engine->outputAwake());
+            ASSERT_FALSE(device->stream.outputRunning());
+            ASSERT_FALSE(silent->outputRunning());
+
+            c.send(*engine);
+            ASSERT_TRUE(stream.outputRunning()) << "sending wakes the stream at once";
+            std::vector<float> heard(20000);
+            ASSERT_EQ(stream.advanceOutput(heard.size(), heard.data()), heard.size());
+            EXPECT_GT(*std::max_element(heard.begin(), heard.end()), 0.0f);
+            c.end(*engine);
+            int blocks = 0;
+            do {
+                stream.advanceOutput(4410);
+            } while (engine->soundOutputIsDone() == 0 && ++blocks < 200);
+            ASSERT_EQ(engine->soundOutputIsDone(), 1u);
+
+            // The last of it may still be in the device's buffer: the stream plays on. (Done was
+            // seen within a block of 4410 samples after the last sound.)
+            stream.advanceOutput(kQuiet - 2 * 4410);
+            engine->soundOutputIsDone();
+            EXPECT_TRUE(stream.outputRunning());
+            stream.advanceOutput(2 * 4410);
+            engine->soundOutputIsDone();
+            EXPECT_FALSE(stream.outputRunning());
+        }
+    }
+    EXPECT_EQ(engine->soundReport().outputBreaks, 0u);
+}
+
+// Before the transmitter is keyed the device's own answer counts: a sleeping stream is opened to
+// give it, so a device that went away meanwhile is reported instead of being trusted.
+TEST_F(SilentFallbackTest, TheSoundReportOpensASleepingDeviceToAnswerForIt) {
+    ASSERT_TRUE(engine->startSoundOutput(0, 1.0));
+    device->stream.advanceOutput(AudioEngine::kQuietBeforeSleep);
+    engine->soundOutputIsDone();
+    ASSERT_FALSE(device->stream.outputRunning());
+
+    EXPECT_FALSE(engine->soundReport().outputUnusable);
+    EXPECT_TRUE(device->stream.outputRunning());
+    device->stream.advanceOutput(AudioEngine::kQuietBeforeSleep);
+    engine->soundOutputIsDone();
+    ASSERT_FALSE(device->stream.outputRunning());
+
+    device->refuseToOpen = true;
+    const AudioEngine::SoundReport report = engine->soundReport();
+    EXPECT_TRUE(report.outputUnusable);
+    EXPECT_EQ(report.outputProblem, "USB Codec: Device unavailable");
+    EXPECT_FALSE(silent->outputRunning()) << "nothing is queued to play";
 }
 
 TEST(AudioEngineNoDevices, TheSoundReportSaysNoOutputDeviceWasFound) {

@@ -4,6 +4,8 @@
 #include "audio/CwSource.h"
 #include "audio/NullAudioBackend.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -168,6 +170,30 @@ TEST_F(TransmitQueueTest, ToneHoldsTheQueueAndEndsWithoutAClick) {
     }
     play(1024);
     EXPECT_GT(engine->soundOutputIndexSinceImageStart(), 2000u) << "the queue resumes after the tone";
+}
+
+// A stream that has just started may lose its first moments on the way: they are held silent, and
+// what was queued plays whole after them, counted from its own first sample.
+TEST(TransmitQueueHold, AFreshStreamsFirstSamplesAreSilenceAndTheQueueWaitsForThem) {
+    OutputQueue queue;
+    queue.holdFor(1500);
+    queue.startTransmit(std::make_unique<PatternSource>(3000), 0.0);
+    std::vector<std::int16_t> block(1024);
+    queue.render(block.data(), block.size());
+    EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](std::int16_t v) { return v == 0; }));
+    queue.noteUnderrun();
+    EXPECT_EQ(queue.breaks(), 0u) << "only the settling silence was late";
+    EXPECT_EQ(queue.indexSinceImageStart(), 0u);
+    EXPECT_TRUE(queue.hasWork());
+
+    queue.render(block.data(), block.size());
+    for (std::size_t i = 0; i < 476; ++i) {
+        ASSERT_EQ(block[i], 0) << i;
+    }
+    EXPECT_EQ(block[476], PatternSource::valueAt(0, 1000));
+    EXPECT_EQ(queue.indexSinceImageStart(), 1024u - 476u);
+    queue.noteUnderrun();
+    EXPECT_EQ(queue.breaks(), 1u);
 }
 
 TEST(TransmitQueueRealTime, QueuedSoundFinishesWithoutAnyOutputDevice) {

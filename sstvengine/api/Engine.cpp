@@ -21,12 +21,11 @@ namespace {
 constexpr auto kHoldForProgram = std::chrono::seconds(1);
 
 // With no live sound waiting, the decoding thread looks again after this
-// long. Sound arrives in blocks of up to a tenth of a second and the ring
+// long. Sound arrives in blocks of about a fifth of a second and the ring
 // holds seconds of it; the program looks at the decoder's progress four
 // times a second. Each look is a wake-up of this thread, which is what an
-// idle station's listening mostly costs, so it looks only as often as that
-// needs.
-constexpr auto kLiveIdleWait = std::chrono::milliseconds(40);
+// idle station's listening mostly costs, so it looks about once a block.
+constexpr auto kLiveIdleWait = std::chrono::milliseconds(200);
 
 BitmapView makeView(const void* row0, int64_t bytesPerRow, int64_t bytesPerPixel) {
     BitmapView v{static_cast<uint8_t*>(const_cast<void*>(row0)), bytesPerRow, bytesPerPixel,

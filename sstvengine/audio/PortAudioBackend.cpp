@@ -13,11 +13,12 @@ namespace sstv::audio {
 namespace {
 
 constexpr unsigned long kFramesPerBuffer = 1024;
-// The input is read in blocks of about a tenth of a second: the decoder is not in a hurry (the
+// The input is read in blocks of about a fifth of a second: the decoder is not in a hurry (the
 // window shows its progress four times a second), and every block wakes the sound system's
-// threads and ours, which is most of what listening costs.
-constexpr unsigned long kInputFramesPerBuffer = 4096;
-constexpr double kInputLatencySeconds = 0.2;
+// threads and ours, which is most of what listening costs. The device buffers three blocks, so a
+// busy machine may leave the input thread waiting for a processor for 0.4 s before sound is lost.
+constexpr unsigned long kInputFramesPerBuffer = 8192;
+constexpr double kInputLatencySeconds = 0.6;
 constexpr int kMaxChannels = 2;
 
 // The device's buffer, both ways: a transmission is not a conversation, so

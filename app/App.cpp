@@ -44,7 +44,7 @@ App::Paths App::Paths::forThisProgram() {
     paths.resourcesFolder = HelpDocument::resourcesFolderOf(QCoreApplication::applicationDirPath());
     paths.sftpKnownHosts = net::knownHostsFileForThisProgram();
     paths.serialPorts = std::make_shared<transmit::SystemSerialPorts>();
-    paths.statusDestination = transmit::directedBroadcastAddress;
+    paths.statusDestination = net::directedBroadcastAddress;
     paths.web = net::WebDestinations::forThisProgram();
     return paths;
 }

@@ -18,10 +18,10 @@
 #include "engine/SstvEngineApi.h"
 #include "engine/SstvModeClass.h"
 #include "images/gallery/GalleryList.h"
+#include "net/StatusMessages.h"
 #include "net/WebDestinations.h"
 #include "transmit/SdrDxPorts.h"
 #include "transmit/SerialPorts.h"
-#include "transmit/StatusMessages.h"
 #include "ui/ToolTips.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ public:
         // The serial ports for PTT; none listed without it.
         std::shared_ptr<const transmit::SerialPorts> serialPorts;
         // The status messages' destination; without it nothing is sent.
-        transmit::StatusDestination statusDestination;
+        net::StatusDestination statusDestination;
         // The image host, the version server and the call-sign lookup service. Left as made, the
         // addresses are fixed but no client identifier and no version server are set, so a test's
         // application never talks to the outside.

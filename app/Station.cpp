@@ -31,11 +31,11 @@ constexpr char kSetSaveDirectory[] =
 } // namespace
 
 Station::Station(Window1& window)
-    : window_(window), app_(*App::instance()), savePorts_(*this), transmitGalleryPorts_(*this),
+    : window_(window), app_(*App::instance()),
+      statusMessages_(*window.UDPSocket1, app_.paths().statusDestination, app_.settings()), savePorts_(*this), transmitGalleryPorts_(*this),
       imageHostPorts_(*this), transmitPorts_(*this),
       transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window), transmitPorts_,
-                                                app_.paths().serialPorts, app_.paths().statusDestination,
-                                                app_.paths().sdrDxPorts)),
+                                                app_.paths().serialPorts, app_.paths().sdrDxPorts)),
       net_(std::make_unique<NetPanel>(net::NetControls::of(window), app_.settings(),
                                       app_.paths().sftpKnownHosts, imageHostPorts_,
                                       app_.paths().web.imageHost, window)),
@@ -82,7 +82,7 @@ void Station::open() {
     images_->openStoredSettings(app_.settings());
     frame_->openStoredSettings(app_.settings());
     transmit_->openStoredSettings(app_.settings(), app_.test_pattern_bars());
-    transmit_->statusMessages().bindStatusSocket();
+    statusMessages_.bindStatusSocket();
     warnWhenSaveFolderUnusable();
     images_->gallery().CreateCategoryMenuItems();
     // A check mark set from code raises nothing.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/StationPorts.h"
+#include "net/StatusMessages.h"
 #include "widgets/MenuHandlers.h"
 
 #include <memory>
@@ -34,6 +35,8 @@ public:
     EditorPanel& editor() { return *editor_; }
     NetPanel& net() { return *net_; }
     FramePanel& frame() { return *frame_; }
+    // The status messages every subsystem sends through its port.
+    net::StatusMessages& statusMessages() { return statusMessages_; }
 
     // Every menu item the window's subsystems serve, each bound straight to the panel part that
     // owns the command.
@@ -62,6 +65,7 @@ private:
 
     Window1& window_;
     App& app_; // the application object, which owns the settings and the engine
+    net::StatusMessages statusMessages_;
     SavePorts savePorts_;
     TransmitGalleryPorts transmitGalleryPorts_;
     ImageHostPorts imageHostPorts_;

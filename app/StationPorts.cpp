@@ -39,7 +39,7 @@ std::optional<QSize> currentPictureSize(Station& station) {
 // ---- The receive panel's ports
 
 void ReceivePorts::SendUdpStatusMessage(const QString& text) {
-    station_.transmit().SendUdpStatusMessage(text);
+    station_.statusMessages().SendUdpStatusMessage(text);
 }
 
 void ReceivePorts::SendSdrDxMessage(const QString& text) {
@@ -67,6 +67,10 @@ void ReceivePorts::setAutoSwitchGalleryReceiveFlag(bool on) {
 }
 
 // ---- The transmit panel's ports
+
+void TransmitPorts::SendUdpStatusMessage(const QString& text) {
+    station_.statusMessages().SendUdpStatusMessage(text);
+}
 
 engine::SstvEngineApi& TransmitPorts::engine() {
     return App::instance()->engine();
@@ -143,7 +147,7 @@ void SavePorts::AddNewFile(const QFileInfo& file) {
 }
 
 void SavePorts::SendUdpStatusMessage(const QString& text) {
-    station_.transmit().SendUdpStatusMessage(text);
+    station_.statusMessages().SendUdpStatusMessage(text);
 }
 
 void SavePorts::reportSaveFailure(images::SaveTrigger trigger, const QFileInfo& file, const QString& reason) {

@@ -12,8 +12,8 @@
 
 class Station;
 
-// What the receive panel needs: the transmit panel's messages, state and mode menu, and the
-// received-images panel's save and gallery switch.
+// What the receive panel needs: the station's status messages, the transmit panel's state and mode
+// menu, and the received-images panel's save and gallery switch.
 class ReceivePorts : public receive::ReceiveNeighbours {
 public:
     explicit ReceivePorts(Station& station) : station_(station) {}
@@ -30,8 +30,8 @@ private:
     Station& station_;
 };
 
-// What transmitting needs: the application's engine, settings and transmit bitmap, and the receive
-// panel's mode menu and status snapshot.
+// What transmitting needs: the application's engine, settings and transmit bitmap, the station's
+// status messages, and the receive panel's mode menu and status snapshot.
 class TransmitPorts : public transmit::TransmitNeighbours {
 public:
     explicit TransmitPorts(Station& station) : station_(station) {}
@@ -39,6 +39,7 @@ public:
     engine::SstvEngineApi& engine() override;
     AppSettings& settings() override;
     EngineBitmap& transmitBitmap() override;
+    void SendUdpStatusMessage(const QString& text) override;
     std::int64_t receiveModeRow() const override;
     void selectReceiveModeRow(std::int64_t row) override;
     void SetSstvMode(std::int64_t row) override;

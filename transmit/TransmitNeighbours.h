@@ -1,9 +1,10 @@
 // What transmitting needs of the rest of the station: the engine, the settings and the transmit
-// bitmap the application owns, and the receive side's mode menu and status snapshot, because the
+// bitmap the application owns, the station's status messages, and the receive side's mode menu and status snapshot, because the
 // engine keeps one current mode for receiving and transmitting and only the receive menu sets it.
 // The station connects them (app/StationPorts).
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 class EngineBitmap;
@@ -25,6 +26,9 @@ public:
     virtual AppSettings& settings() = 0;
     // The bitmap whose top-left corner the engine sends.
     virtual EngineBitmap& transmitBitmap() = 0;
+
+    // Broadcasts a status message ("TXSTART ", "TXSTOP", ...) on the status port.
+    virtual void SendUdpStatusMessage(const QString& text) = 0;
 
     // The receive mode menu's row (-1 for none).
     virtual std::int64_t receiveModeRow() const = 0;

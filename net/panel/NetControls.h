@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QUdpSocket>
 
 namespace net {
 
 struct NetControls {
+    QLineEdit* TextFieldUdpStatusPort = nullptr;
     QCheckBox* CheckBoxLatestVersionCheck = nullptr;
     QComboBox* PopupMenuFtpUpload = nullptr;
     QLineEdit* TextFieldFtpUploadN = nullptr;
@@ -22,11 +24,13 @@ struct NetControls {
     QLineEdit* TextFieldFtpUrl = nullptr;
     QCheckBox* CheckBoxSFTP = nullptr;
     QLabel* LabelFtpStatus = nullptr;
+    QUdpSocket* UDPSocket1 = nullptr;
     QTimer* TimerFtp = nullptr;
 
     // Taken from the window, whose members carry the controls' names.
     template <class Window> static NetControls of(Window& w) {
         NetControls c;
+        c.TextFieldUdpStatusPort = w.TextFieldUdpStatusPort;
         c.CheckBoxLatestVersionCheck = w.CheckBoxLatestVersionCheck;
         c.PopupMenuFtpUpload = w.PopupMenuFtpUpload;
         c.TextFieldFtpUploadN = w.TextFieldFtpUploadN;
@@ -35,6 +39,7 @@ struct NetControls {
         c.TextFieldFtpUrl = w.TextFieldFtpUrl;
         c.CheckBoxSFTP = w.CheckBoxSFTP;
         c.LabelFtpStatus = w.LabelFtpStatus;
+        c.UDPSocket1 = w.UDPSocket1;
         c.TimerFtp = w.TimerFtp;
         return c;
     }

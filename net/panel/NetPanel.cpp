@@ -27,6 +27,8 @@ void NetPanel::connectControls() {
     wire(c.TextFieldFtpPassword).textChange(*this, &NetPanel::TextFieldFtpPassword_TextChange);
     wire(c.TextFieldFtpUrl).textChange(*this, &NetPanel::TextFieldFtpUrl_TextChange);
     wire(c.CheckBoxSFTP).action(*this, &NetPanel::CheckBoxSFTP_Action);
+    wire(c.TextFieldUdpStatusPort).textChange(*this, &NetPanel::TextFieldUdpStatusPort_TextChange);
+    wire(c.UDPSocket1).sendComplete(*this, &NetPanel::UDPSocket1_SendComplete);
     wire(c.TimerFtp).action(*this, &NetPanel::TimerFtp_Action);
     QObject::connect(&uploads_, &net::FtpUploads::statusChanged, c.LabelFtpStatus, &QLabel::setText);
 }
@@ -76,6 +78,12 @@ void NetPanel::CheckBoxSFTP_Action() {
     settings_.prefsftpSftp = controls_.CheckBoxSFTP->isChecked();
 }
 
+void NetPanel::TextFieldUdpStatusPort_TextChange() {
+    settings_.prefsUdpStatusPort = TextToInteger(controls_.TextFieldUdpStatusPort->text());
+}
+
+void NetPanel::UDPSocket1_SendComplete(bool) {}
+
 void NetPanel::TimerFtp_Action() {
     uploads_.collectFinished();
 }
@@ -94,4 +102,5 @@ void NetPanel::openStoredSettings(const AppSettings& a) {
     setStoredText(controls_.TextFieldFtpUrl, a.prefsFtpUrl);
     ControlValue::setChecked(controls_.CheckBoxSFTP, a.prefsftpSftp);
     applyUploadEnabling();
+    setStoredText(controls_.TextFieldUdpStatusPort, integerAsText(a.prefsUdpStatusPort));
 }

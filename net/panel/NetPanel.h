@@ -1,5 +1,6 @@
 // The network panel: the upload settings of the Setup page with their status line, the upload
-// collector TimerFtp, the latest-version check box and the Edit menu's image-host upload.
+// collector TimerFtp, the latest-version check box, the status messages' port field and socket, and
+// the Edit menu's image-host upload.
 //
 // It owns the window's uploads (net/FtpUploads): a saved file reaches their DoFtpUpload through the
 // save's port, the status line shows what they report, and closing the window ends them; the same
@@ -53,6 +54,13 @@ public:
     // CheckBoxSFTP
     void CheckBoxSFTP_Action();
 
+    // TextFieldUdpStatusPort: stored as typed, without a range check; the status messages
+    // (net/StatusMessages) decide what a port means.
+    void TextFieldUdpStatusPort_TextChange();
+
+    // UDPSocket1: the status messages' socket; nothing waits for a datagram to go out.
+    void UDPSocket1_SendComplete(bool userAborted);
+
     // TimerFtp: every 100 ms, the finished uploads are reported and taken out.
     void TimerFtp_Action();
 
@@ -61,8 +69,9 @@ public:
     MenuHandlers menuHandlers();
     ImageHostUploadControl& imageHost() { return imageHost_; }
 
-    // The opening's step for the upload settings: mode, number, account, address and SFTP through
-    // their controls, then the group's enabling once (applyUploadEnabling).
+    // The opening's step for the network settings: the upload mode, number, account, address and
+    // SFTP through their controls, then the group's enabling once (applyUploadEnabling), and the
+    // status port.
     void openStoredSettings(const AppSettings& settings);
 
     // The upload group's enabled states for the mode shown: the account fields, the SFTP box and the

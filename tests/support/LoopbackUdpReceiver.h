@@ -7,7 +7,7 @@
 //     EXPECT_EQ(receiver.nextText(), "RXSTOP");  // waits for the datagram itself
 #pragma once
 
-#include "transmit/StatusMessages.h"
+#include "net/StatusMessages.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

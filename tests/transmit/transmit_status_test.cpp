@@ -46,7 +46,7 @@ TEST(StatusMessages, OnlyPortsFrom1024To65535SendAndNoneWrapsAroundToAnother) {
                                            {66560, false},
                                            {-5, false},
                                            {-65536 + 2000, false}}) {
-        EXPECT_EQ(transmit::isStatusPort(r.port), r.sends) << r.port;
+        EXPECT_EQ(net::isStatusPort(r.port), r.sends) << r.port;
     }
 
     // Through the field and the socket, on a port the system handed out: the port itself receives,
@@ -133,9 +133,9 @@ TEST(StatusMessages, TheStatusSocketIsBoundWithRouterHopsOf32) {
 TEST(StatusMessages, WithoutADestinationNothingIsSent) {
     QUdpSocket socket;
     LoopbackUdpReceiver receiver;
-    transmit::StatusMessageSender nowhere(socket, [] { return std::optional<QHostAddress>(); });
-    transmit::StatusMessageSender unset(socket, {});
-    transmit::StatusMessageSender loopback(socket, test_support::loopbackStatusDestination);
+    net::StatusMessageSender nowhere(socket, [] { return std::optional<QHostAddress>(); });
+    net::StatusMessageSender unset(socket, {});
+    net::StatusMessageSender loopback(socket, test_support::loopbackStatusDestination);
     nowhere.bind();
     nowhere.send(QStringLiteral("LOST"), receiver.port());
     unset.send(QStringLiteral("LOST"), receiver.port());
@@ -157,20 +157,20 @@ TEST(StatusMessages, TheBroadcastAddressIsThatOfTheFirstUsableInterface) {
     };
     const Flags usable =
         QNetworkInterface::IsUp | QNetworkInterface::IsRunning | QNetworkInterface::CanBroadcast;
-    const transmit::NetworkInterfaceFacts loopback{usable | QNetworkInterface::IsLoopBack,
+    const net::NetworkInterfaceFacts loopback{usable | QNetworkInterface::IsLoopBack,
                                                    {entry("127.0.0.1", "127.255.255.255")}};
-    const transmit::NetworkInterfaceFacts down{QNetworkInterface::IsUp, {entry("127.0.1.5", "127.0.1.255")}};
-    const transmit::NetworkInterfaceFacts pointToPoint{usable, {entry("127.0.2.2", nullptr)}};
-    const transmit::NetworkInterfaceFacts ipv6Only{usable, {entry("::1", nullptr)}};
-    const transmit::NetworkInterfaceFacts lan{usable,
+    const net::NetworkInterfaceFacts down{QNetworkInterface::IsUp, {entry("127.0.1.5", "127.0.1.255")}};
+    const net::NetworkInterfaceFacts pointToPoint{usable, {entry("127.0.2.2", nullptr)}};
+    const net::NetworkInterfaceFacts ipv6Only{usable, {entry("::1", nullptr)}};
+    const net::NetworkInterfaceFacts lan{usable,
                                               {entry("::1", nullptr), entry("127.0.3.20", "127.0.3.255")}};
-    const transmit::NetworkInterfaceFacts second{usable, {entry("127.0.4.9", "127.0.4.255")}};
+    const net::NetworkInterfaceFacts second{usable, {entry("127.0.4.9", "127.0.4.255")}};
 
-    EXPECT_EQ(transmit::firstDirectedBroadcast({loopback, down, pointToPoint, ipv6Only, lan, second}),
+    EXPECT_EQ(net::firstDirectedBroadcast({loopback, down, pointToPoint, ipv6Only, lan, second}),
               QHostAddress(QStringLiteral("127.0.3.255")));
-    EXPECT_EQ(transmit::firstDirectedBroadcast({second, lan}), QHostAddress(QStringLiteral("127.0.4.255")));
-    EXPECT_EQ(transmit::firstDirectedBroadcast({loopback, down, pointToPoint, ipv6Only}), std::nullopt);
-    EXPECT_EQ(transmit::firstDirectedBroadcast({}), std::nullopt);
+    EXPECT_EQ(net::firstDirectedBroadcast({second, lan}), QHostAddress(QStringLiteral("127.0.4.255")));
+    EXPECT_EQ(net::firstDirectedBroadcast({loopback, down, pointToPoint, ipv6Only}), std::nullopt);
+    EXPECT_EQ(net::firstDirectedBroadcast({}), std::nullopt);
 }
 
 TEST(StatusMessages, AReceivedPictureStartAndStopAndTheEndOfOutputAreAnnounced) {

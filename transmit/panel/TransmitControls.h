@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
-#include <QUdpSocket>
 
 namespace transmit {
 
@@ -35,7 +34,6 @@ struct TransmitControls {
     QComboBox* serialPopup = nullptr;
     QComboBox* DtrRtsPopupMenu = nullptr;
     QToolButton* BevelButtonPTT = nullptr;
-    QLineEdit* TextFieldUdpStatusPort = nullptr;
     TransmitStatusCanvasClass* transmitStatusCanvas = nullptr;
     QPushButton* PushButtonPasteImage = nullptr;
     QCheckBox* CheckBoxEnableCiV = nullptr;
@@ -58,7 +56,6 @@ struct TransmitControls {
     QComboBox* PopupMenuSstvFreqs = nullptr;
     QCheckBox* CheckBoxLoopback = nullptr;
     QLineEdit* TextFieldToneFreq = nullptr;
-    QUdpSocket* UDPSocket1 = nullptr;
 
     // Taken from the window, whose members carry the controls' names.
     template <class Window> static TransmitControls of(Window& w) {
@@ -77,7 +74,6 @@ struct TransmitControls {
         c.serialPopup = w.serialPopup;
         c.DtrRtsPopupMenu = w.DtrRtsPopupMenu;
         c.BevelButtonPTT = w.BevelButtonPTT;
-        c.TextFieldUdpStatusPort = w.TextFieldUdpStatusPort;
         c.transmitStatusCanvas = w.transmitStatusCanvas;
         c.PushButtonPasteImage = w.PushButtonPasteImage;
         c.CheckBoxEnableCiV = w.CheckBoxEnableCiV;
@@ -100,7 +96,6 @@ struct TransmitControls {
         c.PopupMenuSstvFreqs = w.PopupMenuSstvFreqs;
         c.CheckBoxLoopback = w.CheckBoxLoopback;
         c.TextFieldToneFreq = w.TextFieldToneFreq;
-        c.UDPSocket1 = w.UDPSocket1;
         return c;
     }
 };

@@ -9,10 +9,9 @@
 TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls,
                              transmit::TransmitNeighbours& neighbours,
                              std::shared_ptr<const transmit::SerialPorts> serialPorts,
-                             transmit::StatusDestination statusDestination, transmit::SdrDxPorts sdrDxPorts)
+                             transmit::SdrDxPorts sdrDxPorts)
     : controls_(controls), neighbours_(neighbours), display_(controls_, *this), civ_(controls_),
       serialPtt_(controls_, neighbours.settings(), std::move(serialPorts), civ_),
-      statusMessages_(controls_, neighbours.settings(), std::move(statusDestination)),
       sdrLink_(controls_, neighbours, sdrDxPorts), image_(controls_), cwTone_(controls_, neighbours, *this),
       transmitting_(controls_, neighbours, *this, cwTone_.cw(), image_) {}
 

@@ -1,7 +1,6 @@
-// The transmit panel: the transmit mode and image, CW, tone and PTT, the serial port, the UDP status
-// socket, the SDR link and the dormant CI-V controls, and the transmit side of the status display.
+// The transmit panel: the transmit mode and image, CW, tone and PTT, the serial port, the SDR link and the dormant CI-V controls, and the transmit side of the status display.
 //
-// It owns its parts (the serial PTT, the status messages, the SDR link, the CI-V controls, the
+// It owns its parts (the serial PTT, the SDR link, the CI-V controls, the
 // transmit image, CW and the tone, and sending), each of which connects its own controls.
 #pragma once
 
@@ -12,7 +11,6 @@
 #include "transmit/panel/CwToneControl.h"
 #include "transmit/panel/SdrLinkControl.h"
 #include "transmit/panel/SerialPttControl.h"
-#include "transmit/panel/StatusMessageControl.h"
 #include "transmit/panel/TransmitControl.h"
 #include "transmit/panel/TransmitControls.h"
 #include "transmit/panel/TransmitImageControl.h"
@@ -28,25 +26,23 @@ struct AppSettings;
 class TransmitPanel : public transmit::TransmitLink {
 public:
     // neighbours: the rest of the station as transmitting reaches it, with the settings and the
-    // engine; it outlives the panel. The serial ports for PTT, the status messages' destination and
-    // the SDR program's ports are where the station says they are.
+    // engine; it outlives the panel. The serial ports for PTT and the SDR program's ports are where
+    // the station says they are.
     TransmitPanel(const transmit::TransmitControls& controls, transmit::TransmitNeighbours& neighbours,
-                  std::shared_ptr<const transmit::SerialPorts> serialPorts,
-                  transmit::StatusDestination statusDestination, transmit::SdrDxPorts sdrDxPorts);
+                  std::shared_ptr<const transmit::SerialPorts> serialPorts, transmit::SdrDxPorts sdrDxPorts);
     TransmitPanel(const TransmitPanel&) = delete;
     TransmitPanel& operator=(const TransmitPanel&) = delete;
 
     const transmit::TransmitControls& controls() const { return controls_; }
     transmit::SerialPttControl& serialPtt() { return serialPtt_; }
-    transmit::StatusMessageControl& statusMessages() { return statusMessages_; }
     // The link to the SDR program (its Setup controls, commands and replies) and the dormant CI-V
     // radio group.
     transmit::SdrLinkControl& sdrLink() { return sdrLink_; }
     transmit::CivControl& civ() { return civ_; }
 
     // ---- Services the other subsystems reach through their ports.
-    // Broadcasts a status message ("RXSTART ", "RXSTOP", "TXSTOP", ...) on the status port.
-    void SendUdpStatusMessage(const QString& text) override { statusMessages_.SendUdpStatusMessage(text); }
+    // A status message ("TXSTART ", "TXSTOP", ...) through the station's status messages.
+    void SendUdpStatusMessage(const QString& text) override { neighbours_.SendUdpStatusMessage(text); }
     // Raises or drops PTT on the serial port.
     void SetPtt(bool on) override { serialPtt_.SetPtt(on); }
     // A transmission runs: set by the transmit start, cleared when the status display sees the
@@ -78,7 +74,7 @@ public:
     // The opening's step for the transmit settings, after the receive side's: the transmit mode,
     // the ppm correction, the call sign, the send-call option, the CW speed and the call delay
     // through their controls; then firstImage as a 32-bit picture to transmit, the serial port list
-    // (which opens the stored port), the PTT line and the status port.
+    // (which opens the stored port) and the PTT line.
     void openStoredSettings(const AppSettings& settings, const QImage& firstImage);
 
     // ---- Services the main window's opening, closing and menus call.
@@ -99,7 +95,6 @@ private:
     // Before the PTT port, which hands it each port it opens, and after it in closing.
     transmit::CivControl civ_;
     transmit::SerialPttControl serialPtt_;
-    transmit::StatusMessageControl statusMessages_;
     transmit::SdrLinkControl sdrLink_;
     transmit::TransmitImageControl image_;
     transmit::CwToneControl cwTone_;

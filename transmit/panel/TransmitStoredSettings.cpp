@@ -30,5 +30,4 @@ void TransmitPanel::openStoredSettings(const AppSettings& a, const QImage& first
 
     serialPtt_.BuildSerialList();
     setStoredRow(w.DtrRtsPopupMenu, a.prefsDtrRts);
-    setStoredText(w.TextFieldUdpStatusPort, integerAsText(a.prefsUdpStatusPort));
 }

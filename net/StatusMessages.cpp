@@ -1,11 +1,12 @@
-#include "transmit/StatusMessages.h"
+#include "net/StatusMessages.h"
 
+#include "app/core/AppSettings.h"
 #include "app/core/DiagnosticLog.h"
 
 #include <QUdpSocket>
 #include <QVariant>
 
-namespace transmit {
+namespace net {
 
 namespace {
 constexpr int kRouterHops = 32;
@@ -68,4 +69,8 @@ void StatusMessageSender::send(const QString& text, std::int64_t port) {
     socket_.writeDatagram(statusDatagram(text), *destination, quint16(port));
 }
 
-} // namespace transmit
+void StatusMessages::SendUdpStatusMessage(const QString& text) {
+    sender_.send(text, settings_.prefsUdpStatusPort);
+}
+
+} // namespace net

@@ -1,5 +1,5 @@
-// The status messages: one UDP datagram per receive or transmit event ("RXSTART Martin M1",
-// "TXSTOP", ...) for other programs on the local network. A datagram is the text's UTF-8 bytes and
+// The status messages: one UDP datagram per receive, save or transmit event ("RXSTART Martin M1",
+// "SAVEIMAGE /path", "TXSTOP", ...) for other programs on the local network. A datagram is the text's UTF-8 bytes and
 // one 0x00 byte, nothing more. Nothing is queued, retried or reported: a lost message stays lost.
 #pragma once
 
@@ -14,8 +14,9 @@
 #include <optional>
 
 class QUdpSocket;
+struct AppSettings;
 
-namespace transmit {
+namespace net {
 
 // Where the messages go; none means nothing is sent. The program uses directedBroadcastAddress;
 // tests give the loopback address so that none of them ever broadcasts.
@@ -56,4 +57,25 @@ private:
     StatusDestination destination_;
 };
 
-} // namespace transmit
+// The station's status messages, one service for every subsystem: the station makes it with the
+// window's status socket and hands it to receive, the received-images side and transmit through
+// their ports. Each message goes to the stored status port as it is at that moment.
+class StatusMessages {
+public:
+    StatusMessages(QUdpSocket& socket, StatusDestination destination, const AppSettings& settings)
+        : sender_(socket, std::move(destination)), settings_(settings) {}
+    StatusMessages(const StatusMessages&) = delete;
+    StatusMessages& operator=(const StatusMessages&) = delete;
+
+    // Binds the status socket to a free local port; the window's opening does this once.
+    void bindStatusSocket() { sender_.bind(); }
+    // One datagram of the text to the stored port; nothing while the port is 1023 or less (the
+    // messages are off) or above 65535.
+    void SendUdpStatusMessage(const QString& text);
+
+private:
+    StatusMessageSender sender_;
+    const AppSettings& settings_;
+};
+
+} // namespace net

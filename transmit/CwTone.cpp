@@ -1,6 +1,7 @@
 #include "transmit/CwTone.h"
 
 #include "app/core/AppSettings.h"
+#include "app/core/SoundBreaks.h"
 #include "engine/SoundReport.h"
 #include "engine/SstvEngineApi.h"
 
@@ -18,14 +19,17 @@ constexpr std::int64_t kDefaultTone = 1750;
 // How far below a whole tenth a stored pause may lie and still count as it.
 constexpr double kTenthTolerance = 1e-9;
 
-} // namespace
-
-std::optional<QString> soundOutputProblem(TransmitNeighbours& neighbours) {
-    const engine::SoundReport sound = engine::SoundReport::fetch(neighbours.engine());
+std::optional<QString> soundOutputProblem(const engine::SoundReport& sound) {
     if (sound.outputUnusable) {
         return sound.outputReason();
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> soundOutputProblem(TransmitNeighbours& neighbours) {
+    return soundOutputProblem(engine::SoundReport::fetch(neighbours.engine()));
 }
 
 std::int64_t cwSpeed(std::int64_t wpmSetting) {
@@ -73,8 +77,14 @@ void CwTone::SendCwString(const QString& text) {
 }
 
 std::optional<QString> CwTone::sendKeyedCw(const QString& text) {
-    if (std::optional<QString> problem = soundOutputProblem(neighbours_)) {
+    const engine::SoundReport sound = engine::SoundReport::fetch(neighbours_.engine());
+    if (std::optional<QString> problem = soundOutputProblem(sound)) {
         return problem;
+    }
+    // CW sent on its own is counted for breaks like a picture; CW keyed during a transmission
+    // plays within it and is counted with it.
+    if (!link_.inTransmitMode()) {
+        link_.outputBreaks().start(sound.outputBreaks, SoundBreaks::Carrying::Cw);
     }
     link_.setDidSendCw(true);
     link_.SetPtt(true);

@@ -3,8 +3,9 @@
 #include "app/core/DiagnosticLog.h"
 #include "engine/SoundReport.h"
 
-void SoundBreaks::start(std::int64_t engineCount) {
+void SoundBreaks::start(std::int64_t engineCount, Carrying carrying) {
     atStart_ = engineCount;
+    carrying_ = carrying;
     report_.clear();
 }
 
@@ -17,7 +18,12 @@ std::int64_t SoundBreaks::finish(std::int64_t engineCount) {
     }
     const QString count =
         QString::number(breaks) + (breaks == 1 ? QStringLiteral(" break") : QStringLiteral(" breaks"));
-    if (side_ == Side::Output) {
+    if (side_ == Side::Output && carrying_ == Carrying::Cw) {
+        report_ = QStringLiteral("Sent with ") + count +
+                  QStringLiteral(" in the sound output: the CW may be garbled");
+        WriteToSyslogWindow(QStringLiteral("CW ended with ") + count +
+                            QStringLiteral(" in the sound output"));
+    } else if (side_ == Side::Output) {
         report_ = QStringLiteral("Sent with ") + count +
                   QStringLiteral(" in the sound output: the picture may be damaged");
         WriteToSyslogWindow(QStringLiteral("Transmission ended with ") + count +

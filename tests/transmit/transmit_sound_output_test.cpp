@@ -172,3 +172,35 @@ TEST_F(SoundOutputTest, TheNextTransmissionOrAnAbortClearsTheReport) {
 }
 
 } // namespace
+
+// CW sent on its own is counted from its start like a picture; CW keyed during a transmission is
+// part of it, so its end neither reports nor clears the transmission's own count.
+TEST_F(SoundOutputTest, CwSentAloneThatBrokeUpIsReportedAndCwInsideATransmissionIsNotCountedTwice) {
+    LogCapture log;
+    engine_.setStatusU32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE, 0);
+    engine_.setSoundReport(false, 5, 0);
+    w().cwSendTextField->setText(QStringLiteral("CQ"));
+    w().SendCwPushButton->click();
+    station_.tick();
+    EXPECT_EQ(w().TransmitStatusLabel->text(), QStringLiteral("Sending CW"));
+    engine_.setSoundReport(false, 7, 0);
+    engine_.setStatusU32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE, 1);
+    station_.tick();
+    station_.tick();
+    EXPECT_EQ(w().TransmitStatusLabel->text(),
+              QStringLiteral("Sent with 2 breaks in the sound output: the CW may be garbled"));
+    EXPECT_EQ(LogCapture::lines().filter(QStringLiteral("sound output")),
+              QStringList{QStringLiteral("velmora.diagnostic: CW ended with 2 breaks in the sound output")});
+
+    // A transmission that broke, with CW keyed while it played: its report stands.
+    engine_.setStatusU32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE, 0);
+    w().TransmitPushButton->click();
+    w().SendCwPushButton->click();
+    station_.tick();
+    engine_.setSoundReport(false, 8, 0);
+    engine_.setStatusU32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE, 1);
+    station_.tick();
+    station_.tick();
+    EXPECT_EQ(w().TransmitStatusLabel->text(),
+              QStringLiteral("Sent with 1 break in the sound output: the picture may be damaged"));
+}

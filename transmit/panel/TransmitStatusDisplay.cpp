@@ -79,6 +79,13 @@ void TransmitStatusDisplay::cwDisplay(const engine::SstvStatusClass& s) {
     if (s.soundOutputIsDone > 0) {
         link_.SetPtt(false);
         link_.setDidSendCw(false);
+        // CW sent on its own was counted from its start; a broken one is said until the next sound
+        // starts, as a broken transmission is.
+        SoundBreaks& breaks = link_.outputBreaks();
+        if (breaks.carrying() == SoundBreaks::Carrying::Cw &&
+            breaks.finish(s.soundReport().outputBreaks) > 0) {
+            w.TransmitStatusLabel->setText(breaks.report());
+        }
     }
 }
 

@@ -73,7 +73,19 @@ inline double magnitude(std::complex<double> a) {
 
 } // namespace
 
-CarrierCanceller::CarrierCanceller() : longSpectrum_(kSearchLength), shortSpectrum_(kShortestSearch) {}
+namespace {
+std::vector<double> hannWindow(size_t n) {
+    std::vector<double> window(n);
+    for (size_t i = 0; i < n; ++i)
+        window[i] =
+            0.5 - 0.5 * std::cos(2.0 * M_PI * (static_cast<double>(i) + 0.5) / static_cast<double>(n));
+    return window;
+}
+} // namespace
+
+CarrierCanceller::CarrierCanceller()
+    : longSpectrum_(kSearchLength), shortSpectrum_(kShortestSearch), longWindow_(hannWindow(kSearchLength)),
+      shortWindow_(hannWindow(kShortestSearch)) {}
 
 void CarrierCanceller::configure(double rate) {
     rate_ = rate;
@@ -203,13 +215,14 @@ void CarrierCanceller::onDecimated(std::complex<double> zd, std::complex<double>
 
 void CarrierCanceller::search() {
     // The whole history once it is full, its newer half before.
-    dsp::ComplexFft& spectrum = historyCount_ >= kSearchLength ? longSpectrum_ : shortSpectrum_;
+    const bool whole = historyCount_ >= kSearchLength;
+    dsp::ComplexFft& spectrum = whole ? longSpectrum_ : shortSpectrum_;
+    const std::vector<double>& hann = whole ? longWindow_ : shortWindow_;
     const size_t n = spectrum.size();
     std::complex<double>* x = spectrum.data();
     const size_t oldest = (historyPos_ + history_.size() - n) % history_.size();
     for (size_t i = 0; i < n; ++i) {
-        const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * (static_cast<double>(i) + 0.5) / n);
-        x[i] = hann * history_[(oldest + i) % history_.size()];
+        x[i] = hann[i] * history_[(oldest + i) % history_.size()];
     }
     spectrum.transform();
     const double binHz = rate_ / decimation_ / static_cast<double>(n);

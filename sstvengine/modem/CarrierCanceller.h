@@ -119,6 +119,9 @@ private:
     // its newer half.
     std::vector<std::complex<double>> history_;
     dsp::ComplexFft longSpectrum_, shortSpectrum_;
+    // Their Hann windows, computed once: the search runs a few times a second for as long as the
+    // station listens.
+    std::vector<double> longWindow_, shortWindow_;
     size_t historyPos_ = 0, historyCount_ = 0;
     int sinceSearch_ = 0;
     std::complex<double> groupSum_;

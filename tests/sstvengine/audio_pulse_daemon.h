@@ -24,8 +24,8 @@ namespace sstv::audio::test_support {
 // Keeps every ALSA plugin loaded for the rest of the process. ALSA loads its
 // plugins (and through them codec and sound-server client libraries) while
 // PortAudio lists the devices and unloads them again; some allocate in their
-// initialisers and never free it. Pinned, those allocations keep a named
-// stack that a leak suppression for "_dl_init" recognises.
+// initialisers and keep it for the process. Pinned, that memory stays
+// reachable, so the leak check needs no suppression for it (tools/lsan.supp).
 inline void pinAlsaPlugins() {
     for (const char* folder : {"/usr/lib/x86_64-linux-gnu/alsa-lib", "/usr/lib/aarch64-linux-gnu/alsa-lib",
                                "/usr/lib64/alsa-lib", "/usr/lib/alsa-lib"}) {

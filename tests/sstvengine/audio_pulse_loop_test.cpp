@@ -16,13 +16,6 @@
 #include <thread>
 #include <vector>
 
-// The leak check of a sanitizer build should not count against the engine
-// what the sound system's libraries allocate once when they are loaded
-// (see pinAlsaPlugins).
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:_dl_init\n";
-}
-
 namespace sstv::audio {
 namespace {
 

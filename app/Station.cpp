@@ -8,6 +8,7 @@
 #include "engine/SstvStatusClass.h"
 #include "images/panel/ImagesPanel.h"
 #include "net/panel/NetPanel.h"
+#include "receive/StatusTexts.h"
 #include "receive/panel/ReceivePanel.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "ui/FramePanel.h"
@@ -137,7 +138,7 @@ void Station::Timer1_Action() {
         // The transmit side's steps of the status display, on the snapshot the receive steps took:
         // the progress of a transmission or CW, and the end of the engine's output.
         transmit_->UpdateTransmitStatus(receive_->context().status());
-        images_->pollDisplays();
+        images_->pollDisplays(receive::engineMayBeDrawing(receive_->context().status().sstvDecodeState));
     }
     transmit_->civ().CheckSerial();
 }

@@ -3,6 +3,10 @@
 #include "app/core/NumberFormat.h"
 
 namespace receive {
+
+bool engineMayBeDrawing(std::int64_t state) {
+    return state != kWaitingForVis && state != kIdle;
+}
 namespace {
 
 QString hertz(double value) {

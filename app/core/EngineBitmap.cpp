@@ -65,12 +65,14 @@ quint64 EngineBitmap::fingerprint(const QRect& region) const {
 }
 
 void EngineBitmap::fill(uint32_t argb) {
+    ++programDrawings_;
     for (std::size_t i = 0; i < std::size_t(kWidth) * kHeight; ++i) {
         save(pixels_[i], argb);
     }
 }
 
 void EngineBitmap::store(const QImage& picture) {
+    ++programDrawings_;
     const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
     const QRect area = argb.rect().intersected(rect());
     for (int y = 0; y < area.height(); ++y) {

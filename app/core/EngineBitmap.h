@@ -44,6 +44,10 @@ public:
     // view asks it to learn whether there is anything new to show, without copying the pixels.
     quint64 fingerprint(const QRect& region) const;
 
+    // How many times the program has drawn on the pixels (fill, store): with the engine's own
+    // drawing, which its decode state shows, everything that can change them.
+    quint64 programDrawings() const { return programDrawings_; }
+
     // Sets every pixel to the 0xAARRGGBB word.
     void fill(uint32_t argb);
     // Puts the picture's pixels (converted to ARGB32) at the top-left corner,
@@ -52,4 +56,5 @@ public:
 
 private:
     std::unique_ptr<uint32_t[]> pixels_;
+    quint64 programDrawings_ = 0; // the program's thread only
 };

@@ -44,13 +44,13 @@ void ImagesPanel::RxGalleryContainerControl1_Open() {
     controls_.RxGalleryContainerControl1->EnableNewFileChecking();
 }
 
-void ImagesPanel::pollDisplays() {
+void ImagesPanel::pollDisplays(bool engineMayBeDrawing) {
     const images::ImagesControls& w = controls_;
     // 5.
     w.LabelNumGalleryImages->setText(QString::number(data_.gallery.count()) + QStringLiteral(" images"));
 
     // 6. Only when there is something new to show.
-    receivedImage_.repaintWhenChanged();
+    receivedImage_.repaintWhenChanged(engineMayBeDrawing);
 
     // 7. The quality applies to JPEG only.
     const bool jpeg = w.SaveFormatPopupMenu->currentIndex() == kJpegRow;

@@ -63,8 +63,9 @@ public:
 
     // ---- The poll's steps after the status display: the gallery's picture count, the received
     // picture's repaint, the JPEG quality field (for JPEG only), the gallery's current file name and
-    // the countdown of the switch to the gallery page.
-    void pollDisplays();
+    // the countdown of the switch to the gallery page. The engine may be drawing the received
+    // picture while a reception is in progress.
+    void pollDisplays(bool engineMayBeDrawing);
 
     // ---- Menu action "Save Received Image": presses the "Save Image" button (true: handled).
     bool _FileSaveReceivedImage_Action();

@@ -40,8 +40,17 @@ std::optional<QImage> ReceivedImageControl::currentPicture() const {
     return receivedPicture(receiveBitmap_.copy(QRect(QPoint(0, 0), *size)), *size);
 }
 
-void ReceivedImageControl::repaintWhenChanged() {
+void ReceivedImageControl::repaintWhenChanged(bool engineMayBeDrawing) {
     const std::optional<QSize> mode = modeSize();
+    // One more look after the engine stops, for the drawing it finished with.
+    const bool mayHaveChanged = engineMayBeDrawing || engineWasDrawing_ ||
+                                receiveBitmap_.programDrawings() != programDrawingsSeen_ || !requested_ ||
+                                requested_->mode != mode;
+    engineWasDrawing_ = engineMayBeDrawing;
+    programDrawingsSeen_ = receiveBitmap_.programDrawings();
+    if (!mayHaveChanged) {
+        return;
+    }
     const Shown now{mode, mode ? receiveBitmap_.fingerprint(QRect(QPoint(0, 0), *mode)) : 0};
     if (requested_ == now) {
         return;

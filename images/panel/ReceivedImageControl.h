@@ -42,8 +42,10 @@ public:
 
     // The poll's request: the view repaints when what it would show has changed since the last
     // request (the picture's pixels or its mode), and not otherwise, so an idle station does not
-    // copy and scale the same picture four times a second.
-    void repaintWhenChanged();
+    // copy and scale the same picture four times a second. Whether the engine may be drawing the
+    // picture (a reception in progress or just ended) comes from its decode state: while it is not,
+    // and the program has not drawn, the pixels are not even read.
+    void repaintWhenChanged(bool engineMayBeDrawing);
 
 private:
     std::optional<QSize> modeSize() const;
@@ -55,6 +57,9 @@ private:
         bool operator==(const Shown&) const = default;
     };
     std::optional<Shown> requested_;
+    // What the last look at the pixels saw of who may draw them.
+    bool engineWasDrawing_ = true;
+    quint64 programDrawingsSeen_ = 0;
 
     QWidget& window_;
     QWidget& view_; // SstvImageCanvas

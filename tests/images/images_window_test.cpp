@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +95,49 @@ TEST_F(ReceivedImageWindowTest, TheViewShowsTheModesPictureScaledToFit) {
     selectMode(2); // not a mode: the page shows through
     const QImage none = window->SstvImageCanvas->grab().toImage();
     EXPECT_NE(none.pixel(201, 101), bitmap.pixel(100, 50));
+}
+
+// The poll repaints the view only when its picture may have changed: the engine draws only while a
+// reception runs (and is looked at once more after it), the program through the bitmap's own
+// fill and store; an idle station neither reads nor paints the pixels.
+TEST_F(ReceivedImageWindowTest, ThePollRepaintsWhatTheEngineOrTheProgramDrewAndNothingElse) {
+    window->show();
+    selectMode(0);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    window->SstvImageCanvas->installEventFilter(&counter);
+    const auto paintsAfterPoll = [&](bool engineMayBeDrawing) {
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        images().pollDisplays(engineMayBeDrawing);
+        QCoreApplication::processEvents();
+        return counter.paints;
+    };
+    const auto drawAsTheEngine = [&](QRgb colour) {
+        std::memcpy(app().receiveBitmap().row0() + 4 * app().receiveBitmap().bytesPerRow() + 8, &colour, 4);
+    };
+
+    EXPECT_GE(paintsAfterPoll(false), 1) << "the first look";
+    EXPECT_EQ(paintsAfterPoll(false), 0) << "nothing changed";
+
+    drawAsTheEngine(0xFF123456u);
+    EXPECT_GE(paintsAfterPoll(true), 1) << "a line received";
+    EXPECT_EQ(paintsAfterPoll(true), 0) << "receiving, nothing new";
+    drawAsTheEngine(0xFF654321u);
+    EXPECT_GE(paintsAfterPoll(false), 1) << "the last drawing, seen at the poll after the reception";
+    drawAsTheEngine(0xFF000001u);
+    EXPECT_EQ(paintsAfterPoll(false), 0) << "idle: the pixels are not read";
+
+    app().receiveBitmap().fill(0xFF000000u);
+    EXPECT_GE(paintsAfterPoll(false), 1) << "the program cleared the picture";
+    selectMode(1);
+    EXPECT_GE(paintsAfterPoll(false), 1) << "another mode";
+    EXPECT_EQ(paintsAfterPoll(false), 0);
 }
 
 TEST_F(ReceivedImageWindowTest, CopyPutsExactlyTheModesPictureOnTheClipboard) {

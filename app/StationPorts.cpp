@@ -13,15 +13,9 @@
 #include "ui/Window1.h"
 #include "ui/windows/ImgurUploadResponseWindow.h"
 #include "ui/windows/WindowFonts.h"
-#include "widgets/ControlEvents.h"
-#include "widgets/ControlValue.h"
 #include "widgets/WarningBox.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QLabel>
-#include <QLineEdit>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -63,7 +57,7 @@ void ReceivePorts::AutoSwitchGalleryReceive(std::int64_t kind) {
 }
 
 void ReceivePorts::setAutoSwitchGalleryReceiveFlag(bool on) {
-    station_.images().autoSwitchGalleryReceiveFlag = on;
+    station_.images().setAutoSwitchGalleryReceiveFlag(on);
 }
 
 // ---- The transmit panel's ports
@@ -85,11 +79,11 @@ EngineBitmap& TransmitPorts::transmitBitmap() {
 }
 
 std::int64_t TransmitPorts::receiveModeRow() const {
-    return station_.receive().controls().SstvModePopupMenu->currentIndex();
+    return station_.receive().decode().modeRow();
 }
 
 void TransmitPorts::selectReceiveModeRow(std::int64_t row) {
-    ControlValue::setRow(station_.receive().controls().SstvModePopupMenu, int(row));
+    station_.receive().decode().selectModeRow(row);
 }
 
 void TransmitPorts::SetSstvMode(std::int64_t row) {
@@ -115,23 +109,15 @@ QImage SavePorts::receiveBitmap() const {
 }
 
 QString SavePorts::modeName() const {
-    return station_.receive().controls().SstvModePopupMenu->currentText();
+    return station_.receive().decode().modeName();
 }
 
 double SavePorts::figureOfMerit() const {
-    const receive::ReceiveState& state = station_.receive().state();
-    return state.sstvStatus ? state.sstvStatus->figureOfMerit : 0.0;
-}
-
-QString SavePorts::jpegQualityText() const {
-    return station_.images().controls().JpegQualityTextField->text();
+    return station_.receive().state().figureOfMerit();
 }
 
 double SavePorts::takeImageStartTimestamp() {
-    receive::ReceiveState& state = station_.receive().state();
-    const double start = state.imageStartTimestamp;
-    state.imageStartTimestamp = 0.0;
-    return start;
+    return station_.receive().state().takeImageStartTimestamp();
 }
 
 void SavePorts::SetUTCOffset() {
@@ -152,7 +138,7 @@ void SavePorts::SendUdpStatusMessage(const QString& text) {
 
 void SavePorts::reportSaveFailure(images::SaveTrigger trigger, const QFileInfo& file, const QString& reason) {
     if (trigger == images::SaveTrigger::Automatic) {
-        station_.receive().controls().IgnoredVisLabel->setText(QStringLiteral("Image not saved: ") + reason);
+        station_.receive().status().showNote(QStringLiteral("Image not saved: ") + reason);
         return;
     }
     openWarningBox(&station_.window(), QStringLiteral("The image could not be saved"),
@@ -216,29 +202,13 @@ void SdrLinkPorts::setAudioStreamRate(std::int64_t rate) {
 }
 
 QStringList SdrLinkPorts::soundInputRows() const {
-    const QComboBox* menu = station_.receive().controls().SoundInputPopupMenu;
-    QStringList rows;
-    for (int i = 0; i < menu->count(); ++i) {
-        rows << menu->itemText(i);
-    }
-    return rows;
+    return station_.receive().sound().inputRows();
 }
 
 int SdrLinkPorts::soundInputRow() const {
-    return station_.receive().controls().SoundInputPopupMenu->currentIndex();
+    return station_.receive().sound().inputRow();
 }
 
 void SdrLinkPorts::setSoundInputRows(const QStringList& rows, int row, bool raiseChange) {
-    QComboBox* menu = station_.receive().controls().SoundInputPopupMenu;
-    {
-        const QSignalBlocker quiet(menu);
-        menu->clear();
-        menu->addItems(rows);
-        menu->setCurrentIndex(row);
-    }
-    if (raiseChange) {
-        if (ControlEvents* events = ControlEvents::find(menu)) {
-            events->raise(ControlEvent::Change);
-        }
-    }
+    station_.receive().sound().setInputRows(rows, row, raiseChange);
 }

@@ -61,7 +61,6 @@ public:
     QImage receiveBitmap() const override;
     QString modeName() const override;
     double figureOfMerit() const override;
-    QString jpegQualityText() const override;
     double takeImageStartTimestamp() override;
     void SetUTCOffset() override;
     void DoFtpUpload(const QFileInfo& file) override;

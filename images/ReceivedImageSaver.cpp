@@ -1,9 +1,9 @@
 #include "images/ReceivedImageSaver.h"
 
+#include "app/core/ImageStartTime.h"
 #include "images/ReceivedPicture.h"
 #include "images/SaveFolder.h"
 #include "images/SavedImageName.h"
-#include "receive/ImageStartTime.h"
 
 #include <QDir>
 
@@ -17,7 +17,7 @@ SaveOutcome ReceivedImageSaver::SaveCurrentSstvImageWithTimestampFilename(SaveTr
     QDateTime time = clock_().toUTC();
     const double start = neighbours_.takeImageStartTimestamp();
     if (start > 0) {
-        time = receive::imageStartUtc(start);
+        time = imageStartUtc(start);
     }
 
     // 3. and 4.
@@ -66,7 +66,7 @@ SaveOutcome ReceivedImageSaver::SaveCurrentSstvImage(const QFileInfo& file, cons
 SaveOutcome ReceivedImageSaver::SavePicture(const QImage& picture, const QFileInfo& file,
                                             pictures::ExistingFile existing) {
     const pictures::WriteOutcome written = pictures::writeImageFile(
-        picture, file, pictures::jpegQualityOfText(neighbours_.jpegQualityText()), existing);
+        picture, file, pictures::jpegQualityOf(neighbours_.settings().prefsJpegQuality), existing);
     if (written.written) {
         neighbours_.DoFtpUpload(file);
     }

@@ -30,8 +30,6 @@ public:
     // The receive mode menu's text: the engine's name of the mode.
     virtual QString modeName() const = 0;
     virtual double figureOfMerit() const = 0;
-    // The JPEG quality field's text as it is now.
-    virtual QString jpegQualityText() const = 0;
     // The recorded UTC start of the picture in seconds (0: none), cleared by the reading.
     virtual double takeImageStartTimestamp() = 0;
     // Refreshes the application's whole-hour UTC offset, which the status poll uses.

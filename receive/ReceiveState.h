@@ -30,6 +30,16 @@ struct ReceiveState {
     QString audioFileReadTitle;       // the title while a file is read and converted, "" when none
     QString vrxChString;              // the SDR receiver prefix, "" or "00".."99"
     std::int64_t audioStreamRate = 0; // the SDR program's stream rate, Hz
+
+    // The recorded start of the picture (0: none), cleared by the reading: one picture is named
+    // after its start once.
+    double takeImageStartTimestamp() {
+        const double start = imageStartTimestamp;
+        imageStartTimestamp = 0.0;
+        return start;
+    }
+    // The last picture's noise figure from the status snapshot; 0 before the opening made it.
+    double figureOfMerit() const { return sstvStatus ? sstvStatus->figureOfMerit : 0.0; }
 };
 
 } // namespace receive

@@ -50,8 +50,12 @@ WriteOutcome replace(const QByteArray& bytes, const QString& path) {
 
 } // namespace
 
+int jpegQualityOf(std::int64_t stored) {
+    return int(std::clamp<std::int64_t>(stored, 0, 100));
+}
+
 int jpegQualityOfText(const QString& text) {
-    return int(std::clamp<std::int64_t>(TextToInteger(text), 0, 100));
+    return jpegQualityOf(TextToInteger(text));
 }
 
 WriteOutcome writeImageFile(const QImage& picture, const QFileInfo& file, int jpegQuality,

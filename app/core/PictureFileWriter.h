@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QString>
+#include <cstdint>
 
 namespace pictures {
 
@@ -21,6 +22,8 @@ struct WriteOutcome {
     QString failure; // why nothing was written, when it was not
 };
 
+// The JPEG quality of the stored setting (the number the quality field held), brought into 0..100.
+int jpegQualityOf(std::int64_t stored);
 // The JPEG quality in a text as the quality field holds it: the number the text begins with,
 // truncated toward zero (0 when it begins with none), brought into 0..100.
 int jpegQualityOfText(const QString& text);

@@ -75,7 +75,9 @@ public:
     // the flag; kind 2 sets autoSwitchGalleryReceiveTimer to 12 (the poll runs it down and brings
     // "Rx Gallery" forward at 0). Other kinds do nothing.
     void AutoSwitchGalleryReceive(std::int64_t kind);
-    // Set by the receive status display while the engine waits for a VIS code.
+    // Set while the engine waits for a VIS code (the receive status display says so through the
+    // station); consumed by AutoSwitchGalleryReceive(1).
+    void setAutoSwitchGalleryReceiveFlag(bool on) { autoSwitchGalleryReceiveFlag = on; }
     bool autoSwitchGalleryReceiveFlag = false;
     // Ticks until "Rx Gallery" comes forward; 0 when no switch is due.
     std::int64_t autoSwitchGalleryReceiveTimer = 0;

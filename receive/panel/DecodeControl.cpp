@@ -85,6 +85,18 @@ void DecodeControl::selectEngineMode(std::int64_t modeIndex) {
     }
 }
 
+std::int64_t DecodeControl::modeRow() const {
+    return context_.controls.SstvModePopupMenu->currentIndex();
+}
+
+QString DecodeControl::modeName() const {
+    return context_.controls.SstvModePopupMenu->currentText();
+}
+
+void DecodeControl::selectModeRow(std::int64_t row) {
+    ControlValue::setRow(context_.controls.SstvModePopupMenu, int(row));
+}
+
 void DecodeControl::SstvModePopupMenu_Change() {
     const int row = context_.controls.SstvModePopupMenu->currentIndex();
     SetSstvMode(row);

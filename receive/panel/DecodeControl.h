@@ -5,6 +5,7 @@
 // from a row of the receive mode menu.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 namespace receive {
@@ -32,6 +33,12 @@ public:
     // Selects a row of the receive mode menu for a mode index the engine reported; an index outside
     // the menu is ignored (it would leave the menu with no mode and store that as the last mode).
     void selectEngineMode(std::int64_t modeIndex);
+    // The receive mode menu's row (-1 for none) and its text, the engine's name of the mode.
+    std::int64_t modeRow() const;
+    QString modeName() const;
+    // Selects a row of the receive mode menu; a real change raises the menu's change handler, which
+    // makes it the engine's mode and stores it as the last receive mode.
+    void selectModeRow(std::int64_t row);
 
     // ---- Handlers
     void SstvModePopupMenu_Change();

@@ -7,10 +7,12 @@
 #include "receive/SoundInputRows.h"
 #include "receive/panel/ReceiveContext.h"
 #include "receive/panel/SliderWheel.h"
+#include "widgets/ControlEvents.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -135,6 +137,34 @@ void SoundDeviceControl::InputGainSlider_ValueChanged() {
 
 void SoundDeviceControl::OutputVolumeSlider_ValueChanged() {
     SetOutputVolume(context_.controls.OutputVolumeSlider->value() / kVolumeUnits);
+}
+
+QStringList SoundDeviceControl::inputRows() const {
+    const QComboBox* menu = context_.controls.SoundInputPopupMenu;
+    QStringList rows;
+    for (int i = 0; i < menu->count(); ++i) {
+        rows << menu->itemText(i);
+    }
+    return rows;
+}
+
+int SoundDeviceControl::inputRow() const {
+    return context_.controls.SoundInputPopupMenu->currentIndex();
+}
+
+void SoundDeviceControl::setInputRows(const QStringList& rows, int row, bool raiseChange) {
+    QComboBox* menu = context_.controls.SoundInputPopupMenu;
+    {
+        const QSignalBlocker quiet(menu);
+        menu->clear();
+        menu->addItems(rows);
+        menu->setCurrentIndex(row);
+    }
+    if (raiseChange) {
+        if (ControlEvents* events = ControlEvents::find(menu)) {
+            events->raise(ControlEvent::Change);
+        }
+    }
 }
 
 void SoundDeviceControl::fillDeviceMenus(std::int64_t deviceCount) {

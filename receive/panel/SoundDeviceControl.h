@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <cstdint>
+
 namespace receive {
 
 class ReceiveContext;
@@ -25,6 +28,12 @@ public:
     void SetSoundOutputDevice();
     void SetInputGainLevel(double gain);
     void SetOutputVolume(double volume);
+    // The sound input menu's rows and its selected row (-1 for none).
+    QStringList inputRows() const;
+    int inputRow() const;
+    // Puts these rows in the sound input menu with that row selected. Only with raiseChange does the
+    // menu's change handler run, as it does for a choice of the user.
+    void setInputRows(const QStringList& rows, int row, bool raiseChange);
 
     // ---- Handlers
     void InputGainSlider_ValueChanged();

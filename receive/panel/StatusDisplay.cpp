@@ -1,7 +1,7 @@
 #include "receive/panel/StatusDisplay.h"
 
 #include "app/core/AppSettings.h"
-#include "receive/ImageStartTime.h"
+#include "app/core/ImageStartTime.h"
 #include "receive/ReceivedModes.h"
 #include "receive/StatusTexts.h"
 #include "receive/panel/DecodeControl.h"
@@ -70,6 +70,10 @@ void StatusDisplay::UpdateStatus() {
             ? context_.state.audioFileReadTitle
             : windowTitle(s.decodeBlockLength, s.decodeBlockInPtr, context_.state.audioSampleRate,
                           context_.state.audioBitSize, context_.state.audioNumChannels));
+}
+
+void StatusDisplay::showNote(const QString& text) {
+    context_.controls.IgnoredVisLabel->setText(text);
 }
 
 void StatusDisplay::decodeStateActions(const engine::SstvStatusClass& s) {

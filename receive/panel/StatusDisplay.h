@@ -22,6 +22,9 @@ public:
 
     void UpdateStatus();
 
+    // A line in the "Receive" page's note (IgnoredVisLabel), which the next picture's start clears.
+    void showNote(const QString& text);
+
 private:
     void decodeStateActions(const engine::SstvStatusClass& s);
     void finishPicture(const engine::SstvStatusClass& s);

@@ -142,12 +142,13 @@ private:
 // sends its status messages as the station does (text and a NUL byte), but to 127.0.0.1.
 class RecordingSaveNeighbours : public images::SaveNeighbours {
 public:
+    RecordingSaveNeighbours() { appSettings.prefsJpegQuality = 85; }
+
     AppSettings appSettings;
     std::optional<QSize> size = QSize(320, 256);
     QImage bitmap = patternBitmap();
     QString mode = QStringLiteral("Scottie 1");
     double noise = 0.0234;
-    QString quality = QStringLiteral("85");
     double startTimestamp = 0.0;
     quint16 statusPort = 0; // 0: no datagrams
 
@@ -168,7 +169,6 @@ public:
     QImage receiveBitmap() const override { return bitmap; }
     QString modeName() const override { return mode; }
     double figureOfMerit() const override { return noise; }
-    QString jpegQualityText() const override { return quality; }
     double takeImageStartTimestamp() override {
         const double start = startTimestamp;
         startTimestamp = 0;

@@ -170,11 +170,11 @@ TEST_F(SaveTest, AModeOutsideTheListSavesNothingButStillConsumesTheStart) {
 
 TEST_F(SaveTest, TheImageHostsFileIsReplacedAndUploadedWithoutGalleryOrStatus) {
     const QFileInfo file(QDir(folder.path()).filePath("sstv_image.jpg"));
-    neighbours.quality = QStringLiteral("50");
+    neighbours.appSettings.prefsJpegQuality = 50;
     auto s = saver();
     ASSERT_TRUE(s.SaveCurrentSstvImage(file, QString()).written);
     const qint64 firstSize = file.size();
-    neighbours.quality = QStringLiteral("99");
+    neighbours.appSettings.prefsJpegQuality = 99;
     ASSERT_TRUE(s.SaveCurrentSstvImage(file, QString()).written);
     QFileInfo again(file.filePath());
     EXPECT_GT(again.size(), firstSize) << "the file was not rewritten at the new quality";

@@ -1,8 +1,8 @@
 // The tuning scales, the acceptance of automatic values, the transmit progress and the texts of the
 // status display, on their own.
 #include "QtPrinters.h"
+#include "app/core/ImageStartTime.h"
 #include "receive/AutoTuning.h"
-#include "receive/ImageStartTime.h"
 #include "receive/SoundInputRows.h"
 #include "receive/StatusTexts.h"
 #include "receive/TuningScale.h"

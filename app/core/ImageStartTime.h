@@ -5,13 +5,9 @@
 #include <QDateTime>
 #include <cstdint>
 
-namespace receive {
-
 // The picture's start from the moment it began, read on the UTC clock: a zone's offset from UTC
 // need not be whole hours (India, Newfoundland, Nepal), so no local time is involved.
 double imageStartTimestampAt(const QDateTime& moment);
 
 // The UTC date and time a timestamp holds (for naming the saved picture).
 QDateTime imageStartUtc(double timestamp);
-
-} // namespace receive

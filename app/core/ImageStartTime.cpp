@@ -1,8 +1,6 @@
-#include "receive/ImageStartTime.h"
+#include "app/core/ImageStartTime.h"
 
 #include <cmath>
-
-namespace receive {
 
 double imageStartTimestampAt(const QDateTime& moment) {
     return double(moment.toSecsSinceEpoch());
@@ -11,5 +9,3 @@ double imageStartTimestampAt(const QDateTime& moment) {
 QDateTime imageStartUtc(double timestamp) {
     return QDateTime::fromSecsSinceEpoch(std::int64_t(std::floor(timestamp)), Qt::UTC);
 }
-
-} // namespace receive

@@ -5,7 +5,8 @@ No file under receive/, images/, transmit/, editor/, net/, widgets/, engine/ or 
 anything under ui/ (the window frame, its menus and auxiliary windows), another subsystem's panel/,
 or app/ outside app/core/ (the application object and the station, which make the subsystems and
 hand each its settings and services), nor reach the application object through App::instance().
-The station in app/ is where the panels meet. Exits with status 1 and names every offending line.
+A subsystem's files, core or panel, include no other subsystem's files at all: what two subsystems
+share lives in app/core/, and what one needs of another is a port in its own folder. The station in app/ is where the panels meet. Exits with status 1 and names every offending line.
 
 Run from anywhere:  python3 tools/check_includes.py
 """
@@ -34,6 +35,8 @@ def forbidden(source, included):
     parts = included.split("/")
     if len(parts) > 2 and parts[0] in SUBSYSTEMS and parts[1] == "panel" and parts[0] != owner_of(source):
         return "another subsystem's panel"
+    if owner_of(source) and len(parts) > 1 and parts[0] in SUBSYSTEMS and parts[0] != owner_of(source):
+        return "another subsystem's files (shared modules live in app/core/, needs are ports)"
     return None
 
 

@@ -18,5 +18,6 @@ if grep -qE 'class App\b[^;{]*\bAppSettings\b' app/App.h; then
 else
     echo "App inherits AppSettings: no"
 fi
+echo "includes of another subsystem's files from a subsystem: $(for s in receive images transmit editor net; do grep -rhE --include='*.h' --include='*.cpp' '#include "(receive|images|transmit|editor|net)/' $s | grep -v "#include \"$s/"; done | wc -l | tr -d ' ')"
 echo "declarations of readPictureFile: $(grep -rE --include='*.h' '\breadPictureFile\(' app $below ui | wc -l | tr -d ' ')"
 echo "ui/ files including app/ (outside app/core/): $(grep -rlE --include='*.h' --include='*.cpp' '#include "app/([^c]|c[^o]|co[^r]|cor[^e]|core[^/])' ui | wc -l | tr -d ' ')"

@@ -33,7 +33,9 @@
 #include <utility>
 
 class CallsignLookupWindow;
-class GalleryPorts;
+namespace station {
+class GalleryNeighbours;
+}
 class IdleInhibitor;
 class MainMenuBar;
 class ModesToDecodeWindow;
@@ -170,7 +172,7 @@ public:
     // The received gallery's pictures, which both gallery views show; empty at start.
     images::GalleryList& imageGallery() { return imageGallery_; }
     // What the gallery views, categories and commands reach beyond their window.
-    GalleryPorts& galleryPorts() { return *galleryPorts_; }
+    station::GalleryNeighbours& galleryNeighbours() { return *galleryNeighbours_; }
 
     // The bitmaps handed to the engine: it writes received lines into the
     // first and reads the picture to transmit from the second.
@@ -217,7 +219,7 @@ private:
     QPointer<WindowOffsetSeconds> windowOffsetSeconds_;
     QPointer<WindowFonts> windowFonts_;
     // Before the menu bar: its category entries reach it until they go.
-    std::unique_ptr<GalleryPorts> galleryPorts_;
+    std::unique_ptr<station::GalleryNeighbours> galleryNeighbours_;
     std::unique_ptr<MainMenuBar> menuBar_;
     ToolTips toolTips_;
     TestPatternCache testPattern_;

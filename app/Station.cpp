@@ -1,7 +1,7 @@
 #include "app/Station.h"
 
 #include "app/App.h"
-#include "app/GalleryPorts.h"
+#include "app/GalleryNeighbours.h"
 #include "app/core/FileUtils.h"
 #include "app/core/ProductInfo.h"
 #include "editor/panel/EditorPanel.h"
@@ -33,25 +33,25 @@ constexpr char kSetSaveDirectory[] =
 
 Station::Station(Window1& window)
     : window_(window), app_(*App::instance()),
-      statusMessages_(*window.UDPSocket1, app_.paths().statusDestination, app_.settings()), savePorts_(*this), transmitGalleryPorts_(*this),
-      imageHostPorts_(*this), transmitPorts_(*this),
-      transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window), transmitPorts_,
+      statusMessages_(*window.UDPSocket1, app_.paths().statusDestination, app_.settings()), saveNeighbours_(*this), transmitGalleryNeighbours_(*this),
+      imageHostNeighbours_(*this), transmitNeighbours_(*this),
+      transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window), transmitNeighbours_,
                                                 app_.paths().serialPorts, app_.paths().sdrDxPorts)),
       net_(std::make_unique<NetPanel>(net::NetControls::of(window), app_.settings(),
-                                      app_.paths().sftpKnownHosts, imageHostPorts_,
+                                      app_.paths().sftpKnownHosts, imageHostNeighbours_,
                                       app_.paths().web.imageHost, window)),
       editor_(std::make_unique<EditorPanel>(editor::EditorControls::of(window), app_.settings(),
-                                            std::make_unique<EditorPorts>(*this))),
+                                            std::make_unique<station::EditorNeighbours>(*this))),
       frame_(std::make_unique<FramePanel>(FrameControls::of(window))),
       images_(std::make_unique<ImagesPanel>(
           images::ImagesControls::of(window),
           images::ImagesData{app_.settings(), app_.imageGallery(), app_.receiveBitmap()}, window,
-          *window.TabPanel1, savePorts_, app_.galleryPorts(), transmitGalleryPorts_)),
+          *window.TabPanel1, saveNeighbours_, app_.galleryNeighbours(), transmitGalleryNeighbours_)),
       receive_(std::make_unique<ReceivePanel>(
           receive::ReceiveControls::of(window), window, app_.settings(),
           [this]() -> engine::SstvEngineApi& { return app_.engine(); },
-          std::make_unique<ReceivePorts>(*this))) {
-    transmit_->sdrLink().useNeighbours(std::make_unique<SdrLinkPorts>(*this));
+          std::make_unique<station::ReceiveNeighbours>(*this))) {
+    transmit_->sdrLink().useNeighbours(std::make_unique<station::SdrLinkNeighbours>(*this));
     wire(window.Timer1).action(*this, &Station::Timer1_Action);
     receive_->audioFiles().askStartOffset = [](const QString& file) {
         if (WindowOffsetSeconds* offset = App::instance()->windowOffsetSeconds()) {

@@ -1,12 +1,12 @@
 // The composition root of one main window: it makes each subsystem's panel with the controls that
-// panel owns, connects the subsystems' ports (StationPorts), runs the 250 ms poll (Timer1) step by
+// panel owns, connects the subsystems' ports (StationNeighbours), runs the 250 ms poll (Timer1) step by
 // step through the panels that own the steps, and closes the subsystems when the window closes.
 //
 // The main window makes it once its controls exist and keeps it for its life: every panel lives
 // exactly as long as the window whose controls it drives.
 #pragma once
 
-#include "app/StationPorts.h"
+#include "app/StationNeighbours.h"
 #include "net/StatusMessages.h"
 #include "widgets/MenuHandlers.h"
 
@@ -66,10 +66,10 @@ private:
     Window1& window_;
     App& app_; // the application object, which owns the settings and the engine
     net::StatusMessages statusMessages_;
-    SavePorts savePorts_;
-    TransmitGalleryPorts transmitGalleryPorts_;
-    ImageHostPorts imageHostPorts_;
-    TransmitPorts transmitPorts_;
+    station::SaveNeighbours saveNeighbours_;
+    station::TransmitGalleryNeighbours transmitGalleryNeighbours_;
+    station::ImageHostNeighbours imageHostNeighbours_;
+    station::TransmitNeighbours transmitNeighbours_;
     std::unique_ptr<TransmitPanel> transmit_;
     std::unique_ptr<NetPanel> net_;
     std::unique_ptr<EditorPanel> editor_;

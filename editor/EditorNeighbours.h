@@ -1,6 +1,6 @@
 // What the editor page needs of the other subsystems: the transmit image it hands its picture to,
 // the received picture it adds, and the font window it opens. The station connects it
-// (app/StationPorts); tests put a recorder in its place.
+// (app/StationNeighbours); tests put a recorder in its place.
 #pragma once
 
 #include <QImage>

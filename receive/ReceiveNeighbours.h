@@ -1,6 +1,6 @@
 // What the receive control needs of the other subsystems: the status messages, the SDR program's
 // commands, whether a transmission runs and the transmit mode menu's list, and the received-images
-// side's save and gallery switch. The station connects them (app/StationPorts); tests put a
+// side's save and gallery switch. The station connects them (app/StationNeighbours); tests put a
 // recorder in their place, so no status message leaves the machine.
 #pragma once
 

@@ -1,5 +1,5 @@
 // What the SDR link needs of the receive control, which owns the sound input menu and the state of
-// the SDR program's stream. The station connects it (app/StationPorts); tests may record it.
+// the SDR program's stream. The station connects it (app/StationNeighbours); tests may record it.
 #pragma once
 
 #include <QString>

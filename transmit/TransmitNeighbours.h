@@ -1,7 +1,7 @@
 // What transmitting needs of the rest of the station: the engine, the settings and the transmit
 // bitmap the application owns, the station's status messages, and the receive side's mode menu and status snapshot, because the
 // engine keeps one current mode for receiving and transmitting and only the receive menu sets it.
-// The station connects them (app/StationPorts).
+// The station connects them (app/StationNeighbours).
 #pragma once
 
 #include <QString>

@@ -25,13 +25,13 @@ constexpr std::int64_t kGallerySwitchTicks = 12;
 
 ImagesPanel::ImagesPanel(const images::ImagesControls& controls, images::ImagesData data, QWidget& window,
                          QTabWidget& pages, images::SaveNeighbours& ports,
-                         images::GalleryNeighbours& galleryPorts,
-                         images::TransmitGalleryNeighbours& transmitGalleryPorts)
+                         images::GalleryNeighbours& galleryNeighbours,
+                         images::TransmitGalleryNeighbours& transmitGalleryNeighbours)
     : controls_(controls), data_(data), pages_(pages), save_(controls_, data.settings, ports),
       receivedImage_(controls_, window, data.receiveBitmap, ports),
-      gallery_(*controls.RxGalleryContainerControl1, data.gallery, data.settings, galleryPorts) {
-    controls_.RxGalleryContainerControl1->attach(data.gallery, data.settings, galleryPorts);
-    controls_.TXGalleryContainerControl1->attach(data.settings, transmitGalleryPorts);
+      gallery_(*controls.RxGalleryContainerControl1, data.gallery, data.settings, galleryNeighbours) {
+    controls_.RxGalleryContainerControl1->attach(data.gallery, data.settings, galleryNeighbours);
+    controls_.TXGalleryContainerControl1->attach(data.settings, transmitGalleryNeighbours);
     connectControls();
 }
 

@@ -45,8 +45,8 @@ public:
     // The panel brings the window's pages forward (pages) and drags the picture out of the window;
     // saving, the galleries and the transmit gallery reach the other subsystems through the ports.
     ImagesPanel(const images::ImagesControls& controls, images::ImagesData data, QWidget& window,
-                QTabWidget& pages, images::SaveNeighbours& ports, images::GalleryNeighbours& galleryPorts,
-                images::TransmitGalleryNeighbours& transmitGalleryPorts);
+                QTabWidget& pages, images::SaveNeighbours& ports, images::GalleryNeighbours& galleryNeighbours,
+                images::TransmitGalleryNeighbours& transmitGalleryNeighbours);
     ImagesPanel(const ImagesPanel&) = delete;
     ImagesPanel& operator=(const ImagesPanel&) = delete;
 

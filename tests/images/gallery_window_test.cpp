@@ -4,7 +4,7 @@
 // transmit gallery's picture made the image to transmit and the editor's background.
 #include "GalleryTestSupport.h"
 #include "app/App.h"
-#include "app/GalleryPorts.h"
+#include "app/GalleryNeighbours.h"
 #include "app/Station.h"
 #include "editor/DragCanvasModel.h"
 #include "editor/panel/EditorPanel.h"
@@ -55,7 +55,7 @@ protected:
         app().settings().prefsCategoriesDirectory = categories.path();
         auto dialogs = std::make_unique<AnsweringDialogs>();
         answers = dialogs.get();
-        previousDialogs = app().galleryPorts().replaceDialogs(std::move(dialogs));
+        previousDialogs = app().galleryNeighbours().replaceDialogs(std::move(dialogs));
         engine.reset();
         window = app().window1();
         ASSERT_NE(window, nullptr);
@@ -66,7 +66,7 @@ protected:
         QApplication::closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
-        app().galleryPorts().replaceDialogs(std::move(previousDialogs));
+        app().galleryNeighbours().replaceDialogs(std::move(previousDialogs));
     }
     RxGalleryContainerControl& mainView() { return *window->RxGalleryContainerControl1; }
     images::GalleryCommands& commands() { return window->station().images().gallery(); }

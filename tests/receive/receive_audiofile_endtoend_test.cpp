@@ -5,7 +5,7 @@
 #include "EndToEndPictures.h"
 #include "ReceiveTestSupport.h"
 #include "WavBuilder.h"
-#include "app/StationPorts.h"
+#include "app/StationNeighbours.h"
 #include "images/ReceivedPicture.h"
 #include "images/SavedImageName.h"
 
@@ -259,7 +259,7 @@ TEST_F(AudioFileEndToEnd, AShortPictureIsAnnouncedStartFirstOnALoopbackReceiver)
     app.settings().prefsMaxNoiseToSave = 1.0;
     app.settings().prefsUdpStatusPort = receiver.port();
     // The station's own services in place of the recorder: the real sender and the real save.
-    station_.receive().context().useNeighbours(std::make_unique<ReceivePorts>(station_.station()));
+    station_.receive().context().useNeighbours(std::make_unique<station::ReceiveNeighbours>(station_.station()));
     w.show();
     w.Timer1->start();
     const int row = modeRow(station_.status(), QStringLiteral("Robot 36"));

@@ -1,7 +1,7 @@
 // CW, the tone button, the transmit correction and the CW settings, driven through the window's own
 // controls on the test engine: what reaches the engine and what the settings hold.
 #include "TransmitTestSupport.h"
-#include "app/StationPorts.h"
+#include "app/StationNeighbours.h"
 #include "transmit/CwTone.h"
 #include "widgets/ControlValue.h"
 
@@ -160,7 +160,7 @@ TEST_F(CwToneTest, EverySliderPositionKeepsItsDelayAcrossRestarts) {
 }
 
 TEST_F(CwToneTest, TheCwButtonsKeyPttBeforeTheEngineSends) {
-    TransmitPorts ports(station_.station());
+    station::TransmitNeighbours ports(station_.station());
     RecordingLink link(engine_);
     transmit::CwTone cw(ports, link);
     engine_.clearCalls();

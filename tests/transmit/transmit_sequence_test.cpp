@@ -2,7 +2,7 @@
 // of PTT and of the status messages, in order, and how the transmit image reaches the bitmap the
 // engine sends.
 #include "TransmitTestSupport.h"
-#include "app/StationPorts.h"
+#include "app/StationNeighbours.h"
 #include "transmit/TransmitSequence.h"
 #include "widgets/ControlValue.h"
 
@@ -31,7 +31,7 @@ protected:
 
     TransmitStation station_;
     testengine::TestEngineControl& engine_;
-    TransmitPorts ports_;
+    station::TransmitNeighbours ports_;
     RecordingLink link_;
     transmit::CwTone cw_;
     transmit::TransmitSequence sequence_;

@@ -1,7 +1,7 @@
 #include "RxImageGalleryWindow.h"
 
 #include "app/App.h"
-#include "app/GalleryPorts.h"
+#include "app/GalleryNeighbours.h"
 #include "app/Station.h"
 #include "app/core/Guard.h"
 #include "images/panel/ImagesPanel.h"
@@ -21,7 +21,7 @@ RxImageGalleryWindow::RxImageGalleryWindow(QWidget* parent)
     content()->place(RxGalleryContainerControl1, QRect(0, 0, 858, 508),
                      Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     RxGalleryContainerControl1->attach(App::instance()->imageGallery(), App::instance()->settings(),
-                                       App::instance()->galleryPorts());
+                                       App::instance()->galleryNeighbours());
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);

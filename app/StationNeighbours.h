@@ -1,5 +1,6 @@
-// The subsystems' ports as the station connects them: each port a subsystem declares in its own
-// folder is served here by the panels of the others, so no subsystem includes another's panel.
+// The subsystems' ports as the station connects them: each subsystem declares what it needs of the
+// others in its own folder (its ...Neighbours), and the class of the same name here serves it through
+// the owning subsystems' methods, so no subsystem includes another's files.
 #pragma once
 
 #include "editor/EditorNeighbours.h"
@@ -12,11 +13,13 @@
 
 class Station;
 
+namespace station {
+
 // What the receive panel needs: the station's status messages, the transmit panel's state and mode
 // menu, and the received-images panel's save and gallery switch.
-class ReceivePorts : public receive::ReceiveNeighbours {
+class ReceiveNeighbours final : public receive::ReceiveNeighbours {
 public:
-    explicit ReceivePorts(Station& station) : station_(station) {}
+    explicit ReceiveNeighbours(Station& station) : station_(station) {}
 
     void SendUdpStatusMessage(const QString& text) override;
     void SendSdrDxMessage(const QString& text) override;
@@ -32,9 +35,9 @@ private:
 
 // What transmitting needs: the application's engine, settings and transmit bitmap, the station's
 // status messages, and the receive panel's mode menu and status snapshot.
-class TransmitPorts : public transmit::TransmitNeighbours {
+class TransmitNeighbours final : public transmit::TransmitNeighbours {
 public:
-    explicit TransmitPorts(Station& station) : station_(station) {}
+    explicit TransmitNeighbours(Station& station) : station_(station) {}
 
     engine::SstvEngineApi& engine() override;
     AppSettings& settings() override;
@@ -52,9 +55,9 @@ private:
 // What saving a received picture needs: the receive panel's state and mode menu, the application's
 // settings and bitmap, the network upload, the gallery, the status message and where a failure is
 // shown.
-class SavePorts : public images::SaveNeighbours {
+class SaveNeighbours final : public images::SaveNeighbours {
 public:
-    explicit SavePorts(Station& station) : station_(station) {}
+    explicit SaveNeighbours(Station& station) : station_(station) {}
 
     const AppSettings& settings() const override;
     std::optional<QSize> currentImageSize() const override;
@@ -79,9 +82,9 @@ private:
 
 // What the editor page needs: the transmit panel's image, the receive side's current picture size
 // and the application's receive bitmap, and the application's font window.
-class EditorPorts : public editor::EditorNeighbours {
+class EditorNeighbours final : public editor::EditorNeighbours {
 public:
-    explicit EditorPorts(Station& station) : station_(station) {}
+    explicit EditorNeighbours(Station& station) : station_(station) {}
 
     void setTransmitImage(const QImage& picture) override;
     std::optional<QSize> currentModeImageSize() const override;
@@ -94,9 +97,9 @@ private:
 
 // Where the transmit gallery's pictures go: the transmit panel's image to transmit and the editor's
 // background.
-class TransmitGalleryPorts : public images::TransmitGalleryNeighbours {
+class TransmitGalleryNeighbours final : public images::TransmitGalleryNeighbours {
 public:
-    explicit TransmitGalleryPorts(Station& station) : station_(station) {}
+    explicit TransmitGalleryNeighbours(Station& station) : station_(station) {}
 
     void loadImageToTransmit(const QString& path) override;
     void loadEditorBackground(const QString& path) override;
@@ -107,9 +110,9 @@ private:
 
 // What the image-host upload needs: the received-images panel's save, the program's private temporary
 // folder (the drag-out file's) and the link window.
-class ImageHostPorts : public net::ImageHostNeighbours {
+class ImageHostNeighbours final : public net::ImageHostNeighbours {
 public:
-    explicit ImageHostPorts(Station& station) : station_(station) {}
+    explicit ImageHostNeighbours(Station& station) : station_(station) {}
 
     QString temporaryFolder() const override;
     bool SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText) override;
@@ -121,9 +124,9 @@ private:
 
 // What the SDR link needs of the receive panel: the receiver prefix, the stream's rate and the sound
 // input menu's rows.
-class SdrLinkPorts : public transmit::SdrLinkNeighbours {
+class SdrLinkNeighbours final : public transmit::SdrLinkNeighbours {
 public:
-    explicit SdrLinkPorts(Station& station) : station_(station) {}
+    explicit SdrLinkNeighbours(Station& station) : station_(station) {}
 
     QString vrxChString() const override;
     void setAudioStreamRate(std::int64_t rate) override;
@@ -134,3 +137,5 @@ public:
 private:
     Station& station_;
 };
+
+} // namespace station

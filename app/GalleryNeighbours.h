@@ -10,9 +10,11 @@
 
 class App;
 
-class GalleryPorts final : public images::GalleryNeighbours {
+namespace station {
+
+class GalleryNeighbours final : public images::GalleryNeighbours {
 public:
-    explicit GalleryPorts(App& app);
+    explicit GalleryNeighbours(App& app);
 
     QMenu* categoryMenu() override;
     images::GalleryCommands* mainWindowGallery() override;
@@ -25,3 +27,5 @@ private:
     App& app_;
     std::unique_ptr<images::GalleryDialogs> dialogs_;
 };
+
+} // namespace station

@@ -1,4 +1,4 @@
-#include "app/StationPorts.h"
+#include "app/StationNeighbours.h"
 
 #include "app/App.h"
 #include "app/Station.h"
@@ -30,113 +30,115 @@ std::optional<QSize> currentPictureSize(Station& station) {
 
 } // namespace
 
+namespace station {
+
 // ---- The receive panel's ports
 
-void ReceivePorts::SendUdpStatusMessage(const QString& text) {
+void ReceiveNeighbours::SendUdpStatusMessage(const QString& text) {
     station_.statusMessages().SendUdpStatusMessage(text);
 }
 
-void ReceivePorts::SendSdrDxMessage(const QString& text) {
+void ReceiveNeighbours::SendSdrDxMessage(const QString& text) {
     station_.transmit().sdrLink().SendSdrDxMessage(text);
 }
 
-bool ReceivePorts::inTransmitMode() const {
+bool ReceiveNeighbours::inTransmitMode() const {
     return station_.transmit().inTransmitMode();
 }
 
-void ReceivePorts::ListTransmitModes(const QStringList& names) {
+void ReceiveNeighbours::ListTransmitModes(const QStringList& names) {
     station_.transmit().ListTransmitModes(names);
 }
 
-void ReceivePorts::SaveCurrentSstvImageWithTimestampFilename() {
+void ReceiveNeighbours::SaveCurrentSstvImageWithTimestampFilename() {
     station_.images().saver().SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger::Automatic);
 }
 
-void ReceivePorts::AutoSwitchGalleryReceive(std::int64_t kind) {
+void ReceiveNeighbours::AutoSwitchGalleryReceive(std::int64_t kind) {
     station_.images().AutoSwitchGalleryReceive(kind);
 }
 
-void ReceivePorts::setAutoSwitchGalleryReceiveFlag(bool on) {
+void ReceiveNeighbours::setAutoSwitchGalleryReceiveFlag(bool on) {
     station_.images().setAutoSwitchGalleryReceiveFlag(on);
 }
 
 // ---- The transmit panel's ports
 
-void TransmitPorts::SendUdpStatusMessage(const QString& text) {
+void TransmitNeighbours::SendUdpStatusMessage(const QString& text) {
     station_.statusMessages().SendUdpStatusMessage(text);
 }
 
-engine::SstvEngineApi& TransmitPorts::engine() {
+engine::SstvEngineApi& TransmitNeighbours::engine() {
     return App::instance()->engine();
 }
 
-AppSettings& TransmitPorts::settings() {
+AppSettings& TransmitNeighbours::settings() {
     return App::instance()->settings();
 }
 
-EngineBitmap& TransmitPorts::transmitBitmap() {
+EngineBitmap& TransmitNeighbours::transmitBitmap() {
     return App::instance()->transmitBitmap();
 }
 
-std::int64_t TransmitPorts::receiveModeRow() const {
+std::int64_t TransmitNeighbours::receiveModeRow() const {
     return station_.receive().decode().modeRow();
 }
 
-void TransmitPorts::selectReceiveModeRow(std::int64_t row) {
+void TransmitNeighbours::selectReceiveModeRow(std::int64_t row) {
     station_.receive().decode().selectModeRow(row);
 }
 
-void TransmitPorts::SetSstvMode(std::int64_t row) {
+void TransmitNeighbours::SetSstvMode(std::int64_t row) {
     station_.receive().decode().SetSstvMode(row);
 }
 
-engine::SstvStatusClass* TransmitPorts::sstvStatus() {
+engine::SstvStatusClass* TransmitNeighbours::sstvStatus() {
     return station_.receive().state().sstvStatus.get();
 }
 
 // ---- The received-images panel's save ports
 
-const AppSettings& SavePorts::settings() const {
+const AppSettings& SaveNeighbours::settings() const {
     return App::instance()->settings();
 }
 
-std::optional<QSize> SavePorts::currentImageSize() const {
+std::optional<QSize> SaveNeighbours::currentImageSize() const {
     return currentPictureSize(station_);
 }
 
-QImage SavePorts::receiveBitmap() const {
+QImage SaveNeighbours::receiveBitmap() const {
     return App::instance()->receiveBitmap().copy();
 }
 
-QString SavePorts::modeName() const {
+QString SaveNeighbours::modeName() const {
     return station_.receive().decode().modeName();
 }
 
-double SavePorts::figureOfMerit() const {
+double SaveNeighbours::figureOfMerit() const {
     return station_.receive().state().figureOfMerit();
 }
 
-double SavePorts::takeImageStartTimestamp() {
+double SaveNeighbours::takeImageStartTimestamp() {
     return station_.receive().state().takeImageStartTimestamp();
 }
 
-void SavePorts::SetUTCOffset() {
+void SaveNeighbours::SetUTCOffset() {
     App::instance()->SetUTCOffset();
 }
 
-void SavePorts::DoFtpUpload(const QFileInfo& file) {
+void SaveNeighbours::DoFtpUpload(const QFileInfo& file) {
     station_.net().uploads().DoFtpUpload(file);
 }
 
-void SavePorts::AddNewFile(const QFileInfo& file) {
+void SaveNeighbours::AddNewFile(const QFileInfo& file) {
     station_.images().AddNewFile(file);
 }
 
-void SavePorts::SendUdpStatusMessage(const QString& text) {
+void SaveNeighbours::SendUdpStatusMessage(const QString& text) {
     station_.statusMessages().SendUdpStatusMessage(text);
 }
 
-void SavePorts::reportSaveFailure(images::SaveTrigger trigger, const QFileInfo& file, const QString& reason) {
+void SaveNeighbours::reportSaveFailure(images::SaveTrigger trigger, const QFileInfo& file, const QString& reason) {
     if (trigger == images::SaveTrigger::Automatic) {
         station_.receive().status().showNote(QStringLiteral("Image not saved: ") + reason);
         return;
@@ -145,70 +147,72 @@ void SavePorts::reportSaveFailure(images::SaveTrigger trigger, const QFileInfo& 
                    QDir::toNativeSeparators(file.filePath()) + QStringLiteral("\n") + reason);
 }
 
-void SavePorts::WriteToSyslogWindow(const QString& line) {
+void SaveNeighbours::WriteToSyslogWindow(const QString& line) {
     ::WriteToSyslogWindow(line);
 }
 
 // ---- The editor panel's ports
 
-void EditorPorts::setTransmitImage(const QImage& picture) {
+void EditorNeighbours::setTransmitImage(const QImage& picture) {
     station_.transmit().setImageToTransmit(picture);
 }
 
-std::optional<QSize> EditorPorts::currentModeImageSize() const {
+std::optional<QSize> EditorNeighbours::currentModeImageSize() const {
     return currentPictureSize(station_);
 }
 
-QImage EditorPorts::receiveBitmap() const {
+QImage EditorNeighbours::receiveBitmap() const {
     return App::instance()->receiveBitmap().copy();
 }
 
-void EditorPorts::showFontWindow() {
+void EditorNeighbours::showFontWindow() {
     App::instance()->windowFonts();
 }
 
 // ---- The transmit gallery's ports
 
-void TransmitGalleryPorts::loadImageToTransmit(const QString& path) {
+void TransmitGalleryNeighbours::loadImageToTransmit(const QString& path) {
     station_.transmit().image().loadImageToTransmit(path);
 }
 
-void TransmitGalleryPorts::loadEditorBackground(const QString& path) {
+void TransmitGalleryNeighbours::loadEditorBackground(const QString& path) {
     station_.editor().pictures().loadBackgroundFile(path);
 }
 
 // ---- The image-host upload's ports
 
-QString ImageHostPorts::temporaryFolder() const {
+QString ImageHostNeighbours::temporaryFolder() const {
     return images::privateDragFolder();
 }
 
-bool ImageHostPorts::SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText) {
+bool ImageHostNeighbours::SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText) {
     return station_.images().saver().SaveCurrentSstvImage(file, informationText).written;
 }
 
-void ImageHostPorts::showLinkWindow(const QString& link) {
+void ImageHostNeighbours::showLinkWindow(const QString& link) {
     ImgurUploadResponseWindow::showLink(link);
 }
 
 // ---- The SDR link's ports
 
-QString SdrLinkPorts::vrxChString() const {
+QString SdrLinkNeighbours::vrxChString() const {
     return station_.receive().state().vrxChString;
 }
 
-void SdrLinkPorts::setAudioStreamRate(std::int64_t rate) {
+void SdrLinkNeighbours::setAudioStreamRate(std::int64_t rate) {
     station_.receive().state().audioStreamRate = rate;
 }
 
-QStringList SdrLinkPorts::soundInputRows() const {
+QStringList SdrLinkNeighbours::soundInputRows() const {
     return station_.receive().sound().inputRows();
 }
 
-int SdrLinkPorts::soundInputRow() const {
+int SdrLinkNeighbours::soundInputRow() const {
     return station_.receive().sound().inputRow();
 }
 
-void SdrLinkPorts::setSoundInputRows(const QStringList& rows, int row, bool raiseChange) {
+void SdrLinkNeighbours::setSoundInputRows(const QStringList& rows, int row, bool raiseChange) {
     station_.receive().sound().setInputRows(rows, row, raiseChange);
 }
+
+} // namespace station

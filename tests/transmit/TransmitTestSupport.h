@@ -2,8 +2,8 @@
 // engine (or the real one) with its settings in a private folder, fake serial ports (or another list
 // of ports) and the loopback address as the status messages' destination, so no test broadcasts;
 // its main window opened the program's way (the whole opening: the port list, the stored line and
-// status port, the status socket), with the poll timer stopped so tests tick by hand; and a recorder
-// of PTT, state and status messages for the parts that are tested apart from the window.
+// status port, the status socket), with the poll timer stopped so tests tick by hand. The engine's
+// modes and the recorder of PTT and status messages are those of the core's tests.
 //
 //     TransmitStation s;
 //     s.ports().listed = {{"ttyUSB0", "/dev/ttyUSB0"}};
@@ -22,8 +22,8 @@
 #include "support/LoopbackUdpReceiver.h"
 #include "support/TestCommandLine.h"
 #include "testengine/TestEngineControl.h"
-#include "transmit/TransmitLink.h"
 #include "transmit/panel/TransmitPanel.h"
+#include "transmit_core/TransmitCoreFakes.h"
 #include "ui/Window1.h"
 #include "ui/menus/MainMenuBar.h"
 
@@ -44,18 +44,6 @@ inline const std::string kRealEnginePath = STATION_FRAMEWORKS_DIR "/libSstvEngin
 
 using test_support::argc;
 using test_support::argv;
-
-// The test engine, one handle for the whole run, reset and given a few modes of the engine's kind.
-inline testengine::TestEngineControl& testEngine() {
-    static testengine::TestEngineControl control;
-    control.reset();
-    control.addMode(44, 256, 446.446, 320, "Martin M1"); // 0
-    control.addMode(60, 256, 428.22, 320, "Scottie S1"); // 1
-    control.addMode(8, 240, 150.0, 320, "Robot 36");     // 2
-    control.addMode(97, 496, 752.0, 640, "PD290");       // 3 (the widest mode, 800 pixels in the engine)
-    control.addMode(2, 120, 66.89, 160, "B/W 8");        // 4
-    return control;
-}
 
 class TransmitStation {
 public:
@@ -170,38 +158,6 @@ private:
     std::shared_ptr<const transmit::SerialPorts> serialPorts_;
     App app_;
     Window1* window_ = nullptr; // deleted by its close
-};
-
-// Records what transmitting asks of its link, each request with the number of engine calls made
-// before it, so a test sees PTT and the status messages in order with the engine's calls.
-class RecordingLink : public transmit::TransmitLink {
-public:
-    explicit RecordingLink(testengine::TestEngineControl& engine) : engine_(engine) {}
-
-    struct Request {
-        QString what; // "PTT on", "PTT off" or the status message
-        std::size_t engineCallsBefore;
-        bool operator==(const Request&) const = default;
-    };
-    QList<Request> requests;
-    bool transmitting = false;
-    bool sendingCw = false;
-
-    bool inTransmitMode() const override { return transmitting; }
-    void setInTransmitMode(bool on) override { transmitting = on; }
-    bool didSendCw() const override { return sendingCw; }
-    void setDidSendCw(bool on) override { sendingCw = on; }
-    void SetPtt(bool on) override {
-        requests << Request{on ? QStringLiteral("PTT on") : QStringLiteral("PTT off"), engine_.callCount()};
-    }
-    void SendUdpStatusMessage(const QString& text) override {
-        requests << Request{text, engine_.callCount()};
-    }
-    SoundBreaks& outputBreaks() override { return breaks; }
-    SoundBreaks breaks{SoundBreaks::Side::Output};
-
-private:
-    testengine::TestEngineControl& engine_;
 };
 
 // The message boxes open now, their texts.

@@ -1,7 +1,6 @@
 // CW, the tone button, the transmit correction and the CW settings, driven through the window's own
 // controls on the test engine: what reaches the engine and what the settings hold.
 #include "TransmitTestSupport.h"
-#include "app/StationNeighbours.h"
 #include "transmit/CwTone.h"
 #include "widgets/ControlValue.h"
 
@@ -157,24 +156,6 @@ TEST_F(CwToneTest, EverySliderPositionKeepsItsDelayAcrossRestarts) {
     EXPECT_EQ(app().settings().callsignDelay, 0.5);
     // What arithmetic leaves a hair below a tenth is that tenth.
     EXPECT_EQ(transmit::callDelaySliderValue(7 / 10.0 + 0.1), 7);
-}
-
-TEST_F(CwToneTest, TheCwButtonsKeyPttBeforeTheEngineSends) {
-    station::TransmitNeighbours ports(station_.station());
-    RecordingLink link(engine_);
-    transmit::CwTone cw(ports, link);
-    engine_.clearCalls();
-    cw.sendKeyedCw(QStringLiteral("TEST"));
-    EXPECT_TRUE(link.sendingCw);
-    // After the question whether a device plays, before the text is handed over.
-    EXPECT_EQ(link.requests, (QList<RecordingLink::Request>{{QStringLiteral("PTT on"), 1}}));
-    link.requests.clear();
-    engine_.clearCalls();
-    cw.keyTone(true);
-    cw.keyTone(false);
-    EXPECT_EQ(link.requests,
-              (QList<RecordingLink::Request>{{QStringLiteral("PTT on"), 2}, {QStringLiteral("PTT off"), 3}}));
-    EXPECT_FALSE(link.transmitting);
 }
 
 } // namespace

@@ -72,10 +72,20 @@ TEST(TransmitEndToEnd, TransmitKeysAnnouncesShowsTheLineAndTheEndOfOutputRelease
     ASSERT_EQ(receiver.nextText(0), std::nullopt) << "nothing is announced before a transmission";
     s.ports().log.clear();
 
-    ControlValue::setRow(w.SstvModeTransmitPopupMenu, w.SstvModeTransmitPopupMenu->findText("B/W 8"));
+    const int bw8 = w.SstvModeTransmitPopupMenu->findText("B/W 8");
+    ControlValue::setRow(w.SstvModeTransmitPopupMenu, bw8);
+    ASSERT_NE(w.SstvModePopupMenu->currentIndex(), bw8);
+    e.clearCalls();
     ControlValue::push(w.TransmitPushButton);
     EXPECT_EQ(rtsChanges(s.ports()), QStringList{"1"});
     EXPECT_EQ(receiver.nextText(), QStringLiteral("TXSTART B/W 8"));
+    // The receive menu takes the transmit mode, whose change handler switches the engine and stores
+    // it as the last receive mode; the sequence switches once more, and the menu keeps the mode.
+    EXPECT_EQ(e.callsTo("ChangeSstvMode"),
+              (std::vector<std::string>(2, "ChangeSstvMode(" + std::to_string(bw8) + ")")));
+    EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), bw8);
+    EXPECT_EQ(s.app().settings().prefsLastSstvMode, bw8);
+    EXPECT_EQ(s.status().sstvModeIndex, bw8);
 
     // Half way through the picture's lines.
     e.setStatusU32(SSTV_STATUS_SOUND_OUTPUT_INDEX_SINCE_IMAGE_START, 44100 * 4);

@@ -1,37 +1,38 @@
-// The transmit sequence on the test engine: what the Transmit and Abort buttons ask of the engine,
-// of PTT and of the status messages, in order, and how the transmit image reaches the bitmap the
-// engine sends.
-#include "TransmitTestSupport.h"
-#include "app/StationNeighbours.h"
+// The transmit sequence on the test engine, without a window: what the Transmit and Abort buttons ask
+// of the engine, of PTT, of the status messages and of the receive side's mode menu, in order, and
+// how the transmit image reaches the bitmap the engine sends.
 #include "transmit/TransmitSequence.h"
-#include "widgets/ControlValue.h"
+#include "transmit_core/TransmitCoreFakes.h"
 
-#include <QComboBox>
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace transmit_test;
 using Request = RecordingLink::Request;
+using NeighbourRequest = FakeTransmitNeighbours::Request;
 
 namespace {
+
+// The names of the test engine's modes, in the transmit menu's order.
+const QString kModeNames[] = {QStringLiteral("Martin M1"), QStringLiteral("Scottie S1"),
+                              QStringLiteral("Robot 36"), QStringLiteral("PD290"), QStringLiteral("B/W 8")};
 
 class TransmitSequenceTest : public ::testing::Test {
 protected:
     TransmitSequenceTest()
-        : engine_(station_.engine()), ports_(station_.openWindow().station()), link_(engine_),
-          cw_(ports_, link_), sequence_(ports_, link_, cw_) {}
+        : engine_(testEngine()), neighbours_(engine_), link_(engine_), cw_(neighbours_, link_),
+          sequence_(neighbours_, link_, cw_) {}
 
-    QComboBox* receiveMenu() { return station_.window().SstvModePopupMenu; }
-    QComboBox* transmitMenu() { return station_.window().SstvModeTransmitPopupMenu; }
-
-    void transmit(const QImage& image = QImage()) {
-        sequence_.Transmit(transmitMenu()->currentIndex(), transmitMenu()->currentText(), image);
+    // The Transmit button with that row of the transmit menu.
+    void transmit(std::int64_t row, const QImage& image = QImage()) {
+        sequence_.Transmit(row, kModeNames[row], image);
     }
 
-    TransmitStation station_;
     testengine::TestEngineControl& engine_;
-    station::TransmitNeighbours ports_;
+    FakeTransmitNeighbours neighbours_;
     RecordingLink link_;
     transmit::CwTone cw_;
     transmit::TransmitSequence sequence_;
@@ -69,50 +70,53 @@ TEST_F(TransmitSequenceTest, TransmitKeysPttSwitchesTheModeStartsTheEngineAndAnn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        App& app = station_.app();
-        app.settings().prefsSendCallAfterImage = c.sendCall;
-        app.settings().callsignDelay = c.delay;
-        app.settings().prefsCallSign = c.callSign;
-        app.settings().prefsCwWPM = 3; // sent as 20
-        ControlValue::setRow(receiveMenu(), 0);
-        ControlValue::setRow(transmitMenu(), 2);
-        station_.status().sstvModeIndex = 0;
+        AppSettings& settings = neighbours_.settingsValue;
+        settings.prefsSendCallAfterImage = c.sendCall;
+        settings.callsignDelay = c.delay;
+        settings.prefsCallSign = c.callSign;
+        settings.prefsCwWPM = 3; // sent as 20
+        neighbours_.receiveRow = 0;
+        neighbours_.status().sstvModeIndex = 0;
         engine_.clearCalls();
         link_.requests.clear();
+        neighbours_.requests.clear();
         link_.transmitting = false;
 
-        transmit();
+        transmit(2);
 
-        // Whether a device plays is asked before PTT; the receive menu's change handler switches
-        // the engine, then the sequence does once more.
-        std::vector<std::string> expected = {"GetSstvSoundReport(block)", "ChangeSstvMode(2)",
-                                             "ChangeSstvMode(2)"};
+        // Whether a device plays is asked before PTT; the receive side's menu then takes the mode
+        // and the engine is switched to it before the transmission starts.
+        std::vector<std::string> expected = {"GetSstvSoundReport(block)"};
         expected.insert(expected.end(), c.startCalls.begin(), c.startCalls.end());
         EXPECT_EQ(engine_.calls(), expected);
         EXPECT_EQ(link_.requests, (QList<Request>{{QStringLiteral("PTT on"), 1},
                                                   {QStringLiteral("TXSTART Robot 36"), expected.size()}}));
+        EXPECT_EQ(neighbours_.requests, (QList<NeighbourRequest>{{QStringLiteral("select row 2"), 1},
+                                                                 {QStringLiteral("engine mode 2"), 1}}));
         EXPECT_TRUE(link_.transmitting);
-        EXPECT_EQ(app.settings().callsignDelay, c.storedDelay);
+        EXPECT_EQ(settings.callsignDelay, c.storedDelay);
         EXPECT_EQ(sequence_.savedRxMode, 0);
-        EXPECT_EQ(receiveMenu()->currentIndex(), 2); // it keeps the transmit mode
-        EXPECT_EQ(app.settings().prefsLastSstvMode, 2);
-        EXPECT_EQ(station_.status().sstvModeIndex, 2);
+        EXPECT_EQ(neighbours_.receiveRow, 2); // the receive side keeps the transmit mode
+        EXPECT_EQ(neighbours_.status().sstvModeIndex, 2);
     }
 }
 
 TEST_F(TransmitSequenceTest, ASecondTransmitRestartsAndAnnouncesAgain) {
-    ControlValue::setRow(transmitMenu(), 1);
     engine_.clearCalls();
-    transmit();
-    transmit();
+    transmit(1);
+    transmit(1);
     EXPECT_EQ(engine_.callsTo("SstvStartTransmit").size(), 2u);
     QStringList messages;
     for (const Request& r : link_.requests) {
         messages << r.what;
     }
     EXPECT_EQ(messages, (QStringList{"PTT on", "TXSTART Scottie S1", "PTT on", "TXSTART Scottie S1"}));
-    // The receive menu was already on the mode the second time: only the sequence switches.
-    EXPECT_EQ(engine_.callsTo("ChangeSstvMode").size(), 3u);
+    // Each press selects the receive row and switches the engine, also when the row is already there.
+    QStringList asked;
+    for (const NeighbourRequest& r : neighbours_.requests) {
+        asked << r.what;
+    }
+    EXPECT_EQ(asked, (QStringList{"select row 1", "engine mode 1", "select row 1", "engine mode 1"}));
 }
 
 TEST_F(TransmitSequenceTest, AbortStopsTheEngineDropsPttAndAnnouncesItAlsoWhenIdle) {
@@ -129,20 +133,19 @@ TEST_F(TransmitSequenceTest, AbortStopsTheEngineDropsPttAndAnnouncesItAlsoWhenId
 }
 
 TEST_F(TransmitSequenceTest, AModeOutsideTheListLeavesTheBitmapButTheTransmissionStillStarts) {
-    EngineBitmap& bitmap = station_.app().transmitBitmap();
+    EngineBitmap& bitmap = neighbours_.bitmap;
     bitmap.fill(0xFF123456u);
     QImage red(50, 50, QImage::Format_RGB32);
     red.fill(Qt::red);
     for (const std::int64_t index : {std::int64_t(-1), std::int64_t(5), std::int64_t(99)}) {
         SCOPED_TRACE(index);
         // No row in the transmit menu: the receive menu loses its row too and nothing sets the index.
-        ControlValue::setRow(transmitMenu(), -1);
-        station_.status().sstvModeIndex = index;
+        neighbours_.status().sstvModeIndex = index;
         engine_.clearCalls();
         link_.requests.clear();
         sequence_.Transmit(-1, QString(), red);
-        EXPECT_EQ(receiveMenu()->currentIndex(), -1);
-        EXPECT_EQ(station_.status().sstvModeIndex, index);
+        EXPECT_EQ(neighbours_.receiveRow, -1);
+        EXPECT_EQ(neighbours_.status().sstvModeIndex, index);
         EXPECT_EQ(bitmap.copy().pixel(0, 0), 0xFF123456u);
         EXPECT_EQ(engine_.callsTo("SstvStartTransmit").size(), 1u);
         ASSERT_EQ(link_.requests.size(), 2);
@@ -161,12 +164,11 @@ QImage halves(int width, int height) {
 }
 
 TEST_F(TransmitSequenceTest, TheImageIsStretchedIntoTheModesCornerAndTheRestOfTheBitmapStays) {
-    EngineBitmap& bitmap = station_.app().transmitBitmap();
+    EngineBitmap& bitmap = neighbours_.bitmap;
     bitmap.fill(0xFF00FF00u); // green marks what no preparation touched
 
     // A wide image in a 320 x 256 mode fills the whole corner, stretched.
-    ControlValue::setRow(transmitMenu(), 0);
-    transmit(halves(1000, 100));
+    transmit(0, halves(1000, 100));
     QImage sent = bitmap.copy();
     EXPECT_EQ(sequence_.transmitPictureWidth, 320);
     EXPECT_EQ(sequence_.transmitPictureHeight, 256);
@@ -181,12 +183,10 @@ TEST_F(TransmitSequenceTest, TheImageIsStretchedIntoTheModesCornerAndTheRestOfTh
     EXPECT_EQ(sent.pixel(900, 700), qRgb(0, 255, 0));
 
     // A larger mode, then a smaller one: only the smaller corner changes the second time.
-    ControlValue::setRow(transmitMenu(), 3);
     QImage white(10, 10, QImage::Format_RGB32);
     white.fill(Qt::white);
-    transmit(white);
-    ControlValue::setRow(transmitMenu(), 4);
-    transmit(halves(160, 120));
+    transmit(3, white);
+    transmit(4, halves(160, 120));
     sent = bitmap.copy();
     EXPECT_EQ(sent.pixel(10, 10), qRgb(255, 0, 0));
     EXPECT_EQ(sent.pixel(150, 110), qRgb(0, 0, 255));
@@ -204,9 +204,8 @@ TEST_F(TransmitSequenceTest, TransparentPartsOfTheImageAreSentWhite) {
         g.setCompositionMode(QPainter::CompositionMode_Source);
         g.fillRect(0, 0, 20, 40, Qt::transparent);
     }
-    ControlValue::setRow(transmitMenu(), 0);
-    transmit(holed);
-    const QImage sent = station_.app().transmitBitmap().copy();
+    transmit(0, holed);
+    const QImage sent = neighbours_.bitmap.copy();
     EXPECT_EQ(sent.pixel(40, 100), qRgb(255, 255, 255));
     EXPECT_EQ(sent.pixel(280, 100), qRgb(0, 0, 255));
 }

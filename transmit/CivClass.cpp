@@ -120,42 +120,42 @@ void CivClass::CheckSerial() {
 void CivClass::ParseByte(std::int64_t b) {
     if (b == kCollision) {
         jamming = true;
-        parseState = 0;
+        parseState_ = 0;
     }
     if (b == kNg || b == kOk) {
         gotAckNak = true;
     }
-    switch (parseState) {
+    switch (parseState_) {
     case 0:
-        parseState = b == kPreamble ? 1 : 0;
+        parseState_ = b == kPreamble ? 1 : 0;
         break;
     case 1:
-        parseState = b == kPreamble ? 2 : 0;
+        parseState_ = b == kPreamble ? 2 : 0;
         break;
     case 2:
-        parseToID = b; // a third preamble byte is taken as the address
-        parseState = 3;
+        parseToID_ = b; // a third preamble byte is taken as the address
+        parseState_ = 3;
         break;
     case 3:
-        parseFromID = b;
-        parseState = 4;
+        parseFromID_ = b;
+        parseState_ = 4;
         break;
     case 4:
-        parseCmd = b;
-        parseMsgLength = 0;
-        parseState = 5;
+        parseCmd_ = b;
+        parseMsgLength_ = 0;
+        parseState_ = 5;
         break;
     default:
         if (b == kEndOfFrame) {
-            parseState = 0;
-            if (parseToID == ourID) {
+            parseState_ = 0;
+            if (parseToID_ == ourID) {
                 ParseMessage();
             }
-        } else if (parseMsgLength >= std::int64_t(parseMsg.size())) {
+        } else if (parseMsgLength_ >= std::int64_t(parseMsg_.size())) {
             // No frame of the radio is this long: drop it rather than write past the message.
-            parseState = 0;
+            parseState_ = 0;
         } else {
-            parseMsg[std::size_t(parseMsgLength++)] = b;
+            parseMsg_[std::size_t(parseMsgLength_++)] = b;
         }
         break;
     }
@@ -163,22 +163,22 @@ void CivClass::ParseByte(std::int64_t b) {
 
 double CivClass::ParseFreq() const {
     double s = 0.0;
-    for (std::int64_t i = 0; i < parseMsgLength; ++i) {
-        s = s / 100.0 + double(ConvertBack(parseMsg[std::size_t(i)]));
+    for (std::int64_t i = 0; i < parseMsgLength_; ++i) {
+        s = s / 100.0 + double(ConvertBack(parseMsg_[std::size_t(i)]));
     }
-    return parseMsgLength == 4 ? s * 1000.0 : s * 100000.0;
+    return parseMsgLength_ == 4 ? s * 1000.0 : s * 100000.0;
 }
 
 void CivClass::ParseMessage() {
-    if (parseCmd == kReadFrequency) {
+    if (parseCmd_ == kReadFrequency) {
         // A byte whose digits are not decimal is no frequency the radio sent.
-        for (std::int64_t i = 0; i < parseMsgLength; ++i) {
-            if (!isBcd(parseMsg[std::size_t(i)])) {
+        for (std::int64_t i = 0; i < parseMsgLength_; ++i) {
+            if (!isBcd(parseMsg_[std::size_t(i)])) {
                 return;
             }
         }
         UpdateFreq(ParseFreq());
-    } else if (parseCmd == kModeReply && parseMsgLength > 0) {
+    } else if (parseCmd_ == kModeReply && parseMsgLength_ > 0) {
         const std::int64_t m = ParseMode();
         UpdateMode(m & 255, m / 256);
     }
@@ -189,9 +189,9 @@ std::int64_t CivClass::ConvertBack(std::int64_t bcd) {
 }
 
 std::int64_t CivClass::ParseMode() const {
-    std::int64_t mode = parseMsg[0];
-    if (parseMsgLength > 1) {
-        mode += 256 * parseMsg[1];
+    std::int64_t mode = parseMsg_[0];
+    if (parseMsgLength_ > 1) {
+        mode += 256 * parseMsg_[1];
     }
     return mode;
 }

@@ -35,15 +35,9 @@ public:
     std::weak_ptr<SerialPort> serial1;
     bool jamming = false;   // a collision byte (FC) arrived; never cleared
     bool gotAckNak = false; // an OK (FB) or NG (FA) byte arrived; never cleared
-    std::int64_t parseState = 0;
-    std::int64_t parseToID = 0;
-    std::int64_t parseFromID = 0;
-    std::array<std::int64_t, kMaxMessageBytes> parseMsg{};
-    std::int64_t parseMsgLength = 0;
-    std::int64_t parseCmd = 0;
-    QString modeText;   // the mode the radio last reported
-    double freq = 0.0;  // the frequency the radio last reported, kHz
-    QString filterText; // the filter the radio last reported
+    QString modeText;       // the mode the radio last reported
+    double freq = 0.0;      // the frequency the radio last reported, kHz
+    QString filterText;     // the filter the radio last reported
     std::int64_t ourID = 0;
     std::int64_t radioID = 0;
     std::int64_t pollTimer = 0; // ticks since the last frequency request
@@ -54,13 +48,7 @@ public:
     void CheckSerial();
     // The frame parser, one received byte at a time.
     void ParseByte(std::int64_t b);
-    // The parsed frame's BCD data, least significant pair first, in kHz.
-    double ParseFreq() const;
-    // Acts on a complete frame addressed to us: a frequency or a mode reply.
-    void ParseMessage();
     static std::int64_t ConvertBack(std::int64_t bcd);
-    // The mode byte, and the filter byte times 256 when the frame has one.
-    std::int64_t ParseMode() const;
     void UpdateFreq(double kHz);
     void UpdateMode(std::int64_t mode, std::int64_t filter);
     void ReqFreq(std::int64_t toAddress);
@@ -78,10 +66,23 @@ public:
     void SetMode(std::int64_t row, std::int64_t filter);
 
 private:
+    // The parsed frame's BCD data, least significant pair first, in kHz.
+    double ParseFreq() const;
+    // Acts on a complete frame addressed to us: a frequency or a mode reply.
+    void ParseMessage();
+    // The mode byte, and the filter byte times 256 when the frame has one.
+    std::int64_t ParseMode() const;
     std::shared_ptr<SerialPort> openPort() const;
     void addRow(const QString& row) { log_.addRow(row); }
 
     CivLog& log_;
+    // The parser's place in the frame it is reading, and what it has read of it so far.
+    std::int64_t parseState_ = 0;
+    std::int64_t parseToID_ = 0;
+    std::int64_t parseFromID_ = 0;
+    std::array<std::int64_t, kMaxMessageBytes> parseMsg_{};
+    std::int64_t parseMsgLength_ = 0;
+    std::int64_t parseCmd_ = 0;
 };
 
 // Each byte in upper-case hex without leading zero, followed by a blank ("FE FE 4 E0 3 FD ").

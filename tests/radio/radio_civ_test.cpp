@@ -13,7 +13,8 @@ namespace {
 
 // A radio on a fake port that keeps what it is written, addressed as the Setup page's defaults.
 struct BufferedRadio {
-    BufferedRadio() : port(ports.makePort({QStringLiteral("ttyCIV"), QStringLiteral("/dev/ttyCIV")})), civ(log) {
+    BufferedRadio()
+        : port(ports.makePort({QStringLiteral("ttyCIV"), QStringLiteral("/dev/ttyCIV")})), civ(log) {
         port->open(9600);
         civ.serial1 = port;
         civ.SetIDs(QStringLiteral("E0"), QStringLiteral("4"));
@@ -168,8 +169,9 @@ TEST(CivParser, RepliesAreParsedForUsOnly) {
         EXPECT_EQ(civ.filterText, c.filter) << c.what;
         EXPECT_EQ(civ.jamming, c.jamming) << c.what;
         EXPECT_EQ(civ.gotAckNak, c.ackNak) << c.what;
-        EXPECT_EQ(civ.parseState, 0) << c.what;
-        EXPECT_LE(civ.parseMsgLength, std::int64_t(CivClass::kMaxMessageBytes)) << c.what;
+        // Whatever came before, the parser is at rest: the next whole frame (3730 kHz) is read.
+        feed(civ, bytes({0xFE, 0xFE, 0xE0, 0x04, 0x03, 0x00, 0x00, 0x73, 0x03, 0x00, 0xFD}));
+        EXPECT_NEAR(civ.freq, 3730, 1e-6) << c.what;
     }
 }
 

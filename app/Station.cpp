@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/GalleryNeighbours.h"
+#include "app/QtReceiveDialogs.h"
 #include "app/core/FileUtils.h"
 #include "app/core/ProductInfo.h"
 #include "editor/panel/EditorPanel.h"
@@ -14,7 +15,6 @@
 #include "ui/FramePanel.h"
 #include "ui/Window1.h"
 #include "ui/menus/MainMenuBar.h"
-#include "ui/windows/WindowOffsetSeconds.h"
 #include "widgets/EventWiring.h"
 
 #include <QAction>
@@ -50,14 +50,9 @@ Station::Station(Window1& window)
       receive_(std::make_unique<ReceivePanel>(
           receive::ReceiveControls::of(window), window, app_.settings(),
           [this]() -> engine::SstvEngineApi& { return app_.engine(); },
-          std::make_unique<station::ReceiveNeighbours>(*this))) {
+          std::make_unique<station::ReceiveNeighbours>(*this), std::make_unique<QtReceiveDialogs>(window, app_))) {
     transmit_->sdrLink().useNeighbours(std::make_unique<station::SdrLinkNeighbours>(*this));
     wire(window.Timer1).action(*this, &Station::Timer1_Action);
-    receive_->audioFiles().askStartOffset = [](const QString& file) {
-        if (WindowOffsetSeconds* offset = App::instance()->windowOffsetSeconds()) {
-            offset->init(file);
-        }
-    };
 }
 
 Station::~Station() = default;

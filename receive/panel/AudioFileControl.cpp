@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace receive {
@@ -23,24 +22,20 @@ QString native(const QString& path) {
 
 } // namespace
 
-AudioFileControl::AudioFileControl(ReceiveContext& context) : context_(context) {
-    chooseAudioFile = [this] { return QFileDialog::getOpenFileName(&context_.window); };
-}
+AudioFileControl::AudioFileControl(ReceiveContext& context) : context_(context) {}
 
 AudioFileControl::~AudioFileControl() = default;
 
 bool AudioFileControl::_FileDecodeAudioFile_Action() {
-    const QString file = chooseAudioFile();
-    if (!file.isEmpty()) {
-        DecodeAudioFile(file, kNormalStart);
+    if (const std::optional<QString> file = context_.dialogs().chooseAudioFile()) {
+        DecodeAudioFile(*file, kNormalStart);
     }
     return true;
 }
 
 bool AudioFileControl::_FileDecodeAudioFileWithAutoStart_Action() {
-    const QString file = chooseAudioFile();
-    if (!file.isEmpty() && askStartOffset) {
-        askStartOffset(file);
+    if (const std::optional<QString> file = context_.dialogs().chooseAudioFile()) {
+        context_.dialogs().askStartOffset(*file);
     }
     return true;
 }

@@ -15,7 +15,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace receive {
@@ -49,12 +48,6 @@ public:
     // `problem`, when the MP3 file is missing, below 1,000 bytes or not sound the engine can read, or
     // no temporary file can be written.
     QString ConvertFromMp3ToWave(const QString& file, QString* problem = nullptr);
-
-    // The open-file dialog (any file can be chosen); an empty path when cancelled. Tests replace it.
-    std::function<QString()> chooseAudioFile;
-    // Opens the "Offset Seconds" window (its single instance) for the chosen file; its OK decodes
-    // the file with automatic start. The station sets it; tests replace it.
-    std::function<void(const QString& file)> askStartOffset;
 
 private:
     void showProgress(const QString& title);

@@ -5,9 +5,10 @@
 namespace receive {
 
 ReceiveContext::ReceiveContext(QWidget& window, const ReceiveControls& controls, AppSettings& settings,
-                               EngineAccess engine, std::unique_ptr<ReceiveNeighbours> neighbours)
+                               EngineAccess engine, std::unique_ptr<ReceiveNeighbours> neighbours,
+                               std::unique_ptr<ReceiveDialogs> dialogs)
     : window(window), controls(controls), settings_(settings), engine_(std::move(engine)),
-      neighbours_(std::move(neighbours)) {}
+      neighbours_(std::move(neighbours)), dialogs_(std::move(dialogs)) {}
 
 ReceiveContext::~ReceiveContext() = default;
 
@@ -20,6 +21,11 @@ engine::SstvStatusClass& ReceiveContext::status() const {
 
 void ReceiveContext::useNeighbours(std::unique_ptr<ReceiveNeighbours> neighbours) {
     neighbours_ = std::move(neighbours);
+}
+
+std::unique_ptr<ReceiveDialogs> ReceiveContext::replaceDialogs(std::unique_ptr<ReceiveDialogs> dialogs) {
+    std::swap(dialogs_, dialogs);
+    return dialogs;
 }
 
 } // namespace receive

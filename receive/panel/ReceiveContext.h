@@ -1,8 +1,9 @@
 // What every part of the receive panel works with: its controls, its state, the window they stand
-// in (the parent of its dialogs, and the title that shows an audio file's decoding), the station's
-// settings, the engine, and the other subsystems' services.
+// in (the title that shows an audio file's decoding, and the parent of its warnings), its dialogs,
+// the station's settings, the engine, and the other subsystems' services.
 #pragma once
 
+#include "receive/ReceiveDialogs.h"
 #include "receive/ReceiveNeighbours.h"
 #include "receive/ReceiveState.h"
 #include "receive/panel/ReceiveControls.h"
@@ -27,7 +28,8 @@ public:
     using EngineAccess = std::function<engine::SstvEngineApi&()>;
 
     ReceiveContext(QWidget& window, const ReceiveControls& controls, AppSettings& settings,
-                   EngineAccess engine, std::unique_ptr<ReceiveNeighbours> neighbours);
+                   EngineAccess engine, std::unique_ptr<ReceiveNeighbours> neighbours,
+                   std::unique_ptr<ReceiveDialogs> dialogs);
     ~ReceiveContext();
     ReceiveContext(const ReceiveContext&) = delete;
     ReceiveContext& operator=(const ReceiveContext&) = delete;
@@ -46,10 +48,15 @@ public:
     // Replaces the services of the other subsystems (tests record them instead).
     void useNeighbours(std::unique_ptr<ReceiveNeighbours> neighbours);
 
+    ReceiveDialogs& dialogs() const { return *dialogs_; }
+    // Puts other dialogs in place (tests answer them) and hands back the ones replaced.
+    std::unique_ptr<ReceiveDialogs> replaceDialogs(std::unique_ptr<ReceiveDialogs> dialogs);
+
 private:
     AppSettings& settings_;
     EngineAccess engine_;
     std::unique_ptr<ReceiveNeighbours> neighbours_;
+    std::unique_ptr<ReceiveDialogs> dialogs_;
 };
 
 } // namespace receive

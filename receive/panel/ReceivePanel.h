@@ -39,7 +39,8 @@ public:
     // station's, which the receive parts read and change; engine: how the engine is reached.
     ReceivePanel(const receive::ReceiveControls& controls, QWidget& window, AppSettings& settings,
                  receive::ReceiveContext::EngineAccess engine,
-                 std::unique_ptr<receive::ReceiveNeighbours> neighbours);
+                 std::unique_ptr<receive::ReceiveNeighbours> neighbours,
+                 std::unique_ptr<receive::ReceiveDialogs> dialogs);
     ~ReceivePanel();
     ReceivePanel(const ReceivePanel&) = delete;
     ReceivePanel& operator=(const ReceivePanel&) = delete;

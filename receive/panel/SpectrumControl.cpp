@@ -6,7 +6,6 @@
 #include "widgets/EventWiring.h"
 
 #include <QAction>
-#include <QColorDialog>
 #include <QMenu>
 #include <QPainter>
 #include <array>
@@ -69,10 +68,9 @@ bool SpectrumControl::SpectrumCanvas_ContextualMenuAction(QAction& item) {
             continue;
         }
         QColor& setting = context_.settings().*colour.setting;
-        const QColor picked =
-            QColorDialog::getColor(setting, &context_.window, QString::fromLatin1(colour.prompt));
-        if (picked.isValid()) { // an invalid colour is the picker's answer to Cancel
-            setting = picked;
+        if (const std::optional<QColor> picked =
+                context_.dialogs().chooseColour(setting, QString::fromLatin1(colour.prompt))) {
+            setting = *picked;
             // The poll repaints only a changed spectrum: a new colour asks for its own paint.
             context_.controls.SpectrumCanvas->update();
         }

@@ -8,6 +8,7 @@
 #include "app/StationNeighbours.h"
 #include "images/ReceivedPicture.h"
 #include "images/SavedImageName.h"
+#include "support/AnsweringReceiveDialogs.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -70,7 +71,7 @@ protected:
             titles << w.windowTitle();
             states << w.SstvStatusLabel->text();
         });
-        station_.receive().audioFiles().chooseAudioFile = [file] { return file; };
+        test_support::AnsweringReceiveDialogs::install(station_.receive().context()).audioFile = file;
         EXPECT_TRUE(w.station().receive().audioFiles()._FileDecodeAudioFile_Action()); // the File menu's item
         // The file is read on a worker; a poll as soon as the engine has the samples, while it has
         // surely not finished the block.

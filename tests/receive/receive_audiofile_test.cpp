@@ -5,6 +5,7 @@
 #include "WavBuilder.h"
 #include "app/core/HelpDocument.h"
 #include "receive/panel/OffsetSecondsForm.h"
+#include "support/AnsweringReceiveDialogs.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -38,10 +39,10 @@ std::vector<std::int16_t> asSamples(const std::vector<std::uint8_t>& bytes) {
 
 class AudioFiles : public ::testing::Test {
 protected:
-    AudioFiles() : station_(addStandardModes, [](App& app) { app.settings().prefsLastSstvMode = 2; }) {
-        station_.receive().audioFiles().chooseAudioFile = [this] { return chosen_; };
-        station_.receive().audioFiles().askStartOffset = [this](const QString& file) { asked_ << file; };
-    }
+    AudioFiles()
+        : station_(addStandardModes, [](App& app) { app.settings().prefsLastSstvMode = 2; }),
+          answers_(test_support::AnsweringReceiveDialogs::install(station_.receive().context())),
+          chosen_(answers_.audioFile), asked_(answers_.offsetsAsked) {}
 
     QString path(const QString& name) const { return QDir(folder_.path()).filePath(name); }
     QString write(const QString& name, const std::vector<std::uint8_t>& bytes) {
@@ -95,8 +96,9 @@ protected:
 
     QTemporaryDir folder_;
     TestStation station_;
-    QString chosen_;
-    QStringList asked_;
+    test_support::AnsweringReceiveDialogs& answers_;
+    QString& chosen_; // an empty path cancels the dialog
+    QStringList& asked_;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // menus open them: "SSTV Modes To Detect", "Received Mode Statistics" and "Offset Seconds".
 #include "ReceiveTestSupport.h"
 #include "WavBuilder.h"
+#include "support/AnsweringReceiveDialogs.h"
 #include "ui/windows/ModesToDecodeWindow.h"
 #include "ui/windows/ReceivedStatisticsWindow.h"
 #include "ui/windows/WindowOffsetSeconds.h"
@@ -108,7 +109,10 @@ TEST(ReceiveWindows, AutoStartAsksForTheOffsetAndItsOkDecodesFromThere) {
     }
     ASSERT_TRUE(WavBuilder().fmt(1, 1, 11025, 16).data(le16(samples)).writeTo(file));
 
-    main->station().receive().audioFiles().chooseAudioFile = [&] { return file; };
+    test_support::AnsweringReceiveDialogs& answers =
+        test_support::AnsweringReceiveDialogs::install(main->station().receive().context());
+    answers.audioFile = file;
+    answers.openOffsetWindow = true;
     EXPECT_TRUE(main->station().receive().audioFiles()._FileDecodeAudioFileWithAutoStart_Action());
     WindowOffsetSeconds* offset = app.windowOffsetSeconds();
     ASSERT_NE(offset, nullptr);

@@ -4,6 +4,7 @@
 // back the picture the transmit bitmap held.
 #include "TransmitTestSupport.h"
 #include "receive/EndToEndPictures.h"
+#include "support/AnsweringReceiveDialogs.h"
 #include "widgets/ControlValue.h"
 
 #include <QComboBox>
@@ -64,7 +65,7 @@ TEST(TransmitWavEndToEnd, EachModesFileDecodesBackToTheTransmitBitmap) {
         const QMetaObject::Connection noting =
             QObject::connect(w.Timer1, &QTimer::timeout, &w, [&] { states << w.SstvStatusLabel->text(); });
         w.Timer1->start();
-        station.receive().audioFiles().chooseAudioFile = [file] { return file; };
+        test_support::AnsweringReceiveDialogs::install(station.receive().context()).audioFile = file;
         ASSERT_TRUE(station.choose(QStringLiteral("FileDecodeAudioFile")));
         // The decode ends with the file: its read over and the engine through its samples, which
         // the window notes by forgetting the file's name. A picture the decoder did not find (a

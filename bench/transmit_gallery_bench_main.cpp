@@ -18,6 +18,7 @@
 #include "app/core/PictureCodecs.h"
 #include "images/TransmitGalleryNeighbours.h"
 #include "images/panel/TXGalleryContainerControl.h"
+#include "transmit/TransmitDialogs.h"
 #include "transmit/panel/TransmitImageControl.h"
 #include "widgets/Canvas.h"
 
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -123,6 +125,13 @@ bool prepareFolder(const QString& folder, int count, QSize size) {
     return true;
 }
 
+// The load dialog answering with one file.
+struct ChosenPicture final : transmit::TransmitDialogs {
+    QString file;
+    std::optional<QString> choosePictureFile() override { return file; }
+    std::optional<QString> chooseWaveFile() override { return std::nullopt; }
+};
+
 // The transmit view alone: its canvas and the paste button its control wires.
 struct TransmitView {
     TransmitView() {
@@ -130,12 +139,13 @@ struct TransmitView {
         canvas.show();
         controls.TransmitImageCanvas = &canvas;
         controls.PushButtonPasteImage = &paste;
-        control = std::make_unique<transmit::TransmitImageControl>(controls);
+        control = std::make_unique<transmit::TransmitImageControl>(controls, dialogs);
         control->TransmitImageCanvas_Open();
     }
     Canvas canvas;
     QPushButton paste;
     transmit::TransmitControls controls;
+    std::unique_ptr<transmit::TransmitDialogs> dialogs = std::make_unique<ChosenPicture>();
     std::unique_ptr<transmit::TransmitImageControl> control;
 };
 
@@ -209,7 +219,7 @@ void measureLargeLoad(const QString& file, TransmitView& view) {
     view.control->setImageToTransmit(QImage());
     const long before = bench::statusKilobytes("VmRSS");
     resetPeakMemory();
-    view.control->choosePictureFile = [file] { return file; };
+    static_cast<ChosenPicture&>(*view.dialogs).file = file;
     GapMeter meter;
     // The menu's action, as the window's event loop runs it.
     QTimer::singleShot(0, [&view] { view.control->_FileLoadTransmitImage_Action(); });

@@ -22,6 +22,7 @@
 #include "support/LoopbackUdpReceiver.h"
 #include "support/TestCommandLine.h"
 #include "testengine/TestEngineControl.h"
+#include "transmit/TransmitDialogs.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "transmit_core/TransmitCoreFakes.h"
 #include "ui/Window1.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -158,6 +160,29 @@ private:
     std::shared_ptr<const transmit::SerialPorts> serialPorts_;
     App app_;
     Window1* window_ = nullptr; // deleted by its close
+};
+
+// Answers the transmit commands' file dialogs instead of a user; an empty path is a cancelled
+// dialog. The panel owns it once installed.
+class AnsweringTransmitDialogs final : public transmit::TransmitDialogs {
+public:
+    static AnsweringTransmitDialogs& install(TransmitPanel& panel) {
+        auto answers = std::make_unique<AnsweringTransmitDialogs>();
+        AnsweringTransmitDialogs& installed = *answers;
+        panel.replaceDialogs(std::move(answers));
+        return installed;
+    }
+
+    QString pictureFile;
+    QString waveFile;
+
+    std::optional<QString> choosePictureFile() override { return answer(pictureFile); }
+    std::optional<QString> chooseWaveFile() override { return answer(waveFile); }
+
+private:
+    static std::optional<QString> answer(const QString& path) {
+        return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    }
 };
 
 // The message boxes open now, their texts.

@@ -24,6 +24,13 @@ protected:
     TransmitImageTest() { station_.openWindow(); }
 
     transmit::TransmitImageControl& image() { return station_.transmit().image(); }
+    // The load dialog answers with the path from now on (an empty path cancels it).
+    void answerLoadDialog(const QString& path) {
+        if (answers_ == nullptr) {
+            answers_ = &AnsweringTransmitDialogs::install(station_.transmit());
+        }
+        answers_->pictureFile = path;
+    }
     // Every picture asked for has been read and applied, or dropped.
     void settle() { ASSERT_TRUE(test_support::settle(image().loads())); }
     Canvas* view() { return station_.window().TransmitImageCanvas; }
@@ -37,6 +44,7 @@ protected:
     }
 
     TransmitStation station_;
+    AnsweringTransmitDialogs* answers_ = nullptr; // the window's real dialogs until a test answers
 };
 
 // Red, with a transparent 10 x 10 hole at (5, 5).
@@ -170,7 +178,7 @@ TEST_F(TransmitImageTest, DropAndPasteKeepTransparencyAndLoadingMakesThePictureO
     EXPECT_EQ(station_.transmit().imageToTransmit(), now);
 
     // Loaded, the same file is opaque, white where it was transparent.
-    image().choosePictureFile = [png] { return png; };
+    answerLoadDialog(png);
     EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
     settle();
     now = station_.transmit().imageToTransmit();
@@ -189,7 +197,8 @@ TEST_F(TransmitImageTest, TheLoadDialogListsJpegAndPngFilesInOneFilter) {
     const QImage before = station_.transmit().imageToTransmit();
     const FileDialogSight sight = peekAtNextFileDialog(
         folder.path(), [&] { EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage"))); });
-    EXPECT_EQ(sight.names, (QStringList{QStringLiteral("a.png"), QStringLiteral("b.jpeg"), QStringLiteral("c.jpg")}));
+    EXPECT_EQ(sight.names,
+              (QStringList{QStringLiteral("a.png"), QStringLiteral("b.jpeg"), QStringLiteral("c.jpg")}));
     EXPECT_EQ(sight.filter, QStringLiteral("Pictures (*.jpg *.jpeg *.png)"));
     EXPECT_EQ(station_.transmit().imageToTransmit(), before) << "cancelled: nothing changes";
     EXPECT_TRUE(openMessageBoxes().isEmpty());
@@ -219,7 +228,7 @@ TEST_F(TransmitImageTest, ALoadedFileIsJudgedByTheLastPartOfItsName) {
         before.fill(Qt::black);
         station_.transmit().setImageToTransmit(before);
         const QString path = writeFile(c.name, c.bytes);
-        image().choosePictureFile = [path] { return path; };
+        answerLoadDialog(path);
         EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
         settle();
         const QImage now = station_.transmit().imageToTransmit();
@@ -235,7 +244,7 @@ TEST_F(TransmitImageTest, ALoadedFileIsJudgedByTheLastPartOfItsName) {
     }
     // Cancel is silent and changes nothing.
     const QImage before = station_.transmit().imageToTransmit();
-    image().choosePictureFile = [] { return QString(); };
+    answerLoadDialog(QString());
     EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
     EXPECT_TRUE(image().loads().idle());
     EXPECT_EQ(station_.transmit().imageToTransmit(), before);
@@ -251,7 +260,7 @@ TEST_F(TransmitImageTest, LoadingReturnsAtOnceAndTheNewestSourceWins) {
     QImage before(4, 4, QImage::Format_RGB32);
     before.fill(Qt::black);
     station_.transmit().setImageToTransmit(before);
-    image().choosePictureFile = [file] { return file; };
+    answerLoadDialog(file);
     EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
     EXPECT_EQ(station_.transmit().imageToTransmit(), before) << "not read inside the menu's call";
     settle();
@@ -275,10 +284,11 @@ TEST_F(TransmitImageTest, LoadingReturnsAtOnceAndTheNewestSourceWins) {
 // is named too large from its header, loaded or dropped, and changes nothing.
 TEST_F(TransmitImageTest, APictureBeyondTheLimitsIsNamedTooLarge) {
     const QString huge = writeFile(QStringLiteral("huge.png"), test_support::blankPng(20000, 20000));
-    const QString expected = QStringLiteral("The picture could not be loaded | ") + QDir::toNativeSeparators(huge) +
+    const QString expected = QStringLiteral("The picture could not be loaded | ") +
+                             QDir::toNativeSeparators(huge) +
                              QStringLiteral("\nThe picture is too large: 20000 x 20000 pixels");
     const QImage before = station_.transmit().imageToTransmit();
-    image().choosePictureFile = [huge] { return huge; };
+    answerLoadDialog(huge);
     EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
     settle();
     EXPECT_EQ(openMessageBoxes(), QStringList{expected});

@@ -54,7 +54,7 @@ TEST(TransmitWavEndToEnd, EachModesFileDecodesBackToTheTransmitBitmap) {
         // Another mode in the receive menu, so that the decoder must find this one by itself.
         ControlValue::setRow(w.SstvModeTransmitPopupMenu, row);
         const QString file = QDir(station.folder()).filePath(name + QStringLiteral(".wav"));
-        station.transmit().transmitting().chooseWaveFile = [file] { return file; };
+        AnsweringTransmitDialogs::install(station.transmit()).waveFile = file;
         ASSERT_TRUE(station.choose(QStringLiteral("FileSaveTransmitWAVEFile")));
         ASSERT_TRUE(openMessageBoxes().isEmpty());
         const QImage sent = app.transmitBitmap().copy(corner);

@@ -17,7 +17,9 @@ namespace {
 
 class TransmitWavTest : public ::testing::Test {
 protected:
-    TransmitWavTest() : engine_(station_.engine()) { station_.openWindow(); }
+    TransmitWavTest()
+        : engine_(station_.engine()),
+          answers_(AnsweringTransmitDialogs::install(station_.openWindow().station().transmit())) {}
 
     Window1& w() { return station_.window(); }
     transmit::TransmitControl& transmitting() { return station_.transmit().transmitting(); }
@@ -30,6 +32,7 @@ protected:
 
     TransmitStation station_;
     testengine::TestEngineControl& engine_;
+    AnsweringTransmitDialogs& answers_; // an empty path cancels the save dialog
 };
 
 std::uint32_t u32(const QByteArray& bytes, int at) {
@@ -53,7 +56,7 @@ TEST_F(TransmitWavTest, TheFileIsAMono16BitHeaderAndTheRenderedSamples) {
         engine_.setResult("SstvStartTransmit", c.samples);
         engine_.clearCalls();
         const QString file = path(QStringLiteral("out%1.wav").arg(c.transmitRow));
-        transmitting().chooseWaveFile = [file] { return file; };
+        answers_.waveFile = file;
         EXPECT_TRUE(station_.choose(QStringLiteral("FileSaveTransmitWAVEFile")));
 
         const std::int64_t n = std::min<std::int64_t>(c.samples, transmit::kRenderBufferSamples);
@@ -89,7 +92,7 @@ TEST_F(TransmitWavTest, CancelChangesNothingAndAnExistingFileIsReplaced) {
     ControlValue::setRow(w().SstvModePopupMenu, 1);
     ControlValue::setRow(w().SstvModeTransmitPopupMenu, 3);
     engine_.clearCalls();
-    transmitting().chooseWaveFile = [] { return QString(); };
+    answers_.waveFile = QString();
     EXPECT_TRUE(station_.choose(QStringLiteral("FileSaveTransmitWAVEFile")));
     EXPECT_EQ(engine_.callCount(), 0u);
     EXPECT_EQ(w().SstvModePopupMenu->currentIndex(), 1);
@@ -103,7 +106,7 @@ TEST_F(TransmitWavTest, CancelChangesNothingAndAnExistingFileIsReplaced) {
     old.write(QByteArray(100000, 'x'));
     old.close();
     engine_.setResult("SstvStartTransmit", 10);
-    transmitting().chooseWaveFile = [file] { return file; };
+    answers_.waveFile = file;
     EXPECT_TRUE(station_.choose(QStringLiteral("FileSaveTransmitWAVEFile")));
     EXPECT_EQ(read(file).size(), 64);
     EXPECT_EQ(w().SstvModePopupMenu->currentIndex(), 3);
@@ -124,7 +127,7 @@ TEST_F(TransmitWavTest, AFolderThatCannotBeWrittenIsReportedAndKeepsTheEarlierFi
     QFile::setPermissions(station_.folder(), QFile::permissions(station_.folder()) | QFileDevice::ExeOther |
                                                  QFileDevice::ReadOther);
     engine_.setResult("SstvStartTransmit", 1000);
-    transmitting().chooseWaveFile = [file] { return file; };
+    answers_.waveFile = file;
     const bool root = geteuid() == 0;
     if (root) {
         ASSERT_EQ(seteuid(65534), 0); // as an unprivileged user, for whom the permissions hold

@@ -6,22 +6,17 @@
 #include "widgets/EventWiring.h"
 #include "widgets/WarningBox.h"
 
-#include <QFileDialog>
-
 namespace transmit {
 
 TransmitControl::TransmitControl(const TransmitControls& controls, TransmitNeighbours& neighbours,
-                                 TransmitLink& link, CwTone& cw, const TransmitImageControl& image)
-    : controls_(controls), neighbours_(neighbours), image_(image), sequence_(neighbours, link, cw),
-      wavExport_(neighbours, sequence_) {
+                                 TransmitLink& link, CwTone& cw, const TransmitImageControl& image,
+                                 const std::unique_ptr<TransmitDialogs>& dialogs)
+    : controls_(controls), neighbours_(neighbours), image_(image), dialogs_(dialogs),
+      sequence_(neighbours, link, cw), wavExport_(neighbours, sequence_) {
     wire(controls_.TransmitPushButton).action(*this, &TransmitControl::TransmitPushButton_Action);
     wire(controls_.AbortTransmitPushButton).action(*this, &TransmitControl::AbortTransmitPushButton_Action);
     wire(controls_.SstvModeTransmitPopupMenu)
         .change(*this, &TransmitControl::SstvModeTransmitPopupMenu_Change);
-    chooseWaveFile = [this] {
-        return QFileDialog::getSaveFileName(controls_.TransmitPushButton->window(), QString(),
-                                            QStringLiteral("Untitled.WAV"));
-    };
 }
 
 void TransmitControl::TransmitPushButton_Action() {
@@ -41,15 +36,15 @@ void TransmitControl::SstvModeTransmitPopupMenu_Change() {
 }
 
 bool TransmitControl::_FileSaveTransmitWAVEFile_Action() {
-    const QString file = chooseWaveFile();
-    if (file.isEmpty()) {
+    const std::optional<QString> file = dialogs_->chooseWaveFile();
+    if (!file) {
         return true;
     }
-    const QString problem = wavExport_.exportTo(file, controls_.SstvModeTransmitPopupMenu->currentIndex(),
+    const QString problem = wavExport_.exportTo(*file, controls_.SstvModeTransmitPopupMenu->currentIndex(),
                                                 image_.imageToTransmit());
     if (!problem.isEmpty()) {
         showFileProblem(controls_.TransmitPushButton->window(),
-                        QStringLiteral("The WAVE file could not be saved"), file, problem);
+                        QStringLiteral("The WAVE file could not be saved"), *file, problem);
     }
     return true;
 }

@@ -3,12 +3,13 @@
 // file instead.
 #pragma once
 
+#include "transmit/TransmitDialogs.h"
 #include "transmit/TransmitSequence.h"
 #include "transmit/TransmitWavExport.h"
 #include "transmit/panel/TransmitControls.h"
 
 #include <QString>
-#include <functional>
+#include <memory>
 
 namespace transmit {
 
@@ -16,8 +17,10 @@ class TransmitImageControl;
 
 class TransmitControl {
 public:
+    // dialogs: the panel's, which tests may replace while the control lives.
     TransmitControl(const TransmitControls& controls, TransmitNeighbours& neighbours, TransmitLink& link,
-                    CwTone& cw, const TransmitImageControl& image);
+                    CwTone& cw, const TransmitImageControl& image,
+                    const std::unique_ptr<TransmitDialogs>& dialogs);
 
     TransmitSequence& sequence() { return sequence_; }
 
@@ -30,13 +33,11 @@ public:
     // file of that name is kept.
     bool _FileSaveTransmitWAVEFile_Action();
 
-    // The save-file dialog, proposing "Untitled.WAV"; an empty path when cancelled. Tests replace it.
-    std::function<QString()> chooseWaveFile;
-
 private:
     TransmitControls controls_;
     TransmitNeighbours& neighbours_;
     const TransmitImageControl& image_;
+    const std::unique_ptr<TransmitDialogs>& dialogs_;
     TransmitSequence sequence_;
     TransmitWavExport wavExport_;
 };

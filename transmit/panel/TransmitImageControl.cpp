@@ -9,23 +9,20 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
 
 namespace transmit {
 
-TransmitImageControl::TransmitImageControl(const TransmitControls& controls) : controls_(controls) {
+TransmitImageControl::TransmitImageControl(const TransmitControls& controls,
+                                           const std::unique_ptr<TransmitDialogs>& dialogs)
+    : controls_(controls), dialogs_(dialogs) {
     wire(controls_.TransmitImageCanvas)
         .paint(*this, &TransmitImageControl::TransmitImageCanvas_Paint)
         .dropObject(*this, &TransmitImageControl::TransmitImageCanvas_DropObject)
         .open(*this, &TransmitImageControl::TransmitImageCanvas_Open);
     wire(controls_.PushButtonPasteImage).action(*this, &TransmitImageControl::PushButtonPasteImage_Action);
-    choosePictureFile = [this] {
-        return QFileDialog::getOpenFileName(controls_.TransmitImageCanvas->window(), QString(), QString(),
-                                            QString::fromLatin1(pictures::kPictureFilesFilter));
-    };
 }
 
 void TransmitImageControl::setImageToTransmit(const QImage& image) {
@@ -47,7 +44,8 @@ void TransmitImageControl::request(const pictures::PictureSource& source, Transp
     loads_.load(
         source,
         [transparency](const QImage& picture) {
-            return transparency == Transparency::Kept ? copyWithTransparency(picture) : opaqueOnWhite(picture);
+            return transparency == Transparency::Kept ? copyWithTransparency(picture)
+                                                      : opaqueOnWhite(picture);
         },
         [this, file](const pictures::LoadedPicture<QImage>& loaded) {
             if (loaded.ready) {
@@ -77,7 +75,8 @@ void TransmitImageControl::TransmitImageCanvas_Paint(QPainter& g, const QRegion&
 void TransmitImageControl::TransmitImageCanvas_DropObject(const QMimeData& item, int) {
     // The item's own picture, else the first file it carries.
     if (item.hasImage()) {
-        request(pictures::PictureSource::picture(qvariant_cast<QImage>(item.imageData())), Transparency::Kept, {});
+        request(pictures::PictureSource::picture(qvariant_cast<QImage>(item.imageData())), Transparency::Kept,
+                {});
         return;
     }
     const QUrl first = item.urls().value(0);
@@ -95,7 +94,8 @@ void TransmitImageControl::PasteImageFromClipboardToTransmit() {
     if (data == nullptr || !data->hasImage()) {
         return;
     }
-    request(pictures::PictureSource::picture(qvariant_cast<QImage>(data->imageData())), Transparency::Kept, {});
+    request(pictures::PictureSource::picture(qvariant_cast<QImage>(data->imageData())), Transparency::Kept,
+            {});
 }
 
 bool TransmitImageControl::_EditPasteImageToTransmitBuffer_Action() {
@@ -104,11 +104,10 @@ bool TransmitImageControl::_EditPasteImageToTransmitBuffer_Action() {
 }
 
 bool TransmitImageControl::_FileLoadTransmitImage_Action() {
-    const QString file = choosePictureFile();
-    if (file.isEmpty()) {
-        return true;
+    if (const std::optional<QString> file = dialogs_->choosePictureFile()) {
+        request(pictures::PictureSource::file(*file, pictures::FormatBy::Extension), Transparency::OnWhite,
+                *file);
     }
-    request(pictures::PictureSource::file(file, pictures::FormatBy::Extension), Transparency::OnWhite, file);
     return true;
 }
 

@@ -11,11 +11,12 @@
 #pragma once
 
 #include "app/core/PictureLoader.h"
+#include "transmit/TransmitDialogs.h"
 #include "transmit/panel/TransmitControls.h"
 
 #include <QImage>
 #include <QString>
-#include <functional>
+#include <memory>
 
 class QMimeData;
 class QPainter;
@@ -25,7 +26,8 @@ namespace transmit {
 
 class TransmitImageControl {
 public:
-    explicit TransmitImageControl(const TransmitControls& controls);
+    // dialogs: the panel's, which tests may replace while the control lives.
+    TransmitImageControl(const TransmitControls& controls, const std::unique_ptr<TransmitDialogs>& dialogs);
 
     // The picture the next transmission sends, at its own size.
     const QImage& imageToTransmit() const { return imageToTransmit_; }
@@ -51,10 +53,6 @@ public:
     // picture is reported and changes nothing.
     bool _FileLoadTransmitImage_Action();
 
-    // The open-file dialog, offering JPEG then PNG files; an empty path when cancelled. Tests
-    // replace it.
-    std::function<QString()> choosePictureFile;
-
 private:
     // How a source's picture becomes the transmit image.
     enum class Transparency { Kept, OnWhite };
@@ -64,6 +62,7 @@ private:
     void show(const QImage& image);
 
     TransmitControls controls_;
+    const std::unique_ptr<TransmitDialogs>& dialogs_;
     QImage imageToTransmit_;
     pictures::PictureLoader loads_{pictures::PictureLoader::Newer::Supersedes};
 };

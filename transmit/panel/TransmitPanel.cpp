@@ -1,6 +1,7 @@
 #include "transmit/panel/TransmitPanel.h"
 
 #include "engine/SstvEngineApi.h"
+#include "transmit/panel/QtTransmitDialogs.h"
 #include "widgets/ControlValue.h"
 
 #include <QComboBox>
@@ -10,10 +11,18 @@ TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls,
                              transmit::TransmitNeighbours& neighbours,
                              std::shared_ptr<const transmit::SerialPorts> serialPorts,
                              transmit::SdrDxPorts sdrDxPorts)
-    : controls_(controls), neighbours_(neighbours), display_(controls_, *this), civ_(controls_),
-      serialPtt_(controls_, neighbours.settings(), std::move(serialPorts), civ_),
-      sdrLink_(controls_, neighbours, sdrDxPorts), image_(controls_), cwTone_(controls_, neighbours, *this),
-      transmitting_(controls_, neighbours, *this, cwTone_.cw(), image_) {}
+    : controls_(controls), neighbours_(neighbours), display_(controls_, *this),
+      dialogs_(std::make_unique<transmit::QtTransmitDialogs>(controls_.TransmitPushButton->window())),
+      civ_(controls_), serialPtt_(controls_, neighbours.settings(), std::move(serialPorts), civ_),
+      sdrLink_(controls_, neighbours, sdrDxPorts), image_(controls_, dialogs_),
+      cwTone_(controls_, neighbours, *this),
+      transmitting_(controls_, neighbours, *this, cwTone_.cw(), image_, dialogs_) {}
+
+std::unique_ptr<transmit::TransmitDialogs>
+TransmitPanel::replaceDialogs(std::unique_ptr<transmit::TransmitDialogs> dialogs) {
+    std::swap(dialogs_, dialogs);
+    return dialogs;
+}
 
 void TransmitPanel::ListTransmitModes(const QStringList& names) {
     ControlValue::removeAllRows(controls_.SstvModeTransmitPopupMenu);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/core/SoundBreaks.h"
+#include "transmit/TransmitDialogs.h"
 #include "transmit/TransmitLink.h"
 #include "transmit/TransmitNeighbours.h"
 #include "transmit/panel/CivControl.h"
@@ -71,6 +72,11 @@ public:
     transmit::CwToneControl& cwTone() { return cwTone_; }
     transmit::TransmitControl& transmitting() { return transmitting_; }
 
+    // The file dialogs of the transmit commands; tests put answering ones in place, and get back the
+    // ones replaced.
+    std::unique_ptr<transmit::TransmitDialogs>
+    replaceDialogs(std::unique_ptr<transmit::TransmitDialogs> dialogs);
+
     // The opening's step for the transmit settings, after the receive side's: the transmit mode,
     // the ppm correction, the call sign, the send-call option, the CW speed and the call delay
     // through their controls; then firstImage as a 32-bit picture to transmit, the serial port list
@@ -92,6 +98,8 @@ private:
     transmit::TransmitControls controls_;
     transmit::TransmitNeighbours& neighbours_;
     transmit::TransmitStatusDisplay display_;
+    // Before the parts that show them.
+    std::unique_ptr<transmit::TransmitDialogs> dialogs_;
     // Before the PTT port, which hands it each port it opens, and after it in closing.
     transmit::CivControl civ_;
     transmit::SerialPttControl serialPtt_;

@@ -1,19 +1,13 @@
 // The dialogs and the keyboard state the editor page asks the user through: file choosers, the
-// colour picker, the warning box and the Shift key. The window's real ones unless a test puts
-// recorders in their place.
+// colour picker, the warning box and the Shift key. The panel reaches them through this interface so
+// that tests answer them instead of a user.
 #pragma once
 
 #include <QColor>
 #include <QString>
-#include <functional>
 #include <optional>
 
-class QWidget;
-
 namespace editor {
-
-// The colour picker: from a starting colour with a prompt, the colour the user confirmed, or none.
-using ColourChooser = std::function<std::optional<QColor>(const QColor& start, const QString& prompt)>;
 
 // The file types the save dialogs offer (the open dialogs for pictures take images' filter).
 inline constexpr char kJpegFilesFilter[] = "JPEG pictures (*.jpg *.jpeg)";
@@ -24,20 +18,20 @@ inline constexpr char kObjectsFilesFilter[] = "Editor objects (*)";
 // The name the save dialogs propose.
 inline constexpr char kProposedName[] = "Untitled";
 
-struct EditorDialogs {
+class EditorDialogs {
+public:
+    virtual ~EditorDialogs() = default;
     // An open dialog with the filter; the chosen file's path, or none when cancelled.
-    std::function<std::optional<QString>(const QString& filter)> openFile;
+    virtual std::optional<QString> openFile(const QString& filter) = 0;
     // A save dialog with the proposed name and the filter; the path as confirmed (nothing added), or
     // none when cancelled.
-    std::function<std::optional<QString>(const QString& proposedName, const QString& filter)> saveFile;
-    ColourChooser chooseColour;
+    virtual std::optional<QString> saveFile(const QString& proposedName, const QString& filter) = 0;
+    // The colour picker: from a starting colour with a prompt, the colour the user confirmed, or none.
+    virtual std::optional<QColor> chooseColour(const QColor& start, const QString& prompt) = 0;
     // A warning the user can act on: its text and the details (the file and the reason).
-    std::function<void(const QString& text, const QString& details)> warn;
+    virtual void warn(const QString& text, const QString& details) = 0;
     // The Shift key is held now.
-    std::function<bool()> shiftIsDown;
-
-    // The real dialogs, modal to the window; the warning box does not wait for its answer.
-    static EditorDialogs forWindow(QWidget* window);
+    virtual bool shiftIsDown() = 0;
 };
 
 } // namespace editor

@@ -21,7 +21,8 @@ QString describe(const QString& path, const QString& reason) {
 
 } // namespace
 
-EditorFilesControl::EditorFilesControl(const EditorControls& controls, EditorDialogs& dialogs,
+EditorFilesControl::EditorFilesControl(const EditorControls& controls,
+                                       const std::unique_ptr<EditorDialogs>& dialogs,
                                        EditorNeighbours& neighbours, HeaderControl& header)
     : c_(controls), dialogs_(dialogs), neighbours_(neighbours), header_(header) {
     wire(c_.MakeTxImageBevelButton).action(*this, &EditorFilesControl::MakeTxImageBevelButton_Action);
@@ -48,7 +49,7 @@ void EditorFilesControl::SaveEditImageAsPngBevelButton_Action() {
 
 void EditorFilesControl::saveComposedPicture(pictures::PictureFormat kind) {
     const bool jpeg = kind == pictures::PictureFormat::Jpeg;
-    const std::optional<QString> chosen = dialogs_.saveFile(
+    const std::optional<QString> chosen = dialogs_->saveFile(
         QString::fromLatin1(kProposedName), QString::fromLatin1(jpeg ? kJpegFilesFilter : kPngFilesFilter));
     if (!chosen) {
         return;
@@ -58,13 +59,13 @@ void EditorFilesControl::saveComposedPicture(pictures::PictureFormat kind) {
         pictures::writeImageFile(c_.EditCanvas->model().composedPicture(), QFileInfo(path), kJpegQuality,
                                  pictures::ExistingFile::Replace);
     if (!outcome.written) {
-        dialogs_.warn(QStringLiteral("The picture could not be saved"), describe(path, outcome.failure));
+        dialogs_->warn(QStringLiteral("The picture could not be saved"), describe(path, outcome.failure));
     }
 }
 
 void EditorFilesControl::SaveObjectsBevelButton_Action() {
     const std::optional<QString> path =
-        dialogs_.saveFile(QString::fromLatin1(kProposedName), QString::fromLatin1(kObjectsFilesFilter));
+        dialogs_->saveFile(QString::fromLatin1(kProposedName), QString::fromLatin1(kObjectsFilesFilter));
     if (!path) {
         return;
     }
@@ -72,7 +73,7 @@ void EditorFilesControl::SaveObjectsBevelButton_Action() {
     QString why;
     const std::optional<QByteArray> bytes = writeObjectsFile(header_.current(), c_.EditCanvas->model(), &why);
     if (!bytes) {
-        dialogs_.warn(failed, describe(*path, why));
+        dialogs_->warn(failed, describe(*path, why));
         return;
     }
     // Written beside the file and renamed over it: a failure leaves an earlier file whole.
@@ -80,12 +81,12 @@ void EditorFilesControl::SaveObjectsBevelButton_Action() {
     if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
         why = file.errorString();
         file.cancelWriting();
-        dialogs_.warn(failed, describe(*path, why));
+        dialogs_->warn(failed, describe(*path, why));
     }
 }
 
 void EditorFilesControl::LoadObjectsBevelButton_Action() {
-    const std::optional<QString> path = dialogs_.openFile(QString::fromLatin1(kObjectsFilesFilter));
+    const std::optional<QString> path = dialogs_->openFile(QString::fromLatin1(kObjectsFilesFilter));
     if (!path) {
         return;
     }
@@ -100,8 +101,8 @@ void EditorFilesControl::LoadObjectsBevelButton_Action() {
 void EditorFilesControl::objectsFileRead() {
     ObjectsFileReading reading = reader_->takeReading();
     if (!reading.contents) {
-        dialogs_.warn(QStringLiteral("The objects file could not be read"),
-                      describe(reader_->path(), reading.failure));
+        dialogs_->warn(QStringLiteral("The objects file could not be read"),
+                       describe(reader_->path(), reading.failure));
         return;
     }
     header_.apply(reading.contents->header);

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "app/core/PictureFiles.h"
+#include "editor/EditorDialogs.h"
 #include "editor/EditorNeighbours.h"
 #include "editor/ObjectsFileReader.h"
 #include "editor/panel/EditorControls.h"
-#include "editor/panel/EditorDialogs.h"
 #include "editor/panel/HeaderControl.h"
 
 #include <memory>
@@ -16,8 +16,8 @@ namespace editor {
 
 class EditorFilesControl {
 public:
-    EditorFilesControl(const EditorControls& controls, EditorDialogs& dialogs, EditorNeighbours& neighbours,
-                       HeaderControl& header);
+    EditorFilesControl(const EditorControls& controls, const std::unique_ptr<EditorDialogs>& dialogs,
+                       EditorNeighbours& neighbours, HeaderControl& header);
 
     // ---- Handlers
     void MakeTxImageBevelButton_Action();
@@ -39,7 +39,7 @@ private:
     void objectsFileRead();
 
     const EditorControls& c_;
-    EditorDialogs& dialogs_;
+    const std::unique_ptr<EditorDialogs>& dialogs_;
     EditorNeighbours& neighbours_;
     HeaderControl& header_;
     // The last Load's reader; declared last, so it stops and goes first.

@@ -2,6 +2,7 @@
 
 #include "app/core/AppSettings.h"
 #include "editor/panel/DragCanvas.h"
+#include "editor/panel/QtEditorDialogs.h"
 #include "widgets/EventWiring.h"
 
 #include <QApplication>
@@ -36,12 +37,19 @@ private:
 EditorPanel::EditorPanel(const editor::EditorControls& controls, AppSettings& settings,
                          std::unique_ptr<editor::EditorNeighbours> neighbours)
     : controls_(controls), settings_(settings), neighbours_(std::move(neighbours)),
-      dialogs_(editor::EditorDialogs::forWindow(controls.EditCanvas->window())), style_(controls_, textColor),
-      surroundings_(std::make_unique<CanvasSurroundings>(*this)), header_(controls_, settings_, dialogs_),
-      pictures_(controls_, dialogs_, *neighbours_), files_(controls_, dialogs_, *neighbours_, header_) {
+      dialogs_(std::make_unique<editor::QtEditorDialogs>(controls.EditCanvas->window())),
+      style_(controls_, textColor), surroundings_(std::make_unique<CanvasSurroundings>(*this)),
+      header_(controls_, settings_, dialogs_), pictures_(controls_, dialogs_, *neighbours_),
+      files_(controls_, dialogs_, *neighbours_, header_) {
     canvas().setNeighbours(*surroundings_);
     controls_.EditCanvas->Event_Open();
     connectControls();
+}
+
+std::unique_ptr<editor::EditorDialogs>
+EditorPanel::replaceDialogs(std::unique_ptr<editor::EditorDialogs> dialogs) {
+    std::swap(dialogs_, dialogs);
+    return dialogs;
 }
 
 // The canvas's model points at the surroundings; the canvas widget may outlive the panel.
@@ -117,7 +125,7 @@ void EditorPanel::UnderlineCheckBox_Action() {
 }
 bool EditorPanel::ColorPickerCanvas_MouseDown(int, int) {
     if (const std::optional<QColor> chosen =
-            dialogs_.chooseColour(textColor, QStringLiteral("Select color"))) {
+            dialogs_->chooseColour(textColor, QStringLiteral("Select color"))) {
         textColor = *chosen;
         canvas().SetTextPictureFromControls(canvas().editingPic);
         controls_.EditCanvas->repaint();

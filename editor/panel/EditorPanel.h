@@ -8,9 +8,9 @@
 #pragma once
 
 #include "editor/DragCanvasModel.h"
+#include "editor/EditorDialogs.h"
 #include "editor/EditorNeighbours.h"
 #include "editor/panel/EditorControls.h"
-#include "editor/panel/EditorDialogs.h"
 #include "editor/panel/EditorFilesControl.h"
 #include "editor/panel/HeaderControl.h"
 #include "editor/panel/PictureSourcesControl.h"
@@ -44,10 +44,9 @@ public:
     void UpdateControlsFromPic(const editor::DragPicRef& pic);
     // Rebuilds the font menu from the allowed fonts, keeping the last used one selected.
     void SetFontsMenu();
-    // The dialogs and the Shift key the page asks; the window's own unless a test puts others in.
-    editor::EditorDialogs& dialogs() { return dialogs_; }
-    // The colour picker the swatches and the background button open.
-    void setColourChooser(editor::ColourChooser choose) { dialogs_.chooseColour = std::move(choose); }
+    // The dialogs and the Shift key the page asks; the window's own unless a test puts others in,
+    // which hands back the ones replaced.
+    std::unique_ptr<editor::EditorDialogs> replaceDialogs(std::unique_ptr<editor::EditorDialogs> dialogs);
     // A key no control took: typed into the editor's label (Label16), and handed to the selected
     // text object, which repaints; Tab selects the next object instead.
     void keyNoControlTook(const QString& key);
@@ -139,7 +138,7 @@ private:
     editor::EditorControls controls_;
     AppSettings& settings_;
     std::unique_ptr<editor::EditorNeighbours> neighbours_;
-    editor::EditorDialogs dialogs_;
+    std::unique_ptr<editor::EditorDialogs> dialogs_;
     editor::TextStyleControl style_;
     std::unique_ptr<CanvasSurroundings> surroundings_;
     editor::HeaderControl header_;

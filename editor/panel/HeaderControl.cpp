@@ -10,7 +10,8 @@
 
 namespace editor {
 
-HeaderControl::HeaderControl(const EditorControls& controls, AppSettings& settings, EditorDialogs& dialogs)
+HeaderControl::HeaderControl(const EditorControls& controls, AppSettings& settings,
+                             const std::unique_ptr<EditorDialogs>& dialogs)
     : c_(controls), settings_(settings), dialogs_(dialogs) {
     wire(c_.SendHeaderCheckBox)
         .action(*this, &HeaderControl::SendHeaderCheckBox_Action)
@@ -91,7 +92,8 @@ void HeaderControl::headerTextTextField_Open() {
 }
 
 void HeaderControl::chooseColour(QColor& setting, QWidget* swatch) {
-    if (const std::optional<QColor> chosen = dialogs_.chooseColour(setting, QStringLiteral("Select color"))) {
+    if (const std::optional<QColor> chosen =
+            dialogs_->chooseColour(setting, QStringLiteral("Select color"))) {
         setting = *chosen;
         c_.EditCanvas->repaint();
     }

@@ -3,9 +3,11 @@
 // and has the canvas repaint; the gradient is stored and carried in objects files but never drawn.
 #pragma once
 
+#include "editor/EditorDialogs.h"
 #include "editor/ObjectsFile.h"
 #include "editor/panel/EditorControls.h"
-#include "editor/panel/EditorDialogs.h"
+
+#include <memory>
 
 class QPainter;
 class QRegion;
@@ -16,7 +18,8 @@ namespace editor {
 class HeaderControl {
 public:
     // The settings live in `settings`; the colour picker is the page's.
-    HeaderControl(const EditorControls& controls, AppSettings& settings, EditorDialogs& dialogs);
+    HeaderControl(const EditorControls& controls, AppSettings& settings,
+                  const std::unique_ptr<EditorDialogs>& dialogs);
 
     // The five settings as the controls and the settings hold them, for the objects file.
     HeaderSettings current() const;
@@ -43,7 +46,7 @@ private:
 
     const EditorControls& c_;
     AppSettings& settings_;
-    EditorDialogs& dialogs_;
+    const std::unique_ptr<EditorDialogs>& dialogs_;
 };
 
 } // namespace editor

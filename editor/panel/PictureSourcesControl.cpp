@@ -25,7 +25,8 @@ const QString kBackgroundFailure = QStringLiteral("The background could not be l
 
 } // namespace
 
-PictureSourcesControl::PictureSourcesControl(const EditorControls& controls, EditorDialogs& dialogs,
+PictureSourcesControl::PictureSourcesControl(const EditorControls& controls,
+                                             const std::unique_ptr<EditorDialogs>& dialogs,
                                              EditorNeighbours& neighbours)
     : c_(controls), dialogs_(dialogs), neighbours_(neighbours) {
     wire(c_.LoadBackgroundBevelButton)
@@ -41,18 +42,20 @@ PictureSourcesControl::PictureSourcesControl(const EditorControls& controls, Edi
 }
 
 void PictureSourcesControl::SetEditorBackgroundImage(const QImage& picture) {
-    requestBackground(pictures::PictureSource::picture(picture), dialogs_.shiftIsDown(), kBackgroundFailure, {});
+    requestBackground(pictures::PictureSource::picture(picture), dialogs_->shiftIsDown(), kBackgroundFailure,
+                      {});
 }
 
 void PictureSourcesControl::loadBackgroundFile(const QString& path) {
-    requestBackground(pictures::PictureSource::file(path, pictures::FormatBy::Contents), dialogs_.shiftIsDown(),
-                      kBackgroundFailure, path);
+    requestBackground(pictures::PictureSource::file(path, pictures::FormatBy::Contents),
+                      dialogs_->shiftIsDown(), kBackgroundFailure, path);
 }
 
 void PictureSourcesControl::LoadBackgroundBevelButton_Action() {
     // Shift counts as it is at the click: the dialog takes the keyboard afterwards.
-    const bool stretch = dialogs_.shiftIsDown();
-    if (const std::optional<QString> path = dialogs_.openFile(QString::fromLatin1(pictures::kPictureFilesFilter))) {
+    const bool stretch = dialogs_->shiftIsDown();
+    if (const std::optional<QString> path =
+            dialogs_->openFile(QString::fromLatin1(pictures::kPictureFilesFilter))) {
         requestBackground(pictures::PictureSource::file(*path, pictures::FormatBy::Extension), stretch,
                           kBackgroundFailure, *path);
     }
@@ -77,7 +80,8 @@ void PictureSourcesControl::ClipboardBackgroundBevelButton_Action() {
 }
 
 void PictureSourcesControl::LoadImageBevelButton_Action() {
-    if (const std::optional<QString> path = dialogs_.openFile(QString::fromLatin1(pictures::kPictureFilesFilter))) {
+    if (const std::optional<QString> path =
+            dialogs_->openFile(QString::fromLatin1(pictures::kPictureFilesFilter))) {
         requestPicture(pictures::PictureSource::file(*path, pictures::FormatBy::Extension), *path);
     }
 }
@@ -89,7 +93,7 @@ void PictureSourcesControl::ClipboardImageBevelButton_Action() {
 void PictureSourcesControl::backgroundColorBevelButton_Action() {
     DragCanvasModel& canvas = c_.EditCanvas->model();
     if (const std::optional<QColor> chosen =
-            dialogs_.chooseColour(canvas.backgroundColor, QStringLiteral("Select color"))) {
+            dialogs_->chooseColour(canvas.backgroundColor, QStringLiteral("Select color"))) {
         canvas.FillBackground(*chosen);
     }
     c_.EditCanvas->update();
@@ -145,7 +149,8 @@ void PictureSourcesControl::warn(const QString& text, const QString& file, const
     if (reason.isEmpty()) {
         return;
     }
-    dialogs_.warn(text, file.isEmpty() ? reason : QDir::toNativeSeparators(file) + QStringLiteral("\n") + reason);
+    dialogs_->warn(text,
+                   file.isEmpty() ? reason : QDir::toNativeSeparators(file) + QStringLiteral("\n") + reason);
 }
 
 } // namespace editor

@@ -9,11 +9,12 @@
 #pragma once
 
 #include "app/core/PictureLoader.h"
+#include "editor/EditorDialogs.h"
 #include "editor/EditorNeighbours.h"
 #include "editor/panel/EditorControls.h"
-#include "editor/panel/EditorDialogs.h"
 
 #include <QImage>
+#include <memory>
 
 class QMimeData;
 
@@ -21,7 +22,7 @@ namespace editor {
 
 class PictureSourcesControl {
 public:
-    PictureSourcesControl(const EditorControls& controls, EditorDialogs& dialogs,
+    PictureSourcesControl(const EditorControls& controls, const std::unique_ptr<EditorDialogs>& dialogs,
                           EditorNeighbours& neighbours);
 
     // Makes the picture the canvas's background by the placement rule, stretched below the header
@@ -57,7 +58,7 @@ private:
     void warn(const QString& text, const QString& file, const QString& reason);
 
     const EditorControls& c_;
-    EditorDialogs& dialogs_;
+    const std::unique_ptr<EditorDialogs>& dialogs_;
     EditorNeighbours& neighbours_;
     pictures::PictureLoader backgrounds_{pictures::PictureLoader::Newer::Supersedes};
     pictures::PictureLoader objects_{pictures::PictureLoader::Newer::Queues};

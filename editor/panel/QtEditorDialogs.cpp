@@ -1,11 +1,10 @@
-#include "editor/panel/EditorDialogs.h"
+#include "editor/panel/QtEditorDialogs.h"
 
 #include "widgets/WarningBox.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QPointer>
 
 namespace editor {
 
@@ -17,23 +16,26 @@ std::optional<QString> chosen(const QString& path) {
 
 } // namespace
 
-EditorDialogs EditorDialogs::forWindow(QWidget* window) {
-    const QPointer<QWidget> parent(window);
-    EditorDialogs d;
-    d.openFile = [parent](const QString& filter) {
-        return chosen(QFileDialog::getOpenFileName(parent, QString(), QString(), filter));
-    };
-    d.saveFile = [parent](const QString& proposedName, const QString& filter) {
-        // The platform's own dialog may add an extension; the name comes back as the user left it.
-        return chosen(QFileDialog::getSaveFileName(parent, QString(), proposedName, filter));
-    };
-    d.chooseColour = [parent](const QColor& start, const QString& prompt) {
-        const QColor colour = QColorDialog::getColor(start, parent, prompt);
-        return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
-    };
-    d.warn = [parent](const QString& text, const QString& details) { openWarningBox(parent, text, details); };
-    d.shiftIsDown = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
-    return d;
+std::optional<QString> QtEditorDialogs::openFile(const QString& filter) {
+    return chosen(QFileDialog::getOpenFileName(window_, QString(), QString(), filter));
+}
+
+std::optional<QString> QtEditorDialogs::saveFile(const QString& proposedName, const QString& filter) {
+    // The platform's own dialog may add an extension; the name comes back as the user left it.
+    return chosen(QFileDialog::getSaveFileName(window_, QString(), proposedName, filter));
+}
+
+std::optional<QColor> QtEditorDialogs::chooseColour(const QColor& start, const QString& prompt) {
+    const QColor colour = QColorDialog::getColor(start, window_, prompt);
+    return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
+}
+
+void QtEditorDialogs::warn(const QString& text, const QString& details) {
+    openWarningBox(window_, text, details);
+}
+
+bool QtEditorDialogs::shiftIsDown() {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
 } // namespace editor

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "editor/DragPic.h"
+#include "editor/EditorDialogs.h"
 #include "editor/TextStyle.h"
 #include "editor/panel/EditorControls.h"
-#include "editor/panel/EditorDialogs.h"
 
 #include <QColor>
 #include <QString>

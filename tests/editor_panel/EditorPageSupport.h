@@ -7,6 +7,7 @@
 #include "app/Station.h"
 #include "editor/panel/DragCanvas.h"
 #include "editor/panel/EditorPanel.h"
+#include "editor/panel/QtEditorDialogs.h"
 #include "support/PictureLoads.h"
 #include "ui/Window1.h"
 
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 inline App& app() {
@@ -34,11 +36,52 @@ struct DialogScript {
     std::optional<QColor> colourAnswer; // none: cancelled
     bool shift = false;
     int shiftReads = 0;
-    QStringList filters;       // every dialog's file types
-    QStringList proposedNames; // every save dialog's proposed name
-    QStringList colourStarts;  // every colour dialog's starting colour (name)
-    QStringList warnings;      // every warning, its text
-    QStringList warningDetails; // ... and its details
+    QStringList filters;             // every dialog's file types
+    QStringList proposedNames;       // every save dialog's proposed name
+    QStringList colourStarts;        // every colour dialog's starting colour (name)
+    QStringList colourPrompts;       // ... and its prompt
+    QStringList warnings;            // every warning, its text
+    QStringList warningDetails;      // ... and its details
+    QList<int> shiftReadsAtOpen;     // how often Shift had been read when each open dialog opened
+    bool releaseShiftAtOpen = false; // the user lets go of Shift while an open dialog is up
+    bool realOpenDialog = false;     // the window's own open dialog answers instead of openAnswer
+};
+
+// The page's dialogs answering from a script; the window's own open dialog when the script says so.
+class ScriptedDialogs final : public editor::EditorDialogs {
+public:
+    ScriptedDialogs(DialogScript& script, QWidget* window) : s_(script), real_(window) {}
+
+    std::optional<QString> openFile(const QString& filter) override {
+        s_.filters << filter;
+        s_.shiftReadsAtOpen << s_.shiftReads;
+        if (s_.releaseShiftAtOpen) {
+            s_.shift = false;
+        }
+        return s_.realOpenDialog ? real_.openFile(filter) : s_.openAnswer;
+    }
+    std::optional<QString> saveFile(const QString& proposed, const QString& filter) override {
+        s_.filters << filter;
+        s_.proposedNames << proposed;
+        return s_.saveAnswer;
+    }
+    std::optional<QColor> chooseColour(const QColor& start, const QString& prompt) override {
+        s_.colourStarts << start.name();
+        s_.colourPrompts << prompt;
+        return s_.colourAnswer;
+    }
+    void warn(const QString& text, const QString& details) override {
+        s_.warnings << text;
+        s_.warningDetails << details;
+    }
+    bool shiftIsDown() override {
+        ++s_.shiftReads;
+        return s_.shift;
+    }
+
+private:
+    DialogScript& s_;
+    editor::QtEditorDialogs real_;
 };
 
 class EditorPageTest : public ::testing::Test {
@@ -65,31 +108,7 @@ protected:
     editor::DragCanvasModel& canvas() { return window->EditCanvas->model(); }
 
     // The page's dialogs answer from `script` from now on.
-    void scriptDialogs() {
-        DialogScript& s = script;
-        editor::EditorDialogs& d = editor().dialogs();
-        d.openFile = [&s](const QString& filter) {
-            s.filters << filter;
-            return s.openAnswer;
-        };
-        d.saveFile = [&s](const QString& proposed, const QString& filter) {
-            s.filters << filter;
-            s.proposedNames << proposed;
-            return s.saveAnswer;
-        };
-        d.chooseColour = [&s](const QColor& start, const QString&) {
-            s.colourStarts << start.name();
-            return s.colourAnswer;
-        };
-        d.warn = [&s](const QString& text, const QString& details) {
-            s.warnings << text;
-            s.warningDetails << details;
-        };
-        d.shiftIsDown = [&s] {
-            ++s.shiftReads;
-            return s.shift;
-        };
-    }
+    void scriptDialogs() { editor().replaceDialogs(std::make_unique<ScriptedDialogs>(script, window)); }
 
     // Every picture and background asked for has been read and applied, or dropped.
     void settle() {

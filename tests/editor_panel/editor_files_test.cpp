@@ -6,9 +6,9 @@
 #include "app/core/PictureCodecs.h"
 #include "editor/ObjectsFile.h"
 #include "receive/panel/ReceivePanel.h"
+#include "support/BlankPng.h"
 #include "support/EventWait.h"
 #include "support/FileDialogPeek.h"
-#include "support/BlankPng.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "ui/windows/WindowFonts.h"
 #include "widgets/ControlValue.h"
@@ -276,7 +276,7 @@ TEST_F(EditorFilesTest, TheRealDialogsListWhatTheUserSavedAtFirstSight) {
     ASSERT_TRUE(writeAll(path(QStringLiteral("photo.png")), pictures::encodePng(opaque(5, 5))));
     ASSERT_TRUE(writeAll(path(QStringLiteral("photo.jpg")), pictures::encodeJpeg(opaque(5, 5), 90)));
 
-    editor().dialogs().openFile = editor::EditorDialogs::forWindow(window).openFile;
+    script.realOpenDialog = true;
     const FileDialogSight objects =
         peekAtNextFileDialog(files.path(), [&] { click(window->LoadObjectsBevelButton); });
     EXPECT_TRUE(objects.names.contains(QStringLiteral("mine"))) << objects.names.join(u' ').toStdString();
@@ -385,12 +385,11 @@ TEST_F(EditorFilesTest, BackgroundsFromFilesDropsTheClipboardAndTheColourButton)
     canvas().Paint(); // the bar's offset comes from the last paint
     script.shift = true;
     script.openAnswer = path(QStringLiteral("wide.jpg"));
-    editor().dialogs().openFile = [this](const QString&) {
-        EXPECT_EQ(script.shiftReads, 1) << "Shift was read before the dialog";
-        script.shift = false; // released while the dialog was open
-        return script.openAnswer;
-    };
+    script.releaseShiftAtOpen = true; // released while the dialog was open
+    script.shiftReadsAtOpen.clear();
     click(window->LoadBackgroundBevelButton);
+    EXPECT_EQ(script.shiftReadsAtOpen, QList<int>{1}) << "Shift was read before the dialog";
+    script.releaseShiftAtOpen = false;
     settle();
     EXPECT_LT(canvas().backgroundPic.pixelColor(639, 479).green(), 10) << "stretched to 640 x 480";
     EXPECT_EQ(canvas().backgroundPic.pixelColor(639, 480), QColor(255, 255, 255));

@@ -271,7 +271,8 @@ TEST_F(EditorPageTest, WheelScalesTheSelectionByTwelvePercentANotchAndIsLeftUnha
         for (int i = 0; i < c.events; ++i) {
             wheel(c.angle);
         }
-        EXPECT_NEAR(pic->scale, c.scale, 1e-12) << c.angle << " x " << c.events << (c.inverted ? " inverted" : "");
+        EXPECT_NEAR(pic->scale, c.scale, 1e-12)
+            << c.angle << " x " << c.events << (c.inverted ? " inverted" : "");
         EXPECT_EQ(canvas().editingPic, pic) << "the object stays selected";
     }
     EXPECT_FALSE(editor().EditCanvas_MouseWheel(0, 0, 0, 120)) << "the event is left unhandled";
@@ -302,21 +303,16 @@ TEST_F(EditorPageTest, StyleControlsRestyleOnlyASelectedTextObject) {
 TEST_F(EditorPageTest, SwatchPicksTheTextColourAndShowsIt) {
     ControlValue::push(window->AddTextBevelButton);
     const editor::DragPicRef text = canvas().mPics.back();
-    QStringList prompts;
-    std::optional<QColor> answer = QColor(0, 200, 0);
-    editor().setColourChooser([&](const QColor& start, const QString& prompt) {
-        prompts << prompt;
-        EXPECT_EQ(start, QColor(0, 0, 0));
-        return answer;
-    });
+    scriptDialogs();
+    script.colourAnswer = QColor(0, 200, 0);
     EXPECT_FALSE(editor().ColorPickerCanvas_MouseDown(5, 5));
-    EXPECT_EQ(prompts, QStringList{"Select color"});
+    EXPECT_EQ(script.colourPrompts, QStringList{"Select color"});
+    EXPECT_EQ(script.colourStarts, QStringList{"#000000"});
     EXPECT_EQ(editor().textColor, QColor(0, 200, 0));
     EXPECT_EQ(text->textColor, QColor(0, 200, 0));
     EXPECT_EQ(window->ColorPickerCanvas->grab().toImage().pixelColor(50, 9), QColor(0, 200, 0));
 
-    answer.reset(); // cancelled: nothing changes
-    editor().setColourChooser([&](const QColor&, const QString&) { return answer; });
+    script.colourAnswer.reset(); // cancelled: nothing changes
     EXPECT_FALSE(editor().ColorPickerCanvas_MouseDown(5, 5));
     EXPECT_EQ(editor().textColor, QColor(0, 200, 0));
     EXPECT_EQ(text->textColor, QColor(0, 200, 0));

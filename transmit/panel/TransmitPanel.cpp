@@ -32,12 +32,12 @@ void TransmitPanel::ListTransmitModes(const QStringList& names) {
 }
 
 void TransmitPanel::close() {
-    if (inTransmitMode_) {
+    if (state_.inTransmitMode) {
         // As the Abort button: the engine stops at once, PTT drops and "TXABORT" goes out.
         transmitting_.AbortTransmitPushButton_Action();
-    } else if (didSendCw_ || controls_.BevelButton1750->isChecked()) {
+    } else if (state_.didSendCw || controls_.BevelButton1750->isChecked()) {
         neighbours_.engine().SstvStopTransmit();
-        didSendCw_ = false;
+        state_.didSendCw = false;
         SetPtt(false);
     }
     serialPtt_.close();

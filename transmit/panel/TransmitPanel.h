@@ -8,6 +8,7 @@
 #include "transmit/TransmitDialogs.h"
 #include "transmit/TransmitLink.h"
 #include "transmit/TransmitNeighbours.h"
+#include "transmit/TransmitState.h"
 #include "transmit/panel/CivControl.h"
 #include "transmit/panel/CwToneControl.h"
 #include "transmit/panel/SdrLinkControl.h"
@@ -46,15 +47,12 @@ public:
     void SendUdpStatusMessage(const QString& text) override { neighbours_.SendUdpStatusMessage(text); }
     // Raises or drops PTT on the serial port.
     void SetPtt(bool on) override { serialPtt_.SetPtt(on); }
-    // A transmission runs: set by the transmit start, cleared when the status display sees the
-    // engine's output done, or by an abort.
-    bool inTransmitMode() const override { return inTransmitMode_; }
-    void setInTransmitMode(bool on) override { inTransmitMode_ = on; }
-    // A CW text or CW identification started by the user is being sent; cleared when the status
-    // display sees the engine's output done.
-    bool didSendCw() const override { return didSendCw_; }
-    void setDidSendCw(bool on) override { didSendCw_ = on; }
-    SoundBreaks& outputBreaks() override { return outputBreaks_; }
+    // What is being sent, as transmit's core keeps it (transmit/TransmitState.h).
+    bool inTransmitMode() const override { return state_.inTransmitMode; }
+    void setInTransmitMode(bool on) override { state_.inTransmitMode = on; }
+    bool didSendCw() const override { return state_.didSendCw; }
+    void setDidSendCw(bool on) override { state_.didSendCw = on; }
+    SoundBreaks& outputBreaks() override { return state_.outputBreaks; }
     // Lists the engine's modes in the transmit mode menu (no row selected by the listing).
     void ListTransmitModes(const QStringList& names);
     // The last steps of the poll's status display: the transmit progress and the end of output.
@@ -94,7 +92,7 @@ public:
     void close();
 
 private:
-    SoundBreaks outputBreaks_{SoundBreaks::Side::Output};
+    transmit::TransmitState state_;
     transmit::TransmitControls controls_;
     transmit::TransmitNeighbours& neighbours_;
     transmit::TransmitStatusDisplay display_;
@@ -107,6 +105,4 @@ private:
     transmit::TransmitImageControl image_;
     transmit::CwToneControl cwTone_;
     transmit::TransmitControl transmitting_;
-    bool inTransmitMode_ = false;
-    bool didSendCw_ = false;
 };

@@ -46,12 +46,12 @@ QFont boldSans(int capHeight) {
 
 } // namespace
 
-CallSignChart makeCallSignChart(int width, int height) {
+CallSignChart makeCallSignChart(int width, int height, const LetterColours& colours) {
     CallSignChart chart;
     chart.picture = QImage(width, height, QImage::Format_RGB32);
-    chart.picture.fill(Qt::white);
+    chart.picture.fill(colours.ground);
     QPainter p(&chart.picture);
-    p.setPen(Qt::black);
+    p.setPen(colours.ink);
     CallSigns signs;
     // The rows share the height in proportion to the text's size: about a
     // third of the lines each.

@@ -1,9 +1,12 @@
 // A picture of call signs in a bold sans font, the way stations caption
 // their pictures, for measuring whether small text survives a channel:
-// bands of lines with capitals 16, 12 and 9 pixels high, black on white.
-// Each line's text and place are kept, so a reader can be asked for it.
+// bands of lines with capitals 16, 12 and 9 pixels high, black on white or
+// white on a saturated blue (where the colour differences change with the
+// letters as much as the luminance does). Each line's text and place are
+// kept, so a reader can be asked for it.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -31,8 +34,15 @@ inline constexpr char kCallSignDigits[] = "2345679";
 // The cap heights measured.
 inline constexpr int kCapHeights[] = {16, 12, 9};
 
+// The letters' colour and the ground's.
+struct LetterColours {
+    QColor ink, ground;
+};
+inline const LetterColours kBlackOnWhite{QColor(0, 0, 0), QColor(255, 255, 255)};
+inline const LetterColours kWhiteOnBlue{QColor(255, 255, 255), QColor(32, 64, 176)};
+
 // Needs a QGuiApplication. The same width and height always give the same
-// call signs.
-CallSignChart makeCallSignChart(int width, int height);
+// call signs, whatever the colours.
+CallSignChart makeCallSignChart(int width, int height, const LetterColours& colours = kBlackOnWhite);
 
 } // namespace bench

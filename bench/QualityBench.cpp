@@ -5,15 +5,15 @@
 // For every mode and channel it sends two pictures through the tests'
 // independent generator and a receiver's channel (band-limited noise, clock
 // errors, tilt, fading, a carrier) and decodes them as a station decodes a
-// file: a
-// photograph-like chart (PSNR against what the mode can carry, SSIM of the
-// luminance, and the decode's CPU seconds per second of audio), grey bars
-// (the worst line registration over bands of 16 rows, the slant), and a picture of call
-// signs with capitals 16, 12 and 9 pixels high, read back by tesseract-ocr
-// (character accuracy per size). --write keeps the table as tab-separated
-// values; --baseline prints an earlier such table's figures beside the new
-// ones, "new (old)". --mode / --channel keep only the rows whose name holds
-// the text.
+// file: a photograph-like chart (PSNR against what the mode can carry, SSIM
+// of the luminance, and the decode's CPU seconds per second of audio), grey
+// bars (the worst line registration over bands of 16 rows, the slant), and
+// two pictures of call signs with capitals 16, 12 and 9 pixels high, black on
+// white and white on blue, read back by tesseract-ocr (character accuracy
+// per colour and size). --write keeps the table as tab-separated values;
+// --baseline prints an earlier such table's figures beside the new ones,
+// "new (old)" (a table without the white-on-blue columns leaves those
+// bare). --mode / --channel keep only the rows whose name holds the text.
 #include "CallSignChart.h"
 #include "PictureQuality.h"
 #include "TextReader.h"
@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -91,8 +92,10 @@ constexpr int kModes[] = {44, 60, 8, 95};
 struct Row {
     std::string mode, channel;
     double psnr = 0, ssim = 0, registration = 0, slant = 0, rtf = 0;
-    double accuracy[3] = {0, 0, 0}; // per kCapHeights
+    // Per letter colour (black on white, white on blue) and kCapHeights.
+    double accuracy[2][3] = {{0, 0, 0}, {0, 0, 0}};
     bool decoded = false;
+    bool haveBlue = true; // false: read from a table without the white-on-blue chart
 };
 
 double threadCpuSeconds() {
@@ -139,7 +142,40 @@ std::vector<int16_t> heard(const sstv::ModeSpec& mode, const Picture& picture, c
                                channel);
 }
 
-Row measure(const sstv::ModeSpec& mode, const ChannelCase& channel, const bench::CallSignChart& signs,
+// Sends the call-sign chart through the channel, reads every line of the
+// decoded picture back and leaves the character accuracy per cap height;
+// returns the decoded picture.
+QImage readSigns(const sstv::ModeSpec& mode, const ChannelCase& channel, const bench::CallSignChart& signs,
+                 bool lightOnDark, const QString& scratch, double (&accuracy)[3]) {
+    Picture text;
+    for (int y = 0; y < mode.height; ++y)
+        for (int x = 0; x < mode.width; ++x)
+            text.pixels[static_cast<size_t>(y) * sstv::test::kBitmapWidth + x] = signs.picture.pixel(x, y);
+    ChannelOptions c;
+    const std::vector<int16_t> textAudio = heard(mode, text, channel, 4321, c);
+    const Decoded got = decode(textAudio, c.rate);
+    QImage image(mode.width, mode.height, QImage::Format_RGB32);
+    for (int y = 0; y < mode.height; ++y)
+        for (int x = 0; x < mode.width; ++x)
+            image.setPixel(x, y, got.picture.at(x, y));
+    double chars[3] = {0, 0, 0}, right[3] = {0, 0, 0};
+    for (const bench::TextLine& line : signs.lines) {
+        const size_t k = static_cast<size_t>(std::find(std::begin(bench::kCapHeights), std::end(bench::kCapHeights),
+                                                       line.capHeight) -
+                                             std::begin(bench::kCapHeights));
+        const QString read = bench::readLine(
+            image, line.box, QString(bench::kCallSignLetters) + bench::kCallSignDigits, scratch, lightOnDark);
+        const double n = QString(line.text).remove(' ').size();
+        chars[k] += n;
+        right[k] += n * bench::characterAccuracy(line.text, read);
+    }
+    for (int k = 0; k < 3; ++k)
+        accuracy[k] = chars[k] > 0 ? right[k] / chars[k] : 0.0;
+    return image;
+}
+
+// `signs`: the call-sign charts, black on white and white on blue.
+Row measure(const sstv::ModeSpec& mode, const ChannelCase& channel, const std::array<bench::CallSignChart, 2>& signs,
             const QString& scratch) {
     Row row;
     row.mode = std::string(mode.name);
@@ -169,33 +205,13 @@ Row measure(const sstv::ModeSpec& mode, const ChannelCase& channel, const bench:
         bench::rowShift(barsCarried.pixels, barsGot.picture.pixels, mode.width, mode.height - q, mode.height, 12) -
         bench::rowShift(barsCarried.pixels, barsGot.picture.pixels, mode.width, 0, q, 12);
 
-    Picture text;
-    for (int y = 0; y < mode.height; ++y)
-        for (int x = 0; x < mode.width; ++x)
-            text.pixels[static_cast<size_t>(y) * sstv::test::kBitmapWidth + x] = signs.picture.pixel(x, y);
-    const std::vector<int16_t> textAudio = heard(mode, text, channel, 4321, c);
-    const Decoded got = decode(textAudio, c.rate);
-    QImage image(mode.width, mode.height, QImage::Format_RGB32);
-    for (int y = 0; y < mode.height; ++y)
-        for (int x = 0; x < mode.width; ++x)
-            image.setPixel(x, y, got.picture.at(x, y));
-    double chars[3] = {0, 0, 0}, right[3] = {0, 0, 0};
-    for (const bench::TextLine& line : signs.lines) {
-        const size_t k = static_cast<size_t>(std::find(std::begin(bench::kCapHeights), std::end(bench::kCapHeights),
-                                                       line.capHeight) -
-                                             std::begin(bench::kCapHeights));
-        const QString read = bench::readLine(
-            image, line.box, QString(bench::kCallSignLetters) + bench::kCallSignDigits, scratch);
-        const double n = QString(line.text).remove(' ').size();
-        chars[k] += n;
-        right[k] += n * bench::characterAccuracy(line.text, read);
-    }
-    for (int k = 0; k < 3; ++k)
-        row.accuracy[k] = chars[k] > 0 ? right[k] / chars[k] : 0.0;
+    const QImage image = readSigns(mode, channel, signs[0], false, scratch, row.accuracy[0]);
+    const QImage blueImage = readSigns(mode, channel, signs[1], true, scratch, row.accuracy[1]);
     if (qEnvironmentVariableIsSet("SSTV_QUALITY_PICTURES")) {
         const QString dir = qEnvironmentVariable("SSTV_QUALITY_PICTURES");
         const QString stem = dir + "/" + QString::fromStdString(row.mode + " " + row.channel).replace(' ', '_');
         image.save(stem + "-text.png");
+        blueImage.save(stem + "-blue-text.png");
         QImage c(mode.width, mode.height, QImage::Format_RGB32);
         for (int y = 0; y < mode.height; ++y)
             for (int x = 0; x < mode.width; ++x)
@@ -226,9 +242,13 @@ std::map<std::string, Row> readTable(const QString& path) {
         r.psnr = p[2].toDouble(), r.ssim = p[3].toDouble(), r.registration = p[4].toDouble();
         r.slant = p[5].toDouble();
         for (int k = 0; k < 3; ++k)
-            r.accuracy[k] = p[6 + k].toDouble();
+            r.accuracy[0][k] = p[6 + k].toDouble();
         r.rtf = p[9].toDouble();
         r.decoded = p[10] == "1";
+        // Tables written before the white-on-blue chart end here.
+        for (int k = 0; k < 3 && p.size() >= 14; ++k)
+            r.accuracy[1][k] = p[11 + k].toDouble();
+        r.haveBlue = p.size() >= 14;
         rows[key(r)] = r;
     }
     return rows;
@@ -241,19 +261,26 @@ void writeTable(const QString& path, const std::vector<Row>& rows) {
         return;
     }
     QTextStream out(&f);
-    out << "mode\tchannel\tpsnr\tssim\treg\tslant\tacc16\tacc12\tacc9\trtf\tdecoded\n";
-    for (const Row& r : rows)
+    out << "mode\tchannel\tpsnr\tssim\treg\tslant\tacc16\tacc12\tacc9\trtf\tdecoded\tblue16\tblue12\tblue9\n";
+    for (const Row& r : rows) {
         out << QString::fromStdString(r.mode) << '\t' << r.channel.c_str() << '\t' << QString::number(r.psnr, 'f', 2)
             << '\t' << QString::number(r.ssim, 'f', 4) << '\t' << QString::number(r.registration, 'f', 2) << '\t'
-            << QString::number(r.slant, 'f', 2) << '\t' << QString::number(r.accuracy[0], 'f', 3) << '\t'
-            << QString::number(r.accuracy[1], 'f', 3) << '\t' << QString::number(r.accuracy[2], 'f', 3) << '\t'
-            << QString::number(r.rtf, 'f', 4) << '\t' << (r.decoded ? 1 : 0) << '\n';
+            << QString::number(r.slant, 'f', 2);
+        for (int k = 0; k < 3; ++k)
+            out << '\t' << QString::number(r.accuracy[0][k], 'f', 3);
+        out << '\t' << QString::number(r.rtf, 'f', 4) << '\t' << (r.decoded ? 1 : 0);
+        for (int k = 0; k < 3; ++k)
+            out << '\t' << QString::number(r.accuracy[1][k], 'f', 3);
+        out << '\n';
+    }
 }
 
 void printTable(const std::vector<Row>& rows, const std::map<std::string, Row>& before) {
     const bool cmp = !before.empty();
-    std::printf("%-11s %-15s %15s %15s %11s %11s %11s %11s %11s %17s\n", "mode", "channel", "PSNR dB", "SSIM",
-                "reg px", "slant px", "OCR 16px", "OCR 12px", "OCR 9px", "decode RTF");
+    // OCR: black on white; W/B: white on blue.
+    std::printf("%-11s %-15s %15s %15s %11s %11s %11s %11s %11s %11s %11s %11s %17s\n", "mode", "channel",
+                "PSNR dB", "SSIM", "reg px", "slant px", "OCR 16px", "OCR 12px", "OCR 9px", "W/B 16px", "W/B 12px",
+                "W/B 9px", "decode RTF");
     auto cell = [&](double now, double old, bool have, const char* fmt, int width) {
         char a[32], b[32], out[80];
         std::snprintf(a, sizeof a, fmt, now);
@@ -278,8 +305,10 @@ void printTable(const std::vector<Row>& rows, const std::map<std::string, Row>& 
         cell(r.ssim, o.ssim, have, "%.3f", 15);
         cell(r.registration, o.registration, have, "%.1f", 11);
         cell(r.slant, o.slant, have, "%.1f", 11);
-        for (int k = 0; k < 3; ++k)
-            cell(100.0 * r.accuracy[k], 100.0 * o.accuracy[k], have, "%.0f%%", 11);
+        for (int colour = 0; colour < 2; ++colour)
+            for (int k = 0; k < 3; ++k)
+                cell(100.0 * r.accuracy[colour][k], 100.0 * o.accuracy[colour][k], have && (colour == 0 || o.haveBlue),
+                     "%.0f%%", 11);
         cell(r.rtf, o.rtf, have, "%.4f", 17);
         std::printf("%s\n", r.decoded ? "" : "  (no picture)");
     }
@@ -320,13 +349,14 @@ int main(int argc, char** argv) {
         const ChannelCase* channel;
     };
     std::vector<Job> jobs;
-    std::map<const sstv::ModeSpec*, bench::CallSignChart> signs;
+    std::map<const sstv::ModeSpec*, std::array<bench::CallSignChart, 2>> signs;
     for (const int vis : kModes) {
         const sstv::ModeSpec& mode = sstv::modeTable()[static_cast<size_t>(sstv::modeIndexForVis(vis))];
         if (!QString::fromUtf8(mode.name.data(), static_cast<int>(mode.name.size())).contains(modeFilter))
             continue;
         // Drawn here: text is painted on the main thread only.
-        signs[&mode] = bench::makeCallSignChart(mode.width, mode.height);
+        signs[&mode] = {bench::makeCallSignChart(mode.width, mode.height, bench::kBlackOnWhite),
+                        bench::makeCallSignChart(mode.width, mode.height, bench::kWhiteOnBlue)};
         for (const ChannelCase& c : channels())
             if (QString(c.name).contains(channelFilter))
                 jobs.push_back({&mode, &c});

@@ -12,15 +12,37 @@ bool textReaderAvailable() {
     return !QStandardPaths::findExecutable(QStringLiteral("tesseract")).isEmpty();
 }
 
-QString readLine(const QImage& picture, const QRect& box, const QString& alphabet, const QString& scratch) {
+namespace {
+
+int medianLevel(const QImage& grey) {
+    std::vector<int> count(256, 0);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            ++count[grey.constScanLine(y)[x]];
+    const int half = grey.width() * grey.height() / 2;
+    int level = 0;
+    for (int seen = 0; level < 255 && (seen += count[static_cast<size_t>(level)]) <= half;)
+        ++level;
+    return level;
+}
+
+} // namespace
+
+QString readLine(const QImage& picture, const QRect& box, const QString& alphabet, const QString& scratch,
+                 bool lightOnDark) {
     // Capitals some 35 pixels high, where the reader does best.
     const int kScale = std::clamp(static_cast<int>(std::lround(64.0 / std::max(1, box.height()))), 2, 4);
     constexpr int kBorder = 30;
-    const QImage line = picture.copy(box).convertToFormat(QImage::Format_Grayscale8);
+    QImage line = picture.copy(box).convertToFormat(QImage::Format_Grayscale8);
+    if (lightOnDark)
+        line.invertPixels();
     const QImage big = line.scaled(line.width() * kScale, line.height() * kScale, Qt::IgnoreAspectRatio,
                                    Qt::SmoothTransformation);
     QImage framed(big.width() + 2 * kBorder, big.height() + 2 * kBorder, QImage::Format_Grayscale8);
-    framed.fill(255);
+    // Turned over, a coloured ground is grey, not white: a white frame
+    // around it would be read as the edge of a box. It is framed in its own
+    // level (the line's median: the ground covers most of it).
+    framed.fill(lightOnDark ? medianLevel(line) : 255);
     for (int y = 0; y < big.height(); ++y)
         std::copy_n(big.constScanLine(y), big.width(), framed.scanLine(y + kBorder) + kBorder);
     if (!framed.save(scratch, "PNG"))

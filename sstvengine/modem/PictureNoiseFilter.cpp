@@ -496,6 +496,7 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
             around = std::max(around, noise(u, sc));
     }
     const float agreement = static_cast<float>(detailRule(around).agreement);
+    const float squaring = static_cast<float>(rule.squaring);
     for (int x = 0; x < width_; ++x) {
         const float power = powers_[static_cast<size_t>(x)];
         // The row before must agree as far as the rule asks: a fleck of
@@ -503,10 +504,9 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
         const float judged = haveBefore ? power - agreement * std::max(power - before[x], 0.0f) : power;
         before[x] = power;
         if (judged > expected) {
-            // Squared: a departure just above the noise's (often the noise
-            // itself) lets little through, a clear one nearly all.
+            // A clear departure keeps nearly all the detail (DetailRule).
             const float share = 1.0f - expected / judged;
-            const float keep = share * share;
+            const float keep = share * (1.0f - squaring + squaring * share);
             out[static_cast<size_t>(x)] +=
                 keep * (detail_[static_cast<size_t>(x)] - out[static_cast<size_t>(x)]);
         }
@@ -541,7 +541,7 @@ PictureNoiseFilter::DetailRule PictureNoiseFilter::detailRule(double noise) {
     auto between = [t](double moderate, double strong) { return moderate + (strong - moderate) * t; };
     return {between(kModerate.sigma, kStrong.sigma), between(kModerate.whiteMargin, kStrong.whiteMargin),
             between(kModerate.typicalMargin, kStrong.typicalMargin),
-            between(kModerate.agreement, kStrong.agreement)};
+            between(kModerate.agreement, kStrong.agreement), between(kModerate.squaring, kStrong.squaring)};
 }
 
 void PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, int count) {

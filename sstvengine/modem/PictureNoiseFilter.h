@@ -138,9 +138,20 @@ private:
         // through. In strong noise the noise's flecks would pass: both rows
         // must show.
         double agreement;
+        // How a departure above that is kept: the share s of the departure
+        // above the noise's keeps s (1 - q + q s) of the detail, q this
+        // squaring (1: s squared). Squared, a departure just above the
+        // noise's (in strong noise often the noise itself) lets little
+        // through; in moderate noise that also took most of the contrast
+        // of every letter fainter than black on white (white on a coloured
+        // ground keeps three quarters of it, its departures half the
+        // power). Halfway there: nearer the share itself would let the
+        // noise of the fast modes' photographs through (PD120 at 5 dB
+        // loses half a dB of PSNR with none).
+        double squaring;
     };
-    static constexpr DetailRule kModerate{0.8, 2.0, 12.0, 0.0};
-    static constexpr DetailRule kStrong{1.0, 4.0, 10.0, 1.0};
+    static constexpr DetailRule kModerate{0.8, 2.0, 12.0, 0.0, 0.5};
+    static constexpr DetailRule kStrong{1.0, 4.0, 10.0, 1.0, 1.0};
     static constexpr double kModerateNoise = 40.0, kStrongNoise = 60.0;
     static DetailRule detailRule(double noise);
     // The pixel noise of one row, from its differences to the rows beside

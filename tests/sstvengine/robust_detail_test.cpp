@@ -58,11 +58,13 @@ double deviation(const Picture& p, int x0, int x1, int y0, int y1) {
     return std::sqrt(std::max(0.0, s2 / n - (s / n) * (s / n)));
 }
 
-// Lines of letters on white in the top half of a mode's picture, mid grey
-// below: each letter two upright strokes `stroke` pixels wide and as far
-// apart, `height` pixels high, a letter's height apart.
+// Lines of letters (`ink`, black unless said) on `ground` (white unless
+// said) in the top half of a mode's picture, mid grey below: each letter two
+// upright strokes `stroke` pixels wide and as far apart, `height` pixels
+// high, a letter's height apart.
 struct LetterStrokes {
     int w, h, stroke, height;
+    uint32_t ink = 0xFF000000u, ground = 0xFFFFFFFFu;
 
     int letter() const { return 7 * stroke; }
     bool onStroke(int x) const {
@@ -82,14 +84,14 @@ struct LetterStrokes {
             for (int x = 0; x < w; ++x)
                 sent.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = y >= h / 2 ? 0xFF808080u
                                                                          : rowInLetter(y) >= 0 && onStroke(x)
-                                                                             ? 0xFF000000u
-                                                                             : 0xFFFFFFFFu;
+                                                                             ? ink
+                                                                             : ground;
         return sent;
     }
 
-    // How much of its contrast to the strokes the gap between them keeps
-    // (0 to 1) over the letters' first `rows` rows, `margin` pixels in from
-    // the picture's edges.
+    // How much of its contrast (in luminance) to the strokes the gap between
+    // them keeps (0 to 1) over the letters' first `rows` rows, `margin`
+    // pixels in from the picture's edges.
     double gapContrast(const Picture& got, int margin, int rows) const {
         double inGapSum = 0.0, onStrokeSum = 0.0;
         int gaps = 0, strokes = 0;
@@ -104,7 +106,9 @@ struct LetterStrokes {
                     onStrokeSum += luminance(got, x, y), ++strokes;
             }
         }
-        return (inGapSum / gaps - onStrokeSum / strokes) / 255.0;
+        Picture sent;
+        sent.pixels[0] = ground, sent.pixels[1] = ink;
+        return (inGapSum / gaps - onStrokeSum / strokes) / (luminance(sent, 0, 0) - luminance(sent, 1, 0));
     }
 };
 
@@ -239,6 +243,43 @@ TEST(RobustDetail, ALettersTopRowsKeepTheirStrokesInModerateNoise) {
                 100.0 * kept);
     EXPECT_GT(kept, 0.42);
     EXPECT_LT(deviation(r.picture, m, w - m, h / 2 + m, h - m), 5.0);
+}
+
+// White letters on a saturated blue keep three quarters of black on
+// white's contrast in the luminance, and the departures of their detail
+// from the smoothed picture half the power: in moderate noise the filter
+// took far more of their contrast than of black on white's (at 5 dB the gap
+// between Robot 36's strokes three pixels wide kept 53 % of it in black on
+// white, 26 % in white on blue; Martin M1's two pixels wide 68 % and 39 %).
+// While the detail just above the noise was kept as the square of its share
+// there, it kept less; capitals 9 pixels high on blue in Robot 36 at 5 dB
+// read 11 % (black on white 66 %), now some 23 %.
+TEST(RobustDetail, WhiteLettersOnBlueKeepTheirStrokesInModerateNoise) {
+    const struct {
+        int vis;
+        double snrDb;
+        int stroke, height; // pixels
+        double kept;
+    } cases[] = {{8, 5.0, 3, 12, 0.28}, {44, 5.0, 2, 9, 0.405}};
+    for (const auto& k : cases) {
+        const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(k.vis))];
+        SCOPED_TRACE(mode.name);
+        const int w = mode.width, h = mode.height;
+        const LetterStrokes chart{w, h, k.stroke, k.height, 0xFFFFFFFFu, 0xFF2040B0u};
+        ChannelOptions c;
+        c.snrDb = k.snrDb;
+        const ConditionResult r = decodeThrough(k.vis, c, {}, chart.picture());
+        ASSERT_EQ(r.status.state, kFinished);
+        const int m = 12;
+        const double kept = chart.gapContrast(r.picture, m, k.height);
+        const double flat = deviation(r.picture, m, w - m, h / 2 + m, h - m);
+        std::printf("%-10s at %.0f dB: white strokes %d pixels wide on blue, the gap keeps %.0f %% of its "
+                    "contrast; flat grey deviates %.1f levels\n",
+                    std::string(mode.name).c_str(), k.snrDb, k.stroke, 100.0 * kept, flat);
+        EXPECT_GT(kept, k.kept);
+        // Flat grey is still smoothed (unsmoothed it deviates some 35 levels).
+        EXPECT_LT(flat, 5.0);
+    }
 }
 
 } // namespace

@@ -4,9 +4,10 @@
 //
 // For every mode and channel it sends two pictures through the tests'
 // independent generator and a receiver's channel (band-limited noise, clock
-// errors, tilt, fading, a carrier) and decodes them as a station decodes a
-// file: a photograph-like chart (PSNR against what the mode can carry, SSIM
-// of the luminance, and the decode's CPU seconds per second of audio), grey
+// errors, mistuning, tilt, fading, a carrier) and decodes them as a station
+// decodes a file: a photograph-like chart (PSNR against what the mode can
+// carry, SSIM of the luminance, and the decode's CPU seconds per second of
+// audio), grey
 // bars (the worst line registration over bands of 16 rows, the slant), and
 // two pictures of call signs with capitals 16, 12 and 9 pixels high, black on
 // white and white on blue, read back by tesseract-ocr (character accuracy
@@ -64,6 +65,9 @@ const std::vector<ChannelCase>& channels() {
         {"noise -5 dB", [](ChannelOptions& c) { c.snrDb = -5.0; }},
         {"0 dB +1000 ppm", [](ChannelOptions& c) { c.snrDb = 0.0, c.receiverPpm = 1000.0; }},
         {"0 dB -1000 ppm", [](ChannelOptions& c) { c.snrDb = 0.0, c.receiverPpm = -1000.0; }},
+        // A slow sound card and a receiver tuned 80 Hz low.
+        {"0 dB -700 ppm -80 Hz",
+         [](ChannelOptions& c) { c.snrDb = 0.0, c.receiverPpm = -700.0, c.tuningHz = -80.0; }},
         {"10 dB tilt 24", [](ChannelOptions& c) { c.snrDb = 10.0, c.tiltDb = 24.0; }},
         // A receiver whose audio falls (or rises) by 24 dB from 1,900 Hz down
         // to the sync's 1,200 Hz.

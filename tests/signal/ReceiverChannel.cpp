@@ -188,6 +188,31 @@ void shapeResponse(std::vector<double>& x, const ChannelOptions& c) {
     }
 }
 
+// The receiver tuned `tuningHz` off: every tone of x moves by that much. The
+// analytic signal x + j H(x), from a Hilbert transformer (a windowed ideal
+// one, centred, about 10 ms long), turned by the offset; its real part.
+void retune(std::vector<double>& x, const ChannelOptions& c) {
+    const int half = static_cast<int>(c.rate / 100.0) | 1;
+    std::vector<double> h(static_cast<size_t>(half + 1), 0.0);
+    for (int n = 1; n <= half; n += 2) {
+        const double window =
+            0.42 + 0.5 * std::cos(M_PI * n / (half + 1)) + 0.08 * std::cos(2.0 * M_PI * n / (half + 1));
+        h[static_cast<size_t>(n)] = 2.0 / (M_PI * n) * window;
+    }
+    const std::vector<double> in = x;
+    const auto count = static_cast<int64_t>(in.size());
+    for (int64_t i = 0; i < count; ++i) {
+        double quadrature = 0.0;
+        for (int k = 1; k <= half; k += 2) {
+            const double before = i - k >= 0 ? in[static_cast<size_t>(i - k)] : 0.0;
+            const double after = i + k < count ? in[static_cast<size_t>(i + k)] : 0.0;
+            quadrature += h[static_cast<size_t>(k)] * (before - after);
+        }
+        const double turn = 2.0 * M_PI * c.tuningHz * static_cast<double>(i) / c.rate;
+        x[static_cast<size_t>(i)] = in[static_cast<size_t>(i)] * std::cos(turn) - quadrature * std::sin(turn);
+    }
+}
+
 } // namespace
 
 double channelSampleOf(double seconds, const ChannelOptions& channel) {
@@ -229,6 +254,8 @@ double levelPower(const ChannelOptions& c) {
 
 std::vector<int16_t> receive(const std::vector<int16_t>& input, int inputRate, const ChannelOptions& c) {
     std::vector<double> x = resample(input, inputRate, c);
+    if (c.tuningHz != 0.0)
+        retune(x, c);
     const double measured = signalPower(x);
     if (measured <= 0.0)
         return std::vector<int16_t>(x.size(), 0);

@@ -11,6 +11,8 @@
 //     tones move the other way. Nothing else is delayed: an instant t of the
 //     input (seconds on the sender's nominal clock) is at
 //     t x (1 + receiverPpm) / (1 + senderPpm) x rate in the output's samples.
+//     A receiver tuned tuningHz off (an SSB receiver's dial) then moves every
+//     tone by that much, without delay.
 //  2. fades the signal (propagation): a level that swings in dB between 0
 //     and -fadeDepthDb at fadeHz, deepest at fadeDipSeconds (output time),
 //     and a level step of stepDb from stepSeconds on.
@@ -56,6 +58,7 @@ struct ChannelOptions {
     double carrierDriftHzPerS = 0.0;
     double senderPpm = 0.0;   // the sender's sound card runs fast by this much
     double receiverPpm = 0.0; // the receiver's sound card runs fast by this much
+    double tuningHz = 0.0;    // every tone arrives this much higher
     uint32_t seed = 99;
 };
 

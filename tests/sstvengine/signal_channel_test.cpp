@@ -184,5 +184,32 @@ TEST(ReceiverChannel, ClockErrorsMoveTimeAndTonesWithoutDelay) {
     }
 }
 
+TEST(ReceiverChannel, AMistunedReceiverMovesEveryToneWithoutDelay) {
+    // Each tone arrives whole at its new place, nothing stays at the old one
+    // or turns up at the mirror image, and a burst is heard when it was sent.
+    constexpr int kRate = 44100;
+    for (const double tuning : {-80.0, 150.0}) {
+        for (const double hz : {1100.0, 1900.0, 2300.0}) {
+            const std::vector<int16_t> in = toneBurst(kRate, 3.0, hz, 1.0, 2.0, 0.1);
+            ChannelOptions c;
+            c.tuningHz = tuning;
+            c.level = 0.1;
+            const std::vector<int16_t> out = receive(in, kRate, c);
+            const size_t a = static_cast<size_t>(1.2 * kRate), b = static_cast<size_t>(1.8 * kRate);
+            const double sent = tonePower(in, a, b, hz, kRate);
+            const std::string what = std::to_string(hz) + " Hz, " + std::to_string(tuning) + " Hz off";
+            EXPECT_NEAR(db(tonePower(out, a, b, hz + tuning, kRate) / sent), 0.0, 0.1) << what;
+            EXPECT_LT(db(tonePower(out, a, b, hz, kRate) / sent), -40.0) << what;
+            EXPECT_LT(db(tonePower(out, a, b, hz - tuning, kRate) / sent), -40.0) << what;
+            double e = 0.0, et = 0.0;
+            for (size_t i = 0; i < out.size(); ++i) {
+                const double p = double(out[i]) * out[i];
+                e += p, et += p * static_cast<double>(i);
+            }
+            EXPECT_NEAR(et / e / kRate, 1.5, 0.001) << what;
+        }
+    }
+}
+
 } // namespace
 } // namespace sstv::test

@@ -21,6 +21,14 @@ constexpr double kThresholdNoise = 0.79;
 // clearly more noise than steady rows would: not for the scatter of the
 // ratios measured on a steady signal.
 constexpr double kWidenMargin = 1.1;
+// A colour difference's row grows by half as much again at most. Its grid
+// has one row a line pair or a unit, so its Gaussian, already half as wide
+// again as the luminance's, spans a fade in a few rows: widened until the
+// faded rows around a row at full strength make up for what they lack, it
+// reaches rows sent a fade away and smears bands of colour down the
+// picture for little noise. (The luminance, in rows twice as dense and
+// narrower, gains from the wider reach.)
+constexpr double kWidestColourWidening = 1.5;
 constexpr double kNarrowMargin = 1.5;
 
 // Rows are padded with zero sums to whole blocks of this many pixels. The
@@ -311,7 +319,10 @@ double PictureNoiseFilter::sigma(int unit, int scan) const {
         narrower >= 0.5 && kNarrowMargin * smoothingGain(unit, scan, narrower, true) <= target)
         return narrower;
     const double ratio = smoothingGain(unit, scan, s, true) / target / kWidenMargin;
-    return ratio > 1.0 ? std::min(cap, s * ratio * ratio) : s;
+    if (!(ratio > 1.0))
+        return s;
+    const double widest = (c == Channel::Cr || c == Channel::Cb) ? s * kWidestColourWidening : cap;
+    return std::min({cap, s * ratio * ratio, widest});
 }
 
 double PictureNoiseFilter::smoothingGain(int unit, int scan, double sigma, bool weighted) const {

@@ -152,10 +152,51 @@ TEST_P(FadingRows, RowsAtFullStrengthKeepTheirDetailAndRowsInADipAreSmoothed) {
 
 INSTANTIATE_TEST_SUITE_P(FourModes, FadingRows,
                          ::testing::Values(FadingCase{44, 1.5, 29.0}, FadingCase{60, 1.5, 29.0},
-                                           FadingCase{8, 4.0, 20.0}, FadingCase{95, 1.6, 28.0}),
+                                           FadingCase{8, 2.0, 20.0}, FadingCase{95, 0.5, 28.0}),
                          [](const ::testing::TestParamInfo<FadingCase>& i) {
                              return "Vis" + std::to_string(i.param.vis);
                          });
+
+struct HardCase {
+    const char* name;
+    ChannelOptions channel;
+    double psnrDb; // at least
+};
+
+ChannelOptions fadingAt10Db() {
+    ChannelOptions c;
+    c.snrDb = 10.0;
+    c.fadeDepthDb = 20.0;
+    c.fadeHz = 0.5;
+    return c;
+}
+
+ChannelOptions weakSkewedAndMistuned() {
+    ChannelOptions c;
+    c.snrDb = 0.0;
+    c.receiverPpm = -700.0;
+    c.tuningHz = -80.0;
+    return c;
+}
+
+TEST(FastModeInHardConditions, FadingAndAWeakSlowMistunedSignalKeepTheirPictures) {
+    // Robot 36, the fastest of the modes, has the fewest rows to smooth
+    // over in a fade's crest: its rows at full strength keep their detail
+    // and its rows in a dip are taken from them. A weak signal whose sound
+    // card is slow and whose receiver is mistuned is drawn as well as a
+    // weak one alone.
+    const HardCase cases[] = {
+        {"10 dB fading by 20 dB at 0.5 Hz", fadingAt10Db(), 20.0},
+        {"0 dB, -700 ppm, -80 Hz", weakSkewedAndMistuned(), 18.0},
+    };
+    for (const HardCase& hc : cases) {
+        const ConditionResult r = decodeThrough(8, hc.channel);
+        std::printf("Robot 36   %s: PSNR %.2f dB\n", hc.name, r.psnr);
+        ASSERT_EQ(r.status.state, kFinished) << hc.name;
+        EXPECT_EQ(r.status.numLinesReceived, 240u) << hc.name;
+        EXPECT_GE(r.psnr, hc.psnrDb) << hc.name;
+    }
+}
 
 // Martin M1, Scottie S1, Robot 36, PD120.
 INSTANTIATE_TEST_SUITE_P(FourModes, ReceiverFades, ::testing::Values(44, 60, 8, 95),

@@ -9,7 +9,7 @@
 #include "engine/SstvStatusClass.h"
 #include "images/panel/ImagesPanel.h"
 #include "net/panel/NetPanel.h"
-#include "receive/StatusTexts.h"
+#include "receive/DecodeState.h"
 #include "receive/panel/ReceivePanel.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "ui/FramePanel.h"

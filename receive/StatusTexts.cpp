@@ -1,12 +1,10 @@
 #include "receive/StatusTexts.h"
 
 #include "app/core/NumberFormat.h"
+#include "receive/DecodeState.h"
 
 namespace receive {
 
-bool engineMayBeDrawing(std::int64_t state) {
-    return state != kWaitingForVis && state != kIdle;
-}
 namespace {
 
 QString hertz(double value) {

@@ -7,21 +7,6 @@
 
 namespace receive {
 
-// The engine's decode states.
-enum DecodeState : std::int64_t {
-    kWaitingForVis = 0,
-    kReceivingLines = 1,
-    kIdle = 2,
-    kImageDone = 3,
-    kStartingImage = 4,
-    kReceiveFinished = 5,
-    kNoiseAbort = 6,
-};
-
-// Whether the engine may be drawing the receive bitmap in this state: from a picture's start to
-// the poll that takes its end (finished or aborted); never while it waits for a header or idles.
-bool engineMayBeDrawing(std::int64_t state);
-
 // The status label's text for a decode state; nothing for a state the engine does not define (the
 // label then keeps its text).
 std::optional<QString> decodeStateText(std::int64_t state, std::int64_t linesReceived, double usedFreqOffset);

@@ -2,6 +2,7 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/ImageStartTime.h"
+#include "receive/DecodeState.h"
 #include "receive/ReceivedModes.h"
 #include "receive/StatusTexts.h"
 #include "receive/panel/DecodeControl.h"

@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "app/GalleryNeighbours.h"
-#include "app/QtReceiveDialogs.h"
 #include "app/core/FileUtils.h"
 #include "app/core/ProductInfo.h"
 #include "editor/panel/EditorPanel.h"
@@ -10,11 +9,13 @@
 #include "images/panel/ImagesPanel.h"
 #include "net/panel/NetPanel.h"
 #include "receive/DecodeState.h"
+#include "receive/panel/QtReceiveDialogs.h"
 #include "receive/panel/ReceivePanel.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "ui/FramePanel.h"
 #include "ui/Window1.h"
 #include "ui/menus/MainMenuBar.h"
+#include "ui/windows/WindowOffsetSeconds.h"
 #include "widgets/EventWiring.h"
 
 #include <QAction>
@@ -50,7 +51,12 @@ Station::Station(Window1& window)
       receive_(std::make_unique<ReceivePanel>(
           receive::ReceiveControls::of(window), window, app_.settings(),
           [this]() -> engine::SstvEngineApi& { return app_.engine(); },
-          std::make_unique<station::ReceiveNeighbours>(*this), std::make_unique<QtReceiveDialogs>(window, app_))) {
+          std::make_unique<station::ReceiveNeighbours>(*this),
+          std::make_unique<receive::QtReceiveDialogs>(window, [&app = app_](const QString& file) {
+              if (WindowOffsetSeconds* offset = app.windowOffsetSeconds()) {
+                  offset->init(file);
+              }
+          }))) {
     transmit_->sdrLink().useNeighbours(std::make_unique<station::SdrLinkNeighbours>(*this));
     wire(window.Timer1).action(*this, &Station::Timer1_Action);
 }

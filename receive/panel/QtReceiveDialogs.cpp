@@ -1,10 +1,9 @@
-#include "app/QtReceiveDialogs.h"
-
-#include "app/App.h"
-#include "ui/windows/WindowOffsetSeconds.h"
+#include "receive/panel/QtReceiveDialogs.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
+
+namespace receive {
 
 std::optional<QString> QtReceiveDialogs::chooseAudioFile() {
     const QString file = QFileDialog::getOpenFileName(&window_);
@@ -12,9 +11,7 @@ std::optional<QString> QtReceiveDialogs::chooseAudioFile() {
 }
 
 void QtReceiveDialogs::askStartOffset(const QString& file) {
-    if (WindowOffsetSeconds* offset = app_.windowOffsetSeconds()) {
-        offset->init(file);
-    }
+    openStartOffsetWindow_(file);
 }
 
 std::optional<QColor> QtReceiveDialogs::chooseColour(const QColor& start, const QString& prompt) {
@@ -22,3 +19,5 @@ std::optional<QColor> QtReceiveDialogs::chooseColour(const QColor& start, const 
     const QColor picked = QColorDialog::getColor(start, &window_, prompt);
     return picked.isValid() ? std::optional<QColor>(picked) : std::nullopt;
 }
+
+} // namespace receive

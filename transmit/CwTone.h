@@ -51,8 +51,8 @@ public:
     // Hands the text to the engine as CW at the speed setting, after whatever it is sending; keys
     // nothing. Texts of any length go whole, as their UTF-8 bytes and a NUL.
     void SendCwString(const QString& text);
-    // "Send CW" and "CW ID": CW the user started, with PTT keyed; the status display drops PTT when
-    // the engine's output is done. Without a sound output nothing is keyed or sent: returns why.
+    // "Send CW" and "CW ID": CW the user started, with PTT keyed; the poll's transmit step drops PTT
+    // when the engine's output is done (TransmitStatus). Without a sound output nothing is keyed or sent: returns why.
     std::optional<QString> sendKeyedCw(const QString& text);
     // A continuous tone on the output, 0 stops it.
     void SetOutputToneFrequency(double hz);

@@ -1,5 +1,5 @@
-// What the end of a transmission acts on: the transmission and CW state, PTT and the status
-// messages. The transmit panel is its own link; tests of the status display record it instead.
+// What sending and the end of a transmission act on: the transmission and CW state, PTT and the
+// status messages. The transmit panel is its own link; tests of transmit's core record it instead.
 #pragma once
 
 #include <QString>

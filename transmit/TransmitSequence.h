@@ -1,7 +1,7 @@
 // Sending the transmit image: PTT, the engine switched to the transmit mode, the image scaled into
 // the transmit bitmap, the engine's transmission with the call sign in CW after it when so set, and
-// the status messages of its start and abort. The engine sends on its own threads; the status
-// display ends the transmission when the engine reports its output done.
+// the status messages of its start and abort. The engine sends on its own threads; the poll's
+// transmit step (TransmitStatus) ends the transmission when the engine reports its output done.
 #pragma once
 
 #include "transmit/CwTone.h"

@@ -8,11 +8,11 @@
 namespace transmit {
 
 struct TransmitState {
-    // Set by the transmit start; cleared when the status display sees the engine's output done, or
-    // by an abort.
+    // Set by the transmit start; cleared when the poll's transmit step sees the engine's output done,
+    // or by an abort.
     bool inTransmitMode = false;
-    // Set when the user starts a CW text or CW identification; cleared when the status display sees
-    // the engine's output done.
+    // Set when the user starts a CW text or CW identification; cleared when the poll's transmit step
+    // sees the engine's output done.
     bool didSendCw = false;
     // Counted from a transmission's start, reported at the end of its output.
     SoundBreaks outputBreaks{SoundBreaks::Side::Output};

@@ -16,6 +16,7 @@
 #include "support/TestCommandLine.h"
 #include "testengine/TestEngineControl.h"
 #include "transmit/TransmitLink.h"
+#include "transmit/TransmitStatus.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "transmit/panel/TransmitStatusDisplay.h"
 #include "ui/Window1.h"
@@ -43,7 +44,7 @@ using test_support::argv;
 class RecordingNeighbours : public receive::ReceiveNeighbours, public transmit::TransmitLink {
 public:
     explicit RecordingNeighbours(const transmit::TransmitControls& transmitControls)
-        : transmitDisplay_(transmitControls, *this) {}
+        : transmitStatus_(*this), transmitDisplay_(transmitControls) {}
 
     QStringList udp; // status messages, in order
     QStringList sdr; // SDR program commands, in order
@@ -83,7 +84,7 @@ public:
     void ListTransmitModes(const QStringList& names) override { transmitModes = names; }
     // The transmit side's steps of the poll, which the station runs after the status display.
     void UpdateTransmitStatus(const engine::SstvStatusClass& status) {
-        transmitDisplay_.UpdateTransmitStatus(status);
+        transmitDisplay_.show(transmitStatus_.UpdateTransmitStatus(status));
     }
 
     void clear() {
@@ -96,6 +97,7 @@ public:
 
 private:
     SoundBreaks outputBreaks_{SoundBreaks::Side::Output};
+    transmit::TransmitStatus transmitStatus_;
     transmit::TransmitStatusDisplay transmitDisplay_;
 };
 

@@ -11,7 +11,7 @@ TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls,
                              transmit::TransmitNeighbours& neighbours,
                              std::shared_ptr<const transmit::SerialPorts> serialPorts,
                              transmit::SdrDxPorts sdrDxPorts)
-    : controls_(controls), neighbours_(neighbours), display_(controls_, *this),
+    : controls_(controls), neighbours_(neighbours), status_(*this), display_(controls_),
       dialogs_(std::make_unique<transmit::QtTransmitDialogs>(controls_.TransmitPushButton->window())),
       civ_(controls_), serialPtt_(controls_, neighbours.settings(), std::move(serialPorts), civ_),
       sdrLink_(controls_, neighbours, sdrDxPorts), image_(controls_, dialogs_),

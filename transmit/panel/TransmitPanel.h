@@ -9,6 +9,7 @@
 #include "transmit/TransmitLink.h"
 #include "transmit/TransmitNeighbours.h"
 #include "transmit/TransmitState.h"
+#include "transmit/TransmitStatus.h"
 #include "transmit/panel/CivControl.h"
 #include "transmit/panel/CwToneControl.h"
 #include "transmit/panel/SdrLinkControl.h"
@@ -55,9 +56,10 @@ public:
     SoundBreaks& outputBreaks() override { return state_.outputBreaks; }
     // Lists the engine's modes in the transmit mode menu (no row selected by the listing).
     void ListTransmitModes(const QStringList& names);
-    // The last steps of the poll's status display: the transmit progress and the end of output.
+    // The last steps of the poll's status display: the transmit progress and the end of output,
+    // decided by transmit's core and shown on the page.
     void UpdateTransmitStatus(const engine::SstvStatusClass& status) {
-        display_.UpdateTransmitStatus(status);
+        display_.show(status_.UpdateTransmitStatus(status));
     }
 
     // The picture the next transmission sends; the opening makes it a 32-bit copy of the test
@@ -95,6 +97,7 @@ private:
     transmit::TransmitState state_;
     transmit::TransmitControls controls_;
     transmit::TransmitNeighbours& neighbours_;
+    transmit::TransmitStatus status_;
     transmit::TransmitStatusDisplay display_;
     // Before the parts that show them.
     std::unique_ptr<transmit::TransmitDialogs> dialogs_;

@@ -1,30 +1,21 @@
-// The transmit side of the status display, run at the end of each poll tick: the "Transmit" page's
-// progress (the line reached and the marker on the status canvas) or "Sending CW", and the end of
-// the engine's output, which drops PTT, ends the transmission and sends "TXSTOP" once.
+// The transmit side of the status display: the "Transmit" page's two status labels and the progress
+// strip show what transmit's core made of the poll's tick (transmit/TransmitStatus.h).
 #pragma once
 
-#include "transmit/TransmitLink.h"
+#include "transmit/TransmitStatus.h"
 #include "transmit/panel/TransmitControls.h"
-
-namespace engine {
-class SstvStatusClass;
-}
 
 namespace transmit {
 
 class TransmitStatusDisplay {
 public:
-    TransmitStatusDisplay(const TransmitControls& controls, TransmitLink& link)
-        : controls_(controls), link_(link) {}
+    explicit TransmitStatusDisplay(const TransmitControls& controls) : controls_(controls) {}
 
-    void UpdateTransmitStatus(const engine::SstvStatusClass& s);
+    // Sets the labels and the strip, which is asked to repaint once per tick.
+    void show(const TransmitStatusView& view);
 
 private:
-    void transmitDisplay(const engine::SstvStatusClass& s);
-    void cwDisplay(const engine::SstvStatusClass& s);
-
     TransmitControls controls_;
-    TransmitLink& link_;
 };
 
 } // namespace transmit

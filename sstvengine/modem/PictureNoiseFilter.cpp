@@ -30,6 +30,13 @@ constexpr double kWidenMargin = 1.1;
 // narrower, gains from the wider reach.)
 constexpr double kWidestColourWidening = 1.5;
 constexpr double kNarrowMargin = 1.5;
+// A row is weighed against rows this much less noisy by its means along the
+// row (PictureNoiseFilter::weighSides): far above the scatter of steady
+// rows' measured ratios. A mean that departs by this many times its noise
+// weighs nothing but the least.
+constexpr double kSideNoiseRatio = 2.0;
+constexpr double kSideMargin = 3.0;
+constexpr double kLeastSideWeight = 0.3;
 
 // Rows are padded with zero sums to whole blocks of this many pixels. The
 // loops below run over whole blocks through pointers that do not overlap,
@@ -58,6 +65,15 @@ SSTV_VECTOR_CLONES void rangeWeights(const float* __restrict v, const float* __r
         for (int i = 0; i < kBlock; ++i) {
             const int x = b * kBlock + i;
             weights[x] = rangeWeight(v[x] - mine[x], inverseLimit);
+        }
+}
+
+// weights[x] *= by[x].
+SSTV_VECTOR_CLONES void multiply(float* __restrict weights, const float* __restrict by, int blocks) {
+    for (int b = 0; b < blocks; ++b)
+        for (int i = 0; i < kBlock; ++i) {
+            const int x = b * kBlock + i;
+            weights[x] *= by[x];
         }
 }
 
@@ -155,6 +171,7 @@ void PictureNoiseFilter::start(const ModeSpec& mode, const Strength& strength, c
     sumsRe_.assign(cells, 0.0f);
     sumsIm_.assign(cells, 0.0f);
     values_.assign(cells, 0.0f);
+    coarse_.assign(cells, 0.0f);
     rowSnr_.assign(static_cast<size_t>(mode.units) * scanChannels_.size(), 0.0f);
     logSnr_.assign(rowSnr_.size(), 0.0);
     snrAround_.assign(rowSnr_.size(), 0.0);
@@ -391,8 +408,8 @@ void PictureNoiseFilter::noteUnit(int unit) {
         // this unit's, one after the other.
         for (int scan : gridScans_[g]) {
             const size_t row = rowIndex(unit, scan);
+            noteValues(unit, scan);
             float* values = &values_[row];
-            valuesOf(toValue_, &sumsRe_[row], &sumsIm_[row], values, stride_ / kBlock);
             float* last = &lastValues_[g * static_cast<size_t>(width_)];
             // Each difference in the units of the two rows' noise.
             const double relative = relativeNoise(unit, scan);
@@ -411,11 +428,33 @@ void PictureNoiseFilter::noteUnit(int unit) {
     }
 }
 
-void PictureNoiseFilter::refreshUnit(int unit) {
-    for (int scan = 0; scan < scans(); ++scan) {
-        const size_t row = rowIndex(unit, scan);
-        valuesOf(toValue_, &sumsRe_[row], &sumsIm_[row], &values_[row], stride_ / kBlock);
+void PictureNoiseFilter::noteValues(int unit, int scan) {
+    const size_t row = rowIndex(unit, scan);
+    valuesOf(toValue_, &sumsRe_[row], &sumsIm_[row], &values_[row], stride_ / kBlock);
+    // The coarse values: the sum of the sums over kCoarseReach pixels
+    // either side (those beyond the row's ends are left out), whose angle
+    // is their mean frequency.
+    coarseRe_.assign(static_cast<size_t>(stride_), 0.0f);
+    coarseIm_.assign(static_cast<size_t>(stride_), 0.0f);
+    const float* re = &sumsRe_[row];
+    const float* im = &sumsIm_[row];
+    double sr = 0.0, si = 0.0;
+    for (int x = 0; x < std::min(kCoarseReach, width_); ++x)
+        sr += re[x], si += im[x];
+    for (int x = 0; x < width_; ++x) {
+        if (x + kCoarseReach < width_)
+            sr += re[x + kCoarseReach], si += im[x + kCoarseReach];
+        if (x - kCoarseReach - 1 >= 0)
+            sr -= re[x - kCoarseReach - 1], si -= im[x - kCoarseReach - 1];
+        coarseRe_[static_cast<size_t>(x)] = static_cast<float>(sr);
+        coarseIm_[static_cast<size_t>(x)] = static_cast<float>(si);
     }
+    valuesOf(toValue_, coarseRe_.data(), coarseIm_.data(), &coarse_[row], stride_ / kBlock);
+}
+
+void PictureNoiseFilter::refreshUnit(int unit) {
+    for (int scan = 0; scan < scans(); ++scan)
+        noteValues(unit, scan);
 }
 
 void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector<float>& out) {
@@ -555,6 +594,69 @@ PictureNoiseFilter::DetailRule PictureNoiseFilter::detailRule(double noise) {
             between(kModerate.agreement, kStrong.agreement), between(kModerate.squaring, kStrong.squaring)};
 }
 
+bool PictureNoiseFilter::weighSides(int unit, int scan, int lastUnit, int reach) {
+    // A row far noisier than rows around it (sent in a fade's dip) takes
+    // its value from them. Where the picture changes across the rows, those
+    // on one side of it show another surface than its own, and its pixels
+    // are too noisy to stop them (the range weights): a dip at a horizon
+    // took the sky from above or the ground from below for rows of both.
+    // Its mean over kCoarseReach pixels either side still tells the two
+    // apart where the change runs along the row. So each row far less noisy
+    // than this one weighs by how well its means match this row's (a range
+    // weight over their noise, never below kLeastSideWeight, since the
+    // noise of a row in a deep dip comes in bursts the model misses), and
+    // these rows' weights are scaled back to their sum for every pixel: the
+    // match moves weight from one side to the other but never to the noisy
+    // rows. Rows of like noise, as all are on a steady signal, are left
+    // as they are.
+    const int grid = gridOf(scan);
+    const int row = rowOf(unit, scan);
+    const double scale = grids_[static_cast<size_t>(grid)].scale;
+    const double relative = relativeNoise(unit, scan);
+    if (!(scale > 0.0))
+        return false;
+    const double snr = rowSnrAround(unit, scan);
+    const float* mine = &coarse_[rowIndex(unit, scan)];
+    const int blocks = stride_ / kBlock;
+    const size_t span = static_cast<size_t>(2 * reach + 1);
+    const size_t stride = static_cast<size_t>(stride_);
+    sideWeights_.resize(span * stride);
+    sideTested_.assign(span, 0);
+    sideBefore_.assign(stride, 0.0f);
+    sideAfter_.assign(stride, 0.0f);
+    bool any = false;
+    for (int dy = -reach; dy <= reach; ++dy) {
+        int u, sc;
+        if (dy == 0 || !cellOf(grid, row + dy, u, sc) || u > lastUnit)
+            continue;
+        const double other = relativeNoise(u, sc);
+        if (!(relative > kSideNoiseRatio * other))
+            continue;
+        const double noise = scale * std::hypot(relative, other) / std::sqrt(2.0 * kCoarseReach + 1.0);
+        float* w = &sideWeights_[static_cast<size_t>(dy + reach) * stride];
+        rangeWeights(&coarse_[rowIndex(u, sc)], mine, static_cast<float>(1.0 / (kSideMargin * noise)), w, blocks);
+        const float base = static_cast<float>(estimates_[0].weights[static_cast<size_t>(std::abs(dy))] *
+                                              rowWeight(snr, rowSnrAround(u, sc)).share);
+        for (size_t x = 0; x < stride; ++x) {
+            w[x] = static_cast<float>(kLeastSideWeight) + static_cast<float>(1.0 - kLeastSideWeight) * w[x];
+            sideBefore_[x] += base;
+            sideAfter_[x] += base * w[x];
+        }
+        sideTested_[static_cast<size_t>(dy + reach)] = 1;
+        any = true;
+    }
+    if (!any)
+        return false;
+    for (size_t d = 0; d < span; ++d) {
+        if (!sideTested_[d])
+            continue;
+        float* w = &sideWeights_[d * stride];
+        for (size_t x = 0; x < stride; ++x)
+            w[x] = sideAfter_[x] > 0.0f ? w[x] * sideBefore_[x] / sideAfter_[x] : 1.0f;
+    }
+    return true;
+}
+
 void PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, int count) {
     // A difference of two noisy values spreads sqrt(2) times the noise; the
     // noise below threshold comes in bursts, so up to five times that still
@@ -581,12 +683,16 @@ void PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, int count) {
     rowWeights_.resize(static_cast<size_t>(stride_));
     const int reach = estimates_[0].reach;
     const double snr = rowSnrAround(unit, scan);
+    const bool sided = weighSides(unit, scan, lastUnit, reach);
     for (int dy = -reach; dy <= reach; ++dy) {
         int u, sc;
         if (!cellOf(grid, row + dy, u, sc) || u > lastUnit)
             continue;
         const size_t at = rowIndex(u, sc);
         rangeWeights(&values_[at], mine, inverseV, rowWeights_.data(), blocks);
+        if (sided && sideTested_[static_cast<size_t>(dy + reach)])
+            multiply(rowWeights_.data(), &sideWeights_[static_cast<size_t>(dy + reach) * static_cast<size_t>(stride_)],
+                     blocks);
         // Under fading the rows' signal-to-noise ratios differ: a row's
         // sums hold its signal's amplitude (snr, against this row's) and a
         // noise of power 2 snr + 1 (the products of signal and noise, and of

@@ -17,7 +17,9 @@
 // measured by the receiver over the stretch the row was sent in; rows weigh
 // by their ratio (a row in a dip takes its value from the stronger rows
 // around it), and a row's width is set so that the smoothing leaves the
-// share of the noise it leaves on a steady signal. The
+// share of the noise it leaves on a steady signal. Where the picture changes
+// across the rows, a row in a dip takes from the side whose means along the
+// row match its own (its pixels are too noisy to tell the sides apart). The
 // Gaussian stops at edges: a neighbour whose value differs from the pixel's
 // by clearly more than the noise explains weighs nothing, so the edges of
 // colour bars, lettering and outlines stay sharp while flat parts calm.
@@ -183,6 +185,14 @@ private:
         double gainDown = 1.0;                 // the same, of the pass down the rows alone
     };
 
+    // Takes the values of a row whose sums are complete, and its coarse
+    // values (of the mean of its sums over kCoarseReach pixels either side).
+    void noteValues(int unit, int scan);
+    static constexpr int kCoarseReach = 16;
+    // For the rows within `reach` of the row of `unit` / `scan` that are
+    // far less noisy than it, how far each matches its coarse values
+    // (sideWeights_, per pixel, where sideTested_); false if none is.
+    bool weighSides(int unit, int scan, int lastUnit, int reach);
     void noteDeparture(int grid, float power);
     // The lower quartile of the departures noted for the grid since the
     // noise measures were cleared: noise alone, unless three quarters of the
@@ -249,6 +259,13 @@ private:
     std::vector<Grid> grids_;
     std::vector<float> sumsRe_, sumsIm_; // [unit][scan][x]
     std::vector<float> values_;          // their values, [unit][scan][x]
+    std::vector<float> coarse_;          // coarse values, [unit][scan][x]
+    std::vector<float> coarseRe_, coarseIm_; // one row's sums over the coarse span
+    // weighSides: per row around the one drawn [dy][x], whether it is
+    // weighed so, and the sums of those rows' weights before and after.
+    std::vector<float> sideWeights_;
+    std::vector<char> sideTested_;
+    std::vector<float> sideBefore_, sideAfter_;
     std::array<Estimate, 3> estimates_;  // wide, sharp, judge
     std::vector<float> rowWeights_;      // range weights of one row down
     std::vector<float> pairWeights_;     // range weights of pixel pairs along the row

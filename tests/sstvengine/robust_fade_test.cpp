@@ -119,6 +119,37 @@ struct FadingCase {
     double strongLossDb, dipPsnrDb;
 };
 
+ChannelOptions fadingAt10Db() {
+    ChannelOptions c;
+    c.snrDb = 10.0;
+    c.fadeDepthDb = 20.0;
+    c.fadeHz = 0.5;
+    return c;
+}
+
+ChannelOptions steadyAt(double snrDb) {
+    ChannelOptions c;
+    c.snrDb = snrDb;
+    return c;
+}
+
+// The test chart as the mode carries it, sent through fadingAt10Db() and
+// decoded.
+struct FadedChart {
+    explicit FadedChart(int vis)
+        : mode(modeTable()[static_cast<size_t>(modeIndexForVis(vis))]),
+          sent(modeView(mode, makeTestChart(mode.width, mode.height))), faded(decodeThrough(vis, channel)) {}
+    // PSNR of `got` over the rows sent while the fading's level was within
+    // [lowDb, highDb].
+    double psnrAt(const Picture& got, double lowDb, double highDb) const {
+        return psnrAtLevels(mode, sent, got, channel, lowDb, highDb);
+    }
+    const ModeSpec& mode;
+    const ChannelOptions channel = fadingAt10Db();
+    const Picture sent;
+    const ConditionResult faded;
+};
+
 class FadingRows : public ::testing::TestWithParam<FadingCase> {};
 
 TEST_P(FadingRows, RowsAtFullStrengthKeepTheirDetailAndRowsInADipAreSmoothed) {
@@ -129,25 +160,34 @@ TEST_P(FadingRows, RowsAtFullStrengthKeepTheirDetailAndRowsInADipAreSmoothed) {
     // that they show the picture, taken mostly from the stronger rows
     // around them, not their own noise.
     const FadingCase fc = GetParam();
-    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(fc.vis))];
-    const Picture sent = modeView(mode, makeTestChart(mode.width, mode.height));
-    ChannelOptions c;
-    c.snrDb = 10.0;
-    c.fadeDepthDb = 20.0;
-    c.fadeHz = 0.5;
-    ChannelOptions steadyChannel;
-    steadyChannel.snrDb = 10.0;
-    const ConditionResult faded = decodeThrough(fc.vis, c);
-    const ConditionResult steady = decodeThrough(fc.vis, steadyChannel);
-    ASSERT_EQ(faded.status.state, kFinished);
-    const double strong = psnrAtLevels(mode, sent, faded.picture, c, -3.0, 0.0);
-    const double strongSteady = psnrAtLevels(mode, sent, steady.picture, c, -3.0, 0.0);
-    const double dip = psnrAtLevels(mode, sent, faded.picture, c, -20.0, -15.0);
+    const FadedChart chart(fc.vis);
+    const ConditionResult steady = decodeThrough(fc.vis, steadyAt(10.0));
+    ASSERT_EQ(chart.faded.status.state, kFinished);
+    const double strong = chart.psnrAt(chart.faded.picture, -3.0, 0.0);
+    const double strongSteady = chart.psnrAt(steady.picture, -3.0, 0.0);
+    const double dip = chart.psnrAt(chart.faded.picture, -20.0, -15.0);
     std::printf(
         "%-10s 10 dB fading 20 dB: rows at full strength %.1f dB (steady %.1f dB), in the dips %.1f dB\n",
-        std::string(mode.name).c_str(), strong, strongSteady, dip);
-    EXPECT_GE(strong, strongSteady - fc.strongLossDb) << mode.name;
-    EXPECT_GE(dip, fc.dipPsnrDb) << mode.name;
+        std::string(chart.mode.name).c_str(), strong, strongSteady, dip);
+    EXPECT_GE(strong, strongSteady - fc.strongLossDb) << chart.mode.name;
+    EXPECT_GE(dip, fc.dipPsnrDb) << chart.mode.name;
+}
+
+TEST_P(FadingRows, RowsInADipAreDrawnAsWellAsASteadySignalAsStrongAsTheirsFromBelow) {
+    // The same fading: the rows sent more than 10 dB down arrive at 0 dB and
+    // weaker, too noisy alone to show the picture, and take their values
+    // from the stronger rows around them. Where the picture changes across
+    // the rows (a horizon), those on one side show another surface: taken
+    // from the wrong side, Robot 36's dips (four or five rows each) came out
+    // at 22.4 dB where a steady 0 dB signal gives those rows 23.3 dB.
+    const FadedChart chart(GetParam().vis);
+    const ConditionResult steady = decodeThrough(GetParam().vis, steadyAt(0.0));
+    ASSERT_EQ(chart.faded.status.state, kFinished);
+    const double dip = chart.psnrAt(chart.faded.picture, -20.0, -10.0);
+    const double reference = chart.psnrAt(steady.picture, -20.0, -10.0);
+    std::printf("%-10s rows more than 10 dB down: %.2f dB, the same rows at 0 dB throughout %.2f dB\n",
+                std::string(chart.mode.name).c_str(), dip, reference);
+    EXPECT_GE(dip, reference - 0.5) << chart.mode.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(FourModes, FadingRows,
@@ -162,14 +202,6 @@ struct HardCase {
     ChannelOptions channel;
     double psnrDb; // at least
 };
-
-ChannelOptions fadingAt10Db() {
-    ChannelOptions c;
-    c.snrDb = 10.0;
-    c.fadeDepthDb = 20.0;
-    c.fadeHz = 0.5;
-    return c;
-}
 
 ChannelOptions weakSkewedAndMistuned() {
     ChannelOptions c;

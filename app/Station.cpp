@@ -77,6 +77,8 @@ void Station::open() {
     receive_->sound().ForceStartSoundInput();
     const std::int64_t deviceCount = engine.BuildSoundDeviceList();
     receive_->decode().BuildSstvModesList();
+    // The engine keeps one list of modes for both sides: the transmit menu lists what receive fetched.
+    transmit_->ListTransmitModes(receiveState.sstvStatus->modeNames());
     receive_->sound().fillDeviceMenus(deviceCount);
     handBitmapsToEngine();
     // The stored settings, each subsystem through its own controls.

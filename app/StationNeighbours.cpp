@@ -46,20 +46,24 @@ bool ReceiveNeighbours::inTransmitMode() const {
     return station_.transmit().inTransmitMode();
 }
 
-void ReceiveNeighbours::ListTransmitModes(const QStringList& names) {
-    station_.transmit().ListTransmitModes(names);
+void ReceiveNeighbours::waitingForVis() {
+    station_.images().waitingForVis();
 }
 
-void ReceiveNeighbours::SaveCurrentSstvImageWithTimestampFilename() {
-    station_.images().saver().SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger::Automatic);
+void ReceiveNeighbours::receivingLines() {
+    station_.images().receivingLines();
 }
 
-void ReceiveNeighbours::AutoSwitchGalleryReceive(std::int64_t kind) {
-    station_.images().AutoSwitchGalleryReceive(kind);
+void ReceiveNeighbours::pictureFinished() {
+    station_.images().pictureFinished();
 }
 
-void ReceiveNeighbours::setAutoSwitchGalleryReceiveFlag(bool on) {
-    station_.images().setAutoSwitchGalleryReceiveFlag(on);
+void ReceiveNeighbours::pictureAborted() {
+    station_.images().receptionEnded();
+}
+
+void ReceiveNeighbours::decodingStopped() {
+    station_.images().receptionEnded();
 }
 
 // ---- The transmit panel's ports

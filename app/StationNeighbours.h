@@ -15,8 +15,9 @@ class Station;
 
 namespace station {
 
-// What the receive panel needs: the station's status messages, the transmit panel's state and mode
-// menu, and the received-images panel's save and gallery switch.
+// What the receive panel needs: the station's status messages, the SDR link and the transmit side's
+// state; and the received-images panel, which acts on how a reception goes (the automatic save, the
+// switch between its pages).
 class ReceiveNeighbours final : public receive::ReceiveNeighbours {
 public:
     explicit ReceiveNeighbours(Station& station) : station_(station) {}
@@ -24,10 +25,11 @@ public:
     void SendUdpStatusMessage(const QString& text) override;
     void SendSdrDxMessage(const QString& text) override;
     bool inTransmitMode() const override;
-    void ListTransmitModes(const QStringList& names) override;
-    void SaveCurrentSstvImageWithTimestampFilename() override;
-    void AutoSwitchGalleryReceive(std::int64_t kind) override;
-    void setAutoSwitchGalleryReceiveFlag(bool on) override;
+    void waitingForVis() override;
+    void receivingLines() override;
+    void pictureFinished() override;
+    void pictureAborted() override;
+    void decodingStopped() override;
 
 private:
     Station& station_;

@@ -19,6 +19,14 @@ std::vector<std::uint8_t> freshBlock(std::size_t bytes) {
 
 } // namespace
 
+QStringList SstvStatusClass::modeNames() const {
+    QStringList names;
+    for (const SstvModeClass& mode : sstvModes) {
+        names << mode.name;
+    }
+    return names;
+}
+
 void SstvStatusClass::update() {
     auto block = freshBlock(SSTV_STATUS_BLOCK_BYTES);
     engine_.GetSstvStatus(block.data());

@@ -7,6 +7,7 @@
 #include "engine/SstvModeClass.h"
 
 #include <QList>
+#include <QStringList>
 #include <cstdint>
 
 namespace engine {
@@ -25,6 +26,8 @@ public:
     // Fetches numVisModes and appends one mode per engine mode to sstvModes.
     // It never empties the list first: call it once per status object.
     virtual void getVisModes();
+    // The modes' names in engine order, as the mode menus list them.
+    QStringList modeNames() const;
     // Acknowledges a new image to the engine; the cleared startNewImage
     // arrives with the next update.
     virtual void ResetStartNewImage();

@@ -52,6 +52,14 @@ SaveOutcome ReceivedImageSaver::SaveCurrentSstvImageWithTimestampFilename(SaveTr
     return outcome;
 }
 
+std::optional<SaveOutcome> ReceivedImageSaver::saveFinishedPicture() {
+    const AppSettings& settings = neighbours_.settings();
+    if (settings.prefsAutoSave && neighbours_.figureOfMerit() < settings.prefsMaxNoiseToSave) {
+        return SaveCurrentSstvImageWithTimestampFilename(SaveTrigger::Automatic);
+    }
+    return std::nullopt;
+}
+
 SaveOutcome ReceivedImageSaver::SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText,
                                                      pictures::ExistingFile existing) {
     const std::optional<QSize> size = neighbours_.currentImageSize();

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <functional>
+#include <optional>
 
 namespace images {
 
@@ -33,6 +34,11 @@ public:
     // usable) under a name no file holds, then adds it to the gallery and announces "SAVEIMAGE " with
     // its path; a save that did not happen is reported as the trigger asks.
     SaveOutcome SaveCurrentSstvImageWithTimestampFilename(SaveTrigger trigger);
+
+    // The automatic save at the end of a received picture: the timestamped save when prefsAutoSave
+    // is on and the picture's noise figure is below prefsMaxNoiseToSave (a figure that is not a
+    // number never is); none otherwise.
+    std::optional<SaveOutcome> saveFinishedPicture();
 
     // Renders the received picture (with the strip when the text is not empty) and writes it with
     // SavePicture; nothing when the current mode gives no picture.

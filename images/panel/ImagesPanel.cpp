@@ -19,8 +19,6 @@ namespace {
 constexpr int kReceivePage = 0;
 constexpr int kRxGalleryPage = 4;
 constexpr int kJpegRow = 0; // "JPG" in the save format menu
-// Ticks of the 250 ms poll before "Rx Gallery" comes forward after a reception ends.
-constexpr std::int64_t kGallerySwitchTicks = 12;
 } // namespace
 
 ImagesPanel::ImagesPanel(const images::ImagesControls& controls, images::ImagesData data, QWidget& window,
@@ -29,7 +27,8 @@ ImagesPanel::ImagesPanel(const images::ImagesControls& controls, images::ImagesD
                          images::TransmitGalleryNeighbours& transmitGalleryNeighbours)
     : controls_(controls), data_(data), pages_(pages), save_(controls_, data.settings, ports),
       receivedImage_(controls_, window, data.receiveBitmap, ports),
-      gallery_(*controls.RxGalleryContainerControl1, data.gallery, data.settings, galleryNeighbours) {
+      gallery_(*controls.RxGalleryContainerControl1, data.gallery, data.settings, galleryNeighbours),
+      gallerySwitch_(data.settings) {
     controls_.RxGalleryContainerControl1->attach(data.gallery, data.settings, galleryNeighbours);
     controls_.TXGalleryContainerControl1->attach(data.settings, transmitGalleryNeighbours);
     connectControls();
@@ -65,27 +64,33 @@ void ImagesPanel::pollDisplays(bool engineMayBeDrawing) {
     w.LabelGalleryFilename->setText(file ? file->fileName() : QStringLiteral("-"));
 
     // 10. A countdown armed by this tick's status display is lowered in this same tick.
-    if (autoSwitchGalleryReceiveTimer > 0) {
-        --autoSwitchGalleryReceiveTimer;
-        if (autoSwitchGalleryReceiveTimer <= 0) {
-            pages_.setCurrentIndex(kRxGalleryPage);
-        }
-    }
+    showPage(gallerySwitch_.tick());
 }
 
 bool ImagesPanel::_FileSaveReceivedImage_Action() {
     ControlValue::push(controls_.SaveImagePushButton);
     return true;
 }
-void ImagesPanel::AutoSwitchGalleryReceive(std::int64_t kind) {
-    if (kind == 1) {
-        if (autoSwitchGalleryReceiveFlag) {
-            pages_.setCurrentIndex(kReceivePage);
-        }
-        autoSwitchGalleryReceiveFlag = false;
-    } else if (kind == 2) {
-        // A countdown already running starts again.
-        autoSwitchGalleryReceiveTimer = kGallerySwitchTicks;
+
+void ImagesPanel::receivingLines() {
+    showPage(gallerySwitch_.receivingLines());
+}
+
+void ImagesPanel::pictureFinished() {
+    save_.saver().saveFinishedPicture();
+    gallerySwitch_.receptionEnded();
+}
+
+void ImagesPanel::showPage(images::GallerySwitch::Page page) {
+    switch (page) {
+    case images::GallerySwitch::Page::Receive:
+        pages_.setCurrentIndex(kReceivePage);
+        break;
+    case images::GallerySwitch::Page::RxGallery:
+        pages_.setCurrentIndex(kRxGalleryPage);
+        break;
+    case images::GallerySwitch::Page::None:
+        break;
     }
 }
 

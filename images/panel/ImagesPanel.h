@@ -4,9 +4,11 @@
 //
 // The parts beside it own the view with Copy and Clear (ReceivedImageControl) and saving with its
 // settings (SaveControl), each connecting its own controls, and the gallery's commands
-// (GalleryCommands); the panel keeps the gallery's labels, the automatic switch and the menu actions.
+// (GalleryCommands); the panel keeps the gallery's labels, the menu actions and the automatic switch
+// between the pages (whose rules are images/GallerySwitch's), and acts on how a reception goes.
 #pragma once
 
+#include "images/GallerySwitch.h"
 #include "images/ReceivedImageSaver.h"
 #include "images/panel/GalleryCommands.h"
 #include "images/panel/ImagesControls.h"
@@ -70,17 +72,18 @@ public:
     // ---- Menu action "Save Received Image": presses the "Save Image" button (true: handled).
     bool _FileSaveReceivedImage_Action();
 
-    // ---- The automatic switch to the gallery.
-    // Kind 1 brings the "Receive" page forward while autoSwitchGalleryReceiveFlag is set and clears
-    // the flag; kind 2 sets autoSwitchGalleryReceiveTimer to 12 (the poll runs it down and brings
-    // "Rx Gallery" forward at 0). Other kinds do nothing.
-    void AutoSwitchGalleryReceive(std::int64_t kind);
-    // Set while the engine waits for a VIS code (the receive status display says so through the
-    // station); consumed by AutoSwitchGalleryReceive(1).
-    void setAutoSwitchGalleryReceiveFlag(bool on) { autoSwitchGalleryReceiveFlag = on; }
-    bool autoSwitchGalleryReceiveFlag = false;
-    // Ticks until "Rx Gallery" comes forward; 0 when no switch is due.
-    std::int64_t autoSwitchGalleryReceiveTimer = 0;
+    // ---- What the receive side reports (the station passes it on), and what follows here.
+    // The engine waits for a VIS code.
+    void waitingForVis() { gallerySwitch_.waitingForVis(); }
+    // Lines of a picture arrive: the "Receive" page may come forward.
+    void receivingLines();
+    // A picture was received to its end: the automatic save, then the switch to the gallery.
+    void pictureFinished();
+    // A reception ended without a picture to save (aborted for noise, or stopped by the user): the
+    // switch to the gallery.
+    void receptionEnded() { gallerySwitch_.receptionEnded(); }
+    // The automatic switch between the "Receive" and "Rx Gallery" pages.
+    images::GallerySwitch& gallerySwitch() { return gallerySwitch_; }
     // The received gallery's current picture (RxGalleryContainerControl1's imageFileToDisplay), when
     // it has one.
     std::optional<QFileInfo> RxGalleryImageFileToDisplay() const;
@@ -104,6 +107,7 @@ public:
 
 private:
     void connectControls();
+    void showPage(images::GallerySwitch::Page page);
 
     images::ImagesControls controls_;
     images::ImagesData data_;
@@ -111,4 +115,5 @@ private:
     images::SaveControl save_;
     images::ReceivedImageControl receivedImage_;
     images::GalleryCommands gallery_;
+    images::GallerySwitch gallerySwitch_;
 };

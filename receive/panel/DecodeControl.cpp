@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
-#include <QStringList>
 
 namespace receive {
 
@@ -30,16 +29,10 @@ void DecodeControl::BuildSstvModesList() {
     engine::SstvStatusClass& status = context_.status();
     status.getVisModes();
     const ReceiveControls& w = context_.controls;
-    QStringList names;
-    for (const engine::SstvModeClass& mode : status.sstvModes) {
-        names << mode.name;
-    }
     ControlValue::removeAllRows(w.SstvModePopupMenu);
-    for (const QString& name : names) {
+    for (const QString& name : status.modeNames()) {
         ControlValue::addRow(w.SstvModePopupMenu, name);
     }
-    // The transmit side lists the same modes in its own menu.
-    context_.neighbours().ListTransmitModes(names);
 }
 
 void DecodeControl::SetSstvMode(std::int64_t row) {
@@ -109,9 +102,7 @@ void DecodeControl::StartDecodePushButton_Action() {
 
 void DecodeControl::StopDecodePushButton_Action() {
     StopDecode();
-    if (context_.settings().prefsAutoSwitchGalleryReceive) {
-        context_.neighbours().AutoSwitchGalleryReceive(2);
-    }
+    context_.neighbours().decodingStopped();
 }
 
 void DecodeControl::AutoModeCheckBox_Action() {

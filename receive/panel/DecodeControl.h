@@ -18,8 +18,8 @@ public:
     explicit DecodeControl(ReceiveContext& context);
 
     // ---- Methods of the main window
-    // Fetches the engine's mode list (once per status snapshot) and fills the receive mode menu with it;
-    // the transmit side fills its own.
+    // Fetches the engine's mode list (once per status snapshot) into the snapshot and fills the receive
+    // mode menu with it; the station hands the same list to the transmit menu.
     void BuildSstvModesList();
     // Makes the mode at this row of the receive menu the engine's current mode; nothing for no row.
     void SetSstvMode(std::int64_t row);

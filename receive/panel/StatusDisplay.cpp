@@ -79,7 +79,6 @@ void StatusDisplay::showNote(const QString& text) {
 
 void StatusDisplay::decodeStateActions(const engine::SstvStatusClass& s) {
     const ReceiveControls& w = context_.controls;
-    AppSettings& app = context_.settings();
     ReceiveNeighbours& neighbours = context_.neighbours();
 
     if (!isPictureEnd(s.sstvDecodeState) || s.startNewImage > 0) {
@@ -96,14 +95,12 @@ void StatusDisplay::decodeStateActions(const engine::SstvStatusClass& s) {
     }
     switch (s.sstvDecodeState) {
     case kWaitingForVis:
-        neighbours.setAutoSwitchGalleryReceiveFlag(true);
+        neighbours.waitingForVis();
         break;
     case kReceivingLines:
         w.SstvLastOffsetFrequency->setText(lastOffsetText(s.usedFreqOffset, s.figureOfMerit));
         w.IgnoredVisLabel->clear();
-        if (app.prefsAutoSwitchGalleryReceive) {
-            neighbours.AutoSwitchGalleryReceive(1);
-        }
+        neighbours.receivingLines();
         if (context_.state.imageStartTimestamp == 0 || newPictureBegun_) {
             recordStartTime();
         }
@@ -124,8 +121,8 @@ void StatusDisplay::decodeStateActions(const engine::SstvStatusClass& s) {
         decode_.SetSstvState(kIdle);
         break;
     case kNoiseAbort:
-        if (!pictureEndHandled_ && app.prefsAutoSwitchGalleryReceive) {
-            neighbours.AutoSwitchGalleryReceive(2);
+        if (!pictureEndHandled_) {
+            neighbours.pictureAborted();
         }
         pictureEndHandled_ = true;
         decode_.SetSstvState(kIdle);
@@ -149,12 +146,7 @@ void StatusDisplay::finishPicture(const engine::SstvStatusClass& s) {
     if (app.prefsAutoSkew) {
         tuning_.applyAutomaticTuning(s.autoSkewValue, s.autoOffsetValue);
     }
-    if (app.prefsAutoSave && s.figureOfMerit < app.prefsMaxNoiseToSave) {
-        neighbours.SaveCurrentSstvImageWithTimestampFilename();
-    }
-    if (app.prefsAutoSwitchGalleryReceive) {
-        neighbours.AutoSwitchGalleryReceive(2);
-    }
+    neighbours.pictureFinished();
 }
 
 void StatusDisplay::recordStartTime() {

@@ -1,9 +1,11 @@
 // The receive status display (UpdateStatus): once per poll tick it takes one copy of the engine's
 // status and turns it into the visible state of the "Receive" page and the actions that follow from
 // it: the decode state and the end of a picture (status message, statistics, automatic skew and
-// offset, automatic save, gallery switch, the engine back to idle), the threshold figures, a newly
-// started picture, an ignored VIS code, the window title. The transmit side's steps on the same
-// snapshot (its progress, the end of its output) follow in the station's poll.
+// offset, the engine back to idle), the threshold figures, a newly started picture, an ignored VIS
+// code, the window title. It tells its neighbours how the reception goes (a wait for a VIS code,
+// lines arriving, a picture finished or aborted); the received-images side saves and switches pages
+// on that. The transmit side's steps on the same snapshot (its progress, the end of its output)
+// follow in the station's poll.
 #pragma once
 
 #include "app/core/SoundBreaks.h"

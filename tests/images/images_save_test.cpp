@@ -1,7 +1,8 @@
 // The timestamped save against a recorder of the main window and the other subsystems: the name
 // from the recorded start or the time of saving, the folder, the strip and the format, saves in the
-// same second that keep both files, and saves that did not happen: reported, with no upload, no
-// gallery entry and no "SAVEIMAGE " datagram on 127.0.0.1.
+// same second that keep both files, saves that did not happen: reported, with no upload, no
+// gallery entry and no "SAVEIMAGE " datagram on 127.0.0.1, and the rule of the automatic save at a
+// picture's end.
 #include "ImagesTestSupport.h"
 #include "images/ImageFiles.h"
 #include "images/ReceivedImageSaver.h"
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -166,6 +169,30 @@ TEST_F(SaveTest, AModeOutsideTheListSavesNothingButStillConsumesTheStart) {
     EXPECT_TRUE(neighbours.galleryFiles.isEmpty());
     ASSERT_EQ(neighbours.failures.size(), 1);
     EXPECT_EQ(neighbours.failures[0].trigger, SaveTrigger::Automatic);
+}
+
+TEST_F(SaveTest, AFinishedPictureIsSavedWhenAutomaticSavingIsOnAndOnlyBelowTheNoiseLimit) {
+    struct Case {
+        bool autoSave;
+        double noise, limit;
+        bool saved;
+    };
+    for (const Case& c : {Case{true, 0.1, 0.5, true}, Case{true, 0.5, 0.5, false}, Case{true, 0.0, 0.0, false},
+                          Case{true, std::numeric_limits<double>::quiet_NaN(), 1.0, false},
+                          Case{false, 0.1, 0.5, false}}) {
+        SCOPED_TRACE(testing::Message() << c.autoSave << ", " << c.noise << " against " << c.limit);
+        for (const QString& file : filesInFolder()) {
+            ASSERT_TRUE(QDir(folder.path()).remove(file));
+        }
+        neighbours.appSettings.prefsAutoSave = c.autoSave;
+        neighbours.appSettings.prefsMaxNoiseToSave = c.limit;
+        neighbours.noise = c.noise;
+        neighbours.startTimestamp = 1.7e9;
+        const std::optional<images::SaveOutcome> outcome = saver().saveFinishedPicture();
+        EXPECT_EQ(outcome.has_value(), c.saved);
+        EXPECT_EQ(filesInFolder().size(), c.saved ? 1 : 0);
+        EXPECT_EQ(neighbours.startTimestamp, c.saved ? 0.0 : 1.7e9) << "only a save takes the start";
+    }
 }
 
 TEST_F(SaveTest, TheImageHostsFileIsReplacedAndUploadedWithoutGalleryOrStatus) {

@@ -1,7 +1,8 @@
 // The received image on the main window: the view paints the mode's picture from the receive
 // bitmap, Copy and Clear (buttons and Edit items), the drag-out's file, the save from the button and
 // the File menu, failures reported by a message box for a manual save and by the note line for an
-// automatic one, the save settings' controls, and the automatic switch to the gallery.
+// automatic one, the save settings' controls, and what the reception's events bring: the pages
+// brought forward and the automatic save.
 #include "ImagesTestSupport.h"
 #include "app/App.h"
 #include "app/Station.h"
@@ -28,6 +29,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
@@ -289,39 +291,49 @@ TEST_F(ReceivedImageWindowTest, TheInformationStripCheckBoxTakesItsSettingWhenTh
     EXPECT_TRUE(window->AddTimestampedInfoSavedImagesCheckBox->isChecked());
 }
 
-TEST_F(ReceivedImageWindowTest, TheGallerySwitchArmsTheCountdownAndBringsReceiveBackOnce) {
-    window->TabPanel1->setCurrentIndex(3);
-    images().AutoSwitchGalleryReceive(2);
-    EXPECT_EQ(images().autoSwitchGalleryReceiveTimer, 12);
-    images().autoSwitchGalleryReceiveTimer = 5;
-    images().AutoSwitchGalleryReceive(2);
-    EXPECT_EQ(images().autoSwitchGalleryReceiveTimer, 12) << "a second end restarts the countdown";
+TEST_F(ReceivedImageWindowTest, TheReceptionsEventsBringThePagesForwardAndSaveAFinishedPicture) {
+    app().settings().prefsAutoSwitchGalleryReceive = true;
+    QTabWidget& pages = *window->TabPanel1;
+    pages.setCurrentIndex(3);
+    images().receivingLines();
+    EXPECT_EQ(pages.currentIndex(), 3) << "no wait for a VIS code before the lines";
+    images().waitingForVis();
+    images().receivingLines();
+    EXPECT_EQ(pages.currentIndex(), 0) << "Receive";
+    pages.setCurrentIndex(3);
+    images().receivingLines();
+    EXPECT_EQ(pages.currentIndex(), 3) << "once per wait";
 
-    // An image start brings "Receive" forward only after a wait for a VIS code was seen.
-    images().autoSwitchGalleryReceiveFlag = false;
-    images().AutoSwitchGalleryReceive(1);
-    EXPECT_EQ(window->TabPanel1->currentIndex(), 3);
-    images().autoSwitchGalleryReceiveFlag = true;
-    images().AutoSwitchGalleryReceive(1);
-    EXPECT_EQ(window->TabPanel1->currentIndex(), 0);
-    EXPECT_FALSE(images().autoSwitchGalleryReceiveFlag);
-    window->TabPanel1->setCurrentIndex(3);
-    images().AutoSwitchGalleryReceive(1);
-    EXPECT_EQ(window->TabPanel1->currentIndex(), 3);
+    // Every end arms the countdown, which the poll's displays run down to "Rx Gallery".
+    const auto pollsUntilGallery = [&] {
+        for (int poll = 1; poll <= 20; ++poll) {
+            images().pollDisplays(false);
+            if (pages.currentIndex() == 4) {
+                return poll;
+            }
+        }
+        return 0;
+    };
+    images().pictureFinished();
+    EXPECT_EQ(pollsUntilGallery(), 12);
+    EXPECT_TRUE(savedFiles().isEmpty()) << "automatic saving is off";
+    pages.setCurrentIndex(0);
+    images().receptionEnded();
+    EXPECT_EQ(pollsUntilGallery(), 12);
 
-    // Other kinds do nothing.
-    images().autoSwitchGalleryReceiveFlag = true;
-    images().AutoSwitchGalleryReceive(3);
-    images().AutoSwitchGalleryReceive(0);
-    EXPECT_EQ(window->TabPanel1->currentIndex(), 3);
-    EXPECT_EQ(images().autoSwitchGalleryReceiveTimer, 12);
-    EXPECT_TRUE(images().autoSwitchGalleryReceiveFlag);
+    // With automatic saving on, a finished picture below the noise limit is saved.
+    app().settings().prefsAutoSave = true;
+    app().settings().prefsMaxNoiseToSave = 1.0;
+    selectMode(0);
+    images().pictureFinished();
+    EXPECT_EQ(savedFiles().size(), 1) << savedFiles().join(", ").toStdString();
+    EXPECT_EQ(images().gallerySwitch().autoSwitchGalleryReceiveTimer(), 12);
 }
 
 TEST_F(ReceivedImageWindowTest, TheMenuItemTogglesTheSettingAndItsCheckMarkAndLeavesACountdownRunning) {
     QAction* item = app().mainMenuBar().item(QStringLiteral("EditAutoSwitchToFromGallery"));
     ASSERT_NE(item, nullptr);
-    images().AutoSwitchGalleryReceive(2);
+    images().gallerySwitch().AutoSwitchGalleryReceive(2);
     // The window's binding sets the mark, so the item is chosen as from the menu.
     window->show();
     window->activateWindow();
@@ -334,7 +346,7 @@ TEST_F(ReceivedImageWindowTest, TheMenuItemTogglesTheSettingAndItsCheckMarkAndLe
         EXPECT_EQ(app().settings().prefsAutoSwitchGalleryReceive, expected);
         EXPECT_EQ(item->isChecked(), expected);
     }
-    EXPECT_EQ(images().autoSwitchGalleryReceiveTimer, 12);
+    EXPECT_EQ(images().gallerySwitch().autoSwitchGalleryReceiveTimer(), 12);
 }
 
 TEST_F(ReceivedImageWindowTest, TheTransmitGallerysOpenerSaysOopsForAFileItCannotRead) {

@@ -1,7 +1,7 @@
 // Shared ground of the receive tests: the station's application object on a chosen engine, a main
 // window opened on it as the program opens it, and a recorder in place of the other subsystems, so
-// that what the receive control sends to them (status messages, SDR commands, PTT, saves) is seen
-// and nothing leaves the machine.
+// that what the receive control sends to them (status messages, SDR commands, PTT, the reception's
+// events) is seen and nothing leaves the machine.
 #pragma once
 
 #include "QtPrinters.h"
@@ -38,27 +38,26 @@ namespace receive_test {
 using test_support::argc;
 using test_support::argv;
 
-// Stands in for the transmit and received-images subsystems and records every request. The
-// transmit side's part of the status display runs on the window's transmit controls with this
-// recorder as its link, so its PTT, state and messages are recorded too.
+// Stands in for the transmit and received-images subsystems and records every request and every
+// event of the reception. The transmit side's part of the status display runs on the window's
+// transmit controls with this recorder as its link, so its PTT, state and messages are recorded too.
 class RecordingNeighbours : public receive::ReceiveNeighbours, public transmit::TransmitLink {
 public:
     explicit RecordingNeighbours(const transmit::TransmitControls& transmitControls)
         : transmitStatus_(*this), transmitDisplay_(transmitControls) {}
 
-    QStringList udp; // status messages, in order
-    QStringList sdr; // SDR program commands, in order
-    QList<bool> ptt; // PTT changes
-    int saves = 0;
-    QList<std::int64_t> gallerySwitches;
-    bool autoSwitchFlag = false;
+    QStringList udp;    // status messages, in order
+    QStringList sdr;    // SDR program commands, in order
+    QList<bool> ptt;    // PTT changes
+    QStringList events; // the reception's events ("waitingForVis", "pictureFinished", ...), in order
     bool transmitting = false;
     bool sendingCw = false;
-    QStringList transmitModes; // the last mode list for the transmit menu
-    // Run at each save and gallery switch request, as the real services do their work (the save
-    // clears the window's start time; a switch request of kind 2 arms the window's countdown).
-    std::function<void()> onSave;
-    std::function<void(std::int64_t)> onGallerySwitch;
+    // Run at a finished picture, as the real received-images side then saves it (the save clears
+    // the receive side's start time and reads the mode menu).
+    std::function<void()> onPictureFinished;
+
+    // How many times the event was told.
+    qsizetype count(const QString& event) const { return events.count(event); }
 
     void SendUdpStatusMessage(const QString& text) override { udp << text; }
     void SendSdrDxMessage(const QString& text) override { sdr << text; }
@@ -68,20 +67,16 @@ public:
     bool didSendCw() const override { return sendingCw; }
     void setDidSendCw(bool on) override { sendingCw = on; }
     SoundBreaks& outputBreaks() override { return outputBreaks_; }
-    void SaveCurrentSstvImageWithTimestampFilename() override {
-        ++saves;
-        if (onSave) {
-            onSave();
+    void waitingForVis() override { events << QStringLiteral("waitingForVis"); }
+    void receivingLines() override { events << QStringLiteral("receivingLines"); }
+    void pictureFinished() override {
+        events << QStringLiteral("pictureFinished");
+        if (onPictureFinished) {
+            onPictureFinished();
         }
     }
-    void AutoSwitchGalleryReceive(std::int64_t kind) override {
-        gallerySwitches << kind;
-        if (onGallerySwitch) {
-            onGallerySwitch(kind);
-        }
-    }
-    void setAutoSwitchGalleryReceiveFlag(bool on) override { autoSwitchFlag = on; }
-    void ListTransmitModes(const QStringList& names) override { transmitModes = names; }
+    void pictureAborted() override { events << QStringLiteral("pictureAborted"); }
+    void decodingStopped() override { events << QStringLiteral("decodingStopped"); }
     // The transmit side's steps of the poll, which the station runs after the status display.
     void UpdateTransmitStatus(const engine::SstvStatusClass& status) {
         transmitDisplay_.show(transmitStatus_.UpdateTransmitStatus(status));
@@ -91,8 +86,7 @@ public:
         udp.clear();
         sdr.clear();
         ptt.clear();
-        saves = 0;
-        gallerySwitches.clear();
+        events.clear();
     }
 
 private:
@@ -116,6 +110,7 @@ inline void openLikeTheProgram(Window1& w, App& app) {
     r.sound().ForceStartSoundInput();
     const std::int64_t count = app.engine().BuildSoundDeviceList();
     r.decode().BuildSstvModesList();
+    w.station().transmit().ListTransmitModes(st.sstvStatus->modeNames());
     std::vector<std::uint8_t> deviceBlock(1024), nameBlock(1024);
     for (std::int64_t i = 0; i < count; ++i) {
         app.engine().GetSoundDeviceInfo(i, deviceBlock.data(), nameBlock.data());

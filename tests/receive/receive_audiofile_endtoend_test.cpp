@@ -189,9 +189,10 @@ TEST_F(AudioFileEndToEnd, ShortPicturesAreSavedUnderTheirOwnModeWithTheStartRepo
     app.settings().prefsAppendNoiseToFilename = false;
     RecordingNeighbours& n = station_.neighbours();
     double noiseAtSave = 0.0;
-    n.onSave = [&] {
+    // The received-images side's own rules decide the save, as the station passes the end on.
+    n.onPictureFinished = [&] {
         noiseAtSave = station_.status().figureOfMerit;
-        station_.images().saver().SaveCurrentSstvImageWithTimestampFilename(images::SaveTrigger::Automatic);
+        station_.images().pictureFinished();
     };
     const QDir saved(app.settings().prefsSaveDirectory);
     w.show();

@@ -333,7 +333,7 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
         if (c.decodeTaken >= 0) {
             EXPECT_TRUE(decodeCalls().empty()) << name << ": nothing reaches the decoder";
         }
-        EXPECT_EQ(station_.neighbours().saves, 0) << name;
+        EXPECT_EQ(station_.neighbours().count(QStringLiteral("pictureFinished")), 0) << name;
     }
     EXPECT_EQ(station_.window().SstvModePopupMenu->currentIndex(), 2);
 
@@ -364,7 +364,7 @@ TEST_F(AudioFiles, AFileThatEndsWithoutAPictureSaysSoAndOneWithAPictureDoesNot) 
         EXPECT_EQ(station_.window().IgnoredVisLabel->text(),
                   picture ? QString() : QStringLiteral("No SSTV picture found in quiet.wav"));
         EXPECT_EQ(station_.window().windowTitle(), QStringLiteral("Velmora SSTV"));
-        EXPECT_EQ(station_.neighbours().saves, 0);
+        EXPECT_EQ(station_.neighbours().count(QStringLiteral("pictureFinished")), 0);
         station_.window().IgnoredVisLabel->clear();
     }
 }

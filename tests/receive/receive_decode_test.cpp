@@ -67,11 +67,8 @@ TEST(ReceiveDecode, StartAndStopAndTheirEditMenuItems) {
     EXPECT_EQ(s.engine().calls(), (std::vector<std::string>{"StartSstvDecode(1)", "StopSstvDecode()",
                                                             "StartSstvDecode(1)", "StopSstvDecode()"}));
     EXPECT_EQ(n.udp, (QStringList{"MANUALRXSTART", "MANUALRXSTOP", "MANUALRXSTART", "MANUALRXSTOP"}));
-    EXPECT_TRUE(n.gallerySwitches.isEmpty());
-
-    s.app().settings().prefsAutoSwitchGalleryReceive = true;
-    w.StopDecodePushButton->click();
-    EXPECT_THAT(n.gallerySwitches, ElementsAre(2)) << "Stop arms the switch to the gallery";
+    EXPECT_THAT(n.events, ElementsAre("decodingStopped", "decodingStopped"))
+        << "Stop says so, also with nothing being decoded (the gallery switch follows on it)";
 
     ControlValue::setRow(w.SstvModePopupMenu, -1);
     n.clear();

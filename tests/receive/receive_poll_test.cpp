@@ -1,7 +1,8 @@
 // The poll tick against the scriptable test engine: the order of its steps, the level bar, the
-// spectrum fetch and paint, the gallery displays, the JPEG-quality field and the gallery-switch
-// countdown; the spectrum's colour menu.
+// spectrum fetch and paint, the gallery displays, the JPEG-quality field, and the switch between the
+// "Receive" and "Rx Gallery" pages through the station's own connection; the spectrum's colour menu.
 #include "ReceiveTestSupport.h"
+#include "app/StationNeighbours.h"
 #include "images/panel/RxGalleryContainerControl.h"
 
 #include <QAction>
@@ -132,11 +133,9 @@ TEST(ReceivePoll, GalleryDisplaysAndTheJpegQualityField) {
 TEST(ReceivePoll, TheGallerySwitchComesForwardWhenTheCountdownRunsOut) {
     TestStation s(addStandardModes, [](App& app) { app.settings().prefsAutoSwitchGalleryReceive = true; });
     auto& w = s.window();
-    s.neighbours().onGallerySwitch = [&](std::int64_t kind) {
-        if (kind == 2) {
-            s.images().autoSwitchGalleryReceiveTimer = 12;
-        }
-    };
+    // The station's own connection of receive's events to the received-images side, whose countdown
+    // this is; its status messages go to the tests' loopback destination.
+    s.receive().context().useNeighbours(std::make_unique<station::ReceiveNeighbours>(s.station()));
     const auto ticksUntilGallery = [&] {
         for (int tick = 1; tick <= 20; ++tick) {
             s.tick();
@@ -147,12 +146,30 @@ TEST(ReceivePoll, TheGallerySwitchComesForwardWhenTheCountdownRunsOut) {
         return 0;
     };
 
-    s.images().autoSwitchGalleryReceiveTimer = 12; // armed by the Stop button, outside a tick
+    w.StopDecodePushButton->click(); // arms it outside a tick
     EXPECT_EQ(ticksUntilGallery(), 12);
 
     w.TabPanel1->setCurrentIndex(0);
     s.engine().setStatusU32(SSTV_STATUS_DECODE_STATE, 5); // the tick's status display arms it
     EXPECT_EQ(ticksUntilGallery(), 1 + 11) << "armed and lowered in the same tick, then 11 more";
+}
+
+TEST(ReceivePoll, TheReceivePageComesForwardOnceWhenLinesFollowAWaitForAVisCode) {
+    TestStation s(addStandardModes, [](App& app) { app.settings().prefsAutoSwitchGalleryReceive = true; });
+    auto& w = s.window();
+    s.receive().context().useNeighbours(std::make_unique<station::ReceiveNeighbours>(s.station()));
+    const auto pageAfterTickIn = [&](std::uint32_t state) {
+        s.engine().setStatusU32(SSTV_STATUS_DECODE_STATE, state);
+        s.tick();
+        return w.TabPanel1->currentIndex();
+    };
+
+    w.TabPanel1->setCurrentIndex(3);
+    EXPECT_EQ(pageAfterTickIn(1), 3) << "lines with no wait for a VIS code before them";
+    EXPECT_EQ(pageAfterTickIn(0), 3);
+    EXPECT_EQ(pageAfterTickIn(1), 0);
+    w.TabPanel1->setCurrentIndex(3);
+    EXPECT_EQ(pageAfterTickIn(1), 3) << "once per wait";
 }
 
 TEST(ReceivePoll, AWindowThatHasNotOpenedPollsNothing) {

@@ -25,13 +25,13 @@ void fiveModes(testengine::TestEngineControl& e) {
 } // namespace
 
 TEST(ReceiveStatus, APictureFromVisToFinishActsOnItsEndOnce) {
-    TestStation s(fiveModes, [](App& app) {
-        app.settings().prefsAutoSave = true;
-        app.settings().prefsMaxNoiseToSave = 0.5;
-        app.settings().prefsAutoSwitchGalleryReceive = true;
-    });
+    // Automatic saving and the gallery switch are off: what follows a picture's end is the
+    // received-images side's to decide, so the events are told whatever the settings.
+    TestStation s(fiveModes);
     auto& w = s.window();
     auto& n = s.neighbours();
+    QStringList udpAtFinish;
+    n.onPictureFinished = [&] { udpAtFinish = n.udp; };
     s.engine().setStatusU32(SSTV_STATUS_VIS_CODE, 60);
     s.engine().setStatusU32(SSTV_STATUS_MODE_INDEX, 2);
     s.engine().setStatusDouble(SSTV_STATUS_USED_FREQ_OFFSET, -12.4);
@@ -43,7 +43,7 @@ TEST(ReceiveStatus, APictureFromVisToFinishActsOnItsEndOnce) {
         labels << w.SstvStatusLabel->text();
     };
     tick(0);
-    EXPECT_TRUE(n.autoSwitchFlag) << "waiting for a VIS code arms the switch to the Receive page";
+    EXPECT_EQ(n.events, QStringList{"waitingForVis"});
     s.engine().setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
     tick(4);
     s.engine().setStatusU32(SSTV_STATUS_NUM_LINES_RECEIVED, 17);
@@ -56,9 +56,11 @@ TEST(ReceiveStatus, APictureFromVisToFinishActsOnItsEndOnce) {
                                    "Getting image line 17 with offset -12 Hz", "Receive Finished",
                                    "Receive Finished"}));
     EXPECT_EQ(n.udp.count(QStringLiteral("RXSTOP")), 1);
-    EXPECT_EQ(n.saves, 1);
+    EXPECT_EQ(udpAtFinish.value(udpAtFinish.size() - 1), QStringLiteral("RXSTOP"))
+        << "the end is told after its status message, so a save's message follows it";
     EXPECT_EQ(s.app().settings().receivedModesDict, (QMap<qint64, qint64>{{60, 1}}));
-    EXPECT_THAT(n.gallerySwitches, ElementsAre(1, 2)) << "Receive page at the lines, gallery once at the end";
+    EXPECT_THAT(n.events, ElementsAre("waitingForVis", "receivingLines", "pictureFinished"))
+        << "the lines as they arrive, the end once";
     EXPECT_EQ(s.engine().callsTo("SetSstvDecodeState").size(), 2u)
         << "the engine is asked for idle each time";
     EXPECT_EQ(w.SstvLastOffsetFrequency->text(), QStringLiteral("Last Offset -12 Hz   Noise: 0.2500"));
@@ -70,7 +72,7 @@ TEST(ReceiveStatus, APictureFromVisToFinishActsOnItsEndOnce) {
     tick(1);
     tick(5);
     EXPECT_EQ(n.udp.count(QStringLiteral("RXSTOP")), 2);
-    EXPECT_EQ(n.saves, 2);
+    EXPECT_EQ(n.count(QStringLiteral("pictureFinished")), 2);
     EXPECT_EQ(s.app().settings().receivedModesDict, (QMap<qint64, qint64>{{60, 2}}));
 }
 
@@ -122,17 +124,15 @@ TEST(ReceiveStatus, APictureThatBeganUnseenIsStillActedOnAfterAnEndJustHandled) 
 }
 
 TEST(ReceiveStatus, APictureThatStartsAndEndsWithinOneTickIsTakenUpBeforeItsEndIsActedOn) {
-    // Martin M1 shown; a Robot 36 picture began and finished between two ticks. Its save, which names
-    // the picture after the menu's mode, and the start message come before its end is acted on.
-    TestStation s(fiveModes, [](App& app) {
-        app.settings().prefsAutoSave = true;
-        app.settings().prefsMaxNoiseToSave = 0.5;
-    });
+    // Martin M1 shown; a Robot 36 picture began and finished between two ticks. Its start message,
+    // and the menu's mode after which the automatic save names the picture, come before its end is
+    // acted on.
+    TestStation s(fiveModes);
     auto& w = s.window();
     auto& n = s.neighbours();
     ASSERT_EQ(w.SstvModePopupMenu->currentText(), QStringLiteral("Martin M1"));
     QString menuAtSave;
-    n.onSave = [&] { menuAtSave = w.SstvModePopupMenu->currentText(); };
+    n.onPictureFinished = [&] { menuAtSave = w.SstvModePopupMenu->currentText(); };
     s.engine().setStatusU32(SSTV_STATUS_MODE_INDEX, 3);
     s.engine().setStatusU32(SSTV_STATUS_VIS_CODE, 8);
     s.engine().setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
@@ -143,23 +143,23 @@ TEST(ReceiveStatus, APictureThatStartsAndEndsWithinOneTickIsTakenUpBeforeItsEndI
     s.tickInState(5); // the report was acknowledged; the engine has not yet taken the idle state
 
     EXPECT_EQ(n.udp, (QStringList{"FREQOFFSET -3", "RXSTART Robot 36", "RXSTOP"}));
-    EXPECT_EQ(n.saves, 1);
+    EXPECT_EQ(n.count(QStringLiteral("pictureFinished")), 1);
     EXPECT_EQ(menuAtSave, QStringLiteral("Robot 36"));
     EXPECT_EQ(s.app().settings().receivedModesDict, (QMap<qint64, qint64>{{8, 1}}));
     EXPECT_EQ(w.SstvStatusLabel->text(), QStringLiteral("Receive Finished"));
 }
 
-TEST(ReceiveStatus, ANoiseAbortSendsNothingCountsNothingAndSwitchesOnce) {
-    TestStation s(fiveModes, [](App& app) { app.settings().prefsAutoSwitchGalleryReceive = true; });
+TEST(ReceiveStatus, ANoiseAbortSendsNothingCountsNothingAndIsToldOnce) {
+    TestStation s(fiveModes);
     s.tickInState(1);
     s.tickInState(6);
     s.tickInState(6);
     EXPECT_EQ(s.window().SstvStatusLabel->text(), QStringLiteral("Noise Abort"));
     EXPECT_EQ(s.neighbours().udp, QStringList{});
     EXPECT_TRUE(s.app().settings().receivedModesDict.isEmpty());
-    EXPECT_THAT(s.neighbours().gallerySwitches, ElementsAre(1, 2));
+    EXPECT_THAT(s.neighbours().events, ElementsAre("receivingLines", "pictureAborted"))
+        << "an aborted picture is not finished: nothing to save";
     EXPECT_EQ(s.engine().callsTo("SetSstvDecodeState").size(), 2u);
-    EXPECT_EQ(s.neighbours().saves, 0);
 }
 
 TEST(ReceiveStatus, UndefinedStatesLeaveTheLabelAndIdleStatesTheirTexts) {
@@ -175,26 +175,8 @@ TEST(ReceiveStatus, UndefinedStatesLeaveTheLabelAndIdleStatesTheirTexts) {
     EXPECT_EQ(s.window().SstvLastOffsetFrequency->text(), QStringLiteral("Last Offset 3 Hz   Noise: 0.0000"));
 }
 
-TEST(ReceiveStatus, AutomaticSaveOnlyBelowTheNoiseLimit) {
-    struct Case {
-        double noise, limit;
-        bool saved;
-    };
-    for (const Case& c : {Case{0.1, 0.5, true}, Case{0.5, 0.5, false}, Case{0.0, 0.0, false},
-                          Case{std::numeric_limits<double>::quiet_NaN(), 1.0, false}}) {
-        TestStation s(fiveModes, [&](App& app) {
-            app.settings().prefsAutoSave = true;
-            app.settings().prefsMaxNoiseToSave = c.limit;
-        });
-        s.engine().setStatusDouble(SSTV_STATUS_FIGURE_OF_MERIT, c.noise);
-        s.tickInState(5);
-        EXPECT_EQ(s.neighbours().saves, c.saved ? 1 : 0) << c.noise << " against " << c.limit;
-    }
-}
-
 TEST(ReceiveStatus, EachPictureIsNamedAfterItsOwnStart) {
-    TestStation s(fiveModes); // automatic saving off
-    s.neighbours().onSave = [&] { s.state().imageStartTimestamp = 0; };
+    TestStation s(fiveModes); // nothing saves the finished pictures
     s.tickInState(1);
     const double first = s.state().imageStartTimestamp;
     EXPECT_GT(first, 0);
@@ -209,9 +191,8 @@ TEST(ReceiveStatus, EachPictureIsNamedAfterItsOwnStart) {
     s.tickInState(1);
     EXPECT_GE(s.state().imageStartTimestamp, first) << "the next picture records its own start";
 
-    s.state().imageStartTimestamp =
-        42; // saved by hand: the save clears it, then a picture starts without a report
-    s.neighbours().SaveCurrentSstvImageWithTimestampFilename();
+    s.state().imageStartTimestamp = 42;
+    s.state().takeImageStartTimestamp(); // saved by hand: the save takes it; a picture starts unreported
     s.tickInState(1);
     EXPECT_GE(s.state().imageStartTimestamp, first);
 }

@@ -54,7 +54,7 @@ bool AudioEngine::openDevice() {
     // Nothing to play yet: what the stream's first moments may lose is
     // silence. (A stream taking over sound already playing goes on at once.)
     if (!queue_.hasWork()) {
-        queue_.holdFor(static_cast<std::uint64_t>(backend_->outputSettleSeconds() * kTransmitRate));
+        pipeline_.holdFor(static_cast<std::uint64_t>(backend_->outputSettleSeconds() * kTransmitRate));
     }
     if (backend_->startOutput(outputRow_, pipeline_)) {
         puller_ = Puller::Device;
@@ -67,7 +67,7 @@ bool AudioEngine::openDevice() {
             backend_->devices()[static_cast<std::size_t>(backend_->deviceForOutputRow(outputRow_))].name +
             " could not be opened";
     }
-    queue_.holdFor(0);
+    pipeline_.holdFor(0);
     return false;
 }
 
@@ -330,7 +330,7 @@ void AudioEngine::shutdown() {
     stopPulling();
     outputRow_ = -1;
     outputProblem_ = hasOutputDevice() ? kNoneChosen : kNoneFound;
-    queue_.reset(); // no thread renders any more
+    pipeline_.reset(); // no stream plays any more
     sounds_.clear();
     streaming_.store(false);
 }

@@ -1,10 +1,15 @@
 #include "audio/NullAudioBackend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
 
 namespace sstv::audio {
+
+namespace {
+constexpr std::size_t kManualBlock = 1024;
+} // namespace
 
 NullAudioBackend::NullAudioBackend(Clock clock, double outputRate, double inputRate)
     : clock_(clock), outputRate_(outputRate), inputRate_(inputRate) {}
@@ -70,7 +75,15 @@ std::size_t NullAudioBackend::advanceOutput(std::size_t frames, float* capture) 
         scratch.resize(frames);
         capture = scratch.data();
     }
-    output->render(capture, frames);
+    // In device-sized blocks, each after the source has rendered ahead as far
+    // as it would on an idle machine, so what plays does not depend on how
+    // quickly a thread of the source got a processor.
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t block = std::min(frames - done, kManualBlock);
+        output->waitUntilRenderedAhead();
+        output->render(capture + done, block);
+        done += block;
+    }
     return frames;
 }
 

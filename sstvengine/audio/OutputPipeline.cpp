@@ -2,32 +2,39 @@
 
 #include <algorithm>
 #include <cmath>
-#include <samplerate.h>
-#include <stdexcept>
 
 namespace sstv::audio {
 
-namespace {
-constexpr std::size_t kPullBlock = 256;
-}
-
-OutputPipeline::OutputPipeline(OutputQueue& queue)
-    : queue_(queue), pullSamples_(kPullBlock), pullFloats_(kPullBlock) {
-    int error = 0;
-    resampler_ = src_callback_new(&OutputPipeline::pullFromQueue, SRC_SINC_FASTEST, 1, &error, this);
-    if (resampler_ == nullptr) {
-        throw std::runtime_error(src_strerror(error));
-    }
-}
-
-OutputPipeline::~OutputPipeline() {
-    src_delete(resampler_);
-}
+OutputPipeline::OutputPipeline(OutputQueue& queue) : queue_(queue), renderer_(queue) {}
 
 void OutputPipeline::prepare(double deviceRate) {
     deviceRate_ = deviceRate > 0.0 && std::isfinite(deviceRate) ? deviceRate : kTransmitRate;
-    src_reset(resampler_);
-    resampling_ = false;
+    if (renderer_.prepare(deviceRate_)) {
+        forgetChunk();
+    }
+    tone_.setRate(deviceRate_);
+    hold_ = 0;
+}
+
+void OutputPipeline::reset() {
+    renderer_.reset();
+    forgetChunk();
+    tone_ = ToneOscillator();
+    tone_.setRate(deviceRate_);
+    hold_ = 0;
+    holdRequest_.store(0);
+    quietFrames_ = 0;
+    seenGeneration_ = 0;
+}
+
+void OutputPipeline::forgetChunk() {
+    haveChunk_ = false;
+    readPosition_ = renderer_.frames().writePosition();
+    sounding_ = false;
+}
+
+void OutputPipeline::publishQuiet() {
+    queue_.publishQuiet(static_cast<std::uint64_t>(static_cast<double>(quietFrames_) * kTransmitRate / deviceRate_));
 }
 
 void OutputPipeline::setVolume(double volume) {
@@ -36,55 +43,96 @@ void OutputPipeline::setVolume(double volume) {
     }
 }
 
-bool OutputPipeline::setPpm(double ppm) {
-    if (!std::isfinite(ppm) || std::abs(ppm) > kMaxPpm) {
-        return false;
+void OutputPipeline::noteUnderrun() {
+    if (hold_ > 0) {
+        return; // only the stream's settling silence was late
     }
-    ppm_.store(ppm, std::memory_order_relaxed);
-    return true;
+    if (sounding_ || tone_.sounding() || queue_.toneFrequency() > 0.0) {
+        queue_.countBreak();
+    }
 }
 
-long OutputPipeline::pullFromQueue(void* self, float** data) {
-    auto* pipeline = static_cast<OutputPipeline*>(self);
-    pipeline->queue_.render(pipeline->pullSamples_.data(), kPullBlock);
-    for (std::size_t i = 0; i < kPullBlock; ++i) {
-        pipeline->pullFloats_[i] = static_cast<float>(pipeline->pullSamples_[i] / 32768.0);
+std::size_t OutputPipeline::playRendered(float* out, std::size_t n, std::uint64_t clears) {
+    std::size_t got = 0;
+    while (got < n) {
+        if (!haveChunk_) {
+            if (renderer_.chunks().read(&chunk_, 1) == 0) {
+                break;
+            }
+            haveChunk_ = true;
+        }
+        if (chunk_.clears < clears) {
+            // Rendered before a stop or a new start: never to be heard.
+            renderer_.frames().skipTo(chunk_.end);
+            readPosition_ = chunk_.end;
+            haveChunk_ = false;
+            sounding_ = false;
+            continue;
+        }
+        const std::size_t before = readPosition_ - (chunk_.end - RenderedChunk::kFrames);
+        const std::size_t take = std::min(n - got, chunk_.end - readPosition_);
+        renderer_.frames().read(out + got, take);
+        readPosition_ += take;
+        got += take;
+        const std::size_t after = before + take;
+        if (static_cast<double>(before) < chunk_.soundFrames) {
+            queue_.publishIndex(chunk_.indexWordAfter(after));
+            const auto soundEnd = static_cast<std::size_t>(std::ceil(chunk_.soundFrames));
+            quietFrames_ = after > soundEnd ? after - soundEnd : 0;
+        } else {
+            quietFrames_ += take;
+        }
+        sounding_ = chunk_.playing || static_cast<double>(after) < chunk_.soundFrames;
+        if (readPosition_ == chunk_.end) {
+            // Whoever sees done must see the quiet counted from the end of the sound.
+            publishQuiet();
+            queue_.raiseDone(chunk_.doneGeneration);
+            haveChunk_ = false;
+        }
     }
-    *data = pipeline->pullFloats_.data();
-    return static_cast<long>(kPullBlock);
+    return got;
 }
 
 void OutputPipeline::render(float* out, std::size_t frames) {
-    const double ratio = deviceRate_ / kTransmitRate * (1.0 + ppm_.load(std::memory_order_relaxed) * 1e-6);
-    if (ratio == 1.0) {
-        // The device runs at the transmit rate and no correction is asked:
-        // sample for sample, so the queue's counters follow the device exactly.
-        resampling_ = false;
-        std::size_t done = 0;
-        while (done < frames) {
-            const std::size_t chunk = std::min(frames - done, kPullBlock);
-            queue_.render(pullSamples_.data(), chunk);
-            for (std::size_t i = 0; i < chunk; ++i) {
-                out[done + i] = static_cast<float>(pullSamples_[i] / 32768.0);
+    const std::uint64_t clears = queue_.clearsPosted();
+    if (const std::uint64_t posted = queue_.postedGeneration(); posted != seenGeneration_) {
+        seenGeneration_ = posted;
+        renderer_.wake();
+    }
+    std::size_t done = 0;
+    if (const std::uint64_t request = holdRequest_.exchange(0, std::memory_order_acquire); request > 0) {
+        hold_ = static_cast<std::uint64_t>(std::llround(static_cast<double>(request) * deviceRate_ / kTransmitRate));
+    }
+    if (hold_ > 0) {
+        done = static_cast<std::size_t>(std::min<std::uint64_t>(hold_, frames));
+        std::fill(out, out + done, 0.0f);
+        hold_ -= done;
+        quietFrames_ = 0;
+    }
+    if (done < frames) {
+        // The tone follows the transmit clock correction as the queued sound does.
+        tone_.setRate(deviceRate_ * (1.0 + renderer_.ppm() * 1e-6));
+        const double toneHz = queue_.toneFrequency();
+        if (toneHz > 0.0 || tone_.sounding()) {
+            // The tone holds the queue's place: what is rendered waits.
+            tone_.render(out + done, frames - done, toneHz);
+            quietFrames_ = 0;
+        } else {
+            const std::size_t got = playRendered(out + done, frames - done, clears);
+            if (done + got < frames) {
+                std::fill(out + done + got, out + frames, 0.0f);
+                if (sounding_) {
+                    // The renderer fell behind: a gap went out.
+                    queue_.countBreak();
+                    sounding_ = false;
+                }
+                quietFrames_ += frames - done - got;
             }
-            done += chunk;
-        }
-    } else {
-        if (!resampling_) {
-            src_reset(resampler_);
-            resampling_ = true;
-        }
-        std::size_t done = 0;
-        while (done < frames) {
-            const long got =
-                src_callback_read(resampler_, ratio, static_cast<long>(frames - done), out + done);
-            if (got <= 0) {
-                std::fill(out + done, out + frames, 0.0f);
-                break;
-            }
-            done += static_cast<std::size_t>(got);
         }
     }
+    renderer_.wakeWhenLow();
+    publishQuiet();
+
     const auto volume = static_cast<float>(volume_.load(std::memory_order_relaxed));
     for (std::size_t i = 0; i < frames; ++i) {
         out[i] = std::clamp(out[i] * volume, -1.0f, 1.0f);

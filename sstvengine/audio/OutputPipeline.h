@@ -1,57 +1,73 @@
-// From the transmit queue (44,100 Hz) to the output device: the transmit
-// clock correction and the device's own rate, both as one resampling ratio
-// through libsamplerate, then the volume.
-//
-// The ppm correction: positive values mean the sound card's clock runs fast
-// by that many parts per million, so ppm more samples are made per second of
-// sound; the receiving station then sees the nominal timing.
+// From the transmit queue to the output device. The queue is rendered ahead
+// at the device's rate (OutputRenderer); the device's thread copies what is
+// rendered, or makes the steady tone or a fresh stream's settling silence,
+// applies the volume, and publishes the queue's counters as the sound they
+// belong to plays. It never resamples, allocates or waits.
 #pragma once
 
 #include "audio/AudioBackend.h"
 #include "audio/OutputQueue.h"
+#include "audio/OutputRenderer.h"
+#include "audio/ToneOscillator.h"
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
-
-struct SRC_STATE_tag;
 
 namespace sstv::audio {
 
 class OutputPipeline final : public OutputSource {
 public:
-    static constexpr double kMaxPpm = 10000.0;
+    static constexpr double kMaxPpm = OutputRenderer::kMaxPpm;
 
     explicit OutputPipeline(OutputQueue& queue);
-    ~OutputPipeline() override;
     OutputPipeline(const OutputPipeline&) = delete;
     OutputPipeline& operator=(const OutputPipeline&) = delete;
 
     // Control thread, no stream running.
     void prepare(double deviceRate) override;
-    // Output thread.
+    // Control thread, no stream running: the queue back to new, nothing held.
+    void reset();
+    // Device thread.
     void render(float* out, std::size_t frames) override;
-    void noteUnderrun() override { queue_.noteUnderrun(); }
+    void noteUnderrun() override;
+    void waitUntilRenderedAhead() override { renderer_.waitUntilCaughtUp(); }
 
-    // Any thread; take effect at the next block.
-    // Volume 0.0 to 1.0 (clamped); non-finite values are ignored.
+    // Any thread. Volume 0.0 to 1.0 (clamped, non-finite values ignored)
+    // applies from the next block.
     void setVolume(double volume);
     double volume() const { return volume_.load(std::memory_order_relaxed); }
     // Refuses (false, no change) non-finite values and beyond +/-kMaxPpm.
-    bool setPpm(double ppm);
-    double ppm() const { return ppm_.load(std::memory_order_relaxed); }
+    // Applies to what is rendered from now on (see OutputRenderer).
+    bool setPpm(double ppm) { return renderer_.setPpm(ppm); }
+    double ppm() const { return renderer_.ppm(); }
+    // Before an output stream starts: its first `samples` (counted at the
+    // transmit rate) are silence, and queued sound and the tone wait for them
+    // without being counted.
+    void holdFor(std::uint64_t samples) { holdRequest_.store(samples, std::memory_order_release); }
 
 private:
-    static long pullFromQueue(void* self, float** data);
+    // Copies up to n rendered frames to out, publishing the counters they
+    // carry, and returns how many there were.
+    std::size_t playRendered(float* out, std::size_t n, std::uint64_t clears);
+    void forgetChunk();
+    // The quiet frames, counted at the transmit rate.
+    void publishQuiet();
 
     OutputQueue& queue_;
-    double deviceRate_ = kTransmitRate;
-    SRC_STATE_tag* resampler_ = nullptr;
-    bool resampling_ = false; // whether the last block went through resampler_
-    std::vector<std::int16_t> pullSamples_;
-    std::vector<float> pullFloats_;
+    OutputRenderer renderer_;
     std::atomic<double> volume_{1.0};
-    std::atomic<double> ppm_{0.0};
+    std::atomic<std::uint64_t> holdRequest_{0};
+
+    // Device thread (and the control thread while no stream runs).
+    double deviceRate_ = kTransmitRate;
+    ToneOscillator tone_;
+    std::uint64_t hold_ = 0; // frames of silence still to play before anything else
+    RenderedChunk chunk_;    // the chunk being played, when haveChunk_
+    bool haveChunk_ = false;
+    std::size_t readPosition_ = 0; // frames taken from the ring
+    bool sounding_ = false;        // queued sound was playing at the last frame taken
+    std::uint64_t quietFrames_ = 0;
+    std::uint64_t seenGeneration_ = 0;
 };
 
 } // namespace sstv::audio

@@ -1,13 +1,16 @@
 // The transmit queue: what the sound output plays, in order (picture, pause,
-// CW ...), with the steady tone on top, and the two counters the status
-// record reports.
+// CW ...), the steady tone's setting, and the counters the status record
+// reports.
 //
-// The control thread queues and stops; the output thread renders. They meet
-// in a list guarded by a mutex that the output thread only ever try-locks:
-// when the control thread holds it, the output thread plays on with what it
-// already has and picks up the news at its next block, so it never waits.
-// Finished sources travel back the same way and are destroyed on the control
-// thread, never on the output thread.
+// Three threads meet here. The control thread queues and stops; the renderer
+// (see OutputRenderer) renders the queue ahead of the device; the device's own
+// thread publishes what has actually played (index, done, quiet) as the
+// rendered sound reaches it. Control and renderer meet in a list guarded by a
+// mutex, which only the renderer and the control thread ever take. Finished
+// sources travel back the same way and are destroyed on the control thread.
+// The tone and the settling silence of a fresh stream are the device
+// thread's own (OutputPipeline): they must act at once, not after what has
+// been rendered ahead.
 #pragma once
 
 #include "audio/SampleSource.h"
@@ -44,12 +47,9 @@ public:
     bool setTone(double hz);
     // Drops everything queued and the tone at once; done turns true.
     void stop();
-    // Before an output stream starts: its first `samples` are silence, and
-    // queued sound and the tone wait for them without being counted.
-    void holdFor(std::uint64_t samples) { holdRequest_.store(samples, std::memory_order_release); }
-    // Destroys the sources the output thread has finished with.
+    // Destroys the sources the renderer has finished with.
     void collectFinished();
-    // Only while no thread renders: back to the state of a new queue.
+    // Only while no thread renders or plays: back to the state of a new queue.
     void reset();
 
     // ---- any thread ----
@@ -62,7 +62,7 @@ public:
     bool isDone() const;
     double toneFrequency() const { return toneHz_.load(std::memory_order_relaxed); }
     // The device's underruns that hit while queued sound or the tone played
-    // (see noteUnderrun), a running count.
+    // (see countBreak), a running count.
     std::uint64_t breaks() const { return breaks_.load(std::memory_order_relaxed); }
     // Whether anything is queued that has not played yet, or the tone is on:
     // an output stream has work.
@@ -72,13 +72,47 @@ public:
     // of what was played.
     std::uint64_t quietSamples() const { return quietSamples_.load(std::memory_order_relaxed); }
 
-    // ---- output thread ----
+    // Each call of stop() or startTransmit() drops what was queued before it:
+    // their running count. Sound rendered under an earlier count is not to
+    // be played any more.
+    std::uint64_t clearsPosted() const { return clearsPosted_.load(std::memory_order_acquire); }
+    // Changes with every call that queues or stops.
+    std::uint64_t postedGeneration() const { return postedGeneration_.load(std::memory_order_acquire); }
 
-    // Fills out with the next n samples: tone, queued sound, then silence.
-    void render(std::int16_t* out, std::size_t n);
-    // The device ran out of samples since the last render: a gap went out.
-    // Counted when it broke up sound that was playing, not idle silence.
-    void noteUnderrun();
+    // ---- renderer thread ----
+
+    // What one render() made: its first `sound` samples are queued sound
+    // (counted by the index), the rest silence.
+    struct Rendered {
+        std::size_t sound = 0;
+        std::uint64_t indexWordBefore = 0; // the index word at its first sample
+        std::uint64_t indexWordAfter = 0;
+        std::uint64_t doneGeneration = 0;  // once played, done up to this; 0 while sound remains
+        bool playing = false;              // queued sound remains after it
+    };
+    // Takes in what the control thread queued or stopped since the last call.
+    // Waits for the control thread if it holds the list, which it does only
+    // for a moment.
+    void applyPosted();
+    // Fills out with the next n samples of queued sound, then silence, and
+    // counts them; nothing is published until the device plays them.
+    Rendered render(std::int16_t* out, std::size_t n);
+    // The clears taken in by applyPosted(): what is rendered now belongs to
+    // this count (see clearsPosted()).
+    std::uint64_t clearsApplied() const { return clearsApplied_; }
+    // Whether something queued is still to be taken in or rendered.
+    bool hasUnrendered() const;
+    // The state rendering has reached, as if it had all played.
+    Rendered renderedState() const;
+
+    // ---- device thread: what has played ----
+
+    void publishIndex(std::uint64_t indexWord) { indexWord_.store(indexWord, std::memory_order_release); }
+    void raiseDone(std::uint64_t generation);
+    void publishQuiet(std::uint64_t samples) { quietSamples_.store(samples, std::memory_order_relaxed); }
+    // The device ran out of samples, or was given none in time, while queued
+    // sound or the tone played: a gap went out.
+    void countBreak() { breaks_.fetch_add(1, std::memory_order_relaxed); }
 
 private:
     struct Entry {
@@ -90,25 +124,19 @@ private:
     };
 
     void post(std::list<Entry> entries);
-    void applyPending();
-    void renderTone(std::int16_t* out, std::size_t n, double targetHz);
-    void raiseDone(std::uint64_t generation);
-    void publishIndex();
+    std::uint64_t indexWord() const;
 
     std::mutex mutex_;
     std::list<Entry> pending_;  // control -> output, under mutex_
     std::list<Entry> finished_; // output -> control, under mutex_
 
-    // Output thread only.
+    // Renderer thread only.
     std::list<Entry> playing_;
     std::list<Entry> retiring_;
     std::uint64_t appliedGeneration_ = 0;
+    std::uint64_t clearsApplied_ = 0;
     std::uint64_t index_ = 0;
     std::uint16_t indexTag_ = 0;
-    double toneCurrentHz_ = 0.0;
-    double tonePhase_ = 0.0;
-    double toneRamp_ = 0.0; // 0 silent .. 1 full, shaped by a raised cosine
-    std::uint64_t hold_ = 0; // silence still to render before anything plays
 
     std::atomic<std::uint64_t> postedGeneration_{0};
     std::atomic<std::uint64_t> doneGeneration_{0};
@@ -117,7 +145,12 @@ private:
     std::atomic<double> toneHz_{0.0};
     std::atomic<std::uint64_t> breaks_{0};
     std::atomic<std::uint64_t> quietSamples_{0};
-    std::atomic<std::uint64_t> holdRequest_{0};
+    std::atomic<std::uint64_t> clearsPosted_{0};
 };
+
+// The index counted in an index word (its start tag taken off).
+inline std::uint64_t indexOfWord(std::uint64_t word) {
+    return word & ((std::uint64_t{1} << 48) - 1);
+}
 
 } // namespace sstv::audio

@@ -1,10 +1,15 @@
-// From the queue to the device: clock correction, device rate and volume.
+// From the queue to the device: clock correction, device rate and volume, and
+// the sound rendered ahead of the device, which the counters, stop, the tone
+// and the volume must not wait for.
 #include "audio/NullAudioBackend.h"
 #include "audio/OutputPipeline.h"
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace sstv::audio {
@@ -16,6 +21,229 @@ int zeroCrossings(const std::vector<float>& sound, std::size_t from) {
         crossings += (sound[i - 1] < 0.0f) != (sound[i] < 0.0f) ? 1 : 0;
     }
     return crossings;
+}
+
+// A steady 1000 Hz "picture" of a known length.
+class ToneSource final : public SampleSource {
+public:
+    explicit ToneSource(std::size_t length) : length_(length) {}
+    std::size_t read(std::int16_t* out, std::size_t n) override {
+        const std::size_t count = std::min(n, length_ - position_);
+        for (std::size_t i = 0; i < count; ++i, ++position_) {
+            out[i] = static_cast<std::int16_t>(
+                std::lround(10000.0 * std::sin(2.0 * std::acos(-1.0) * 1000.0 * position_ / kTransmitRate)));
+        }
+        return count;
+    }
+
+private:
+    std::size_t length_;
+    std::size_t position_ = 0;
+};
+
+float peak(const std::vector<float>& sound, std::size_t from = 0) {
+    float top = 0.0f;
+    for (std::size_t i = from; i < sound.size(); ++i) {
+        top = std::max(top, std::abs(sound[i]));
+    }
+    return top;
+}
+
+// The device rates and corrections the rendered-ahead tests run at: sample for
+// sample, resampled to a common sound server's rate, and corrected.
+struct Clock {
+    double deviceRate;
+    double ppm;
+};
+constexpr Clock kClocks[] = {{44100.0, 0.0}, {48000.0, 0.0}, {44100.0, 500.0}};
+
+std::string describe(const Clock& clock) {
+    return std::to_string(static_cast<int>(clock.deviceRate)) + " Hz, " +
+           std::to_string(static_cast<int>(clock.ppm)) + " ppm";
+}
+
+// Done (which drops PTT) and the index (the progress line) follow what the
+// device has played, never what was rendered ahead of it.
+TEST(OutputPipelineAhead, DoneAndTheIndexFollowTheDeviceNotTheRenderer) {
+    constexpr std::size_t kSound = 8820; // 0.2 s: all of it fits in what is rendered ahead
+    for (const Clock& clock : kClocks) {
+        SCOPED_TRACE(describe(clock));
+        OutputQueue queue;
+        OutputPipeline pipeline(queue);
+        NullAudioBackend device(NullAudioBackend::Clock::Manual, clock.deviceRate);
+        ASSERT_TRUE(device.startOutput(0, pipeline));
+        ASSERT_TRUE(pipeline.setPpm(clock.ppm));
+        queue.startTransmit(std::make_unique<ToneSource>(kSound), 0.0);
+        pipeline.waitUntilRenderedAhead(); // all of it rendered, to its end
+        EXPECT_FALSE(queue.isDone()) << "nothing has played yet";
+        EXPECT_EQ(queue.indexSinceImageStart(), 0u);
+
+        const double framesPerSample = clock.deviceRate / kTransmitRate * (1.0 + clock.ppm * 1e-6);
+        const auto soundFrames = static_cast<std::size_t>(kSound * framesPerSample);
+        std::size_t played = 0;
+        while (played + 1000 < soundFrames - 300) {
+            played += device.advanceOutput(1000);
+            ASSERT_FALSE(queue.isDone()) << "after " << played << " frames";
+            // Counted back at the transmit rate: within a chunk of what played.
+            ASSERT_NEAR(static_cast<double>(queue.indexSinceImageStart()), played / framesPerSample, 300.0);
+        }
+        device.advanceOutput(soundFrames + 1200 - played);
+        EXPECT_TRUE(queue.isDone()) << "the tail has played";
+        EXPECT_EQ(queue.indexSinceImageStart(), kSound);
+    }
+}
+
+// What was rendered ahead is dropped by a stop (abort, the window closing) and
+// by a new start: neither lets a moment of the old sound out.
+TEST(OutputPipelineAhead, StopAndANewStartDropWhatWasRenderedAhead) {
+    for (const Clock& clock : kClocks) {
+        SCOPED_TRACE(describe(clock));
+        OutputQueue queue;
+        OutputPipeline pipeline(queue);
+        NullAudioBackend device(NullAudioBackend::Clock::Manual, clock.deviceRate);
+        ASSERT_TRUE(device.startOutput(0, pipeline));
+        ASSERT_TRUE(pipeline.setPpm(clock.ppm));
+        queue.startTransmit(std::make_unique<ToneSource>(441000), 0.0);
+        std::vector<float> sound(4096);
+        device.advanceOutput(sound.size(), sound.data());
+        ASSERT_GT(peak(sound, 1024), 0.25f);
+
+        queue.stop();
+        device.advanceOutput(sound.size(), sound.data());
+        EXPECT_EQ(peak(sound), 0.0f) << "sound after the stop";
+        EXPECT_TRUE(queue.isDone());
+
+        queue.startTransmit(std::make_unique<ToneSource>(441000), 0.0);
+        device.advanceOutput(sound.size(), sound.data());
+        queue.startTransmit(std::make_unique<SilenceSource>(441000), 0.0);
+        device.advanceOutput(sound.size(), sound.data());
+        EXPECT_EQ(peak(sound), 0.0f) << "the earlier transmission after the new start";
+        EXPECT_NEAR(static_cast<double>(queue.indexSinceImageStart()),
+                    sound.size() / (clock.deviceRate / kTransmitRate), 300.0)
+            << "counted from the new start";
+    }
+}
+
+// The tone button and the volume act within the next block, not after what is
+// rendered ahead; the tone holds the queue's place, which goes on where it was.
+TEST(OutputPipelineAhead, TheToneAndTheVolumeActAtOnce) {
+    for (const Clock& clock : kClocks) {
+        SCOPED_TRACE(describe(clock));
+        OutputQueue queue;
+        OutputPipeline pipeline(queue);
+        NullAudioBackend device(NullAudioBackend::Clock::Manual, clock.deviceRate);
+        ASSERT_TRUE(device.startOutput(0, pipeline));
+        ASSERT_TRUE(pipeline.setPpm(clock.ppm));
+        queue.startTransmit(std::make_unique<SilenceSource>(441000), 0.0);
+        device.advanceOutput(4096);
+        const std::uint64_t index = queue.indexSinceImageStart();
+
+        ASSERT_TRUE(queue.setTone(1750.0));
+        std::vector<float> sound(2048);
+        device.advanceOutput(sound.size(), sound.data());
+        EXPECT_GT(peak(sound, 1024), 0.6f) << "the tone is up within the first block";
+        EXPECT_EQ(queue.indexSinceImageStart(), index) << "the queue holds its place";
+
+        pipeline.setVolume(0.25);
+        device.advanceOutput(sound.size(), sound.data());
+        EXPECT_NEAR(peak(sound), 0.25 * kToneAmplitude / 32768.0, 0.01);
+        pipeline.setVolume(1.0);
+
+        ASSERT_TRUE(queue.setTone(0.0));
+        device.advanceOutput(sound.size(), sound.data());
+        EXPECT_EQ(peak(sound, static_cast<std::size_t>(0.006 * clock.deviceRate)), 0.0f)
+            << "silence (the queued silence) 6 ms after the release";
+        EXPECT_GT(queue.indexSinceImageStart(), index) << "the queue goes on";
+        EXPECT_LT(queue.indexSinceImageStart(), index + 2048) << "where it was";
+    }
+}
+
+// Stands for a renderer that cannot keep up: after `free` samples the source
+// waits until it is let go.
+class GateSource final : public SampleSource {
+public:
+    explicit GateSource(std::size_t free) : free_(free) {}
+    std::size_t read(std::int16_t* out, std::size_t n) override {
+        if (position_ + n > free_) {
+            std::unique_lock lock(mutex_);
+            waiting_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return open_; });
+        }
+        std::fill(out, out + n, std::int16_t{8000});
+        position_ += n;
+        return n;
+    }
+    void awaitWaiting() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return waiting_; });
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::size_t free_;
+    std::size_t position_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool waiting_ = false;
+    bool open_ = false;
+};
+
+// When what was rendered ahead runs out while a transmission plays, a gap
+// goes out: one break, however long it lasts.
+TEST(OutputPipelineAhead, ARendererThatFallsBehindIsOneBreak) {
+    OutputQueue queue;
+    OutputPipeline pipeline(queue);
+    pipeline.prepare(kTransmitRate);
+    auto owned = std::make_unique<GateSource>(4096);
+    GateSource& gate = *owned;
+    queue.startTransmit(std::move(owned), 0.0);
+    std::vector<float> block(1024);
+    pipeline.render(block.data(), block.size()); // wakes the renderer, which stops at the gate
+    gate.awaitWaiting();
+    std::size_t heard = 0;
+    for (int i = 0; i < 10; ++i) {
+        pipeline.render(block.data(), block.size());
+        heard += static_cast<std::size_t>(std::count_if(block.begin(), block.end(), [](float v) { return v > 0.0f; }));
+    }
+    EXPECT_EQ(heard, 4096u) << "everything rendered before the gate played";
+    EXPECT_EQ(queue.breaks(), 1u);
+    EXPECT_FALSE(queue.isDone());
+
+    gate.open();
+    pipeline.waitUntilRenderedAhead();
+    pipeline.render(block.data(), block.size());
+    EXPECT_GT(block[0], 0.0f) << "the transmission goes on";
+    EXPECT_EQ(queue.breaks(), 1u);
+    queue.stop(); // the gate source is never exhausted
+    pipeline.waitUntilRenderedAhead();
+}
+
+// A stream at another rate takes over mid-transmission (the device went away,
+// the silent sink plays on): what was rendered for the old rate is not played
+// at the wrong pitch, and counts as played, so done is not kept waiting for it.
+TEST(OutputPipelineAhead, AStreamAtAnotherRateDropsWhatWasRenderedForTheOld) {
+    OutputQueue queue;
+    OutputPipeline pipeline(queue);
+    NullAudioBackend first(NullAudioBackend::Clock::Manual, 48000.0);
+    ASSERT_TRUE(first.startOutput(0, pipeline));
+    queue.startTransmit(std::make_unique<ToneSource>(8820), 0.0);
+    first.advanceOutput(1024);
+    pipeline.waitUntilRenderedAhead();
+    ASSERT_FALSE(queue.isDone());
+    first.stopOutput();
+
+    NullAudioBackend second(NullAudioBackend::Clock::Manual, 44100.0);
+    ASSERT_TRUE(second.startOutput(0, pipeline));
+    EXPECT_TRUE(queue.isDone());
+    EXPECT_EQ(queue.indexSinceImageStart(), 8820u);
+    std::vector<float> sound(4096);
+    second.advanceOutput(sound.size(), sound.data());
+    EXPECT_EQ(peak(sound), 0.0f);
 }
 
 TEST(OutputPipeline, RefusesNonFiniteAndAbsurdPpm) {
@@ -44,8 +272,8 @@ TEST(OutputPipeline, PpmCorrectionStretchesTheOutputClock) {
     for (int i = 0; i < 441; ++i) {
         device.advanceOutput(1001);
     }
-    // The resampler reads up to one block ahead of what it has delivered;
-    // the wrong sign would be ~880 samples off.
+    // The count follows the device within a chunk; the wrong sign would be
+    // ~880 samples off.
     EXPECT_NEAR(static_cast<double>(queue.indexSinceImageStart()), 441000.0, 300.0);
 
     ASSERT_TRUE(pipeline.setPpm(-1000.0));

@@ -176,23 +176,26 @@ TEST_F(TransmitQueueTest, ToneHoldsTheQueueAndEndsWithoutAClick) {
 // what was queued plays whole after them, counted from its own first sample.
 TEST(TransmitQueueHold, AFreshStreamsFirstSamplesAreSilenceAndTheQueueWaitsForThem) {
     OutputQueue queue;
-    queue.holdFor(1500);
+    OutputPipeline pipeline(queue);
+    NullAudioBackend device(NullAudioBackend::Clock::Manual);
+    ASSERT_TRUE(device.startOutput(0, pipeline));
+    pipeline.holdFor(1500);
     queue.startTransmit(std::make_unique<PatternSource>(3000), 0.0);
-    std::vector<std::int16_t> block(1024);
-    queue.render(block.data(), block.size());
-    EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](std::int16_t v) { return v == 0; }));
-    queue.noteUnderrun();
+    std::vector<float> block(1024);
+    device.advanceOutput(block.size(), block.data());
+    EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](float v) { return v == 0.0f; }));
+    pipeline.noteUnderrun();
     EXPECT_EQ(queue.breaks(), 0u) << "only the settling silence was late";
     EXPECT_EQ(queue.indexSinceImageStart(), 0u);
     EXPECT_TRUE(queue.hasWork());
 
-    queue.render(block.data(), block.size());
+    device.advanceOutput(block.size(), block.data());
     for (std::size_t i = 0; i < 476; ++i) {
-        ASSERT_EQ(block[i], 0) << i;
+        ASSERT_EQ(block[i], 0.0f) << i;
     }
-    EXPECT_EQ(block[476], PatternSource::valueAt(0, 1000));
+    EXPECT_EQ(toSample(block[476]), PatternSource::valueAt(0, 1000));
     EXPECT_EQ(queue.indexSinceImageStart(), 1024u - 476u);
-    queue.noteUnderrun();
+    pipeline.noteUnderrun();
     EXPECT_EQ(queue.breaks(), 1u);
 }
 
@@ -209,19 +212,22 @@ TEST(TransmitQueueRealTime, QueuedSoundFinishesWithoutAnyOutputDevice) {
     EXPECT_EQ(engine.soundOutputIndexSinceImageStart(), 4410u);
 }
 
-TEST(TransmitQueueThreads, ControlCallsRaceTheOutputThreadSafely) {
-    // The control thread queues, restarts and stops while the output thread
-    // renders as fast as it can. Every start must restart the count (it can
-    // never show more than was rendered since the call) and clear done; the
-    // last transmission must still play out to done.
+TEST(TransmitQueueThreads, ControlCallsRaceTheRendererAndTheDeviceSafely) {
+    // The control thread queues, restarts and stops while the renderer renders
+    // ahead and a device thread plays as fast as it can. Every start must
+    // restart the count (it can never show more than the device played since
+    // the call) and clear done; the last transmission must still play out to
+    // done, counted whole.
     OutputQueue queue;
+    OutputPipeline pipeline(queue);
+    pipeline.prepare(kTransmitRate);
     std::atomic<bool> running{true};
-    std::atomic<std::uint64_t> rendered{0};
-    std::thread output([&] {
-        std::vector<std::int16_t> block(64);
+    std::atomic<std::uint64_t> played{0};
+    std::thread device([&] {
+        std::vector<float> block(64);
         while (running.load()) {
-            queue.render(block.data(), block.size());
-            rendered.fetch_add(block.size());
+            pipeline.render(block.data(), block.size());
+            played.fetch_add(block.size());
         }
     });
     const auto waitFor = [](auto condition) {
@@ -233,10 +239,10 @@ TEST(TransmitQueueThreads, ControlCallsRaceTheOutputThreadSafely) {
     };
     for (int round = 0; round < 500; ++round) {
         ASSERT_TRUE(waitFor([&] { return queue.indexSinceImageStart() >= 1000 || round == 0; }));
-        const std::uint64_t before = rendered.load();
+        const std::uint64_t before = played.load();
         queue.startTransmit(std::make_unique<PatternSource>(10'000'000), 0.0);
         const std::uint64_t index = queue.indexSinceImageStart();
-        ASSERT_LE(index, rendered.load() - before + 64) << "round " << round;
+        ASSERT_LE(index, played.load() - before + 64) << "round " << round;
         ASSERT_FALSE(queue.isDone());
         queue.append(std::make_unique<PatternSource>(300));
         if (round % 3 == 0) {
@@ -249,7 +255,7 @@ TEST(TransmitQueueThreads, ControlCallsRaceTheOutputThreadSafely) {
     queue.startTransmit(std::make_unique<PatternSource>(500), 0.0);
     EXPECT_TRUE(waitFor([&] { return queue.isDone(); }));
     running.store(false);
-    output.join();
+    device.join();
     EXPECT_EQ(queue.indexSinceImageStart(), 500u);
 }
 

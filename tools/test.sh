@@ -26,7 +26,7 @@ cmake --build build-sanitize -j"$(nproc)" --target SstvEngine TestSstvEngine "${
 # Two tests are left out whose deadlines a sanitized decoder cannot meet (a 30 s picture, and a
 # memory measurement over ten minutes of audio); the same threads run in the others.
 tsan_targets=(tests_sstvengine tests_receive tests_app tests_editor)
-tsan_tests='^(sstvengine\.(EngineLibrary|FalseVisJoin|Mp3Join|TransmitJoin|UdpJoin|AudioEngineInput|AudioEngineStream|SilentFallbackTest|TransmitQueueRealTime|TransmitQueueThreads|UdpAudioListener|SpscRing)|receive\.(ReceiveEndToEnd|AudioFileEndToEnd)|app\.PictureLoader|editor\.ObjectsFileReader)\.'
+tsan_tests='^(sstvengine\.(EngineLibrary|FalseVisJoin|Mp3Join|TransmitJoin|UdpJoin|AudioEngineInput|AudioEngineStream|SilentFallbackTest|OutputPipeline|OutputPipelineAhead|TransmitQueueTest|TransmitQueueHold|TransmitQueueRealTime|TransmitQueueThreads|UdpAudioListener|SpscRing)|receive\.(ReceiveEndToEnd|AudioFileEndToEnd)|app\.PictureLoader|editor\.ObjectsFileReader)\.'
 # The stereo WAV and MP3 test forks the MP3 encoder from a process that already runs threads, which
 # ThreadSanitizer does not support (it ends the child); the other audio-file tests keep the file path covered.
 tsan_slow='^(sstvengine\.(EngineLibrary\.RealSignalReportsAndNoiseAbortThroughTheEntries|MemoryJoin\.)|receive\.AudioFileEndToEnd\.AStereoWavAndAnMp3OfARenderedPictureAreDecodedThroughTheMenu)'

@@ -62,34 +62,41 @@ std::string describe(const Clock& clock) {
            std::to_string(static_cast<int>(clock.ppm)) + " ppm";
 }
 
+// A queue playing on a hand-driven device at one of kClocks.
+struct Rig {
+    explicit Rig(const Clock& clock) : device(NullAudioBackend::Clock::Manual, clock.deviceRate) {
+        EXPECT_TRUE(device.startOutput(0, pipeline));
+        EXPECT_TRUE(pipeline.setPpm(clock.ppm));
+    }
+    OutputQueue queue;
+    OutputPipeline pipeline{queue};
+    NullAudioBackend device;
+};
+
 // Done (which drops PTT) and the index (the progress line) follow what the
 // device has played, never what was rendered ahead of it.
 TEST(OutputPipelineAhead, DoneAndTheIndexFollowTheDeviceNotTheRenderer) {
     constexpr std::size_t kSound = 8820; // 0.2 s: all of it fits in what is rendered ahead
     for (const Clock& clock : kClocks) {
         SCOPED_TRACE(describe(clock));
-        OutputQueue queue;
-        OutputPipeline pipeline(queue);
-        NullAudioBackend device(NullAudioBackend::Clock::Manual, clock.deviceRate);
-        ASSERT_TRUE(device.startOutput(0, pipeline));
-        ASSERT_TRUE(pipeline.setPpm(clock.ppm));
-        queue.startTransmit(std::make_unique<ToneSource>(kSound), 0.0);
-        pipeline.waitUntilRenderedAhead(); // all of it rendered, to its end
-        EXPECT_FALSE(queue.isDone()) << "nothing has played yet";
-        EXPECT_EQ(queue.indexSinceImageStart(), 0u);
+        Rig rig(clock);
+        rig.queue.startTransmit(std::make_unique<ToneSource>(kSound), 0.0);
+        rig.pipeline.waitUntilRenderedAhead(); // all of it rendered, to its end
+        EXPECT_FALSE(rig.queue.isDone()) << "nothing has played yet";
+        EXPECT_EQ(rig.queue.indexSinceImageStart(), 0u);
 
         const double framesPerSample = clock.deviceRate / kTransmitRate * (1.0 + clock.ppm * 1e-6);
         const auto soundFrames = static_cast<std::size_t>(kSound * framesPerSample);
         std::size_t played = 0;
         while (played + 1000 < soundFrames - 300) {
-            played += device.advanceOutput(1000);
-            ASSERT_FALSE(queue.isDone()) << "after " << played << " frames";
+            played += rig.device.advanceOutput(1000);
+            ASSERT_FALSE(rig.queue.isDone()) << "after " << played << " frames";
             // Counted back at the transmit rate: within a chunk of what played.
-            ASSERT_NEAR(static_cast<double>(queue.indexSinceImageStart()), played / framesPerSample, 300.0);
+            ASSERT_NEAR(static_cast<double>(rig.queue.indexSinceImageStart()), played / framesPerSample, 300.0);
         }
-        device.advanceOutput(soundFrames + 1200 - played);
-        EXPECT_TRUE(queue.isDone()) << "the tail has played";
-        EXPECT_EQ(queue.indexSinceImageStart(), kSound);
+        rig.device.advanceOutput(soundFrames + 1200 - played);
+        EXPECT_TRUE(rig.queue.isDone()) << "the tail has played";
+        EXPECT_EQ(rig.queue.indexSinceImageStart(), kSound);
     }
 }
 
@@ -98,27 +105,23 @@ TEST(OutputPipelineAhead, DoneAndTheIndexFollowTheDeviceNotTheRenderer) {
 TEST(OutputPipelineAhead, StopAndANewStartDropWhatWasRenderedAhead) {
     for (const Clock& clock : kClocks) {
         SCOPED_TRACE(describe(clock));
-        OutputQueue queue;
-        OutputPipeline pipeline(queue);
-        NullAudioBackend device(NullAudioBackend::Clock::Manual, clock.deviceRate);
-        ASSERT_TRUE(device.startOutput(0, pipeline));
-        ASSERT_TRUE(pipeline.setPpm(clock.ppm));
-        queue.startTransmit(std::make_unique<ToneSource>(441000), 0.0);
+        Rig rig(clock);
+        rig.queue.startTransmit(std::make_unique<ToneSource>(441000), 0.0);
         std::vector<float> sound(4096);
-        device.advanceOutput(sound.size(), sound.data());
+        rig.device.advanceOutput(sound.size(), sound.data());
         ASSERT_GT(peak(sound, 1024), 0.25f);
 
-        queue.stop();
-        device.advanceOutput(sound.size(), sound.data());
+        rig.queue.stop();
+        rig.device.advanceOutput(sound.size(), sound.data());
         EXPECT_EQ(peak(sound), 0.0f) << "sound after the stop";
-        EXPECT_TRUE(queue.isDone());
+        EXPECT_TRUE(rig.queue.isDone());
 
-        queue.startTransmit(std::make_unique<ToneSource>(441000), 0.0);
-        device.advanceOutput(sound.size(), sound.data());
-        queue.startTransmit(std::make_unique<SilenceSource>(441000), 0.0);
-        device.advanceOutput(sound.size(), sound.data());
+        rig.queue.startTransmit(std::make_unique<ToneSource>(441000), 0.0);
+        rig.device.advanceOutput(sound.size(), sound.data());
+        rig.queue.startTransmit(std::make_unique<SilenceSource>(441000), 0.0);
+        rig.device.advanceOutput(sound.size(), sound.data());
         EXPECT_EQ(peak(sound), 0.0f) << "the earlier transmission after the new start";
-        EXPECT_NEAR(static_cast<double>(queue.indexSinceImageStart()),
+        EXPECT_NEAR(static_cast<double>(rig.queue.indexSinceImageStart()),
                     sound.size() / (clock.deviceRate / kTransmitRate), 300.0)
             << "counted from the new start";
     }
@@ -129,32 +132,28 @@ TEST(OutputPipelineAhead, StopAndANewStartDropWhatWasRenderedAhead) {
 TEST(OutputPipelineAhead, TheToneAndTheVolumeActAtOnce) {
     for (const Clock& clock : kClocks) {
         SCOPED_TRACE(describe(clock));
-        OutputQueue queue;
-        OutputPipeline pipeline(queue);
-        NullAudioBackend device(NullAudioBackend::Clock::Manual, clock.deviceRate);
-        ASSERT_TRUE(device.startOutput(0, pipeline));
-        ASSERT_TRUE(pipeline.setPpm(clock.ppm));
-        queue.startTransmit(std::make_unique<SilenceSource>(441000), 0.0);
-        device.advanceOutput(4096);
-        const std::uint64_t index = queue.indexSinceImageStart();
+        Rig rig(clock);
+        rig.queue.startTransmit(std::make_unique<SilenceSource>(441000), 0.0);
+        rig.device.advanceOutput(4096);
+        const std::uint64_t index = rig.queue.indexSinceImageStart();
 
-        ASSERT_TRUE(queue.setTone(1750.0));
+        ASSERT_TRUE(rig.queue.setTone(1750.0));
         std::vector<float> sound(2048);
-        device.advanceOutput(sound.size(), sound.data());
+        rig.device.advanceOutput(sound.size(), sound.data());
         EXPECT_GT(peak(sound, 1024), 0.6f) << "the tone is up within the first block";
-        EXPECT_EQ(queue.indexSinceImageStart(), index) << "the queue holds its place";
+        EXPECT_EQ(rig.queue.indexSinceImageStart(), index) << "the queue holds its place";
 
-        pipeline.setVolume(0.25);
-        device.advanceOutput(sound.size(), sound.data());
+        rig.pipeline.setVolume(0.25);
+        rig.device.advanceOutput(sound.size(), sound.data());
         EXPECT_NEAR(peak(sound), 0.25 * kToneAmplitude / 32768.0, 0.01);
-        pipeline.setVolume(1.0);
+        rig.pipeline.setVolume(1.0);
 
-        ASSERT_TRUE(queue.setTone(0.0));
-        device.advanceOutput(sound.size(), sound.data());
+        ASSERT_TRUE(rig.queue.setTone(0.0));
+        rig.device.advanceOutput(sound.size(), sound.data());
         EXPECT_EQ(peak(sound, static_cast<std::size_t>(0.006 * clock.deviceRate)), 0.0f)
             << "silence (the queued silence) 6 ms after the release";
-        EXPECT_GT(queue.indexSinceImageStart(), index) << "the queue goes on";
-        EXPECT_LT(queue.indexSinceImageStart(), index + 2048) << "where it was";
+        EXPECT_GT(rig.queue.indexSinceImageStart(), index) << "the queue goes on";
+        EXPECT_LT(rig.queue.indexSinceImageStart(), index + 2048) << "where it was";
     }
 }
 

@@ -87,12 +87,13 @@ TEST(OutputPipelineAhead, DoneAndTheIndexFollowTheDeviceNotTheRenderer) {
 
         const double framesPerSample = clock.deviceRate / kTransmitRate * (1.0 + clock.ppm * 1e-6);
         const auto soundFrames = static_cast<std::size_t>(kSound * framesPerSample);
+        // Sample for sample the count is exact; resampled, within a chunk of what played.
+        const double tolerance = framesPerSample == 1.0 ? 0.0 : 300.0;
         std::size_t played = 0;
-        while (played + 1000 < soundFrames - 300) {
-            played += rig.device.advanceOutput(1000);
+        while (played < soundFrames - 20) {
+            played += rig.device.advanceOutput(std::min<std::size_t>(1000, soundFrames - 20 - played));
             ASSERT_FALSE(rig.queue.isDone()) << "after " << played << " frames";
-            // Counted back at the transmit rate: within a chunk of what played.
-            ASSERT_NEAR(static_cast<double>(rig.queue.indexSinceImageStart()), played / framesPerSample, 300.0);
+            ASSERT_NEAR(static_cast<double>(rig.queue.indexSinceImageStart()), played / framesPerSample, tolerance);
         }
         rig.device.advanceOutput(soundFrames + 1200 - played);
         EXPECT_TRUE(rig.queue.isDone()) << "the tail has played";
@@ -197,13 +198,12 @@ private:
 TEST(OutputPipelineAhead, ARendererThatFallsBehindIsOneBreak) {
     OutputQueue queue;
     OutputPipeline pipeline(queue);
-    pipeline.prepare(kTransmitRate);
     auto owned = std::make_unique<GateSource>(4096);
     GateSource& gate = *owned;
     queue.startTransmit(std::move(owned), 0.0);
-    std::vector<float> block(1024);
-    pipeline.render(block.data(), block.size()); // wakes the renderer, which stops at the gate
+    pipeline.prepare(kTransmitRate); // the stream starts: the renderer renders up to the gate
     gate.awaitWaiting();
+    std::vector<float> block(1024);
     std::size_t heard = 0;
     for (int i = 0; i < 10; ++i) {
         pipeline.render(block.data(), block.size());

@@ -16,8 +16,9 @@ inline constexpr double kTransmitRate = 44100.0;
 inline constexpr double kToneAmplitude = 0.7 * 32767.0;
 
 // One piece of transmit sound: 16-bit mono samples at kTransmitRate.
-// read() runs on the sound output's own thread, so an implementation must not
-// block, lock or allocate in it; whatever it needs is prepared when it is made.
+// read() runs on the thread that renders the sound output ahead of the device
+// (OutputRenderer), so an implementation must not block, lock or allocate in
+// it, or the device may run dry; whatever it needs is prepared when it is made.
 class SampleSource {
 public:
     virtual ~SampleSource() = default;

@@ -34,10 +34,12 @@ constexpr char kSetSaveDirectory[] =
 
 Station::Station(Window1& window)
     : window_(window), app_(*App::instance()),
-      statusMessages_(*window.UDPSocket1, app_.paths().statusDestination, app_.settings()), saveNeighbours_(*this), transmitGalleryNeighbours_(*this),
-      imageHostNeighbours_(*this), transmitNeighbours_(*this),
-      transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window), transmitNeighbours_,
-                                                app_.paths().serialPorts, app_.paths().sdrDxPorts)),
+      statusMessages_(*window.UDPSocket1, app_.paths().statusDestination, app_.settings()),
+      saveNeighbours_(*this), transmitGalleryNeighbours_(*this), imageHostNeighbours_(*this),
+      transmitNeighbours_(*this),
+      transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window), app_.settings(),
+                                                transmitNeighbours_, app_.paths().serialPorts,
+                                                app_.paths().sdrDxPorts)),
       net_(std::make_unique<NetPanel>(net::NetControls::of(window), app_.settings(),
                                       app_.paths().sftpKnownHosts, imageHostNeighbours_,
                                       app_.paths().web.imageHost, window)),

@@ -76,10 +76,6 @@ engine::SstvEngineApi& TransmitNeighbours::engine() {
     return App::instance()->engine();
 }
 
-AppSettings& TransmitNeighbours::settings() {
-    return App::instance()->settings();
-}
-
 EngineBitmap& TransmitNeighbours::transmitBitmap() {
     return App::instance()->transmitBitmap();
 }

@@ -35,14 +35,13 @@ private:
     Station& station_;
 };
 
-// What transmitting needs: the application's engine, settings and transmit bitmap, the station's
+// What transmitting needs: the application's engine and transmit bitmap, the station's
 // status messages, and the receive panel's mode menu and status snapshot.
 class TransmitNeighbours final : public transmit::TransmitNeighbours {
 public:
     explicit TransmitNeighbours(Station& station) : station_(station) {}
 
     engine::SstvEngineApi& engine() override;
-    AppSettings& settings() override;
     EngineBitmap& transmitBitmap() override;
     void SendUdpStatusMessage(const QString& text) override;
     std::int64_t receiveModeRow() const override;

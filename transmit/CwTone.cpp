@@ -72,7 +72,7 @@ void CwTone::SendCwString(const QString& text) {
     // The bytes of the whole text; constData() ends them with a NUL, which the engine never reads
     // past.
     const QByteArray utf8 = text.toUtf8();
-    neighbours_.engine().FillSoundOutputFromCW(kCwToneHz, cwSpeed(neighbours_.settings().prefsCwWPM),
+    neighbours_.engine().FillSoundOutputFromCW(kCwToneHz, cwSpeed(settings_.prefsCwWPM),
                                                utf8CharacterCount(utf8), utf8.constData());
 }
 
@@ -97,13 +97,12 @@ void CwTone::SetOutputToneFrequency(double hz) {
 }
 
 std::optional<QString> CwTone::keyTone(bool down) {
-    AppSettings& settings = neighbours_.settings();
-    settings.prefsToneFreq = keyedToneFrequency(settings.prefsToneFreq);
+    settings_.prefsToneFreq = keyedToneFrequency(settings_.prefsToneFreq);
     if (down) {
         if (std::optional<QString> problem = soundOutputProblem(neighbours_)) {
             return problem;
         }
-        SetOutputToneFrequency(double(settings.prefsToneFreq));
+        SetOutputToneFrequency(double(settings_.prefsToneFreq));
         link_.SetPtt(true);
     } else {
         SetOutputToneFrequency(0.0);
@@ -114,7 +113,7 @@ std::optional<QString> CwTone::keyTone(bool down) {
 
 void CwTone::SetTxPPM(double ppm) {
     neighbours_.engine().SetTransmitPPM(ppm);
-    neighbours_.settings().prefsTxPPM = ppm;
+    settings_.prefsTxPPM = ppm;
 }
 
 } // namespace transmit

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 
+struct AppSettings;
+
 namespace transmit {
 
 // The message when nothing can be sent because the engine plays on no output device; the engine's
@@ -46,7 +48,10 @@ QString callDelayText(double seconds);
 
 class CwTone {
 public:
-    CwTone(TransmitNeighbours& neighbours, TransmitLink& link) : neighbours_(neighbours), link_(link) {}
+    // settings: the CW speed read when sending and the tone frequency and ppm correction it stores;
+    // they outlive it.
+    CwTone(TransmitNeighbours& neighbours, AppSettings& settings, TransmitLink& link)
+        : neighbours_(neighbours), settings_(settings), link_(link) {}
 
     // Hands the text to the engine as CW at the speed setting, after whatever it is sending; keys
     // nothing. Texts of any length go whole, as their UTF-8 bytes and a NUL.
@@ -64,6 +69,7 @@ public:
 
 private:
     TransmitNeighbours& neighbours_;
+    AppSettings& settings_;
     TransmitLink& link_;
 };
 

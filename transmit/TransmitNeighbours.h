@@ -1,6 +1,6 @@
-// What transmitting needs of the rest of the station: the engine, the settings and the transmit
-// bitmap the application owns, the station's status messages, and the receive side's mode menu and status snapshot, because the
-// engine keeps one current mode for receiving and transmitting and only the receive menu sets it.
+// What transmitting needs of the rest of the station: the engine and the transmit bitmap the
+// application owns, the station's status messages, and the receive side's mode menu and status snapshot,
+// because the engine keeps one current mode for receiving and transmitting and only the receive menu sets it.
 // The station connects them (app/StationNeighbours).
 #pragma once
 
@@ -8,7 +8,6 @@
 #include <cstdint>
 
 class EngineBitmap;
-struct AppSettings;
 
 namespace engine {
 class SstvEngineApi;
@@ -23,7 +22,6 @@ public:
 
     // The signal engine; throws engine::EngineError when it cannot be loaded.
     virtual engine::SstvEngineApi& engine() = 0;
-    virtual AppSettings& settings() = 0;
     // The bitmap whose top-left corner the engine sends.
     virtual EngineBitmap& transmitBitmap() = 0;
 

@@ -77,17 +77,16 @@ void TransmitSequence::SetTransmitPictureForMode(const QImage& image) {
 }
 
 void TransmitSequence::StartTransmit() {
-    AppSettings& settings = neighbours_.settings();
     engine::SstvEngineApi& engine = neighbours_.engine();
-    if (settings.prefsSendCallAfterImage) {
-        if (settings.callsignDelay < kShortestCallDelay) {
-            settings.callsignDelay = kShortestCallDelay;
+    if (settings_.prefsSendCallAfterImage) {
+        if (settings_.callsignDelay < kShortestCallDelay) {
+            settings_.callsignDelay = kShortestCallDelay;
         }
-        if (settings.callsignDelay > kLongestCallDelay) {
-            settings.callsignDelay = kLongestCallDelay;
+        if (settings_.callsignDelay > kLongestCallDelay) {
+            settings_.callsignDelay = kLongestCallDelay;
         }
-        engine.SstvStartTransmit(nullptr, 0, settings.callsignDelay);
-        cw_.SendCwString(settings.prefsCallSign + kAfterCall);
+        engine.SstvStartTransmit(nullptr, 0, settings_.callsignDelay);
+        cw_.SendCwString(settings_.prefsCallSign + kAfterCall);
     } else {
         engine.SstvStartTransmit(nullptr, 0, kPauseWithoutCall);
     }

@@ -22,8 +22,10 @@ inline constexpr double kLongestCallDelay = 2.0;
 
 class TransmitSequence {
 public:
-    TransmitSequence(TransmitNeighbours& neighbours, TransmitLink& link, CwTone& cw)
-        : neighbours_(neighbours), link_(link), cw_(cw) {}
+    // settings: the call sign after the image and the pause before it, which it keeps within its
+    // limits; they outlive it.
+    TransmitSequence(TransmitNeighbours& neighbours, AppSettings& settings, TransmitLink& link, CwTone& cw)
+        : neighbours_(neighbours), settings_(settings), link_(link), cw_(cw) {}
 
     // The Transmit button: the image sent in the mode of the transmit menu's row, whose text names
     // it in "TXSTART ". A second press restarts the engine's output. Without a sound output nothing
@@ -51,6 +53,7 @@ public:
 
 private:
     TransmitNeighbours& neighbours_;
+    AppSettings& settings_;
     TransmitLink& link_;
     CwTone& cw_;
 };

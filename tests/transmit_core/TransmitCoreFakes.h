@@ -1,7 +1,7 @@
 // What transmit's core is tested with instead of a station: the scriptable test engine with a few
-// modes of the engine's kind, the rest of the station as transmitting reaches it (settings, the
-// transmit bitmap, the receive side's mode row and status snapshot) and a recorder of PTT and the
-// status messages. No window is made; the window's tests share the engine and the recorder.
+// modes of the engine's kind, the rest of the station as transmitting reaches it (the transmit bitmap, the
+// receive side's mode row and status snapshot) and a recorder of PTT and the status messages. No window is
+// made; the window's tests share the engine and the recorder.
 #pragma once
 
 #include "app/core/AppSettings.h"
@@ -81,12 +81,10 @@ public:
         bool operator==(const Request&) const = default;
     };
     QList<Request> requests;
-    AppSettings settingsValue;
     std::int64_t receiveRow = 0;
     EngineBitmap bitmap;
 
     engine::SstvEngineApi& engine() override { return engine_; }
-    AppSettings& settings() override { return settingsValue; }
     EngineBitmap& transmitBitmap() override { return bitmap; }
     void SendUdpStatusMessage(const QString& text) override {
         requests << Request{QStringLiteral("status ") + text, control_.callCount()};

@@ -12,8 +12,9 @@ namespace {
 TEST(CwKeying, TheCwButtonsKeyPttBeforeTheEngineSends) {
     testengine::TestEngineControl& engine = testEngine();
     FakeTransmitNeighbours neighbours(engine);
+    AppSettings settings;
     RecordingLink link(engine);
-    transmit::CwTone cw(neighbours, link);
+    transmit::CwTone cw(neighbours, settings, link);
     engine.clearCalls();
     cw.sendKeyedCw(QStringLiteral("TEST"));
     EXPECT_TRUE(link.sendingCw);

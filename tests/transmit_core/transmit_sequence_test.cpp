@@ -23,8 +23,8 @@ const QString kModeNames[] = {QStringLiteral("Martin M1"), QStringLiteral("Scott
 class TransmitSequenceTest : public ::testing::Test {
 protected:
     TransmitSequenceTest()
-        : engine_(testEngine()), neighbours_(engine_), link_(engine_), cw_(neighbours_, link_),
-          sequence_(neighbours_, link_, cw_) {}
+        : engine_(testEngine()), neighbours_(engine_), link_(engine_), cw_(neighbours_, settings_, link_),
+          sequence_(neighbours_, settings_, link_, cw_) {}
 
     // The Transmit button with that row of the transmit menu.
     void transmit(std::int64_t row, const QImage& image = QImage()) {
@@ -33,6 +33,7 @@ protected:
 
     testengine::TestEngineControl& engine_;
     FakeTransmitNeighbours neighbours_;
+    AppSettings settings_;
     RecordingLink link_;
     transmit::CwTone cw_;
     transmit::TransmitSequence sequence_;
@@ -70,11 +71,10 @@ TEST_F(TransmitSequenceTest, TransmitKeysPttSwitchesTheModeStartsTheEngineAndAnn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppSettings& settings = neighbours_.settingsValue;
-        settings.prefsSendCallAfterImage = c.sendCall;
-        settings.callsignDelay = c.delay;
-        settings.prefsCallSign = c.callSign;
-        settings.prefsCwWPM = 3; // sent as 20
+        settings_.prefsSendCallAfterImage = c.sendCall;
+        settings_.callsignDelay = c.delay;
+        settings_.prefsCallSign = c.callSign;
+        settings_.prefsCwWPM = 3; // sent as 20
         neighbours_.receiveRow = 0;
         neighbours_.status().sstvModeIndex = 0;
         engine_.clearCalls();
@@ -94,7 +94,7 @@ TEST_F(TransmitSequenceTest, TransmitKeysPttSwitchesTheModeStartsTheEngineAndAnn
         EXPECT_EQ(neighbours_.requests, (QList<NeighbourRequest>{{QStringLiteral("select row 2"), 1},
                                                                  {QStringLiteral("engine mode 2"), 1}}));
         EXPECT_TRUE(link_.transmitting);
-        EXPECT_EQ(settings.callsignDelay, c.storedDelay);
+        EXPECT_EQ(settings_.callsignDelay, c.storedDelay);
         EXPECT_EQ(sequence_.savedRxMode, 0);
         EXPECT_EQ(neighbours_.receiveRow, 2); // the receive side keeps the transmit mode
         EXPECT_EQ(neighbours_.status().sstvModeIndex, 2);

@@ -36,8 +36,8 @@ constexpr std::int64_t kPastTheEnd = 100000000;
 class TransmitStatusTest : public ::testing::Test {
 protected:
     TransmitStatusTest()
-        : engine_(testEngine()), neighbours_(engine_), link_(engine_), cw_(neighbours_, link_),
-          sequence_(neighbours_, link_, cw_), status_(link_) {}
+        : engine_(testEngine()), neighbours_(engine_), link_(engine_), cw_(neighbours_, settings_, link_),
+          sequence_(neighbours_, settings_, link_, cw_), status_(link_) {}
 
     // One tick of the poll on the snapshot: the engine's output done or not, so many samples sent.
     TransmitStatusView tick(bool outputDone, std::int64_t samples) {
@@ -58,6 +58,7 @@ protected:
 
     testengine::TestEngineControl& engine_;
     FakeTransmitNeighbours neighbours_;
+    AppSettings settings_;
     RecordingLink link_;
     transmit::CwTone cw_;
     transmit::TransmitSequence sequence_;

@@ -10,9 +10,9 @@
 
 namespace transmit {
 
-CwToneControl::CwToneControl(const TransmitControls& controls, TransmitNeighbours& neighbours,
-                             TransmitLink& link)
-    : controls_(controls), neighbours_(neighbours), cw_(neighbours, link) {
+CwToneControl::CwToneControl(const TransmitControls& controls, AppSettings& settings,
+                             TransmitNeighbours& neighbours, TransmitLink& link)
+    : controls_(controls), settings_(settings), cw_(neighbours, settings, link) {
     const TransmitControls& c = controls_;
     wire(c.BevelButton1750).action(*this, &CwToneControl::BevelButton1750_Action);
     wire(c.SendCwPushButton).action(*this, &CwToneControl::SendCwPushButton_Action);
@@ -43,7 +43,7 @@ void CwToneControl::SendCwPushButton_Action() {
 }
 
 void CwToneControl::CwIdPushButton_Action() {
-    if (const std::optional<QString> problem = cw_.sendKeyedCw(neighbours_.settings().prefsCallSign)) {
+    if (const std::optional<QString> problem = cw_.sendKeyedCw(settings_.prefsCallSign)) {
         refuse(*problem);
     }
 }
@@ -53,21 +53,20 @@ void CwToneControl::refuse(const QString& problem) {
 }
 
 void CwToneControl::CallsignTextField_TextChange() {
-    neighbours_.settings().prefsCallSign = controls_.CallsignTextField->text();
+    settings_.prefsCallSign = controls_.CallsignTextField->text();
 }
 
 void CwToneControl::CheckBoxSendCallAfterImage_Action() {
-    neighbours_.settings().prefsSendCallAfterImage = controls_.CheckBoxSendCallAfterImage->isChecked();
+    settings_.prefsSendCallAfterImage = controls_.CheckBoxSendCallAfterImage->isChecked();
 }
 
 void CwToneControl::TextFieldWPM_TextChange() {
-    neighbours_.settings().prefsCwWPM = TextToInteger(controls_.TextFieldWPM->text());
+    settings_.prefsCwWPM = TextToInteger(controls_.TextFieldWPM->text());
 }
 
 void CwToneControl::SliderCallDelay_ValueChanged() {
-    AppSettings& settings = neighbours_.settings();
-    settings.callsignDelay = callDelayForSlider(controls_.SliderCallDelay->value());
-    controls_.LabelDelayBeforeCall->setText(callDelayText(settings.callsignDelay));
+    settings_.callsignDelay = callDelayForSlider(controls_.SliderCallDelay->value());
+    controls_.LabelDelayBeforeCall->setText(callDelayText(settings_.callsignDelay));
 }
 
 void CwToneControl::TextFieldTxPPM_TextChange() {
@@ -75,15 +74,14 @@ void CwToneControl::TextFieldTxPPM_TextChange() {
 }
 
 void CwToneControl::TextFieldToneFreq_Open() {
-    const QString text = QString::number(neighbours_.settings().prefsToneFreq);
+    const QString text = QString::number(settings_.prefsToneFreq);
     ControlValue::setText(controls_.TextFieldToneFreq, text);
     controls_.BevelButton1750->setText(text);
 }
 
 void CwToneControl::TextFieldToneFreq_TextChange() {
-    AppSettings& settings = neighbours_.settings();
-    settings.prefsToneFreq = TextToInteger(controls_.TextFieldToneFreq->text());
-    controls_.BevelButton1750->setText(QString::number(settings.prefsToneFreq));
+    settings_.prefsToneFreq = TextToInteger(controls_.TextFieldToneFreq->text());
+    controls_.BevelButton1750->setText(QString::number(settings_.prefsToneFreq));
 }
 
 } // namespace transmit

@@ -10,7 +10,9 @@ namespace transmit {
 
 class CwToneControl {
 public:
-    CwToneControl(const TransmitControls& controls, TransmitNeighbours& neighbours, TransmitLink& link);
+    // settings: what its controls show and store; they outlive it.
+    CwToneControl(const TransmitControls& controls, AppSettings& settings, TransmitNeighbours& neighbours,
+                  TransmitLink& link);
 
     CwTone& cw() { return cw_; }
 
@@ -31,7 +33,7 @@ private:
     void refuse(const QString& problem);
 
     TransmitControls controls_;
-    TransmitNeighbours& neighbours_;
+    AppSettings& settings_;
     CwTone cw_;
 };
 

@@ -25,10 +25,11 @@ constexpr std::int64_t kLowestUserPort = 1023;
 
 } // namespace
 
-SdrLinkControl::SdrLinkControl(const TransmitControls& controls, TransmitNeighbours& station,
-                               SdrDxPorts ports)
+SdrLinkControl::SdrLinkControl(const TransmitControls& controls, AppSettings& settings,
+                               TransmitNeighbours& station, SdrDxPorts ports)
     : CheckBoxUnoPlugin_(controls.CheckBoxUnoPlugin), CheckBoxLoopback_(controls.CheckBoxLoopback),
-      PopupMenuSstvFreqs_(controls.PopupMenuSstvFreqs), ports_(ports), station_(station) {
+      PopupMenuSstvFreqs_(controls.PopupMenuSstvFreqs), ports_(ports), settings_(settings),
+      station_(station) {
     wire(CheckBoxUnoPlugin_)
         .open(*this, &SdrLinkControl::CheckBoxUnoPlugin_Open)
         .action(*this, &SdrLinkControl::CheckBoxUnoPlugin_Action);
@@ -43,13 +44,13 @@ SdrLinkControl::SdrLinkControl(const TransmitControls& controls, TransmitNeighbo
 SdrLinkControl::~SdrLinkControl() = default;
 
 void SdrLinkControl::CheckBoxUnoPlugin_Open() {
-    ControlValue::setChecked(CheckBoxUnoPlugin_, station_.settings().prefsUnoPlugin);
+    ControlValue::setChecked(CheckBoxUnoPlugin_, settings_.prefsUnoPlugin);
     PopupMenuSstvFreqs_->setEnabled(CheckBoxUnoPlugin_->isChecked());
 }
 
 void SdrLinkControl::CheckBoxUnoPlugin_Action() {
     const bool on = CheckBoxUnoPlugin_->isChecked();
-    station_.settings().prefsUnoPlugin = on;
+    settings_.prefsUnoPlugin = on;
     PopupMenuSstvFreqs_->setEnabled(on);
     if (on) {
         InitSdrDxInterface();
@@ -69,11 +70,11 @@ void SdrLinkControl::PopupMenuSstvFreqs_Change() {
 }
 
 void SdrLinkControl::CheckBoxLoopback_Open() {
-    ControlValue::setChecked(CheckBoxLoopback_, station_.settings().prefsUseLoopback > 0);
+    ControlValue::setChecked(CheckBoxLoopback_, settings_.prefsUseLoopback > 0);
 }
 
 void SdrLinkControl::CheckBoxLoopback_Action() {
-    station_.settings().prefsUseLoopback = CheckBoxLoopback_->isChecked() ? 1 : 0;
+    settings_.prefsUseLoopback = CheckBoxLoopback_->isChecked() ? 1 : 0;
 }
 
 void SdrLinkControl::CreateSdrDxLink() {
@@ -88,7 +89,7 @@ void SdrLinkControl::InitSdrDxInterface() {
     }
     SdrDxUDPSocketClass& link = *theSdrDxUDPSocket_;
     link.close();
-    if (station_.settings().prefsUnoPlugin) {
+    if (settings_.prefsUnoPlugin) {
         link.port = ports_.replies;
         link.connect();
         WriteToSyslogWindow(QStringLiteral("connect ") + QString::number(link.LastErrorCode()));
@@ -102,8 +103,8 @@ void SdrLinkControl::InitSdrDxInterface() {
 
 void SdrLinkControl::InitAudioUDPInterface() {
     WriteToSyslogWindow(QStringLiteral("InitAudioUDPInterface"));
-    if (station_.settings().prefsUnoPlugin) {
-        station_.engine().CreateUdpAudioListener(ports_.audio, station_.settings().prefsUseLoopback);
+    if (settings_.prefsUnoPlugin) {
+        station_.engine().CreateUdpAudioListener(ports_.audio, settings_.prefsUseLoopback);
     }
 }
 
@@ -117,7 +118,7 @@ void SdrLinkControl::SendSdrDxMessage(const QString& text) {
     if (!theSdrDxUDPSocket_) {
         return;
     }
-    const bool plugin = station_.settings().prefsUnoPlugin;
+    const bool plugin = settings_.prefsUnoPlugin;
     if (!plugin && ports_.handCommands <= kLowestUserPort) {
         return;
     }

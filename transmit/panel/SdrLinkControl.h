@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
+struct AppSettings;
 
 namespace transmit {
 
@@ -23,9 +24,10 @@ struct TransmitControls;
 
 class SdrLinkControl final : public SdrDxReplies {
 public:
-    // station: the settings the link's controls show and change, and the engine that streams the
-    // SDR program's audio; it outlives the control.
-    SdrLinkControl(const TransmitControls& controls, TransmitNeighbours& station, SdrDxPorts ports);
+    // settings: what the link's controls show and change; station: the engine that streams the SDR
+    // program's audio. Both outlive the control.
+    SdrLinkControl(const TransmitControls& controls, AppSettings& settings, TransmitNeighbours& station,
+                   SdrDxPorts ports);
     ~SdrLinkControl() override;
     SdrLinkControl(const SdrLinkControl&) = delete;
     SdrLinkControl& operator=(const SdrLinkControl&) = delete;
@@ -68,6 +70,7 @@ private:
     QCheckBox* CheckBoxLoopback_;
     QComboBox* PopupMenuSstvFreqs_;
     SdrDxPorts ports_;
+    AppSettings& settings_;
     TransmitNeighbours& station_;
     std::unique_ptr<SdrLinkNeighbours> neighbours_;
     std::unique_ptr<SdrDxUDPSocketClass> theSdrDxUDPSocket_;

@@ -8,11 +8,12 @@
 
 namespace transmit {
 
-TransmitControl::TransmitControl(const TransmitControls& controls, TransmitNeighbours& neighbours,
-                                 TransmitLink& link, CwTone& cw, const TransmitImageControl& image,
+TransmitControl::TransmitControl(const TransmitControls& controls, AppSettings& settings,
+                                 TransmitNeighbours& neighbours, TransmitLink& link, CwTone& cw,
+                                 const TransmitImageControl& image,
                                  const std::unique_ptr<TransmitDialogs>& dialogs)
-    : controls_(controls), neighbours_(neighbours), image_(image), dialogs_(dialogs),
-      sequence_(neighbours, link, cw), wavExport_(neighbours, sequence_) {
+    : controls_(controls), settings_(settings), image_(image), dialogs_(dialogs),
+      sequence_(neighbours, settings, link, cw), wavExport_(neighbours, sequence_) {
     wire(controls_.TransmitPushButton).action(*this, &TransmitControl::TransmitPushButton_Action);
     wire(controls_.AbortTransmitPushButton).action(*this, &TransmitControl::AbortTransmitPushButton_Action);
     wire(controls_.SstvModeTransmitPopupMenu)
@@ -32,7 +33,7 @@ void TransmitControl::AbortTransmitPushButton_Action() {
 }
 
 void TransmitControl::SstvModeTransmitPopupMenu_Change() {
-    neighbours_.settings().prefsLastSstvTransmitMode = controls_.SstvModeTransmitPopupMenu->currentIndex();
+    settings_.prefsLastSstvTransmitMode = controls_.SstvModeTransmitPopupMenu->currentIndex();
 }
 
 bool TransmitControl::_FileSaveTransmitWAVEFile_Action() {

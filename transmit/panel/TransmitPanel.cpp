@@ -7,16 +7,16 @@
 #include <QComboBox>
 #include <QToolButton>
 
-TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls,
+TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls, AppSettings& settings,
                              transmit::TransmitNeighbours& neighbours,
                              std::shared_ptr<const transmit::SerialPorts> serialPorts,
                              transmit::SdrDxPorts sdrDxPorts)
     : controls_(controls), neighbours_(neighbours), status_(*this), display_(controls_),
       dialogs_(std::make_unique<transmit::QtTransmitDialogs>(controls_.TransmitPushButton->window())),
-      civ_(controls_), serialPtt_(controls_, neighbours.settings(), std::move(serialPorts), civ_),
-      sdrLink_(controls_, neighbours, sdrDxPorts), image_(controls_, dialogs_),
-      cwTone_(controls_, neighbours, *this),
-      transmitting_(controls_, neighbours, *this, cwTone_.cw(), image_, dialogs_) {}
+      civ_(controls_), serialPtt_(controls_, settings, std::move(serialPorts), civ_),
+      sdrLink_(controls_, settings, neighbours, sdrDxPorts), image_(controls_, dialogs_),
+      cwTone_(controls_, settings, neighbours, *this),
+      transmitting_(controls_, settings, neighbours, *this, cwTone_.cw(), image_, dialogs_) {}
 
 std::unique_ptr<transmit::TransmitDialogs>
 TransmitPanel::replaceDialogs(std::unique_ptr<transmit::TransmitDialogs> dialogs) {

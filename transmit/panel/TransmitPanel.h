@@ -28,10 +28,11 @@ struct AppSettings;
 
 class TransmitPanel : public transmit::TransmitLink {
 public:
-    // neighbours: the rest of the station as transmitting reaches it, with the settings and the
-    // engine; it outlives the panel. The serial ports for PTT and the SDR program's ports are where
-    // the station says they are.
-    TransmitPanel(const transmit::TransmitControls& controls, transmit::TransmitNeighbours& neighbours,
+    // settings: what the panel's controls show and store and what sending reads; neighbours: the
+    // rest of the station as transmitting reaches it, with the engine. Both outlive the panel. The
+    // serial ports for PTT and the SDR program's ports are where the station says they are.
+    TransmitPanel(const transmit::TransmitControls& controls, AppSettings& settings,
+                  transmit::TransmitNeighbours& neighbours,
                   std::shared_ptr<const transmit::SerialPorts> serialPorts, transmit::SdrDxPorts sdrDxPorts);
     TransmitPanel(const TransmitPanel&) = delete;
     TransmitPanel& operator=(const TransmitPanel&) = delete;

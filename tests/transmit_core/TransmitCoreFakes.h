@@ -10,12 +10,15 @@
 #include "engine/SstvEngineApi.h"
 #include "engine/SstvStatusClass.h"
 #include "testengine/TestEngineControl.h"
+#include "transmit/CwTone.h"
 #include "transmit/TransmitLink.h"
 #include "transmit/TransmitNeighbours.h"
+#include "transmit/TransmitSequence.h"
 
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <gtest/gtest.h>
 
 namespace transmit_test {
 
@@ -104,6 +107,22 @@ private:
     testengine::TestEngineControl& control_;
     engine::SstvEngineApi engine_;
     engine::SstvStatusClass status_;
+};
+
+// Transmit's core as the station makes it, on the fakes: the settings, the CW keyer and the
+// sequence share one engine, one set of neighbours and one link recorder.
+class TransmitCoreFixture : public ::testing::Test {
+protected:
+    TransmitCoreFixture()
+        : engine_(testEngine()), neighbours_(engine_), link_(engine_), cw_(neighbours_, settings_, link_),
+          sequence_(neighbours_, settings_, link_, cw_) {}
+
+    testengine::TestEngineControl& engine_;
+    FakeTransmitNeighbours neighbours_;
+    AppSettings settings_;
+    RecordingLink link_;
+    transmit::CwTone cw_;
+    transmit::TransmitSequence sequence_;
 };
 
 } // namespace transmit_test

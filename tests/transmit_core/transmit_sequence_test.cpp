@@ -20,23 +20,12 @@ namespace {
 const QString kModeNames[] = {QStringLiteral("Martin M1"), QStringLiteral("Scottie S1"),
                               QStringLiteral("Robot 36"), QStringLiteral("PD290"), QStringLiteral("B/W 8")};
 
-class TransmitSequenceTest : public ::testing::Test {
+class TransmitSequenceTest : public TransmitCoreFixture {
 protected:
-    TransmitSequenceTest()
-        : engine_(testEngine()), neighbours_(engine_), link_(engine_), cw_(neighbours_, settings_, link_),
-          sequence_(neighbours_, settings_, link_, cw_) {}
-
     // The Transmit button with that row of the transmit menu.
     void transmit(std::int64_t row, const QImage& image = QImage()) {
         sequence_.Transmit(row, kModeNames[row], image);
     }
-
-    testengine::TestEngineControl& engine_;
-    FakeTransmitNeighbours neighbours_;
-    AppSettings settings_;
-    RecordingLink link_;
-    transmit::CwTone cw_;
-    transmit::TransmitSequence sequence_;
 };
 
 TEST_F(TransmitSequenceTest, TransmitKeysPttSwitchesTheModeStartsTheEngineAndAnnouncesTheMode) {

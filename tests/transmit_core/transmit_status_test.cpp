@@ -33,12 +33,8 @@ constexpr int kLines = 256;
 constexpr std::int64_t kIntoLineOne = 62181 + 20000;
 constexpr std::int64_t kPastTheEnd = 100000000;
 
-class TransmitStatusTest : public ::testing::Test {
+class TransmitStatusTest : public TransmitCoreFixture {
 protected:
-    TransmitStatusTest()
-        : engine_(testEngine()), neighbours_(engine_), link_(engine_), cw_(neighbours_, settings_, link_),
-          sequence_(neighbours_, settings_, link_, cw_), status_(link_) {}
-
     // One tick of the poll on the snapshot: the engine's output done or not, so many samples sent.
     TransmitStatusView tick(bool outputDone, std::int64_t samples) {
         engine::SstvStatusClass& s = neighbours_.status();
@@ -56,13 +52,7 @@ protected:
         return asked;
     }
 
-    testengine::TestEngineControl& engine_;
-    FakeTransmitNeighbours neighbours_;
-    AppSettings settings_;
-    RecordingLink link_;
-    transmit::CwTone cw_;
-    transmit::TransmitSequence sequence_;
-    transmit::TransmitStatus status_;
+    transmit::TransmitStatus status_{link_};
 };
 
 TEST_F(TransmitStatusTest, TheEndOfOutputEndsWhatWasSentOnceAndReportsItsBreaks) {

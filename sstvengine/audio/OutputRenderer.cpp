@@ -54,11 +54,7 @@ bool OutputRenderer::prepare(double deviceRate) {
             const OutputQueue::Rendered state = queue_.renderedState();
             queue_.publishIndex(state.indexWordAfter);
             queue_.raiseDone(state.doneGeneration);
-            frames_.clear();
-            RenderedChunk chunk;
-            while (chunks_.read(&chunk, 1) == 1) {
-            }
-            restartTimeline();
+            dropRendered();
             dropped = true;
         }
     }
@@ -69,13 +65,15 @@ bool OutputRenderer::prepare(double deviceRate) {
 void OutputRenderer::reset() {
     std::lock_guard work(workMutex_);
     queue_.reset();
-    frames_.clear();
-    RenderedChunk chunk;
-    while (chunks_.read(&chunk, 1) == 1) {
-    }
     clears_ = 0;
     doneCarried_ = 0;
     needSpace_.store(false);
+    dropRendered();
+}
+
+void OutputRenderer::dropRendered() {
+    frames_.clear();
+    chunks_.clear();
     restartTimeline();
 }
 

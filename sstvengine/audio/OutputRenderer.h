@@ -87,6 +87,8 @@ private:
     bool wanted() const;
     void renderChunk();
     void restartTimeline();
+    // Empties both rings (no device thread reading) and starts the timeline again.
+    void dropRendered();
     std::uint64_t indexWordAt(double time) const;
     static long pullFromQueue(void* self, float** data);
     void pullBlock(float* out);

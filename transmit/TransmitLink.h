@@ -1,5 +1,5 @@
 // What sending and the end of a transmission act on: the transmission and CW state, PTT and the
-// status messages. The transmit panel is its own link; tests of transmit's core record it instead.
+// status messages. StationTransmitLink is the station's; tests of transmit's core may record it instead.
 #pragma once
 
 #include <QString>

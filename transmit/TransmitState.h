@@ -1,6 +1,6 @@
 // What sending leaves running between the poll's ticks: whether a picture is being transmitted,
 // whether CW the user started is being sent, and the breaks in the sound output over the current or
-// last transmission. Transmit's core sets it through its link; the panel keeps one and shows it.
+// last transmission. Transmit's core sets it through its link; StationTransmitLink keeps it.
 #pragma once
 
 #include "app/core/SoundBreaks.h"

@@ -24,8 +24,8 @@ constexpr std::int32_t kDefaultBaudRate = 9600;
 } // namespace
 
 SerialPttControl::SerialPttControl(const TransmitControls& controls, AppSettings& settings,
-                                   std::shared_ptr<const SerialPorts> ports, CivControl& civ)
-    : controls_(controls), settings_(settings), civ_(civ), line_(std::move(ports)) {
+                                   StationTransmitLink& link, CivControl& civ)
+    : controls_(controls), settings_(settings), link_(link), civ_(civ), line_(link.pttLine()) {
     wire(controls_.serialPopup).change(*this, &SerialPttControl::serialPopup_Change);
     wire(controls_.DtrRtsPopupMenu).change(*this, &SerialPttControl::DtrRtsPopupMenu_Change);
     wire(controls_.BevelButtonPTT).action(*this, &SerialPttControl::BevelButtonPTT_Action);
@@ -78,16 +78,12 @@ void SerialPttControl::DtrRtsPopupMenu_Change() {
 }
 
 void SerialPttControl::BevelButtonPTT_Action() {
-    SetPtt(controls_.BevelButtonPTT->isChecked());
+    link_.SetPtt(controls_.BevelButtonPTT->isChecked());
 }
 
 void SerialPttControl::PopupMenuSerialBaud_Change() {
     line_.setBaudRate(selectedBaudRate());
     civ_.baudApplied();
-}
-
-void SerialPttControl::SetPtt(bool on) {
-    line_.key(on, settings_.prefsDtrRts);
 }
 
 void SerialPttControl::close() {

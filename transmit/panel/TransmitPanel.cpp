@@ -11,12 +11,13 @@ TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls, AppSett
                              transmit::TransmitNeighbours& neighbours,
                              std::shared_ptr<const transmit::SerialPorts> serialPorts,
                              transmit::SdrDxPorts sdrDxPorts)
-    : controls_(controls), neighbours_(neighbours), status_(*this), display_(controls_),
+    : controls_(controls), neighbours_(neighbours), link_(neighbours, settings, std::move(serialPorts)),
+      status_(link_), display_(controls_),
       dialogs_(std::make_unique<transmit::QtTransmitDialogs>(controls_.TransmitPushButton->window())),
-      civ_(controls_), serialPtt_(controls_, settings, std::move(serialPorts), civ_),
+      civ_(controls_), serialPtt_(controls_, settings, link_, civ_),
       sdrLink_(controls_, settings, neighbours, sdrDxPorts), image_(controls_, dialogs_),
-      cwTone_(controls_, settings, neighbours, *this),
-      transmitting_(controls_, settings, neighbours, *this, cwTone_.cw(), image_, dialogs_) {}
+      cwTone_(controls_, settings, neighbours, link_),
+      transmitting_(controls_, settings, neighbours, link_, cwTone_.cw(), image_, dialogs_) {}
 
 std::unique_ptr<transmit::TransmitDialogs>
 TransmitPanel::replaceDialogs(std::unique_ptr<transmit::TransmitDialogs> dialogs) {
@@ -32,13 +33,13 @@ void TransmitPanel::ListTransmitModes(const QStringList& names) {
 }
 
 void TransmitPanel::close() {
-    if (state_.inTransmitMode) {
+    if (link_.inTransmitMode()) {
         // As the Abort button: the engine stops at once, PTT drops and "TXABORT" goes out.
         transmitting_.AbortTransmitPushButton_Action();
-    } else if (state_.didSendCw || controls_.BevelButton1750->isChecked()) {
+    } else if (link_.didSendCw() || controls_.BevelButton1750->isChecked()) {
         neighbours_.engine().SstvStopTransmit();
-        state_.didSendCw = false;
-        SetPtt(false);
+        link_.setDidSendCw(false);
+        link_.SetPtt(false);
     }
     serialPtt_.close();
 }

@@ -1,14 +1,13 @@
-// The transmit panel: the transmit mode and image, CW, tone and PTT, the serial port, the SDR link and the dormant CI-V controls, and the transmit side of the status display.
+// The transmit panel: the transmit mode and image, CW, tone and PTT, the serial port, the SDR link and the
+// dormant CI-V controls, and the transmit side of the status display.
 //
 // It owns its parts (the serial PTT, the SDR link, the CI-V controls, the
 // transmit image, CW and the tone, and sending), each of which connects its own controls.
 #pragma once
 
-#include "app/core/SoundBreaks.h"
+#include "transmit/StationTransmitLink.h"
 #include "transmit/TransmitDialogs.h"
-#include "transmit/TransmitLink.h"
 #include "transmit/TransmitNeighbours.h"
-#include "transmit/TransmitState.h"
 #include "transmit/TransmitStatus.h"
 #include "transmit/panel/CivControl.h"
 #include "transmit/panel/CwToneControl.h"
@@ -26,7 +25,7 @@
 
 struct AppSettings;
 
-class TransmitPanel : public transmit::TransmitLink {
+class TransmitPanel {
 public:
     // settings: what the panel's controls show and store and what sending reads; neighbours: the
     // rest of the station as transmitting reaches it, with the engine. Both outlive the panel. The
@@ -45,16 +44,9 @@ public:
     transmit::CivControl& civ() { return civ_; }
 
     // ---- Services the other subsystems reach through their ports.
-    // A status message ("TXSTART ", "TXSTOP", ...) through the station's status messages.
-    void SendUdpStatusMessage(const QString& text) override { neighbours_.SendUdpStatusMessage(text); }
-    // Raises or drops PTT on the serial port.
-    void SetPtt(bool on) override { serialPtt_.SetPtt(on); }
-    // What is being sent, as transmit's core keeps it (transmit/TransmitState.h).
-    bool inTransmitMode() const override { return state_.inTransmitMode; }
-    void setInTransmitMode(bool on) override { state_.inTransmitMode = on; }
-    bool didSendCw() const override { return state_.didSendCw; }
-    void setDidSendCw(bool on) override { state_.didSendCw = on; }
-    SoundBreaks& outputBreaks() override { return state_.outputBreaks; }
+    // What is being sent, PTT and the status messages, as transmit's core keeps and keys them.
+    transmit::StationTransmitLink& link() { return link_; }
+    const transmit::StationTransmitLink& link() const { return link_; }
     // Lists the engine's modes in the transmit mode menu (no row selected by the listing).
     void ListTransmitModes(const QStringList& names);
     // The last steps of the poll's status display: the transmit progress and the end of output,
@@ -95,14 +87,15 @@ public:
     void close();
 
 private:
-    transmit::TransmitState state_;
     transmit::TransmitControls controls_;
     transmit::TransmitNeighbours& neighbours_;
+    // Before the parts that key it and after them in closing.
+    transmit::StationTransmitLink link_;
     transmit::TransmitStatus status_;
     transmit::TransmitStatusDisplay display_;
     // Before the parts that show them.
     std::unique_ptr<transmit::TransmitDialogs> dialogs_;
-    // Before the PTT port, which hands it each port it opens, and after it in closing.
+    // Before the PTT control, which hands it each port it opens.
     transmit::CivControl civ_;
     transmit::SerialPttControl serialPtt_;
     transmit::SdrLinkControl sdrLink_;

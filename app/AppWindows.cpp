@@ -3,7 +3,6 @@
 #include "app/App.h"
 #include "app/Station.h"
 #include "engine/SstvStatusClass.h"
-#include "receive/panel/ReceivePanel.h"
 #include "ui/Window1.h"
 #include "ui/menus/MainMenuBar.h"
 #include "ui/windows/CallsignLookupWindow.h"
@@ -89,8 +88,8 @@ WindowFonts* App::windowFonts() {
 
 QList<engine::SstvModeClass> App::sstvModeList() {
     if (Window1* window = mainWindow()) {
-        if (const receive::ReceiveState& state = window->station().receive().state(); state.sstvStatus) {
-            return state.sstvStatus->sstvModes;
+        if (const engine::SstvStatusClass* status = window->station().receiveState().snapshot()) {
+            return status->sstvModes;
         }
     }
     engine::SstvStatusClass status(engine());

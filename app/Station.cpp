@@ -24,9 +24,6 @@
 
 namespace {
 
-// The spectrum buffer: 32,768 bytes of levels.
-constexpr std::size_t kSpectrumLevels = 32768 / sizeof(double);
-
 constexpr char kSetSaveDirectory[] =
     "Please set the Image Save Directory (under the File menu) so you can save your decoded images";
 
@@ -51,7 +48,7 @@ Station::Station(Window1& window)
           images::ImagesData{app_.settings(), app_.imageGallery(), app_.receiveBitmap()}, window,
           *window.TabPanel1, saveNeighbours_, app_.galleryNeighbours(), transmitGalleryNeighbours_)),
       receive_(std::make_unique<ReceivePanel>(
-          receive::ReceiveControls::of(window), window, app_.settings(),
+          receive::ReceiveControls::of(window), window, receiveState_, app_.settings(),
           [this]() -> engine::SstvEngineApi& { return app_.engine(); },
           std::make_unique<station::ReceiveNeighbours>(*this),
           std::make_unique<receive::QtReceiveDialogs>(window, [&app = app_](const QString& file) {
@@ -67,20 +64,17 @@ Station::~Station() = default;
 
 void Station::open() {
     engine::SstvEngineApi& engine = app_.engine();
-    receive::ReceiveState& receiveState = receive_->state();
 
-    // The SDR link object, not listening yet; no image start time. No CI-V radio is ever made.
+    // The SDR link object, not listening yet; receiving's status snapshot and spectrum, no image
+    // start time. No CI-V radio is ever made.
     transmit_->sdrLink().CreateSdrDxLink();
-    receiveState.imageStartTimestamp = 0.0;
-    editor_->textColor = QColor(0, 0, 0);
-    receiveState.spectrumDbBuf.assign(kSpectrumLevels, 0.0);
-    receiveState.sstvStatus = std::make_unique<engine::SstvStatusClass>(engine);
+    receiveState_.open(engine);
     // Sound input runs on row 0 before any device list exists; then the devices and modes.
     receive_->sound().ForceStartSoundInput();
     const std::int64_t deviceCount = engine.BuildSoundDeviceList();
     receive_->decode().BuildSstvModesList();
     // The engine keeps one list of modes for both sides: the transmit menu lists what receive fetched.
-    transmit_->ListTransmitModes(receiveState.sstvStatus->modeNames());
+    transmit_->ListTransmitModes(receiveState_.status().modeNames());
     receive_->sound().fillDeviceMenus(deviceCount);
     handBitmapsToEngine();
     // The stored settings, each subsystem through its own controls.
@@ -142,8 +136,8 @@ void Station::Timer1_Action() {
     if (receive_->poll().tick()) {
         // The transmit side's steps of the status display, on the snapshot the receive steps took:
         // the progress of a transmission or CW, and the end of the engine's output.
-        transmit_->UpdateTransmitStatus(receive_->context().status());
-        images_->pollDisplays(receive::engineMayBeDrawing(receive_->context().status().sstvDecodeState));
+        transmit_->UpdateTransmitStatus(receiveState_.status());
+        images_->pollDisplays(receive::engineMayBeDrawing(receiveState_.status().sstvDecodeState));
     }
     transmit_->civ().CheckSerial();
 }

@@ -8,6 +8,7 @@
 
 #include "app/StationNeighbours.h"
 #include "net/StatusMessages.h"
+#include "receive/ReceiveState.h"
 #include "widgets/MenuHandlers.h"
 
 #include <memory>
@@ -37,6 +38,9 @@ public:
     FramePanel& frame() { return *frame_; }
     // The status messages every subsystem sends through its port.
     net::StatusMessages& statusMessages() { return statusMessages_; }
+    // Receiving's state: the status snapshot with the mode list, the picture's start, the SDR
+    // program's stream. The receive panel's parts change it; the other subsystems' ports read it here.
+    receive::ReceiveState& receiveState() { return receiveState_; }
 
     // Every menu item the window's subsystems serve, each bound straight to the panel part that
     // owns the command.
@@ -66,6 +70,7 @@ private:
     Window1& window_;
     App& app_; // the application object, which owns the settings and the engine
     net::StatusMessages statusMessages_;
+    receive::ReceiveState receiveState_;
     station::SaveNeighbours saveNeighbours_;
     station::TransmitGalleryNeighbours transmitGalleryNeighbours_;
     station::ImageHostNeighbours imageHostNeighbours_;

@@ -21,11 +21,11 @@ namespace {
 
 // The current mode's picture size in the receive bitmap; none before the mode list or outside it.
 std::optional<QSize> currentPictureSize(Station& station) {
-    const receive::ReceiveState& state = station.receive().state();
-    if (!state.sstvStatus) {
+    const engine::SstvStatusClass* status = station.receiveState().snapshot();
+    if (status == nullptr) {
         return std::nullopt;
     }
-    return images::receivedImageSize(*state.sstvStatus);
+    return images::receivedImageSize(*status);
 }
 
 } // namespace
@@ -93,7 +93,7 @@ void TransmitNeighbours::SetSstvMode(std::int64_t row) {
 }
 
 engine::SstvStatusClass* TransmitNeighbours::sstvStatus() {
-    return station_.receive().state().sstvStatus.get();
+    return station_.receiveState().snapshot();
 }
 
 // ---- The received-images panel's save ports
@@ -115,11 +115,11 @@ QString SaveNeighbours::modeName() const {
 }
 
 double SaveNeighbours::figureOfMerit() const {
-    return station_.receive().state().figureOfMerit();
+    return station_.receiveState().figureOfMerit();
 }
 
 double SaveNeighbours::takeImageStartTimestamp() {
-    return station_.receive().state().takeImageStartTimestamp();
+    return station_.receiveState().takeImageStartTimestamp();
 }
 
 void SaveNeighbours::SetUTCOffset() {
@@ -196,11 +196,11 @@ void ImageHostNeighbours::showLinkWindow(const QString& link) {
 // ---- The SDR link's ports
 
 QString SdrLinkNeighbours::vrxChString() const {
-    return station_.receive().state().vrxChString;
+    return station_.receiveState().vrxChString;
 }
 
 void SdrLinkNeighbours::setAudioStreamRate(std::int64_t rate) {
-    station_.receive().state().audioStreamRate = rate;
+    station_.receiveState().audioStreamRate = rate;
 }
 
 QStringList SdrLinkNeighbours::soundInputRows() const {

@@ -1,7 +1,8 @@
-// The receive control's state for one main window, made by its opening: the engine's status
-// snapshot with the mode list, the spectrum levels the poll fetches, the engine's sound devices, the
-// recorded start of the picture, the header of the audio file last decoded and the SDR program's
-// audio stream.
+// Receiving's state for one main window, made by its opening: the engine's status snapshot with the
+// mode list, the spectrum levels the poll fetches, the engine's sound devices, the recorded start of
+// the picture, the header of the audio file last decoded and the SDR program's audio stream. The
+// station keeps it beside the receive panel, whose parts change it; the other subsystems' ports read
+// it here, without the panel.
 #pragma once
 
 #include "engine/SoundDeviceClass.h"
@@ -11,6 +12,10 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+namespace engine {
+class SstvEngineApi;
+}
 
 namespace receive {
 
@@ -30,6 +35,14 @@ struct ReceiveState {
     QString audioFileReadTitle;       // the title while a file is read and converted, "" when none
     QString vrxChString;              // the SDR receiver prefix, "" or "00".."99"
     std::int64_t audioStreamRate = 0; // the SDR program's stream rate, Hz
+
+    // The window's opening: a status snapshot of this engine (its mode list is fetched when the mode
+    // menu is built), the spectrum levels all 0 and no picture started.
+    void open(engine::SstvEngineApi& engine);
+    // The status snapshot, or nullptr before the opening made it.
+    engine::SstvStatusClass* snapshot() const { return sstvStatus.get(); }
+    // The same; throws std::logic_error before the opening made it.
+    engine::SstvStatusClass& status() const;
 
     // The recorded start of the picture (0: none), cleared by the reading: one picture is named
     // after its start once.

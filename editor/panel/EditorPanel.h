@@ -35,8 +35,8 @@ public:
 
     const editor::EditorControls& controls() const { return controls_; }
 
-    // The colour for new text objects; the opening makes it black.
-    QColor textColor;
+    // The colour for new text objects: black until the user picks one.
+    QColor textColor{0, 0, 0};
     // The canvas's objects, selection, background and composed picture.
     editor::DragCanvasModel& canvas();
     // Sets the style controls from a text object (a press on the canvas calls it with the object

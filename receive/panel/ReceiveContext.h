@@ -1,6 +1,6 @@
-// What every part of the receive panel works with: its controls, its state, the window they stand
-// in (the title that shows an audio file's decoding, and the parent of its warnings), its dialogs,
-// the station's settings, the engine, and the other subsystems' services.
+// What every part of the receive panel works with: its controls, receiving's state (the station's),
+// the window they stand in (the title that shows an audio file's decoding, and the parent of its
+// warnings), its dialogs, the station's settings, the engine, and the other subsystems' services.
 #pragma once
 
 #include "receive/ReceiveDialogs.h"
@@ -27,8 +27,8 @@ public:
     // engine::EngineError when the library cannot be loaded).
     using EngineAccess = std::function<engine::SstvEngineApi&()>;
 
-    ReceiveContext(QWidget& window, const ReceiveControls& controls, AppSettings& settings,
-                   EngineAccess engine, std::unique_ptr<ReceiveNeighbours> neighbours,
+    ReceiveContext(QWidget& window, const ReceiveControls& controls, ReceiveState& state,
+                   AppSettings& settings, EngineAccess engine, std::unique_ptr<ReceiveNeighbours> neighbours,
                    std::unique_ptr<ReceiveDialogs> dialogs);
     ~ReceiveContext();
     ReceiveContext(const ReceiveContext&) = delete;
@@ -36,13 +36,13 @@ public:
 
     QWidget& window;
     const ReceiveControls controls;
-    ReceiveState state;
+    ReceiveState& state;
 
     // The station's settings, which the receive parts read and change as the user sets them.
     AppSettings& settings() const { return settings_; }
     engine::SstvEngineApi& engine() const { return engine_(); }
     // The status snapshot; throws std::logic_error before the window's opening made it.
-    engine::SstvStatusClass& status() const;
+    engine::SstvStatusClass& status() const { return state.status(); }
 
     ReceiveNeighbours& neighbours() const { return *neighbours_; }
     // Replaces the services of the other subsystems (tests record them instead).

@@ -9,14 +9,16 @@
 
 #include <QComboBox>
 
-ReceivePanel::ReceivePanel(const receive::ReceiveControls& controls, QWidget& window, AppSettings& settings,
+ReceivePanel::ReceivePanel(const receive::ReceiveControls& controls, QWidget& window,
+                           receive::ReceiveState& state, AppSettings& settings,
                            receive::ReceiveContext::EngineAccess engine,
                            std::unique_ptr<receive::ReceiveNeighbours> neighbours,
                            std::unique_ptr<receive::ReceiveDialogs> dialogs)
-    : context_(window, controls, settings, std::move(engine), std::move(neighbours), std::move(dialogs)),
-      tuning_(context_),
-      decode_(context_), sound_(context_), status_(context_, tuning_, decode_), spectrum_(context_),
-      poll_(context_, status_), setup_(context_), modes_(context_), audioFiles_(context_) {
+    : context_(window, controls, state, settings, std::move(engine), std::move(neighbours),
+               std::move(dialogs)),
+      tuning_(context_), decode_(context_), sound_(context_), status_(context_, tuning_, decode_),
+      spectrum_(context_), poll_(context_, status_), setup_(context_), modes_(context_),
+      audioFiles_(context_) {
     wire(controls.ClearReceivedModesStatisticsPushButton)
         .action(*this, &ReceivePanel::ClearReceivedModesStatisticsPushButton_Action);
 }

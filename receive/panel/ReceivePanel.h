@@ -35,10 +35,11 @@ int outputVolumeSliderValue(double volume);
 
 class ReceivePanel {
 public:
-    // window: the window the controls stand in (dialogs' parent, the title); settings: the
-    // station's, which the receive parts read and change; engine: how the engine is reached.
-    ReceivePanel(const receive::ReceiveControls& controls, QWidget& window, AppSettings& settings,
-                 receive::ReceiveContext::EngineAccess engine,
+    // window: the window the controls stand in (dialogs' parent, the title); state: receiving's, which
+    // the station keeps and the parts change; settings: the station's, which the receive parts read
+    // and change; engine: how the engine is reached.
+    ReceivePanel(const receive::ReceiveControls& controls, QWidget& window, receive::ReceiveState& state,
+                 AppSettings& settings, receive::ReceiveContext::EngineAccess engine,
                  std::unique_ptr<receive::ReceiveNeighbours> neighbours,
                  std::unique_ptr<receive::ReceiveDialogs> dialogs);
     ~ReceivePanel();

@@ -104,9 +104,7 @@ inline void openLikeTheProgram(Window1& w, App& app) {
     if (st.sstvStatus) {
         return; // the window's own opening has run
     }
-    st.imageStartTimestamp = 0;
-    st.sstvStatus = std::make_unique<engine::SstvStatusClass>(app.engine());
-    st.spectrumDbBuf.assign(4096, 0.0);
+    st.open(app.engine());
     r.sound().ForceStartSoundInput();
     const std::int64_t count = app.engine().BuildSoundDeviceList();
     r.decode().BuildSstvModesList();

@@ -8,7 +8,7 @@
 #include "app/core/UtcOffset.h"
 #include "net/KnownHosts.h"
 #include "net/VersionCheck.h"
-#include "net/panel/NewVersionMessageBox.h"
+#include "net/panel/QtNewVersionDialog.h"
 #include "transmit/SystemSerialPorts.h"
 #include "ui/DarkAppearance.h"
 #include "ui/SystemFont.h"
@@ -225,7 +225,7 @@ void App::CheckForTheLatestVersion() {
     // Owned by the application until it has ended; it deletes itself then.
     auto* check = new net::VersionCheck(paths_.web.versionCheck,
                                         net::ProgramVersion{MajorVersion, MinorVersion, BugVersion},
-                                        settings_, std::make_unique<NewVersionMessageBox>(), this);
+                                        settings_, std::make_unique<QtNewVersionDialog>(), this);
     check->CheckForLatestVersion(net::kProgramNumber, paths_.web.versionCheck.downloadPage);
 }
 

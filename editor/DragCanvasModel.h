@@ -42,7 +42,7 @@ public:
 
     void setNeighbours(CanvasNeighbours& neighbours) { neighbours_ = &neighbours; }
     // Back to working alone, before the neighbours go.
-    void disconnectNeighbours() { neighbours_ = &alone_; }
+    void disconnectNeighbours() { neighbours_ = &noNeighbours_; }
 
     // ---- State (read freely; written through the operations below, and by the editor's files)
     std::vector<DragPicRef> mPics; // index 0 is drawn first (bottom)
@@ -128,7 +128,7 @@ public:
     void MouseWheel(int deltaY);
 
 private:
-    class Alone final : public CanvasNeighbours {
+    class NoNeighbours final : public CanvasNeighbours {
     public:
         const AppSettings& settings() const override { return defaults_; }
         TextStyle styleFromControls() const override { return {}; }
@@ -140,8 +140,8 @@ private:
         AppSettings defaults_;
     };
 
-    Alone alone_;
-    CanvasNeighbours* neighbours_ = &alone_;
+    NoNeighbours noNeighbours_;
+    CanvasNeighbours* neighbours_ = &noNeighbours_;
     QSize size_;
 };
 

@@ -14,9 +14,9 @@
 
 // What the canvas needs of the page: the settings, the style controls both ways, the window's focus
 // and the widget's paint.
-class EditorPanel::CanvasSurroundings final : public editor::CanvasNeighbours {
+class EditorPanel::CanvasNeighbours final : public editor::CanvasNeighbours {
 public:
-    explicit CanvasSurroundings(EditorPanel& panel) : panel_(panel) {}
+    explicit CanvasNeighbours(EditorPanel& panel) : panel_(panel) {}
 
     const AppSettings& settings() const override { return panel_.settings_; }
     editor::TextStyle styleFromControls() const override { return panel_.style_.style(); }
@@ -38,10 +38,10 @@ EditorPanel::EditorPanel(const editor::EditorControls& controls, AppSettings& se
                          std::unique_ptr<editor::EditorNeighbours> neighbours)
     : controls_(controls), settings_(settings), neighbours_(std::move(neighbours)),
       dialogs_(std::make_unique<editor::QtEditorDialogs>(controls.EditCanvas->window())),
-      style_(controls_, textColor), surroundings_(std::make_unique<CanvasSurroundings>(*this)),
+      style_(controls_, textColor), canvasNeighbours_(std::make_unique<CanvasNeighbours>(*this)),
       header_(controls_, settings_, dialogs_), pictures_(controls_, dialogs_, *neighbours_),
       files_(controls_, dialogs_, *neighbours_, header_) {
-    canvas().setNeighbours(*surroundings_);
+    canvas().setNeighbours(*canvasNeighbours_);
     controls_.EditCanvas->Event_Open();
     connectControls();
 }
@@ -199,7 +199,7 @@ void EditorPanel::addTextObject(const QString& text) {
     controls_.EditCanvas->update();
     // The new object is selected: what the user types next belongs to it, not to a field that
     // happened to have the focus (the header text, the call field).
-    surroundings_->focusMainWindow();
+    canvasNeighbours_->focusMainWindow();
 }
 
 void EditorPanel::keyNoControlTook(const QString& key) {

@@ -127,7 +127,7 @@ public:
     MenuHandlers menuHandlers();
 
 private:
-    class CanvasSurroundings;
+    class CanvasNeighbours;
 
     void connectControls();
     // The six style handlers: the controls' values into the selected text object, then a paint.
@@ -140,7 +140,7 @@ private:
     std::unique_ptr<editor::EditorNeighbours> neighbours_;
     std::unique_ptr<editor::EditorDialogs> dialogs_;
     editor::TextStyleControl style_;
-    std::unique_ptr<CanvasSurroundings> surroundings_;
+    std::unique_ptr<CanvasNeighbours> canvasNeighbours_;
     editor::HeaderControl header_;
     editor::PictureSourcesControl pictures_;
     editor::EditorFilesControl files_;

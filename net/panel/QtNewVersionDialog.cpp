@@ -1,9 +1,9 @@
-#include "net/panel/NewVersionMessageBox.h"
+#include "net/panel/QtNewVersionDialog.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-NewVersionMessageBox::Choice NewVersionMessageBox::ask(const QString& message) {
+QtNewVersionDialog::Choice QtNewVersionDialog::ask(const QString& message) {
     QMessageBox box(QMessageBox::Information, QString(), message);
     QPushButton* yes = box.addButton(QStringLiteral("Yes"), QMessageBox::AcceptRole);
     QPushButton* notNow = box.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);

@@ -4,7 +4,7 @@
 
 #include "net/NewVersionDialog.h"
 
-class NewVersionMessageBox final : public net::NewVersionDialog {
+class QtNewVersionDialog final : public net::NewVersionDialog {
 public:
     Choice ask(const QString& message) override;
 };

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     engine.fn<void (*)(int64_t)>("SstvAutoMode")(1);
     engine.fn<void (*)(int64_t)>("SstvAutoReceive")(1);
     engine.fn<void (*)(int64_t)>("SstvDecodingMode")(1);
-    engine.fn<void (*)(int64_t)>("SetSstvDecodeState")(2);
+    engine.fn<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
     const long idle = bench::statusKilobytes("VmRSS");
@@ -84,8 +84,9 @@ int main(int argc, char** argv) {
     // back at 0), answering any picture the noise happened to start.
     while (engine.statusU32(SSTV_STATUS_DECODE_BLOCK_LENGTH) != 0) {
         const uint32_t state = engine.statusU32(SSTV_STATUS_DECODE_STATE);
-        if (state == 3 || state == 5 || state == 6)
-            engine.fn<void (*)(int64_t)>("SetSstvDecodeState")(2);
+        if (state == SSTV_DECODE_IMAGE_DONE || state == SSTV_DECODE_FINISHED ||
+            state == SSTV_DECODE_NOISE_ABORT)
+            engine.fn<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

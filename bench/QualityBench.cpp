@@ -126,7 +126,7 @@ Decoded decode(const std::vector<int16_t>& audio, int rate) {
     dec.endOfInput(view);
     d.cpu = threadCpuSeconds() - t0;
     d.seconds = static_cast<double>(audio.size()) / rate;
-    d.finished = dec.status().state == sstv::kFinished;
+    d.finished = dec.status().state == SSTV_DECODE_FINISHED;
     return d;
 }
 

@@ -96,13 +96,13 @@ int decodeAll(const EngineHandle& e, const int16_t* samples, size_t count, int r
     for (;;) {
         e.fn<void (*)(void*)>("GetSstvStatus")(block);
         const uint32_t state = u32(SSTV_STATUS_DECODE_STATE);
-        if (state == 5 || state == 6) {
-            if (state == 5) {
+        if (state == SSTV_DECODE_FINISHED || state == SSTV_DECODE_NOISE_ABORT) {
+            if (state == SSTV_DECODE_FINISHED) {
                 ++finished;
                 if (onFinished)
                     onFinished(block);
             }
-            e.fn<void (*)(int64_t)>("SetSstvDecodeState")(2);
+            e.fn<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
             continue;
         }
         if (u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0)
@@ -298,7 +298,7 @@ int cmdListen(EngineHandle& e, const char* portText, const char* rateText, const
     e.fn<void (*)(int64_t)>("SstvAutoMode")(1);
     e.fn<void (*)(int64_t)>("SstvAutoReceive")(1);
     e.fn<void (*)(int64_t)>("SetSstvAutoSkew")(1);
-    e.fn<void (*)(int64_t)>("SetSstvDecodeState")(2);
+    e.fn<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
     e.fn<void (*)(int64_t, int64_t)>("CreateUdpAudioListener")(port, 1);
     e.fn<void (*)(int64_t, int64_t)>("SetAudioStreamingStatus")(1, rate);
     std::printf("LISTENING: 127.0.0.1:%ld at %ld Hz\n", port, rate);
@@ -311,10 +311,10 @@ int cmdListen(EngineHandle& e, const char* portText, const char* rateText, const
     while (!finished && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         const uint32_t state = e.statusU32(SSTV_STATUS_DECODE_STATE);
-        if (state == 5)
+        if (state == SSTV_DECODE_FINISHED)
             finished = true;
-        else if (state == 6)
-            e.fn<void (*)(int64_t)>("SetSstvDecodeState")(2);
+        else if (state == SSTV_DECODE_NOISE_ABORT)
+            e.fn<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
     }
     e.fn<void (*)(int64_t, int64_t)>("SetAudioStreamingStatus")(0, rate);
     e.fn<void (*)()>("CloseUdpAudioListener")();

@@ -20,20 +20,20 @@ QString thresholdFigure(std::int64_t engineFigure) {
 std::optional<QString> decodeStateText(std::int64_t state, std::int64_t linesReceived,
                                        double usedFreqOffset) {
     switch (state) {
-    case kWaitingForVis:
+    case SSTV_DECODE_WAITING_FOR_VIS:
         return QStringLiteral("Waiting for VIS Code");
-    case kReceivingLines:
+    case SSTV_DECODE_RECEIVING:
         return QStringLiteral("Getting image line ") + QString::number(linesReceived) +
                QStringLiteral(" with offset ") + hertz(usedFreqOffset) + QStringLiteral(" Hz");
-    case kIdle:
+    case SSTV_DECODE_IDLE:
         return QStringLiteral("Idle");
-    case kImageDone:
+    case SSTV_DECODE_IMAGE_DONE:
         return QStringLiteral("Image Done");
-    case kStartingImage:
+    case SSTV_DECODE_STARTING:
         return QStringLiteral("Starting to get image");
-    case kReceiveFinished:
+    case SSTV_DECODE_FINISHED:
         return QStringLiteral("Receive Finished");
-    case kNoiseAbort:
+    case SSTV_DECODE_NOISE_ABORT:
         return QStringLiteral("Noise Abort");
     default:
         return std::nullopt;

@@ -23,7 +23,7 @@ namespace receive {
 namespace {
 
 bool isPictureEnd(std::int64_t state) {
-    return state == kReceiveFinished || state == kNoiseAbort;
+    return state == SSTV_DECODE_FINISHED || state == SSTV_DECODE_NOISE_ABORT;
 }
 
 } // namespace
@@ -84,7 +84,7 @@ void StatusDisplay::decodeStateActions(const engine::SstvStatusClass& s) {
     if (!isPictureEnd(s.sstvDecodeState) || s.startNewImage > 0) {
         pictureEndHandled_ = false;
     }
-    if (s.sstvDecodeState == kImageDone || s.sstvDecodeState == kStartingImage ||
+    if (s.sstvDecodeState == SSTV_DECODE_IMAGE_DONE || s.sstvDecodeState == SSTV_DECODE_STARTING ||
         isPictureEnd(s.sstvDecodeState)) {
         newPictureBegun_ = true;
     }
@@ -94,10 +94,10 @@ void StatusDisplay::decodeStateActions(const engine::SstvStatusClass& s) {
         w.SstvStatusLabel->setText(*text);
     }
     switch (s.sstvDecodeState) {
-    case kWaitingForVis:
+    case SSTV_DECODE_WAITING_FOR_VIS:
         neighbours.waitingForVis();
         break;
-    case kReceivingLines:
+    case SSTV_DECODE_RECEIVING:
         w.SstvLastOffsetFrequency->setText(lastOffsetText(s.usedFreqOffset, s.figureOfMerit));
         w.IgnoredVisLabel->clear();
         neighbours.receivingLines();
@@ -105,27 +105,27 @@ void StatusDisplay::decodeStateActions(const engine::SstvStatusClass& s) {
             recordStartTime();
         }
         break;
-    case kIdle:
+    case SSTV_DECODE_IDLE:
         w.SstvLastOffsetFrequency->setText(lastOffsetText(s.usedFreqOffset, s.figureOfMerit));
         break;
-    case kImageDone:
+    case SSTV_DECODE_IMAGE_DONE:
         break;
-    case kStartingImage:
+    case SSTV_DECODE_STARTING:
         w.IgnoredVisLabel->clear();
         break;
-    case kReceiveFinished:
+    case SSTV_DECODE_FINISHED:
         w.SstvLastOffsetFrequency->setText(lastOffsetText(s.usedFreqOffset, s.figureOfMerit));
         if (!pictureEndHandled_) {
             finishPicture(s);
         }
-        decode_.SetSstvState(kIdle);
+        decode_.SetSstvState(SSTV_DECODE_IDLE);
         break;
-    case kNoiseAbort:
+    case SSTV_DECODE_NOISE_ABORT:
         if (!pictureEndHandled_) {
             neighbours.pictureAborted();
         }
         pictureEndHandled_ = true;
-        decode_.SetSstvState(kIdle);
+        decode_.SetSstvState(SSTV_DECODE_IDLE);
         break;
     default:
         break; // a state the engine does not define changes nothing
@@ -181,8 +181,9 @@ void StatusDisplay::audioFileProgress(const engine::SstvStatusClass& s) {
     if (state.audioFileName.isEmpty() || !state.audioFileReadTitle.isEmpty()) {
         return;
     }
-    if (s.startNewImage > 0 || s.sstvDecodeState == kStartingImage || s.sstvDecodeState == kReceivingLines ||
-        s.sstvDecodeState == kImageDone || isPictureEnd(s.sstvDecodeState)) {
+    if (s.startNewImage > 0 || s.sstvDecodeState == SSTV_DECODE_STARTING ||
+        s.sstvDecodeState == SSTV_DECODE_RECEIVING || s.sstvDecodeState == SSTV_DECODE_IMAGE_DONE ||
+        isPictureEnd(s.sstvDecodeState)) {
         state.audioFilePicture = true;
     }
     if (s.decodeBlockLength > 0) {

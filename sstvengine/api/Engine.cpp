@@ -108,7 +108,7 @@ void Engine::quit() {
 
 bool Engine::holdingForProgram(std::unique_lock<std::mutex>& lock) {
     const uint32_t state = decoder_.status().state;
-    if (state != kFinished && state != kNoiseAbort) {
+    if (state != SSTV_DECODE_FINISHED && state != SSTV_DECODE_NOISE_ABORT) {
         holding_ = false;
         return false;
     }
@@ -359,8 +359,8 @@ void Engine::changeMode(int64_t mode) {
 void Engine::setDecodeState(int64_t state) {
     {
         auto lock = controlLock();
-        if (state == kIdle)
-            decoder_.setState(kIdle);
+        if (state == SSTV_DECODE_IDLE)
+            decoder_.setState(SSTV_DECODE_IDLE);
     }
     wake_.notify_all();
 }

@@ -87,18 +87,33 @@ enum SstvStatusField {
     SSTV_STATUS_FIGURE_OF_MERIT = 112    /* double */
 };
 
+/* The values of the status record's decode state (SSTV_STATUS_DECODE_STATE).
+ * GetSstvStatus says when each is entered and left. */
+enum SstvDecodeState {
+    SSTV_DECODE_WAITING_FOR_VIS = 0, /* listening for a VIS header */
+    SSTV_DECODE_RECEIVING = 1,       /* picture lines arriving */
+    SSTV_DECODE_IDLE = 2,            /* not listening, or just set idle */
+    SSTV_DECODE_IMAGE_DONE = 3,      /* stopped before its end; its lines stay */
+    SSTV_DECODE_STARTING = 4,        /* started, its first line not complete */
+    SSTV_DECODE_FINISHED = 5,        /* complete; held until set idle */
+    SSTV_DECODE_NOISE_ABORT = 6      /* abandoned for noise; held until set idle */
+};
+
 /* Fills a 2048-byte status block with one consistent snapshot taken under the
  * engine's lock, its fields at the offsets above (numLinesReceived at
  * SSTV_STATUS_NUM_LINES_RECEIVED and so on). Other bytes are zero. NULL is
  * ignored.
  *
- * Decode states: 2 idle (at start, while paused or with automatic start
- * off, and right after SetSstvDecodeState(2)); 0 listening for a VIS header;
- * 4 a picture has started (header or manual start); 1 lines arriving; 5 the
- * picture is complete; 6 abandoned for noise; 3 stopped by StopSstvDecode
- * (back to 0 or 2 after a second of input). 5 and 6 hold until
- * SetSstvDecodeState(2); while they hold, a new header starts nothing and an
- * audio file's decoding waits (at most a second) for the program.
+ * Decode states: IDLE at start, while paused or with automatic start off,
+ * and right after SetSstvDecodeState(SSTV_DECODE_IDLE); WAITING_FOR_VIS
+ * while listening for a VIS header; STARTING once a picture has started
+ * (header or manual start); RECEIVING while lines arrive; FINISHED when the
+ * picture is complete; NOISE_ABORT when it was abandoned for noise;
+ * IMAGE_DONE when StopSstvDecode stopped it (back to WAITING_FOR_VIS or IDLE
+ * after a second of input). FINISHED and NOISE_ABORT hold until
+ * SetSstvDecodeState(SSTV_DECODE_IDLE); while they hold, a new header starts
+ * nothing and an audio file's decoding waits (at most a second) for the
+ * program.
  * requiredThreshold, minDetectedStdDev (the last header taken) and
  * minDisplayStd (the best header-shaped signal of the last second; 9999 when
  * none) are on the threshold scale of SetSstvThreshold.
@@ -259,8 +274,8 @@ SSTV_API void StopSstvDecode(void);
 /* Sets the current mode for receiving and transmitting. A picture being
  * received is not restarted. Out-of-range modes are ignored. */
 SSTV_API void ChangeSstvMode(int64_t mode);
-/* The program only ever sets 2 (idle) after states 5 and 6; it takes effect
- * within the call. */
+/* The program only ever sets SSTV_DECODE_IDLE, after SSTV_DECODE_FINISHED and
+ * SSTV_DECODE_NOISE_ABORT; it takes effect within the call. */
 SSTV_API void SetSstvDecodeState(int64_t state);
 /* 1: the mode follows the VIS code heard; 0: pictures use the current mode. */
 SSTV_API void SstvAutoMode(int64_t on);

@@ -61,9 +61,9 @@ void DecoderStateMachine::process(const int16_t* samples, size_t count, const Bi
 void DecoderStateMachine::onSample(int64_t j, const DemodSample& s, const BitmapView& bitmap) {
     track_.push(s);
     if (!picture_) {
-        if (status_.state == kIdle && listening())
-            status_.state = kWaitingForVis;
-        else if (status_.state == kImageDone && j >= holdUntil_)
+        if (status_.state == SSTV_DECODE_IDLE && listening())
+            status_.state = SSTV_DECODE_WAITING_FOR_VIS;
+        else if (status_.state == SSTV_DECODE_IMAGE_DONE && j >= holdUntil_)
             status_.state = restingState();
     }
     if (vis_.push(j, s))
@@ -71,10 +71,10 @@ void DecoderStateMachine::onSample(int64_t j, const DemodSample& s, const Bitmap
     settlePendingHeader();
     if (picture_) {
         if (picture_->step(track_, bitmap, greyscale_)) {
-            status_.state = kReceiving;
+            status_.state = SSTV_DECODE_RECEIVING;
             status_.numLinesReceived = static_cast<uint32_t>(picture_->rowsDone());
             if (tooNoisy())
-                abandonPicture(kNoiseAbort);
+                abandonPicture(SSTV_DECODE_NOISE_ABORT);
             else if (picture_->complete())
                 finishPicture(bitmap);
         }
@@ -115,7 +115,7 @@ void DecoderStateMachine::actOnHeader(const VisHeader& h, int modeIndex) {
         status_.didIgnoreVisMode = static_cast<uint32_t>(h.code + 1);
         return;
     }
-    if (!listening() || status_.state == kFinished || status_.state == kNoiseAbort)
+    if (!listening() || status_.state == SSTV_DECODE_FINISHED || status_.state == SSTV_DECODE_NOISE_ABORT)
         return;
     if (autoMode_)
         currentMode_ = modeIndex;
@@ -178,7 +178,7 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
     // One reservation for the whole picture, plus the lead before it.
     track_.reserve(track_.end() - track_.begin() +
                    static_cast<size_t>((mode.pictureMs() / 1000.0 * 1.05 + 4.0) * timing.rate * timing.skew));
-    status_.state = kStarting;
+    status_.state = SSTV_DECODE_STARTING;
     status_.startNewImage += 1;
     status_.visCode = static_cast<uint32_t>(mode.visCode);
     status_.modeIndex = static_cast<uint32_t>(modeIndex);
@@ -205,7 +205,7 @@ void DecoderStateMachine::finishPicture(const BitmapView& bitmap) {
     if (status_.autoSkewOn)
         status_.autoSkewValue = picture_->skew() * picture_->periodRatio();
     status_.autoOffsetValue = status_.offsetMs;
-    status_.state = kFinished;
+    status_.state = SSTV_DECODE_FINISHED;
     picture_.reset();
     canceller_.setSearching(true);
     pendingHeader_.reset();
@@ -240,7 +240,7 @@ void DecoderStateMachine::setNoiseRejection(double noiseToAbort, double percentT
 }
 
 void DecoderStateMachine::abandonPicture(uint32_t nextState) {
-    if (nextState == kNoiseAbort)
+    if (nextState == SSTV_DECODE_NOISE_ABORT)
         status_.figureOfMerit = picture_->noiseFigure();
     picture_.reset();
     canceller_.setSearching(true);
@@ -264,7 +264,7 @@ void DecoderStateMachine::stop() {
     if (!picture_)
         return;
     const bool hadLines = picture_->unitsDone() > 0;
-    abandonPicture(hadLines ? kImageDone : restingState());
+    abandonPicture(hadLines ? SSTV_DECODE_IMAGE_DONE : restingState());
     holdUntil_ = next_ + static_cast<int64_t>(demod_.outputRate());
 }
 
@@ -277,26 +277,26 @@ void DecoderStateMachine::changeMode(int modeIndex) {
 }
 
 void DecoderStateMachine::setState(int state) {
-    if (state != kIdle)
+    if (state != SSTV_DECODE_IDLE)
         return;
     if (picture_) {
         picture_.reset();
         canceller_.setSearching(true);
         setListeningBand();
     }
-    status_.state = kIdle;
+    status_.state = SSTV_DECODE_IDLE;
 }
 
 void DecoderStateMachine::setAutoReceive(bool on) {
     autoReceive_ = on;
-    if (!picture_ && status_.state == kWaitingForVis && !listening())
-        status_.state = kIdle;
+    if (!picture_ && status_.state == SSTV_DECODE_WAITING_FOR_VIS && !listening())
+        status_.state = SSTV_DECODE_IDLE;
 }
 
 void DecoderStateMachine::setDecoding(bool on) {
     decoding_ = on;
-    if (!picture_ && status_.state == kWaitingForVis && !listening())
-        status_.state = kIdle;
+    if (!picture_ && status_.state == SSTV_DECODE_WAITING_FOR_VIS && !listening())
+        status_.state = SSTV_DECODE_IDLE;
 }
 
 void DecoderStateMachine::setSkew(double skew) {

@@ -3,13 +3,15 @@
 // for VIS headers, receives pictures into the receive bitmap and keeps the
 // decode state the program polls.
 //
-// Decode states (DecodeStatus.h): 2 at creation; 0 while listening for a
-// header; 4 when a picture starts (a taken VIS header, a manual start);
-// 1 from its first complete line; 5 when it is complete (the bitmap holds
-// the final picture); 6 when the noise check abandons it (setNoiseRejection).
-// 5 and 6 hold until setState(kIdle); from idle the
-// decoder returns to 0 with the next input while it listens. stop() during a
-// picture gives 3, which returns to 0 / 2 after a second more of input.
+// Decode states (SstvDecodeState in sstvengine.h): IDLE at creation;
+// WAITING_FOR_VIS while listening for a header; STARTING when a picture
+// starts (a taken VIS header, a manual start); RECEIVING from its first
+// complete line; FINISHED when it is complete (the bitmap holds the final
+// picture); NOISE_ABORT when the noise check abandons it (setNoiseRejection).
+// FINISHED and NOISE_ABORT hold until setState(SSTV_DECODE_IDLE); from idle
+// the decoder returns to WAITING_FOR_VIS with the next input while it
+// listens. stop() during a picture gives IMAGE_DONE, which returns to
+// WAITING_FOR_VIS / IDLE after a second more of input.
 //
 // Headers: one whose code names no mode is dropped unreported; one of a mode
 // not to decode (setDontDecode) is reported as ignored (code + 1). A header
@@ -105,7 +107,7 @@ private:
     void setBand(double lowHz, double highHz, double tiltDb = 0.0, double pivotHz = 1900.0);
     void setListeningBand() { setBand(FmDemodulator::kListeningLowHz, FmDemodulator::kListeningHighHz); }
     bool listening() const { return decoding_ && autoReceive_; }
-    uint32_t restingState() const { return listening() ? kWaitingForVis : kIdle; }
+    uint32_t restingState() const { return listening() ? SSTV_DECODE_WAITING_FOR_VIS : SSTV_DECODE_IDLE; }
 
     FmDemodulator demod_;
     CarrierCanceller canceller_;

@@ -75,10 +75,10 @@ protected:
             [&] {
                 const Status s = status();
                 w.ignored = std::max(w.ignored, s.u32(SSTV_STATUS_DID_IGNORE_VIS_MODE));
-                if (s.u32(SSTV_STATUS_DECODE_STATE) == 5) {
+                if (s.u32(SSTV_STATUS_DECODE_STATE) == SSTV_DECODE_FINISHED) {
                     w.completeVis.push_back(s.u32(SSTV_STATUS_VIS_CODE));
                     w.completeLines.push_back(s.u32(SSTV_STATUS_NUM_LINES_RECEIVED));
-                    entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+                    entry<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
                 }
                 return s.u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0;
             },

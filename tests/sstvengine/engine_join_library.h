@@ -67,7 +67,7 @@ protected:
         entry<void (*)(int64_t)>("SstvAutoMode")(1);
         entry<void (*)(int64_t)>("SstvAutoReceive")(1);
         entry<void (*)(int64_t)>("SstvDecodingMode")(1);
-        entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+        entry<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
     }
 
     void SetUp() override {

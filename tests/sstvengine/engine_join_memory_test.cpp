@@ -67,8 +67,8 @@ TEST_F(MemoryJoin, TheAudioBlockIsFreedWhenItsDecodingEnds) {
         // The block length in the status record returns to 0 when the decoding ends.
         ASSERT_TRUE(waitUntil(
             [] {
-                if (state() == kFinished || state() == 6)
-                    entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+                if (state() == SSTV_DECODE_FINISHED || state() == SSTV_DECODE_NOISE_ABORT)
+                    entry<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
                 return status().u32(84) == 0;
             },
             std::chrono::seconds(120)));

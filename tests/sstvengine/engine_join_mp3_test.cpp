@@ -141,7 +141,7 @@ TEST_F(Mp3Join, RecordingDecodesThroughTheTemporaryWave) {
         ASSERT_EQ(entry<int64_t (*)(int64_t, const int16_t*, int64_t, int64_t)>("SstvDecodeBlock")(
                       static_cast<int64_t>(samples.size()), samples.data(), 0, 44100),
                   static_cast<int64_t>(samples.size()));
-        ASSERT_TRUE(waitUntil([] { return state() == kFinished; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(waitUntil([] { return state() == SSTV_DECODE_FINISHED; }, std::chrono::seconds(20)));
         EXPECT_EQ(status().u32(SSTV_STATUS_VIS_CODE), 2u);
         const Picture expected = modeView(mode, sent);
         if (damage.bytes.empty()) {

@@ -100,7 +100,7 @@ protected:
         const bool finished = waitUntil(
             [&] {
                 loudest = std::max(loudest, entry<int64_t (*)()>("GetCurrentInputVolume")());
-                return state() == kFinished && outputDone() == 1;
+                return state() == SSTV_DECODE_FINISHED && outputDone() == 1;
             },
             limit);
         ASSERT_TRUE(finished) << "state " << state() << ", lines "

@@ -138,7 +138,7 @@ TEST_F(UdpJoin, StreamFromTheSdrProgramIsDecodedLive) {
         for (int i = 0; i < 246; ++i)
             strongest = std::max(strongest, spectrum[static_cast<size_t>(i)]);
     });
-    ASSERT_TRUE(waitUntil([] { return state() == kFinished; }, std::chrono::seconds(5)))
+    ASSERT_TRUE(waitUntil([] { return state() == SSTV_DECODE_FINISHED; }, std::chrono::seconds(5)))
         << "state " << state() << ", lines " << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED);
 
     const Status s = status();
@@ -174,8 +174,8 @@ TEST_F(UdpJoin, AFileBlockHasTheDecoderToItselfWhileTheStreamGoesOn) {
     std::atomic<bool> stop{false};
     std::thread streaming([&] { streamInRealTime(sender, port, stream, options.rate, {}, &stop); });
     // The stream's header has been heard: its picture is arriving.
-    ASSERT_TRUE(
-        waitUntil([] { return state() == kReceiving && status().u32(4) == 2; }, std::chrono::seconds(10)))
+    ASSERT_TRUE(waitUntil([] { return state() == SSTV_DECODE_RECEIVING && status().u32(4) == 2; },
+                          std::chrono::seconds(10)))
         << "the stream's picture never started";
 
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(8))]; // Robot 36
@@ -189,11 +189,11 @@ TEST_F(UdpJoin, AFileBlockHasTheDecoderToItselfWhileTheStreamGoesOn) {
     const bool finished = waitUntil(
         [] {
             const Status s = status();
-            if (s.u32(SSTV_STATUS_DECODE_STATE) == kFinished && s.u32(SSTV_STATUS_VIS_CODE) == 8)
+            if (s.u32(SSTV_STATUS_DECODE_STATE) == SSTV_DECODE_FINISHED && s.u32(SSTV_STATUS_VIS_CODE) == 8)
                 return true;
-            if (s.u32(SSTV_STATUS_DECODE_STATE) == kFinished ||
-                s.u32(SSTV_STATUS_DECODE_STATE) == kNoiseAbort)
-                entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+            if (s.u32(SSTV_STATUS_DECODE_STATE) == SSTV_DECODE_FINISHED ||
+                s.u32(SSTV_STATUS_DECODE_STATE) == SSTV_DECODE_NOISE_ABORT)
+                entry<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
             return false;
         },
         std::chrono::seconds(20));

@@ -63,7 +63,7 @@ protected:
         audio::test_support::pinAlsaPlugins();
         ASSERT_NE(handle(), nullptr) << dlerror();
         entry<void (*)()>("CreateSstvBackgroundThread")();
-        entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+        entry<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
     }
     void TearDown() override { entry<void (*)()>("QuitSstvStuff")(); }
 };
@@ -122,15 +122,15 @@ TEST_F(EngineLibrary, AudioFileDecodesOnTheEngineThreadAndEndsInFinishedThenIdle
         EXPECT_EQ(decode(count, samples, 0, 44100), count);
         if (!engineBlock) // the caller's samples may go at once: the engine copied them
             std::fill(audio.begin(), audio.end(), int16_t{0});
-        waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_STATE) == 5; });
+        waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_STATE) == SSTV_DECODE_FINISHED; });
         Status s = status();
-        EXPECT_EQ(s.u32(SSTV_STATUS_DECODE_STATE), 5u);
+        EXPECT_EQ(s.u32(SSTV_STATUS_DECODE_STATE), SSTV_DECODE_FINISHED);
         EXPECT_EQ(s.u32(SSTV_STATUS_VIS_CODE), 4u);
         EXPECT_EQ(s.u32(SSTV_STATUS_NUM_LINES_RECEIVED), 120u);
         EXPECT_GE(s.u32(SSTV_STATUS_START_NEW_IMAGE), 1u);
         entry<void (*)()>("ResetStartNewImage")();
         EXPECT_EQ(status().u32(SSTV_STATUS_START_NEW_IMAGE), 0u);
-        entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+        entry<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
         // Within the call the picture is no longer held: idle, or already
         // listening again when the engine's thread went on with the rest of
         // the block at once (automatic start is on).
@@ -208,9 +208,9 @@ TEST_F(EngineLibrary, RealSignalReportsAndNoiseAbortThroughTheEntries) {
     o.clockPpm = 300.0;
     std::vector<int16_t> audio = generateIndependently(8, chart.pixels, o);
     decode(static_cast<int64_t>(audio.size()), audio.data(), 0, o.rate);
-    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_STATE) == 5; });
+    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_STATE) == SSTV_DECODE_FINISHED; });
     Status s = status();
-    EXPECT_EQ(s.u32(SSTV_STATUS_DECODE_STATE), 5u);
+    EXPECT_EQ(s.u32(SSTV_STATUS_DECODE_STATE), SSTV_DECODE_FINISHED);
     EXPECT_NEAR(s.f64(SSTV_STATUS_USED_FREQ_OFFSET), 60.0, 5.0);
     EXPECT_NEAR(s.f64(SSTV_STATUS_AUTO_SKEW_VALUE), 1.0003, 20e-6);
     EXPECT_GT(s.f64(SSTV_STATUS_FIGURE_OF_MERIT), 0.1); // at 5 dB: about 0.24
@@ -219,7 +219,7 @@ TEST_F(EngineLibrary, RealSignalReportsAndNoiseAbortThroughTheEntries) {
     EXPECT_EQ(s.u32(SSTV_STATUS_AUTO_OFFSET_ON), 1u);
     // The offset the picture is decoded with: the one in force.
     EXPECT_DOUBLE_EQ(s.f64(SSTV_STATUS_AUTO_OFFSET_VALUE), s.f64(SSTV_STATUS_OFFSET_MS));
-    entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+    entry<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
     waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0; });
 
     // The same turning to noise after a fifth: abandoned when half is checked.
@@ -229,10 +229,10 @@ TEST_F(EngineLibrary, RealSignalReportsAndNoiseAbortThroughTheEntries) {
     audio = generateIndependently(8, chart.pixels, o);
     rejection(0.5, 50.0, 64);
     decode(static_cast<int64_t>(audio.size()), audio.data(), 0, o.rate);
-    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_STATE) == 6; });
-    EXPECT_EQ(status().u32(SSTV_STATUS_DECODE_STATE), 6u);
+    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_STATE) == SSTV_DECODE_NOISE_ABORT; });
+    EXPECT_EQ(status().u32(SSTV_STATUS_DECODE_STATE), SSTV_DECODE_NOISE_ABORT);
     EXPECT_GT(status().f64(SSTV_STATUS_FIGURE_OF_MERIT), 0.5);
-    entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+    entry<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
     waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0; });
 
     rejection(1.0, 0.0, 64);
@@ -294,7 +294,7 @@ TEST_F(EngineLibrary, HostileArgumentsNeitherCrashNorWriteOutsideTheirBlocks) {
     decode(static_cast<int64_t>(audio.size()), audio.data(), 0, 44100);
     waitUntil([&] {
         return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0 &&
-               status().u32(SSTV_STATUS_DECODE_STATE) == 5;
+               status().u32(SSTV_STATUS_DECODE_STATE) == SSTV_DECODE_FINISHED;
     });
     for (size_t i = 16 * 768; i < narrow.size(); ++i)
         ASSERT_EQ(narrow[i], 0x12345678u);
@@ -360,10 +360,11 @@ TEST_F(EngineLibrary, BitmapGeometriesThatDoNotFitTheBlockAreRefused) {
                   static_cast<int64_t>(audio.size()));
         waitUntil([&] {
             return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0 &&
-                   status().u32(SSTV_STATUS_DECODE_STATE) == 5;
+                   status().u32(SSTV_STATUS_DECODE_STATE) == SSTV_DECODE_FINISHED;
         });
-        ASSERT_EQ(status().u32(SSTV_STATUS_DECODE_STATE), 5u) << "the picture is received, into no bitmap";
-        entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+        ASSERT_EQ(status().u32(SSTV_STATUS_DECODE_STATE), SSTV_DECODE_FINISHED)
+            << "the picture is received, into no bitmap";
+        entry<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
         EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](uint32_t p) { return p == kUntouched; }));
 
         setTransmit(block.data(), g.bytesPerRow, g.bytesPerPixel);
@@ -376,9 +377,9 @@ TEST_F(EngineLibrary, BitmapGeometriesThatDoNotFitTheBlockAreRefused) {
     decode(static_cast<int64_t>(audio.size()), audio.data(), 0, 44100);
     waitUntil([&] {
         return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0 &&
-               status().u32(SSTV_STATUS_DECODE_STATE) == 5;
+               status().u32(SSTV_STATUS_DECODE_STATE) == SSTV_DECODE_FINISHED;
     });
-    entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+    entry<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
     EXPECT_NE(block[0], kUntouched);
     setReceive(nullptr, 0, 0);
     setTransmit(nullptr, 0, 0);
@@ -515,7 +516,7 @@ TEST_F(EngineLibrary, CallsAfterQuitAreHarmless) {
     EXPECT_EQ(decode(16, samples, 0, 44100), -1);
     entry<void (*)(int64_t)>("StartSstvDecode")(0);
     entry<void (*)()>("StopSstvDecode")();
-    entry<void (*)(int64_t)>("SetSstvDecodeState")(2);
+    entry<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
     EXPECT_EQ(status().u32(SSTV_STATUS_NUM_VIS_MODES), modeTable().size());
     entry<void (*)()>("CreateSstvBackgroundThread")();
 }

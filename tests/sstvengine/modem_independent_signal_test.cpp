@@ -17,7 +17,7 @@ TEST_P(IndependentSignal, DecodesLikeOurOwn) {
     const DecodeResult theirs = decodeSamples(audio, o.rate);
     const DecodeResult ours = decodeSamples(renderWithModulator(mode, sent), 44100);
     EXPECT_EQ(theirs.status.visCode, static_cast<uint32_t>(mode.visCode));
-    EXPECT_EQ(theirs.status.state, kFinished);
+    EXPECT_EQ(theirs.status.state, SSTV_DECODE_FINISHED);
     const Picture reference = modeView(mode, sent);
     const double dbTheirs = psnr(reference, theirs.picture, mode.width, mode.height);
     const double dbOurs = psnr(reference, ours.picture, mode.width, mode.height);

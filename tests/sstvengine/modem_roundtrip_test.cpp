@@ -14,7 +14,7 @@ TEST_P(RoundTrip, CleanPictureComesBackAtLeast35Db) {
     Picture sent = makeTestChart(mode.width, mode.height);
     const std::vector<int16_t> audio = renderWithModulator(mode, sent, 1.0);
     const DecodeResult r = decodeSamples(audio, kTxRate);
-    EXPECT_EQ(r.status.state, kFinished) << mode.name;
+    EXPECT_EQ(r.status.state, SSTV_DECODE_FINISHED) << mode.name;
     EXPECT_EQ(r.status.visCode, static_cast<uint32_t>(mode.visCode));
     EXPECT_EQ(r.status.numLinesReceived, static_cast<uint32_t>(mode.height));
     // The B/W modes send the chart's brightness: that is the sent picture.

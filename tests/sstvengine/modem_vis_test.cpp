@@ -92,7 +92,7 @@ TEST(Vis, ModeNotToDecodeIsReportedAsIgnoredAndGivesNoPicture) {
     dec.endOfInput(out.view());
     EXPECT_EQ(dec.status().didIgnoreVisMode, 37u);
     EXPECT_EQ(dec.status().startNewImage, 0u);
-    EXPECT_EQ(dec.status().state, kWaitingForVis);
+    EXPECT_EQ(dec.status().state, SSTV_DECODE_WAITING_FOR_VIS);
     EXPECT_EQ(out.pixels, blank.pixels);
 }
 
@@ -135,7 +135,7 @@ TEST(Vis, AutomaticStartOffListensButStartsNothing) {
     dec.newStream(44100, BitmapView{});
     dec.setAutoReceive(false);
     dec.process(audio.data(), audio.size(), BitmapView{});
-    EXPECT_EQ(dec.status().state, kIdle);
+    EXPECT_EQ(dec.status().state, SSTV_DECODE_IDLE);
     EXPECT_EQ(dec.status().startNewImage, 0u);
 }
 

@@ -20,11 +20,11 @@ TEST(RobustAbort, PictureTurningToNoiseAfterOneFifth) {
     GeneratorOptions o = receiverOptions();
     o.signalUntil = 0.2;
     const AbortRow rows[] = {
-        {0.5, 50.0, 64, kNoiseAbort},  // half clean, half noise: figure about 0.6
-        {0.9, 50.0, 64, kFinished},    // the same, a limit it does not reach
-        {0.5, 10.0, 64, kFinished},    // only the clean start is checked
-        {1.0, 0.0, 64, kFinished},     // the program's defaults: never abort
-        {0.5, 100.0, 64, kNoiseAbort}, // the whole picture checked, at its end
+        {0.5, 50.0, 64, SSTV_DECODE_NOISE_ABORT},  // half clean, half noise: figure about 0.6
+        {0.9, 50.0, 64, SSTV_DECODE_FINISHED},     // the same, a limit it does not reach
+        {0.5, 10.0, 64, SSTV_DECODE_FINISHED},     // only the clean start is checked
+        {1.0, 0.0, 64, SSTV_DECODE_FINISHED},      // the program's defaults: never abort
+        {0.5, 100.0, 64, SSTV_DECODE_NOISE_ABORT}, // the whole picture checked, at its end
     };
     for (const AbortRow& row : rows) {
         SCOPED_TRACE(testing::Message()
@@ -36,7 +36,7 @@ TEST(RobustAbort, PictureTurningToNoiseAfterOneFifth) {
                     row.percentToCheck, static_cast<long long>(row.noiseThreshold), r.status.state,
                     r.status.figureOfMerit);
         EXPECT_EQ(r.status.state, row.state);
-        if (row.state == kNoiseAbort) {
+        if (row.state == SSTV_DECODE_NOISE_ABORT) {
             EXPECT_GT(r.status.figureOfMerit, row.noiseToAbort);
         }
     }
@@ -71,13 +71,13 @@ TEST(RobustAbort, StateSixHoldsUntilIdleThenListensAgain) {
     dec.newStream(o.rate, out.view());
     dec.setNoiseRejection(0.5, 50.0, 64);
     dec.process(audio.data(), audio.size(), out.view());
-    ASSERT_EQ(dec.status().state, kNoiseAbort);
+    ASSERT_EQ(dec.status().state, SSTV_DECODE_NOISE_ABORT);
     // A header now starts nothing.
     dec.process(audio.data(), audio.size() / 3, out.view());
-    EXPECT_EQ(dec.status().state, kNoiseAbort);
+    EXPECT_EQ(dec.status().state, SSTV_DECODE_NOISE_ABORT);
     EXPECT_EQ(dec.status().startNewImage, 1u);
-    dec.setState(kIdle);
-    EXPECT_EQ(dec.status().state, kIdle);
+    dec.setState(SSTV_DECODE_IDLE);
+    EXPECT_EQ(dec.status().state, SSTV_DECODE_IDLE);
     dec.process(audio.data(), audio.size() / 3, out.view());
     EXPECT_EQ(dec.status().startNewImage, 2u);
 }
@@ -87,7 +87,7 @@ TEST(RobustAbort, HostileLimitsNeverAbortAClearPicture) {
         const ConditionResult r = decodeUnder(8, receiverOptions(), [&](DecoderStateMachine& d) {
             d.setNoiseRejection(limit, std::nan(""), -3);
         });
-        EXPECT_EQ(r.status.state, kFinished) << limit;
+        EXPECT_EQ(r.status.state, SSTV_DECODE_FINISHED) << limit;
     }
 }
 

@@ -120,7 +120,7 @@ TEST(RobustDetail, TwoPixelStripesKeepTheirContrastAtALowNoiseFigure) {
         ChannelOptions c;
         c.snrDb = 17.0;
         const ConditionResult r = decodeThrough(vis, c, {}, sent);
-        ASSERT_EQ(r.status.state, kFinished);
+        ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
         const double kept =
             modulation(r.picture, mode.width, mode.height) / modulation(sent, mode.width, mode.height);
         std::printf("%-10s noise figure %.4f: %.0f %% of the stripes' contrast kept\n",
@@ -165,7 +165,7 @@ TEST(RobustDetail, StrokesStayAndFlatAreasCalmInStrongNoise) {
         ChannelOptions c;
         c.snrDb = 0.0;
         const ConditionResult r = decodeThrough(vis, c, {}, sent);
-        ASSERT_EQ(r.status.state, kFinished);
+        ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
         const int m = 12; // clear of the quarters' borders
         const double upright = modulation(r.picture, m, w / 2 - m, m, h / 2 - m, 6) /
                                modulation(sent, m, w / 2 - m, m, h / 2 - m, 6);
@@ -206,7 +206,7 @@ TEST(RobustDetail, ALettersStrokesStayApartInModerateNoise) {
         ChannelOptions c;
         c.snrDb = 5.0;
         const ConditionResult r = decodeThrough(k.vis, c, {}, chart.picture());
-        ASSERT_EQ(r.status.state, kFinished);
+        ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
         const int m = 12;
         const double kept = chart.gapContrast(r.picture, m, k.height);
         const double flat = deviation(r.picture, m, w - m, h / 2 + m, h - m);
@@ -234,7 +234,7 @@ TEST(RobustDetail, ALettersTopRowsKeepTheirStrokesInModerateNoise) {
     ChannelOptions c;
     c.snrDb = 5.0;
     const ConditionResult r = decodeThrough(8, c, {}, chart.picture());
-    ASSERT_EQ(r.status.state, kFinished);
+    ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
     // The gap's contrast in the letters' top two rows.
     const int m = 12;
     const double kept = chart.gapContrast(r.picture, m, 2);
@@ -269,7 +269,7 @@ TEST(RobustDetail, WhiteLettersOnBlueKeepTheirStrokesInModerateNoise) {
         ChannelOptions c;
         c.snrDb = k.snrDb;
         const ConditionResult r = decodeThrough(k.vis, c, {}, chart.picture());
-        ASSERT_EQ(r.status.state, kFinished);
+        ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
         const int m = 12;
         const double kept = chart.gapContrast(r.picture, m, k.height);
         const double flat = deviation(r.picture, m, w - m, h / 2 + m, h - m);

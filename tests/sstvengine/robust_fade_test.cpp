@@ -58,7 +58,7 @@ TEST_P(ReceiverFades, DipsToMinusTwentyDbLoseNoLineAndMoveNone) {
     c.fadeDipSeconds = kPictureStart + 1.0;
     const ConditionResult r = decodeThrough(vis, c);
     ASSERT_EQ(r.status.visCode, static_cast<uint32_t>(vis));
-    ASSERT_EQ(r.status.state, kFinished);
+    ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
     EXPECT_EQ(r.status.numLinesReceived, static_cast<uint32_t>(mode.height));
     // The buried pulses did not pull the time base: the clock is learnt as
     // without fading, and every band of rows at full strength (the dips
@@ -96,7 +96,7 @@ TEST_P(ReceiverFades, ASignalDroppingTwentyDbIsDrawnAsWeakAsItBecame) {
     ChannelOptions weak;
     weak.snrDb = 0.0;
     const ConditionResult steady = decodeThrough(vis, weak);
-    ASSERT_EQ(dropped.status.state, kFinished);
+    ASSERT_EQ(dropped.status.state, SSTV_DECODE_FINISHED);
     EXPECT_EQ(dropped.status.numLinesReceived, static_cast<uint32_t>(mode.height));
     EXPECT_NEAR(dropped.status.autoSkewValue, 1.0, 20e-6);
     const int from = stepRow + 8;
@@ -162,7 +162,7 @@ TEST_P(FadingRows, RowsAtFullStrengthKeepTheirDetailAndRowsInADipAreSmoothed) {
     const FadingCase fc = GetParam();
     const FadedChart chart(fc.vis);
     const ConditionResult steady = decodeThrough(fc.vis, steadyAt(10.0));
-    ASSERT_EQ(chart.faded.status.state, kFinished);
+    ASSERT_EQ(chart.faded.status.state, SSTV_DECODE_FINISHED);
     const double strong = chart.psnrAt(chart.faded.picture, -3.0, 0.0);
     const double strongSteady = chart.psnrAt(steady.picture, -3.0, 0.0);
     const double dip = chart.psnrAt(chart.faded.picture, -20.0, -15.0);
@@ -182,7 +182,7 @@ TEST_P(FadingRows, RowsInADipAreDrawnAsWellAsASteadySignalAsStrongAsTheirsFromBe
     // at 22.4 dB where a steady 0 dB signal gives those rows 23.3 dB.
     const FadedChart chart(GetParam().vis);
     const ConditionResult steady = decodeThrough(GetParam().vis, steadyAt(0.0));
-    ASSERT_EQ(chart.faded.status.state, kFinished);
+    ASSERT_EQ(chart.faded.status.state, SSTV_DECODE_FINISHED);
     const double dip = chart.psnrAt(chart.faded.picture, -20.0, -10.0);
     const double reference = chart.psnrAt(steady.picture, -20.0, -10.0);
     std::printf("%-10s rows more than 10 dB down: %.2f dB, the same rows at 0 dB throughout %.2f dB\n",
@@ -224,7 +224,7 @@ TEST(FastModeInHardConditions, FadingAndAWeakSlowMistunedSignalKeepTheirPictures
     for (const HardCase& hc : cases) {
         const ConditionResult r = decodeThrough(8, hc.channel);
         std::printf("Robot 36   %s: PSNR %.2f dB\n", hc.name, r.psnr);
-        ASSERT_EQ(r.status.state, kFinished) << hc.name;
+        ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED) << hc.name;
         EXPECT_EQ(r.status.numLinesReceived, 240u) << hc.name;
         EXPECT_GE(r.psnr, hc.psnrDb) << hc.name;
     }

@@ -176,7 +176,8 @@ TEST(ReceiverHeaderNoise, TheReceiversNoiseAloneStartsNothing) {
         const DecodeResult r = decodeSamples(noiseOfKind(kind, 60.0, seed++), kind.channel.rate);
         EXPECT_EQ(r.status.startNewImage, 0u) << kind.name;
         EXPECT_EQ(r.status.didIgnoreVisMode, 0u) << kind.name;
-        EXPECT_EQ(r.states, (std::vector<uint32_t>{kIdle, kWaitingForVis})) << kind.name;
+        EXPECT_EQ(r.states, (std::vector<uint32_t>{SSTV_DECODE_IDLE, SSTV_DECODE_WAITING_FOR_VIS}))
+            << kind.name;
     }
 }
 

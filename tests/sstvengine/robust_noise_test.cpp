@@ -36,7 +36,7 @@ TEST(RobustNoise, PictureFloorsPerNoiseLevelAndAFigureThatRises) {
         const ConditionResult r = decodeUnder(row.vis, o);
         std::printf("VIS %3d at %5.1f dB SNR: PSNR %.2f dB, noise figure %.4f\n", row.vis, row.snrDb, r.psnr,
                     r.status.figureOfMerit);
-        EXPECT_EQ(r.status.state, kFinished) << row.vis << " " << row.snrDb;
+        EXPECT_EQ(r.status.state, SSTV_DECODE_FINISHED) << row.vis << " " << row.snrDb;
         EXPECT_EQ(r.status.visCode, static_cast<uint32_t>(row.vis));
         EXPECT_GE(r.psnr, row.floorDb) << row.vis << " at " << row.snrDb << " dB";
         EXPECT_GT(r.status.figureOfMerit, 0.0);
@@ -62,7 +62,7 @@ TEST(RobustNoise, ColourBarsAtZeroDbKeepTheirEdges) {
     GeneratorOptions o = receiverOptions();
     o.snrDb = 0.0;
     const DecodeResult r = decodeSamples(generateIndependently(44, bars.pixels, o), o.rate);
-    ASSERT_EQ(r.status.state, kFinished);
+    ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
     const double db = psnr(bars, r.picture, mode.width, mode.height);
     std::printf("colour bars at 0 dB: PSNR %.2f dB\n", db);
     EXPECT_GT(db, 30.0);
@@ -70,7 +70,7 @@ TEST(RobustNoise, ColourBarsAtZeroDbKeepTheirEdges) {
 
 TEST(RobustNoise, CleanSignalHasFigureNearZero) {
     const ConditionResult r = decodeUnder(8, receiverOptions());
-    EXPECT_EQ(r.status.state, kFinished);
+    EXPECT_EQ(r.status.state, SSTV_DECODE_FINISHED);
     EXPECT_LT(r.status.figureOfMerit, 0.001);
 }
 
@@ -135,7 +135,7 @@ TEST(RobustNoise, NoiseAloneStartsNoPictureAtTheDefaultThreshold) {
         const DecodeResult r = decodeSamples(noise, 44100);
         EXPECT_EQ(r.status.startNewImage, 0u) << seed;
         EXPECT_EQ(r.status.didIgnoreVisMode, 0u) << seed;
-        EXPECT_EQ(r.states, (std::vector<uint32_t>{kIdle, kWaitingForVis})) << seed;
+        EXPECT_EQ(r.states, (std::vector<uint32_t>{SSTV_DECODE_IDLE, SSTV_DECODE_WAITING_FOR_VIS})) << seed;
     }
 }
 
@@ -159,7 +159,7 @@ TEST(RobustNoise, AdaptiveFilteringCalmsAWeakSignal) {
     const ConditionResult plain = decodeUnder(8, o);
     const ConditionResult adaptive =
         decodeUnder(8, o, [](DecoderStateMachine& d) { d.setAdaptiveFiltering(true); });
-    ASSERT_EQ(adaptive.status.state, kFinished);
+    ASSERT_EQ(adaptive.status.state, SSTV_DECODE_FINISHED);
     const double plainNoise = spreadInFlatArea(plain.picture, mode);
     const double adaptiveNoise = spreadInFlatArea(adaptive.picture, mode);
     std::printf("noise in a flat area: %.2f plain, %.2f adaptive\n", plainNoise, adaptiveNoise);
@@ -172,7 +172,7 @@ TEST(RobustNoise, GreyscaleDrawsGrey) {
     const ConditionResult r =
         decodeUnder(44, receiverOptions(), [](DecoderStateMachine& d) { d.setGreyscale(true); });
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(44))];
-    ASSERT_EQ(r.status.state, kFinished);
+    ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
     bool grey = true;
     for (int y = 0; y < mode.height; ++y)
         for (int x = 0; x < mode.width; ++x) {

@@ -28,7 +28,7 @@ TEST(RobustRegistration, CleanLinesStartExactlyInPlace) {
         SCOPED_TRACE(mode.name);
         const Picture sent{greyBars(mode.width, mode.height)};
         const ConditionResult r = decodeThrough(vis, ChannelOptions{}, {}, sent);
-        ASSERT_EQ(r.status.state, kFinished);
+        ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
         EXPECT_LT(worstBandShift(mode, sent, r.picture), 0.1);
     }
 }
@@ -47,7 +47,7 @@ TEST(RobustRegistration, LinesStartWithinAPixelAtMinusThreeDb) {
             c.snrDb = -3.0;
             c.seed = seed;
             const ConditionResult r = decodeThrough(vis, c, {}, sent);
-            ASSERT_EQ(r.status.state, kFinished);
+            ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
             const double worst = worstBandShift(mode, sent, r.picture);
             std::printf("%-10s at -3 dB, noise %3u: worst band %.2f px\n", std::string(mode.name).c_str(),
                         seed, worst);
@@ -68,7 +68,7 @@ TEST(RobustRegistration, LinesStartInPlaceThroughATiltedReceiver) {
         c.snrDb = 10.0;
         c.tiltDb = 24.0;
         const ConditionResult r = decodeThrough(vis, c, {}, sent);
-        ASSERT_EQ(r.status.state, kFinished);
+        ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
         const double worst = worstBandShift(mode, sent, r.picture);
         std::printf("%-10s tilted 24 dB at 10 dB: worst band %.2f px\n", std::string(mode.name).c_str(),
                     worst);
@@ -88,7 +88,7 @@ TEST(RobustRegistration, ClockErrorLearntAtZeroDbAndThePictureStraight) {
             c.snrDb = 0.0;
             c.receiverPpm = ppm;
             const ConditionResult r = decodeThrough(vis, c, {}, sent);
-            ASSERT_EQ(r.status.state, kFinished);
+            ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
             const double worst = worstBandShift(mode, sent, r.picture);
             std::printf("%-10s %+6.0f ppm at 0 dB: skew %+.1f ppm, worst band %.2f px\n",
                         std::string(mode.name).c_str(), ppm, (r.status.autoSkewValue - 1.0) * 1e6, worst);

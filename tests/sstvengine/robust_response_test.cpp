@@ -178,7 +178,7 @@ TEST(RobustResponse, TiltedReceiverDecodesAsAFlatOne) {
         c.snrDb = 10.0;
         c.tiltDb = k.tiltDb;
         const ConditionResult r = decodeThrough(k.vis, c);
-        ASSERT_EQ(r.status.state, kFinished);
+        ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
         std::printf("%-10s %+.0f dB tilt at 10 dB: PSNR %.2f dB\n", std::string(mode.name).c_str(), k.tiltDb,
                     r.psnr);
         EXPECT_GT(r.psnr, k.minPsnr);
@@ -227,7 +227,7 @@ TEST_P(FallingResponse, EveryLineIsReceivedInPlace) {
         // The header ends 1.91 s in.
         c.stepSeconds = 1.91 + 0.5 * mode.pictureMs() / 1000.0;
         const ConditionResult r = decodeThrough(vis, c, {}, sent);
-        ASSERT_EQ(r.status.state, kFinished);
+        ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
         EXPECT_EQ(r.status.visCode, static_cast<uint32_t>(vis));
         EXPECT_EQ(r.status.numLinesReceived, static_cast<uint32_t>(mode.height));
         double worst = 0.0;

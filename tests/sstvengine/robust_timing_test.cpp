@@ -23,7 +23,7 @@ TEST(RobustTiming, ClockErrorIsLearntAndThePictureStaysStraight) {
             const ConditionResult r = decodeUnder(vis, o);
             std::printf("%-10s %+6.0f ppm: skew %.6f, PSNR %.2f dB (clean %.2f)\n",
                         std::string(mode.name).c_str(), ppm, r.status.autoSkewValue, r.psnr, clean);
-            ASSERT_EQ(r.status.state, kFinished);
+            ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
             EXPECT_NEAR(r.status.autoSkewValue, 1.0 + ppm * 1e-6, 20e-6);
             EXPECT_GE(r.psnr, clean - 1.0);
             EXPECT_LT(std::fabs(slantPixels(sent, r.picture, mode.width, mode.height)), 0.5);
@@ -57,7 +57,7 @@ TEST(RobustTiming, LinesOnScreenAreStraightenedWhileThePictureArrives) {
     const size_t half =
         static_cast<size_t>((o.silenceBefore + 0.91 + 0.55 * mode.pictureMs() / 1000.0) * o.rate);
     dec.process(audio.data(), half, out.view());
-    ASSERT_EQ(dec.status().state, kReceiving);
+    ASSERT_EQ(dec.status().state, SSTV_DECODE_RECEIVING);
     const int rows = static_cast<int>(dec.status().numLinesReceived);
     ASSERT_GT(rows, mode.height / 2);
     EXPECT_LT(std::fabs(slantPixels(chart, out, mode.width, rows)), 0.5);
@@ -78,7 +78,7 @@ TEST(RobustTiming, MissingAndBuriedSyncPulsesShiftNothing) {
     const ConditionResult holed = decodeUnder(44, o);
     std::printf("PSNR %.2f dB with every pulse, %.2f dB without %zu of them\n", whole.psnr, holed.psnr,
                 o.linesWithoutSync.size());
-    ASSERT_EQ(holed.status.state, kFinished);
+    ASSERT_EQ(holed.status.state, SSTV_DECODE_FINISHED);
     EXPECT_GE(holed.psnr, whole.psnr - 1.0);
     EXPECT_LT(std::fabs(slantPixels(sent, holed.picture, mode.width, mode.height)), 0.5);
     EXPECT_NEAR(holed.status.autoSkewValue, 1.0, 20e-6);
@@ -95,7 +95,7 @@ TEST(RobustTiming, TuningOffsetIsMeasuredAndApplied) {
             const ConditionResult r = decodeUnder(vis, o);
             std::printf("%-10s %+5.0f Hz: measured %+.1f Hz, PSNR %.2f dB (clean %.2f)\n",
                         std::string(mode.name).c_str(), hz, r.status.usedFreqOffset, r.psnr, clean);
-            ASSERT_EQ(r.status.state, kFinished);
+            ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
             EXPECT_NEAR(r.status.usedFreqOffset, hz, 5.0);
             EXPECT_GE(r.psnr, clean - 1.0);
         }
@@ -108,7 +108,7 @@ TEST(RobustTiming, TuningOffsetOf150HzInNoise) {
         o.tuningHz = hz;
         o.snrDb = 10.0;
         const ConditionResult r = decodeUnder(8, o);
-        ASSERT_EQ(r.status.state, kFinished) << hz;
+        ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED) << hz;
         EXPECT_NEAR(r.status.usedFreqOffset, hz, 5.0);
         EXPECT_GT(r.psnr, 24.0) << hz;
     }
@@ -130,7 +130,7 @@ TEST(RobustTiming, NoisySkewedSignalGivesTheSamePictureHoweverItIsCut) {
         for (size_t i = 0; i < audio.size(); i += block)
             dec.process(audio.data() + i, std::min(block, audio.size() - i), out.view());
         dec.endOfInput(out.view());
-        EXPECT_EQ(dec.status().state, kFinished);
+        EXPECT_EQ(dec.status().state, SSTV_DECODE_FINISHED);
         return out;
     };
     const Picture big = decode(4096);
@@ -146,7 +146,7 @@ TEST(RobustTiming, FadingSignal) {
     o.fadeHz = 0.3;
     const ConditionResult r = decodeUnder(44, o);
     std::printf("fading 80 %% at 10 dB: PSNR %.2f dB, noise figure %.3f\n", r.psnr, r.status.figureOfMerit);
-    ASSERT_EQ(r.status.state, kFinished);
+    ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
     EXPECT_GT(r.psnr, 28.5);
 }
 

@@ -9,8 +9,8 @@ bash tools/install-deps.sh
 bash tools/build.sh
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
-sanitized_targets=(tests_app tests_engine tests_sstvengine tests_receive tests_images tests_net tests_editor tests_radio tests_transmit)
-sanitized_tests='^(app\.(Prefs|PictureLoader)|engine\.|sstvengine\.(EngineLibrary|Vis|BlockSize|DecodeStates|Mp3|WavWriter|UdpAudioListener|UdpCommand|Utf8Prefix)|receive\.(Wav|ReceiveWav)|images\.(ImageFiles|Thumbnails|ReceivedImageWindowTest\.ClosingAndReopening)|receive\.AudioFiles\.ClosingTheWindowDuringARead|net\.|editor\.ObjectsFile|radio\.(Civ(Frames|Parser|Poll|PseudoTerminal)|SdrReplies)|transmit\.CwToneTest\.SendCwHandsTheWholeText)'
+sanitized_targets=(tests_app tests_engine tests_sstvengine tests_receive tests_images tests_net tests_editor tests_transmit_core tests_transmit)
+sanitized_tests='^(app\.(Prefs|PictureLoader)|engine\.|sstvengine\.(EngineLibrary|Vis|BlockSize|DecodeStates|Mp3|WavWriter|UdpAudioListener|UdpCommand|Utf8Prefix)|receive\.(Wav|ReceiveWav)|images\.(ImageFiles|Thumbnails|ReceivedImageWindowTest\.ClosingAndReopening)|receive\.AudioFiles\.ClosingTheWindowDuringARead|net\.|editor\.ObjectsFile|transmit_core\.(Civ(Frames|Parser|Poll|PseudoTerminal)|SdrReplies)|transmit\.CwToneTest\.SendCwHandsTheWholeText)'
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSTATION_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j"$(nproc)" --target SstvEngine TestSstvEngine "${sanitized_targets[@]}"
 # With leak checking on, a leak of the project's own fails its test; tools/lsan.supp is where a

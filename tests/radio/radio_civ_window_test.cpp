@@ -1,7 +1,7 @@
 // The CI-V group of the Setup page: without a radio (as the station runs) no handler writes a byte
 // and "Clear" still empties the log; with a radio attached, "Set", Return and the menus send frames.
-#include "RadioTestSupport.h"
 #include "SdrTestSupport.h"
+#include "support/CivLine.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 using namespace radio_test;
+using namespace test_support;
 
 TEST(CivWindow, WithoutARadioNothingIsWrittenAndClearEmptiesTheLog) {
     SdrWindow w;

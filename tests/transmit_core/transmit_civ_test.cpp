@@ -1,11 +1,11 @@
 // The CI-V radio class: the frames it writes, its parser over the radio's replies, its poll, and the
-// bytes through a pseudo-terminal standing for the radio's serial line.
-#include "RadioTestSupport.h"
+// bytes through a pseudo-terminal standing for the radio's serial line. The class needs no window.
+#include "support/CivLine.h"
 #include "support/FakeSerialPorts.h"
 
 #include <gmock/gmock.h>
 
-using namespace radio_test;
+using namespace test_support;
 using ::testing::ElementsAre;
 using transmit::CivClass;
 

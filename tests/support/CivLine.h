@@ -1,5 +1,5 @@
-// Shared ground of the radio link tests: a pseudo-terminal pair that stands for the radio's serial
-// line, and a recorder of the CI-V log rows.
+// Shared ground of the CI-V tests, on the radio class alone and in the window: a pseudo-terminal pair
+// that stands for the radio's serial line, and a recorder of the CI-V log rows.
 #pragma once
 
 #include "transmit/CivClass.h"
@@ -16,7 +16,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace radio_test {
+namespace test_support {
 
 class RecordingLog : public transmit::CivLog {
 public:
@@ -108,4 +108,4 @@ private:
     int slave_ = -1;
 };
 
-} // namespace radio_test
+} // namespace test_support

@@ -1,6 +1,8 @@
 // The SDR program's replies as the link parses them, and the streaming rows of the input menu that
-// a receiver count rebuilds.
-#include "app/App.h"
+// a receiver count rebuilds. Neither needs a window; the link is made on the test engine, to which
+// parsing a reply sends nothing.
+#include "engine/SstvEngineApi.h"
+#include "testengine/TestEngineControl.h"
 #include "transmit/SdrDxUDPSocketClass.h"
 #include "transmit/StreamingRows.h"
 
@@ -47,13 +49,16 @@ TEST(SdrReplies, RatesAndReceiverCountsAreTakenWithinBounds) {
         {QStringLiteral(""), {}, {}},
         {QString(QChar(0)), {}, {}},
     };
+    testengine::TestEngineControl control;
+    engine::SstvEngineApi engine(QString::fromStdString(control.path()));
     for (const Case& c : cases) {
         RecordedReplies replies;
-        transmit::SdrDxUDPSocketClass link(App::instance()->engine(), replies);
+        transmit::SdrDxUDPSocketClass link(engine, replies);
         link.NewPacket(c.text);
         EXPECT_EQ(replies.rate, c.rate) << c.text.toStdString();
         EXPECT_EQ(replies.receivers, c.receivers) << c.text.toStdString();
     }
+    EXPECT_EQ(control.callCount(), 0u) << "a reply is parsed without a word to the engine";
 }
 
 TEST(SdrReplies, StreamingRowsAreRebuiltBehindTheDevices) {

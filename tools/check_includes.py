@@ -6,12 +6,14 @@ anything under ui/ (the window frame, its menus and auxiliary windows), another 
 or app/ outside app/core/ (the application object and the station, which make the subsystems and
 hand each its settings and services), nor reach the application object through App::instance().
 A subsystem's files, core or panel, include no other subsystem's files at all: what two subsystems
-share lives in app/core/, and what one needs of another is a port in its own folder. The station in app/ is where the panels meet. No file of the program (any of these, app/ or ui/) includes the signal
+share lives in app/core/, and what one needs of another is a port in its own folder. The station in
+app/ is where the panels meet. No file of the program (any of these, app/ or ui/) includes the signal
 engine's internals: only its public header, sstvengine.h, crosses the library boundary. An include
 is judged by the file it names, written with quotes or angle brackets, relative ("../") or not.
 Exits with status 1 and names every offending line.
 
-Run from anywhere:  python3 tools/check_includes.py
+Run from anywhere:  python3 tools/check_includes.py [--root FOLDER]
+(--root checks another tree laid out the same way, as the check's own test does.)
 """
 import pathlib
 import re
@@ -99,4 +101,8 @@ def main():
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--root":
+        ROOT = pathlib.Path(sys.argv[2]).resolve()
+    elif len(sys.argv) != 1:
+        sys.exit("usage: check_includes.py [--root FOLDER]")
     main()

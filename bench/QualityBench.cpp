@@ -4,8 +4,8 @@
 //
 // For every mode and channel it sends two pictures through the tests'
 // independent generator and a receiver's channel (band-limited noise, clock
-// errors, mistuning, tilt, fading, a carrier) and decodes them as a station
-// decodes a file: a photograph-like chart (PSNR against what the mode can
+// errors, mistuning, tilt, fading, a level step, a carrier) and decodes them
+// as a station decodes a file: a photograph-like chart (PSNR against what the mode can
 // carry, SSIM of the luminance, and the decode's CPU seconds per second of
 // audio), grey
 // bars (the worst line registration over bands of 16 rows, the slant), and
@@ -50,6 +50,9 @@ using sstv::test::Picture;
 struct ChannelCase {
     const char* name;
     std::function<void(ChannelOptions&)> apply;
+    // Where the level steps by the options' stepDb: this share of the
+    // picture's lines in (0: no step).
+    double stepAt = 0.0;
 };
 
 // Noise is band-limited to 300-2700 Hz, as an SSB receiver delivers it; the
@@ -75,6 +78,13 @@ const std::vector<ChannelCase>& channels() {
         // (The level leaves the louder low tones room.)
         {"10 dB rise 24", [](ChannelOptions& c) { c.snrDb = 10.0, c.lowFallDb = -24.0, c.level = 0.01; }},
         {"10 dB fading", [](ChannelOptions& c) { c.snrDb = 10.0, c.fadeDepthDb = 20.0, c.fadeHz = 0.5; }},
+        // A signal that drops from 20 dB to 0 dB for the last 60 % of the
+        // picture, one that rises the other way (its level leaves the
+        // louder part room), and a drop inside a steeply falling response.
+        {"20 dB step -20 dB", [](ChannelOptions& c) { c.snrDb = 20.0, c.stepDb = -20.0; }, 0.4},
+        {"0 dB step +20 dB", [](ChannelOptions& c) { c.snrDb = 0.0, c.stepDb = 20.0, c.level = 0.01; }, 0.4},
+        {"10 dB fall 24 step -10 dB", [](ChannelOptions& c) { c.snrDb = 10.0, c.lowFallDb = 24.0, c.stepDb = -10.0; },
+         0.5},
         {"10 dB carrier",
          [](ChannelOptions& c) { c.snrDb = 10.0, c.carrierHz = 1750.0, c.carrierDb = -10.0; }},
         {"10 dB carrier 1500",
@@ -142,6 +152,12 @@ std::vector<int16_t> heard(const sstv::ModeSpec& mode, const Picture& picture, c
     channel = ChannelOptions{};
     channel.seed = seed;
     c.apply(channel);
+    if (c.stepAt > 0.0) {
+        // The header's leader starts after the silence; its stop bit ends
+        // 0.91 s later.
+        const double pictureStart = o.silenceBefore + 0.91;
+        channel.stepSeconds = pictureStart + (mode.leadSyncMs + c.stepAt * mode.units * mode.unitMs) / 1000.0;
+    }
     return sstv::test::receive(sstv::test::generateIndependently(mode.visCode, picture.pixels, o), o.rate,
                                channel);
 }

@@ -77,6 +77,8 @@ void DecoderStateMachine::onSample(int64_t j, const DemodSample& s, const Bitmap
                 abandonPicture(SSTV_DECODE_NOISE_ABORT);
             else if (picture_->complete())
                 finishPicture(bitmap);
+            else
+                followLevel();
         }
     } else {
         track_.discardBefore(j - static_cast<int64_t>(2.0 * demod_.outputRate()));
@@ -151,7 +153,9 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
     if (tilt.db != 0.0)
         snr = tilt.snr;
     const PictureReceiver::Band band = PictureReceiver::band(mode, freqOffset, snr);
-    setBand(band.low, band.high, tilt.db, kLeaderHz + freqOffset);
+    pictureTiltDb_ = tilt.db;
+    picturePivotHz_ = kLeaderHz + freqOffset;
+    setBand(band.low, band.high, pictureTiltDb_, picturePivotHz_);
     // Sync edges from single samples are the sharpest; in noise they need
     // the average of a few (below 20 dB: 0.7 ms).
     track_.setSmoothing(snr >= PictureReceiver::kStrongSnr ? 0.0 : 0.7);
@@ -161,14 +165,12 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
     timing.offsetMs = status_.offsetMs;
     timing.freqOffsetHz = freqOffset;
     timing.autoSkew = status_.autoSkewOn != 0;
-    timing.noiseBandwidth = demod_.noiseBandwidth();
+    timing.band = BandHistory::of(demod_);
     timing.bandwidth = demod_.highHz() - demod_.lowHz();
     timing.figureMidSnr = noiseThreshold_ / 64.0;
     timing.filter = adaptive_ ? PictureNoiseFilter::strong() : PictureNoiseFilter::Strength{};
     timing.lag = PictureReceiver::lagFor(snr, freqOffset, demod_.outputRate());
     timing.snr = snr;
-    for (int lag = 0; lag <= FmDemodulator::kMaxLag; ++lag)
-        timing.noiseCorrelation[static_cast<size_t>(lag)] = demod_.noiseCorrelation(lag);
     pendingHeader_.reset();
     picture_.emplace();
     // A picture whose lines repeat would pass for a carrier: none is looked
@@ -186,6 +188,21 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
     status_.didIgnoreVisMode = 0;
     status_.usedFreqOffset = freqOffset;
     status_.figureOfMerit = 0.0;
+}
+
+void DecoderStateMachine::followLevel() {
+    // A band that undoes a tilted response keeps its width: changed inside
+    // the picture, it moved the lines after the change (by up to 1.6 pixels
+    // in PD120 with the response falling 24 dB to the sync).
+    if (pictureTiltDb_ != 0.0)
+        return;
+    const std::optional<double> snr = picture_->bandSnrDue();
+    if (!snr)
+        return;
+    const PictureReceiver::Band band = PictureReceiver::band(picture_->mode(), status_.usedFreqOffset, *snr);
+    setBand(band.low, band.high, pictureTiltDb_, picturePivotHz_);
+    // From the next sample on: the last one made is next_ - 1.
+    picture_->setBand(static_cast<double>(next_ - 1), *snr, BandHistory::of(demod_));
 }
 
 void DecoderStateMachine::finishPicture(const BitmapView& bitmap) {

@@ -99,6 +99,10 @@ private:
     Tilt headerTilt(const VisHeader& h) const;
     void startPicture(int modeIndex, double anchor, bool anchorKnown, double freqOffset, double snr,
                       const Tilt& tilt);
+    // Sets the demodulator's band for the level the picture's units show
+    // lately, when it has moved from the one the band was set for (a flat
+    // band only).
+    void followLevel();
     void finishPicture(const BitmapView& bitmap);
     void abandonPicture(uint32_t nextState);
     bool tooNoisy() const;
@@ -135,6 +139,8 @@ private:
     int currentMode_ = 0;
     int64_t holdUntil_ = -1;
     std::vector<int> dontDecode_;
+    // The receiver's response the picture's band undoes, about this tone.
+    double pictureTiltDb_ = 0.0, picturePivotHz_ = 1900.0;
     mutable DecodeStatus status_;
 };
 

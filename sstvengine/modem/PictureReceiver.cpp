@@ -52,6 +52,8 @@ void PictureReceiver::start(const ModeSpec& mode, double anchor, bool anchorKnow
                    measurement());
     noisePower_ = 0.0;
     noiseSeeded_ = false;
+    bands_.start(timing.band);
+    bandSnr_ = timing.snr;
     px_.resize(mode.width);
     tracker_.start(anchor_, period(), mode.syncOffsetMs() * samplesPerMs(), timing.autoSkew);
     // In noise the edges scatter: below 10 dB the line takes in edges
@@ -93,7 +95,7 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
         if (static_cast<double>(track.end()) < need && !force)
             return false;
         const SyncEdge e =
-            acquireSyncPhase(track, anchor_, period(), 2, syncShape(), timing_.rate, timing_.freqOffsetHz);
+            acquireSyncPhase(track, anchor_, period(), 2, syncShape(anchor_), timing_.rate, timing_.freqOffsetHz);
         double start = e.position - mode_->syncOffsetMs() * samplesPerMs();
         while (start < anchor_ - 1.0)
             start += period();
@@ -116,7 +118,7 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
     }
 
     const SyncEdge e =
-        findSyncEdge(track, expected, window(), syncShape(), minScore_, timing_.rate, timing_.freqOffsetHz);
+        findSyncEdge(track, expected, window(), syncShape(expected), minScore_, timing_.rate, timing_.freqOffsetHz);
     if (e.found)
         tracker_.addEdge(next_, e.position);
     // The time base moved since the lines on screen were drawn (the clock
@@ -275,10 +277,10 @@ void PictureReceiver::seedNoise(const FrequencyTrack& track) {
         power += track.power(j);
     power /= static_cast<double>(b - a);
     const double signal = power / (1.0 + 1650.0 / (3000.0 * timing_.snr));
-    noisePower_ = signal * timing_.noiseBandwidth / (3000.0 * timing_.snr);
+    noisePower_ = signal * timing_.band.noiseBandwidth / (3000.0 * timing_.snr);
 }
 
-SyncShape PictureReceiver::syncShape() const {
+SyncShape PictureReceiver::syncShape(double t) const {
     // The unit's segments in a ring: the last one comes before the first.
     const auto& segs = mode_->segments;
     const size_t n = segs.size();
@@ -296,7 +298,7 @@ SyncShape PictureReceiver::syncShape() const {
     shape.beforeHz = segs[(i + n - 1) % n].toneHz;
     shape.afterHz = segs[(i + 1) % n].toneHz;
     shape.strong = timing_.snr >= kStrongSnr;
-    shape.noiseProduct = noisePower_ * timing_.noiseCorrelation[1];
+    shape.noiseProduct = bands_.noisePowerAt(noisePower_, t) * bands_.at(t).correlation[1];
     return shape;
 }
 
@@ -319,13 +321,12 @@ std::complex<double> PictureReceiver::pixelSum(const FrequencyTrack& track, doub
     // A lag product z[n] conj(z[n-lag]) spans (n-lag, n]: centre it on the
     // interval as a sample (spanning (n-1, n]) is.
     const int lag = timing_.lag;
-    const std::complex<double> bias =
-        noisePower_ * timing_.noiseCorrelation[static_cast<size_t>(lag)] * (b - a);
     double shift = 0.5 * (lag - 1);
     // Where the input ended early, the last samples that arrived stand in.
     const double last = static_cast<double>(track.end() - 1);
     if (b + shift > last)
         shift = last - b;
+    const std::complex<double> bias = bands_.noiseProductOver(noisePower_, lag, a + shift, b + shift);
     return track.productSum(a + shift, b + shift, lag) - bias;
 }
 
@@ -345,6 +346,7 @@ void PictureReceiver::measureSums(int unit, const FrequencyTrack& track, bool pi
     const double guard = 0.5 * (timing_.lag - 1) + 0.5 * timing_.rate / timing_.bandwidth;
     double segMs = 0.0;
     int scan = 0;
+    double power = 0.0, noiseScale = 0.0, length = 0.0;
     for (const Segment& s : mode_->segments) {
         if (s.channel != Channel::None) {
             const PictureNoiseFilter::SumRow out = filter_->sums(unit, scan++);
@@ -360,18 +362,74 @@ void PictureReceiver::measureSums(int unit, const FrequencyTrack& track, bool pi
                     p -= q - hi, q = hi;
                 out.set(x, std::complex<float>(pixelSum(track, p, q)));
             }
-            filter_->setRowSnr(unit, scan - 1, snrOver(track, lo, hi));
+            double scanPower = 0.0;
+            filter_->setRowSnr(unit, scan - 1, snrOver(track, lo, hi, &scanPower));
+            if (hi > lo) {
+                power += scanPower * (hi - lo);
+                noiseScale += bands_.noisePowerOver(1.0, lo, hi) * (hi - lo);
+                length += hi - lo;
+            }
         }
         segMs += s.ms;
     }
+    if (length > 0.0) {
+        UnitNoise& u = unitNoise_[static_cast<size_t>(unit)];
+        u.power = power / length;
+        u.noiseScale = noiseScale / length;
+    }
 }
 
-double PictureReceiver::snrOver(const FrequencyTrack& track, double a, double b) const {
+double PictureReceiver::snrOver(const FrequencyTrack& track, double a, double b, double* power) const {
     // The mean power is the signal's plus the noise's, whatever the tones.
-    if (!(noisePower_ > 0.0) || !(b > a))
+    if (!(b > a))
         return 0.0;
-    const double power = track.productSum(a, b, 0).real() / (b - a);
-    return std::max(power / noisePower_ - 1.0, 1e-3);
+    const double mean = track.productSum(a, b, 0).real() / (b - a);
+    if (power != nullptr)
+        *power = mean;
+    if (!(noisePower_ > 0.0))
+        return 0.0;
+    // The rows compare their signals to one noise: that of the first band.
+    const double noise = bands_.noisePowerOver(noisePower_, a, b);
+    double snr = mean / noise - 1.0;
+    if (noise != noisePower_)
+        snr *= noise / noisePower_;
+    return std::max(snr, 1e-3);
+}
+
+double PictureReceiver::recentLevel(int from, int units) {
+    levels_.clear();
+    for (int i = std::max(0, from); i < std::min({from + units, next_, static_cast<int>(unitNoise_.size())}); ++i) {
+        const UnitNoise& u = unitNoise_[static_cast<size_t>(i)];
+        levels_.push_back(std::max(u.power - noisePower_ * u.noiseScale, 1e-3 * noisePower_));
+    }
+    if (levels_.empty())
+        return 0.0;
+    const auto middle = levels_.begin() + static_cast<std::ptrdiff_t>(levels_.size() / 2);
+    std::nth_element(levels_.begin(), middle, levels_.end());
+    return *middle;
+}
+
+std::optional<double> PictureReceiver::bandSnrDue() {
+    // The units of a second, at least three: their median follows a step
+    // once half of them are past it, and passes over a unit or two whose
+    // sync the noise hid. The level is measured against that of the
+    // picture's first units, which the header's ratio describes (measured
+    // so, both see the receiver's response alike).
+    const int units = std::max(3, static_cast<int>(std::lround(1000.0 / mode_->unitMs)));
+    if (next_ < units || !(bandSnr_ > 0.0))
+        return std::nullopt;
+    const double first = recentLevel(0, units), now = recentLevel(next_ - units, units);
+    if (!(first > 0.0) || !(now > 0.0))
+        return std::nullopt;
+    const double snr = timing_.snr * now / first;
+    if (std::fabs(10.0 * std::log10(snr / bandSnr_)) <= kBandStepDb)
+        return std::nullopt;
+    return snr;
+}
+
+void PictureReceiver::setBand(double from, double snr, const BandHistory::Band& band) {
+    bands_.change(from, band);
+    bandSnr_ = snr;
 }
 
 void PictureReceiver::renderUnit(int unit, int lastUnit, UnitPixels& px) {
@@ -403,12 +461,14 @@ void PictureReceiver::measureNoise(const FrequencyTrack& track, double edge) {
         lag * 2.0 * M_PI * (kSyncHz + timing_.freqOffsetHz - FmDemodulator::kCentreHz) / timing_.rate;
     const std::complex<double> back = std::polar(1.0, -turn);
     const double r = std::real(back * track.productSum(a, b, lag)) / (b - a);
-    const double k = std::real(back * timing_.noiseCorrelation[static_cast<size_t>(lag)]);
+    const double middle = 0.5 * (a + b);
+    const double k = std::real(back * bands_.at(middle).correlation[static_cast<size_t>(lag)]);
     // r = S + N k and m2 = S + N.
     const double sig = std::clamp((r - m2 * k) / (1.0 - k), 0.0, m2);
     UnitNoise& u = unitNoise_[static_cast<size_t>(next_)];
     u.signal = sig;
-    u.noise = m2 - sig;
+    // As it would be in the picture's first band.
+    u.noise = (m2 - sig) / bands_.noisePowerAt(1.0, middle);
     double sum = 0.0;
     for (int i = 0; i <= next_; ++i)
         sum += unitNoise_[static_cast<size_t>(i)].noise;
@@ -425,7 +485,7 @@ double PictureReceiver::medianUnitSnr3k() const {
         return 1e12;
     const auto middle = snr.begin() + static_cast<std::ptrdiff_t>(snr.size() / 2);
     std::nth_element(snr.begin(), middle, snr.end());
-    return *middle * timing_.noiseBandwidth / 3000.0;
+    return *middle * timing_.band.noiseBandwidth / 3000.0;
 }
 
 double PictureReceiver::snr3k() const {
@@ -434,7 +494,7 @@ double PictureReceiver::snr3k() const {
         s += unitNoise_[static_cast<size_t>(i)].signal, n += unitNoise_[static_cast<size_t>(i)].noise;
     if (n <= 0.0)
         return 1e12;
-    return s / n * timing_.noiseBandwidth / 3000.0;
+    return s / n * timing_.band.noiseBandwidth / 3000.0;
 }
 
 std::optional<bool> PictureReceiver::syncContinuesAfter(const FrequencyTrack& track, double t) const {
@@ -470,7 +530,7 @@ double PictureReceiver::noiseFigure(int units) const {
     double sum = 0.0;
     for (int i = 0; i < units; ++i) {
         const UnitNoise& u = unitNoise_[static_cast<size_t>(i)];
-        const double n3k = u.noise * 3000.0 / timing_.noiseBandwidth;
+        const double n3k = u.noise * 3000.0 / timing_.band.noiseBandwidth;
         // figure = N / (N + S / mid): 0 without noise, 0.5 at the middle
         // SNR, 1 without signal.
         const double f = n3k > 0.0 ? n3k / (n3k + u.signal / timing_.figureMidSnr) : 0.0;

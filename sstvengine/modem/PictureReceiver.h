@@ -8,6 +8,7 @@
 // drawn before the timing settled come out straight.
 #pragma once
 
+#include "modem/BandHistory.h"
 #include "modem/BitmapView.h"
 #include "modem/FrequencyTrack.h"
 #include "modem/ModeTable.h"
@@ -29,10 +30,10 @@ struct ReceiveTiming {
     double offsetMs = 0.0;     // manual shift of the pixel timing
     double freqOffsetHz = 0.0; // tuning offset of the signal
     bool autoSkew = false;     // fit the line period to the syncs
-    // The demodulator's band filter (FmDemodulator): its noise bandwidth in
-    // Hz and the correlation of its noise between samples a lag apart.
-    double noiseBandwidth = 1650.0;
-    std::array<std::complex<double>, FmDemodulator::kMaxLag + 1> noiseCorrelation{};
+    // The demodulator's band filter (FmDemodulator) as the picture starts:
+    // its noise bandwidth in Hz and the correlation of its noise between
+    // samples a lag apart.
+    BandHistory::Band band;
     // Width in Hz of the demodulator's band.
     double bandwidth = 1500.0;
     // Lag of the products the pixels are measured with (1: the sharpest).
@@ -96,6 +97,18 @@ public:
     // The lag the pixels are measured with.
     int lag() const { return timing_.lag; }
 
+    // The band follows the signal's level: a signal that drops by 20 dB
+    // inside the picture lets ten times the noise through a band set for
+    // its header. The signal-to-noise ratio (in 3 kHz, linear) to set the
+    // demodulator's band for (band()) when the level of the units received
+    // lately has moved by more than kBandStepDb from the one the band in
+    // force was set for; nothing otherwise.
+    static constexpr double kBandStepDb = 4.0;
+    std::optional<double> bandSnrDue();
+    // The demodulator keeps `band`, set for `snr`, for the track samples
+    // after time `from`.
+    void setBand(double from, double snr, const BandHistory::Band& band);
+
     const ModeSpec& mode() const { return *mode_; }
     bool complete() const { return next_ >= mode_->units; }
     int unitsDone() const { return next_; }
@@ -143,17 +156,27 @@ private:
     double shortestPixel() const; // samples
     // How the pixel sums are measured (the noise filter's unsmear).
     PictureNoiseFilter::Measurement measurement() const;
-    SyncShape syncShape() const;
+    // The sync pulse about track time t.
+    SyncShape syncShape(double t) const;
     // The noise power before any sync pulse has measured it.
     void seedNoise(const FrequencyTrack& track);
     void measureNoise(const FrequencyTrack& track, double edge);
     std::complex<double> pixelSum(const FrequencyTrack& track, double a, double b) const;
     // Signal-to-noise ratio (per sample of the band) over [a, b], at least
-    // 0.001; 0 while the noise is not known.
-    double snrOver(const FrequencyTrack& track, double a, double b) const;
+    // 0.001, as in the picture's first band; 0 while the noise is not known.
+    // With `power`, the mean power there.
+    double snrOver(const FrequencyTrack& track, double a, double b, double* power = nullptr) const;
+    // The median signal power over their scans of the `units` units from
+    // `from` on (of those received).
+    double recentLevel(int from, int units);
 
     struct UnitNoise {
-        double signal = 0.0, noise = 0.0; // power, in the product's units
+        // Power, in the product's units: the noise as in the picture's first
+        // band, measured on the unit's sync pulse.
+        double signal = 0.0, noise = 0.0;
+        // The unit's scans: their mean power, and the noise's there against
+        // the first band's.
+        double power = 0.0, noiseScale = 1.0;
     };
 
     const ModeSpec* mode_ = nullptr;
@@ -180,7 +203,10 @@ private:
     KeptMatches headerMatches_;
     double headerMatchesStart_ = 0.0, headerMatchesPeriod_ = 0.0;
     int headerMatchesReach_ = 0;
-    double noisePower_ = 0.0; // of the band filter's output, over the picture so far
+    double noisePower_ = 0.0; // of the band filter's output, over the picture so far, in its first band
+    BandHistory bands_;
+    double bandSnr_ = 0.0;  // the one the band in force was set for (3 kHz, linear)
+    std::vector<double> levels_; // recentLevel's scratch
     double minScore_ = 0.25;  // the weakest sync edge taken (findSyncEdge)
     bool noiseSeeded_ = false;
 };

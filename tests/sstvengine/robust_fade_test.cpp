@@ -81,35 +81,51 @@ TEST_P(ReceiverFades, DipsToMinusTwentyDbLoseNoLineAndMoveNone) {
                 std::string(mode.name).c_str(), r.psnr, (r.status.autoSkewValue - 1.0) * 1e6, bands);
 }
 
-TEST_P(ReceiverFades, ASignalDroppingTwentyDbIsDrawnAsWeakAsItBecame) {
-    // 20 dB until 40 % of the picture, 0 dB from there on: the weaker rows
-    // still form a picture (a signal at 0 dB throughout gives 22 to 29 dB).
-    const int vis = GetParam();
-    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
+// A signal whose level steps by stepDb at 40 % of the picture.
+struct StepCase {
+    int vis;
+    double snrDb, stepDb;
+    double afterDb; // the rows after the step keep at least this PSNR
+};
+
+class LevelSteps : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(LevelSteps, TheRowsAfterAStepAreDrawnForTheLevelTheSignalReached) {
+    // The rows after the step still form a picture in place, filtered for
+    // their own noise: the demodulator's band follows the level. Kept as
+    // wide as the header's 20 dB asked for, a band let ten times the noise
+    // of a weak signal through, and Robot 36's rows after a drop to 0 dB
+    // came out at 18.4 dB, PD120's at 21.9 (22.9 and 25.8 at 0 dB
+    // throughout).
+    const StepCase sc = GetParam();
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(sc.vis))];
     const Picture sent = modeView(mode, makeTestChart(mode.width, mode.height));
     const int stepRow = mode.height * 2 / 5;
     ChannelOptions c;
-    c.snrDb = 20.0;
-    c.stepDb = -20.0;
+    c.snrDb = sc.snrDb;
+    c.stepDb = sc.stepDb;
     c.stepSeconds = rowSeconds(mode, stepRow);
-    const ConditionResult dropped = decodeThrough(vis, c);
-    ChannelOptions weak;
-    weak.snrDb = 0.0;
-    const ConditionResult steady = decodeThrough(vis, weak);
-    ASSERT_EQ(dropped.status.state, SSTV_DECODE_FINISHED);
-    EXPECT_EQ(dropped.status.numLinesReceived, static_cast<uint32_t>(mode.height));
-    EXPECT_NEAR(dropped.status.autoSkewValue, 1.0, 20e-6);
+    // Room for a rising level.
+    c.level = sc.stepDb > 0.0 ? 0.01 : c.level;
+    const ConditionResult r = decodeThrough(sc.vis, c);
+    ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
+    EXPECT_EQ(r.status.numLinesReceived, static_cast<uint32_t>(mode.height));
+    EXPECT_NEAR(r.status.autoSkewValue, 1.0, 20e-6);
     const int from = stepRow + 8;
-    const double after = rowsPsnr(sent, dropped.picture, mode.width, from, mode.height);
-    const double reference = rowsPsnr(sent, steady.picture, mode.width, from, mode.height);
-    std::printf("%-10s 20 dB dropping to 0 dB: PSNR %.1f dB after the drop, %.1f dB at 0 dB throughout\n",
-                std::string(mode.name).c_str(), after, reference);
-    // Measured as for the header's 20 dB they came out as noise (7 to 12 dB);
-    // smoothed by the picture's noise level rather than the row's, the rows
-    // after the drop let much of their noise through as detail (15 to
-    // 19 dB). Each row smoothed by its own noise gives 18 to 29 dB.
-    EXPECT_GT(after, 17.0) << mode.name;
+    const double after = rowsPsnr(sent, r.picture, mode.width, from, mode.height);
+    std::printf("%-10s %.0f dB stepping %+.0f dB: PSNR %.1f dB after the step, %.1f dB over the picture\n",
+                std::string(mode.name).c_str(), sc.snrDb, sc.stepDb, after, r.psnr);
+    EXPECT_GE(after, sc.afterDb) << mode.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(FourModes, LevelSteps,
+                         ::testing::Values(StepCase{44, 20.0, -20.0, 28.0}, StepCase{60, 20.0, -20.0, 28.0},
+                                           StepCase{8, 20.0, -20.0, 19.5}, StepCase{95, 20.0, -20.0, 24.5},
+                                           StepCase{44, 0.0, 20.0, 35.5}, StepCase{60, 0.0, 20.0, 35.5},
+                                           StepCase{8, 0.0, 20.0, 27.0}, StepCase{95, 0.0, 20.0, 29.5}),
+                         [](const ::testing::TestParamInfo<StepCase>& i) {
+                             return "Vis" + std::to_string(i.param.vis) + (i.param.stepDb < 0 ? "Drop" : "Rise");
+                         });
 
 struct FadingCase {
     int vis;

@@ -130,7 +130,7 @@ void App::Event_Open() {
     // 3. The engine's worker; from here the engine runs until the quit step.
     engine().CreateSstvBackgroundThread();
     // 4. The received-mode statistics start empty.
-    settings_.receivedModesDict.clear();
+    settings_.receive.receivedModesDict.clear();
     // 5. The settings, which also fill the statistics and the modes not to detect.
     ReadPrefs();
     // 6.
@@ -141,7 +141,7 @@ void App::Event_Open() {
     // 8. Keep the computer awake for the rest of the run.
     SleepDisableHandle = IdleInhibitor::begin(QString::fromUtf8(kKeepAwakeReason));
     // 9.
-    if (!settings_.noUpdateCheck)
+    if (!settings_.net.noUpdateCheck)
         CheckForTheLatestVersion();
 }
 
@@ -225,7 +225,7 @@ void App::CheckForTheLatestVersion() {
     // Owned by the application until it has ended; it deletes itself then.
     auto* check = new net::VersionCheck(paths_.web.versionCheck,
                                         net::ProgramVersion{MajorVersion, MinorVersion, BugVersion},
-                                        settings_, std::make_unique<QtNewVersionDialog>(), this);
+                                        settings_.net, std::make_unique<QtNewVersionDialog>(), this);
     check->CheckForLatestVersion(net::kProgramNumber, paths_.web.versionCheck.downloadPage);
 }
 
@@ -275,7 +275,7 @@ void App::quitApplication() {
 }
 
 void App::MyShowToolTip(const QString& text) {
-    toolTips_.showBelowPointer(text, settings_.prefsHideTooltips);
+    toolTips_.showBelowPointer(text, settings_.station.prefsHideTooltips);
 }
 
 void App::MakeWindowDark(QWidget* window) {

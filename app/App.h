@@ -77,8 +77,9 @@ public:
 
     const Paths& paths() const { return paths_; }
 
-    // Every setting of the station. The station hands each subsystem the settings when it makes
-    // it; the preferences file is read into them at start and written from them at the end.
+    // Every setting of the station. The station hands each subsystem its own part when it makes it
+    // (and a const reference to a part it only reads); the preferences file is read into them at
+    // start and written from them at the end.
     AppSettings& settings() { return settings_; }
     const AppSettings& settings() const { return settings_; }
 

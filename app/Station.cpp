@@ -31,25 +31,27 @@ constexpr char kSetSaveDirectory[] =
 
 Station::Station(Window1& window)
     : window_(window), app_(*App::instance()),
-      statusMessages_(*window.UDPSocket1, app_.paths().statusDestination, app_.settings()),
+      statusMessages_(*window.UDPSocket1, app_.paths().statusDestination, app_.settings().net),
       saveNeighbours_(*this), transmitGalleryNeighbours_(*this), imageHostNeighbours_(*this),
       transmitNeighbours_(*this),
-      transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window), app_.settings(),
-                                                transmitNeighbours_, app_.paths().serialPorts,
-                                                app_.paths().sdrDxPorts)),
-      net_(std::make_unique<NetPanel>(net::NetControls::of(window), app_.settings(),
+      transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window),
+                                                app_.settings().transmit, transmitNeighbours_,
+                                                app_.paths().serialPorts, app_.paths().sdrDxPorts)),
+      net_(std::make_unique<NetPanel>(net::NetControls::of(window), app_.settings().net,
                                       app_.paths().sftpKnownHosts, imageHostNeighbours_,
                                       app_.paths().web.imageHost, window)),
-      editor_(std::make_unique<EditorPanel>(editor::EditorControls::of(window), app_.settings(),
+      editor_(std::make_unique<EditorPanel>(editor::EditorControls::of(window), app_.settings().editor,
+                                            app_.settings().transmit, app_.settings().station,
                                             std::make_unique<station::EditorNeighbours>(*this))),
-      frame_(std::make_unique<FramePanel>(FrameControls::of(window))),
+      frame_(std::make_unique<FramePanel>(FrameControls::of(window), app_.settings().station)),
       images_(std::make_unique<ImagesPanel>(
           images::ImagesControls::of(window),
-          images::ImagesData{app_.settings(), app_.imageGallery(), app_.receiveBitmap()}, window,
-          *window.TabPanel1, saveNeighbours_, app_.galleryNeighbours(), transmitGalleryNeighbours_)),
+          images::ImagesData{app_.settings().images, app_.settings().receive, app_.imageGallery(),
+                             app_.receiveBitmap()},
+          window, *window.TabPanel1, saveNeighbours_, app_.galleryNeighbours(), transmitGalleryNeighbours_)),
       receive_(std::make_unique<ReceivePanel>(
-          receive::ReceiveControls::of(window), window, receiveState_, app_.settings(),
-          [this]() -> engine::SstvEngineApi& { return app_.engine(); },
+          receive::ReceiveControls::of(window), window, receiveState_, app_.settings().receive,
+          app_.settings().station, [this]() -> engine::SstvEngineApi& { return app_.engine(); },
           std::make_unique<station::ReceiveNeighbours>(*this),
           std::make_unique<receive::QtReceiveDialogs>(window, [&app = app_](const QString& file) {
               if (WindowOffsetSeconds* offset = app.windowOffsetSeconds()) {
@@ -78,19 +80,19 @@ void Station::open() {
     receive_->sound().fillDeviceMenus(deviceCount);
     handBitmapsToEngine();
     // The stored settings, each subsystem through its own controls.
-    receive_->openStoredSettings(app_.settings());
-    images_->openStoredSettings(app_.settings());
-    frame_->openStoredSettings(app_.settings());
-    transmit_->openStoredSettings(app_.settings(), app_.test_pattern_bars());
+    receive_->openStoredSettings(app_.settings().receive);
+    images_->openStoredSettings(app_.settings().images);
+    frame_->openStoredSettings(app_.settings().station);
+    transmit_->openStoredSettings(app_.settings().transmit, app_.test_pattern_bars());
     statusMessages_.bindStatusSocket();
     warnWhenSaveFolderUnusable();
     images_->gallery().CreateCategoryMenuItems();
     // A check mark set from code raises nothing.
     if (QAction* item = app_.mainMenuBar().item(QStringLiteral("EditAutoSwitchToFromGallery"))) {
-        item->setChecked(app_.settings().prefsAutoSwitchGalleryReceive);
+        item->setChecked(app_.settings().images.prefsAutoSwitchGalleryReceive);
     }
     transmit_->sdrLink().InitSdrDxInterface();
-    net_->openStoredSettings(app_.settings());
+    net_->openStoredSettings(app_.settings().net);
 }
 
 void Station::handBitmapsToEngine() {
@@ -108,7 +110,7 @@ void Station::handBitmapsToEngine() {
 
 void Station::warnWhenSaveFolderUnusable() {
     // Whether the folder exists is not looked at here: saving falls back to the Documents folder.
-    if (!TryToOpenNativePath(app_.settings().prefsSaveDirectory)) {
+    if (!TryToOpenNativePath(app_.settings().images.prefsSaveDirectory)) {
         QMessageBox::warning(&window_, QString::fromUtf8(product::kName),
                              QString::fromUtf8(kSetSaveDirectory));
     }

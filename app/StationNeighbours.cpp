@@ -98,10 +98,6 @@ engine::SstvStatusClass* TransmitNeighbours::sstvStatus() {
 
 // ---- The received-images panel's save ports
 
-const AppSettings& SaveNeighbours::settings() const {
-    return App::instance()->settings();
-}
-
 std::optional<QSize> SaveNeighbours::currentImageSize() const {
     return currentPictureSize(station_);
 }

@@ -54,13 +54,12 @@ private:
 };
 
 // What saving a received picture needs: the receive panel's state and mode menu, the application's
-// settings and bitmap, the network upload, the gallery, the status message and where a failure is
+// bitmap, the network upload, the gallery, the status message and where a failure is
 // shown.
 class SaveNeighbours final : public images::SaveNeighbours {
 public:
     explicit SaveNeighbours(Station& station) : station_(station) {}
 
-    const AppSettings& settings() const override;
     std::optional<QSize> currentImageSize() const override;
     QImage receiveBitmap() const override;
     QString modeName() const override;

@@ -14,8 +14,10 @@ namespace {
 
 class Surroundings : public editor::CanvasNeighbours {
 public:
-    AppSettings prefs;
-    const AppSettings& settings() const override { return prefs; }
+    EditorSettings prefs;
+    StationSettings station;
+    const EditorSettings& settings() const override { return prefs; }
+    const StationSettings& stationSettings() const override { return station; }
     editor::TextStyle styleFromControls() const override { return {}; }
     void UpdateControlsFromPic(const editor::DragPicRef&) override {}
     void focusMainWindow() override {}

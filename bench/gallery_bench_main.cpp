@@ -116,9 +116,9 @@ App::Paths benchPaths(const QTemporaryDir& home, const QString& folder) {
     paths.resourcesFolder = home.filePath(QStringLiteral("Resources"));
     paths.sftpKnownHosts = home.filePath(QStringLiteral("config/sftp_known_hosts"));
     AppSettings settings;
-    settings.noUpdateCheck = true;
-    settings.prefsUdpStatusPort = 0;
-    settings.prefsSaveDirectory = QDir::toNativeSeparators(folder);
+    settings.net.noUpdateCheck = true;
+    settings.net.prefsUdpStatusPort = 0;
+    settings.images.prefsSaveDirectory = QDir::toNativeSeparators(folder);
     QDir().mkpath(home.filePath(QStringLiteral("config")));
     QFile file(paths.prefs.userConfig);
     if (file.open(QIODevice::WriteOnly)) {

@@ -14,7 +14,7 @@
 // of 4000 x 3000 (camera size, about 4 MB each); copies of one noisy picture each, so every copy
 // costs the same to decode. Files are read from the page cache after the first run.
 #include "EngineHandle.h"
-#include "app/core/AppSettings.h"
+#include "app/core/ImagesSettings.h"
 #include "app/core/PictureCodecs.h"
 #include "images/TransmitGalleryNeighbours.h"
 #include "images/panel/TXGalleryContainerControl.h"
@@ -167,7 +167,7 @@ void print(const char* name, const char* figure, double value, const char* unit,
 }
 
 void measureGallery(const char* name, const QString& folder, TransmitView& view) {
-    AppSettings settings;
+    ImagesSettings settings;
     settings.prefsTransmitImageDirectory = folder;
     ToTransmitView neighbours(view);
     const long before = bench::statusKilobytes("VmRSS");

@@ -1,11 +1,12 @@
 // What the editor canvas needs of its surroundings: the style controls in both directions, the main
-// window's keyboard focus, the header bar's settings and the widget's repaint. The editor's panel
-// provides it; tests put a recorder in its place.
+// window's keyboard focus, the header bar's settings, the wheel's direction and the widget's repaint. The
+// editor's panel provides it; tests put a recorder in its place.
 #pragma once
 
 #include "DragPic.h"
 #include "TextStyle.h"
-#include "app/core/AppSettings.h"
+#include "app/core/EditorSettings.h"
+#include "app/core/StationSettings.h"
 
 namespace editor {
 
@@ -13,8 +14,10 @@ class CanvasNeighbours {
 public:
     virtual ~CanvasNeighbours() = default;
 
-    // The settings as they are now (header bar, wheel polarity).
-    virtual const AppSettings& settings() const = 0;
+    // The editor's settings as they are now (the header bar).
+    virtual const EditorSettings& settings() const = 0;
+    // The station-wide settings as they are now (the wheel's direction), which the frame owns.
+    virtual const StationSettings& stationSettings() const = 0;
     // The seven values of the style controls.
     virtual TextStyle styleFromControls() const = 0;
     // Sets the style controls from a text object; nothing for none or a picture object.

@@ -237,7 +237,7 @@ void DragCanvasModel::Paint() {
     if (isText(editingPic)) {
         UpdateTextPicture(editingPic);
     }
-    const AppSettings& settings = neighbours_->settings();
+    const EditorSettings& settings = neighbours_->settings();
     startingYpos = settings.prefsTransmitHeader ? kHeaderBarHeight : 0;
     if (!next.isNull()) {
         QPainter g(&next);
@@ -374,8 +374,9 @@ void DragCanvasModel::MouseWheel(int deltaY) {
     if (editingPic == nullptr) {
         return;
     }
-    const double delta = neighbours_->settings().prefsInvertScrollWheelPolarity ? -static_cast<double>(deltaY)
-                                                                                : static_cast<double>(deltaY);
+    const double delta = neighbours_->stationSettings().prefsInvertScrollWheelPolarity
+                             ? -static_cast<double>(deltaY)
+                             : static_cast<double>(deltaY);
     editingPic->mouseWheel(delta);
     neighbours_->requestRepaint();
 }

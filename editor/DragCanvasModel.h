@@ -130,14 +130,16 @@ public:
 private:
     class NoNeighbours final : public CanvasNeighbours {
     public:
-        const AppSettings& settings() const override { return defaults_; }
+        const EditorSettings& settings() const override { return defaults_; }
+        const StationSettings& stationSettings() const override { return stationDefaults_; }
         TextStyle styleFromControls() const override { return {}; }
         void UpdateControlsFromPic(const DragPicRef&) override {}
         void focusMainWindow() override {}
         void requestRepaint() override {}
 
     private:
-        AppSettings defaults_;
+        EditorSettings defaults_;
+        StationSettings stationDefaults_;
     };
 
     NoNeighbours noNeighbours_;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-struct AppSettings;
+struct ImagesSettings;
 
 namespace images {
 
@@ -15,7 +15,7 @@ public:
     // The page to bring forward; None leaves the pages as they are.
     enum class Page { None, Receive, RxGallery };
 
-    explicit GallerySwitch(const AppSettings& settings) : settings_(settings) {}
+    explicit GallerySwitch(const ImagesSettings& settings) : settings_(settings) {}
 
     // ---- What the receive side reports, and the setting's part in it.
     // The engine waits for a VIS code (each tick it does): the next lines bring "Receive" forward.
@@ -40,7 +40,7 @@ public:
     std::int64_t autoSwitchGalleryReceiveTimer() const { return autoSwitchGalleryReceiveTimer_; }
 
 private:
-    const AppSettings& settings_;
+    const ImagesSettings& settings_;
     bool autoSwitchGalleryReceiveFlag_ = false;
     std::int64_t autoSwitchGalleryReceiveTimer_ = 0;
 };

@@ -10,8 +10,6 @@
 namespace images {
 
 SaveOutcome ReceivedImageSaver::SaveCurrentSstvImageWithTimestampFilename(SaveTrigger trigger) {
-    const AppSettings& settings = neighbours_.settings();
-
     // 1. and 2. The time: the recorded start, consumed whatever follows, else now.
     neighbours_.SetUTCOffset();
     QDateTime time = clock_().toUTC();
@@ -24,13 +22,13 @@ SaveOutcome ReceivedImageSaver::SaveCurrentSstvImageWithTimestampFilename(SaveTr
     const QString mode = neighbours_.modeName();
     const double noise = neighbours_.figureOfMerit();
     const QString info =
-        settings.prefsAddInfoUnderSavedImage ? informationText(time, mode, noise) : QString();
+        settings_.prefsAddInfoUnderSavedImage ? informationText(time, mode, noise) : QString();
     const QString name = savedImageFileName(
-        time, mode, settings.prefsAppendNoiseToFilename ? std::optional<double>(noise) : std::nullopt,
-        settings.prefsSaveFormat != 0);
+        time, mode, receiveSettings_.prefsAppendNoiseToFilename ? std::optional<double>(noise) : std::nullopt,
+        settings_.prefsSaveFormat != 0);
 
     // 5.
-    const SaveFolderChoice folder = chooseSaveFolder(settings.prefsSaveDirectory);
+    const SaveFolderChoice folder = chooseSaveFolder(settings_.prefsSaveDirectory);
     const QFileInfo file = firstFreeFile(folder.folder, name);
     if (folder.settingGaveItem) {
         neighbours_.WriteToSyslogWindow(QStringLiteral("NativePath ") +
@@ -53,8 +51,7 @@ SaveOutcome ReceivedImageSaver::SaveCurrentSstvImageWithTimestampFilename(SaveTr
 }
 
 std::optional<SaveOutcome> ReceivedImageSaver::saveFinishedPicture() {
-    const AppSettings& settings = neighbours_.settings();
-    if (settings.prefsAutoSave && neighbours_.figureOfMerit() < settings.prefsMaxNoiseToSave) {
+    if (settings_.prefsAutoSave && neighbours_.figureOfMerit() < receiveSettings_.prefsMaxNoiseToSave) {
         return SaveCurrentSstvImageWithTimestampFilename(SaveTrigger::Automatic);
     }
     return std::nullopt;
@@ -74,7 +71,7 @@ SaveOutcome ReceivedImageSaver::SaveCurrentSstvImage(const QFileInfo& file, cons
 SaveOutcome ReceivedImageSaver::SavePicture(const QImage& picture, const QFileInfo& file,
                                             pictures::ExistingFile existing) {
     const pictures::WriteOutcome written = pictures::writeImageFile(
-        picture, file, pictures::jpegQualityOf(neighbours_.settings().prefsJpegQuality), existing);
+        picture, file, pictures::jpegQualityOf(settings_.prefsJpegQuality), existing);
     if (written.written) {
         neighbours_.DoFtpUpload(file);
     }

@@ -6,7 +6,9 @@
 // the "SAVEIMAGE " status message; any save that did not happen is reported with its reason.
 #pragma once
 
+#include "app/core/ImagesSettings.h"
 #include "app/core/PictureFileWriter.h"
+#include "app/core/ReceiveSettings.h"
 #include "images/SaveNeighbours.h"
 
 #include <QDateTime>
@@ -26,8 +28,12 @@ public:
     // The clock gives the time of saving (its UTC reading names a picture with no recorded start).
     using Clock = std::function<QDateTime()>;
 
-    explicit ReceivedImageSaver(SaveNeighbours& neighbours, Clock clock = &QDateTime::currentDateTimeUtc)
-        : neighbours_(neighbours), clock_(std::move(clock)) {}
+    // settings: the saving settings, read at each save; receiveSettings: receive's noise rules for
+    // saving (the most noise an automatic save accepts, the noise figure in the name), read only.
+    ReceivedImageSaver(SaveNeighbours& neighbours, const ImagesSettings& settings,
+                       const ReceiveSettings& receiveSettings, Clock clock = &QDateTime::currentDateTimeUtc)
+        : neighbours_(neighbours), settings_(settings), receiveSettings_(receiveSettings),
+          clock_(std::move(clock)) {}
 
     // Names the picture after its recorded UTC start (which this consumes) or else the time of saving,
     // adds the information strip when it is on, saves it in the save folder (Documents when none is
@@ -52,6 +58,8 @@ public:
 
 private:
     SaveNeighbours& neighbours_;
+    const ImagesSettings& settings_;
+    const ReceiveSettings& receiveSettings_;
     Clock clock_;
 };
 

@@ -2,8 +2,6 @@
 // window's handlers provide it (controls/WindowSaveNeighbours); tests put a recorder in its place.
 #pragma once
 
-#include "app/core/AppSettings.h"
-
 #include <QFileInfo>
 #include <QImage>
 #include <QSize>
@@ -21,7 +19,6 @@ public:
     virtual ~SaveNeighbours() = default;
 
     // ---- The main window's state, read at the moment of saving
-    virtual const AppSettings& settings() const = 0;
     // The current mode's picture size; none when the mode index is outside the mode list.
     virtual std::optional<QSize> currentImageSize() const = 0;
     // A copy of the receive bitmap's pixels as they are now (the engine goes on writing the bitmap

@@ -4,7 +4,7 @@
 
 namespace net {
 
-FtpUploadThread::FtpUploadThread(const AppSettings& settings, QString knownHostsFile)
+FtpUploadThread::FtpUploadThread(const NetSettings& settings, QString knownHostsFile)
     : settings_(settings), knownHostsFile_(std::move(knownHostsFile)) {}
 
 FtpUploadThread::~FtpUploadThread() {

@@ -6,7 +6,7 @@
 // nothing else. Destroying the object stops a transfer still running and waits for the thread.
 #pragma once
 
-#include "app/core/AppSettings.h"
+#include "app/core/NetSettings.h"
 #include "net/UploadCURL.h"
 
 #include <QFile>
@@ -23,7 +23,7 @@ class FtpUploadThread final : public QThread {
 public:
     // settings: read when the upload is prepared (the SFTP choice); knownHostsFile: the host keys
     // that SFTP uploads trust.
-    FtpUploadThread(const AppSettings& settings, QString knownHostsFile);
+    FtpUploadThread(const NetSettings& settings, QString knownHostsFile);
     ~FtpUploadThread() override;
 
     // Opens the file and starts "ftp://" or "sftp://" (by prefsftpSftp now) + remotePath with the
@@ -49,7 +49,7 @@ private:
     void run() override { Event_Run(); }
     void Event_Run();
 
-    const AppSettings& settings_;
+    const NetSettings& settings_;
     const QString knownHostsFile_;
     QString url_;
     // Written by the thread before the transfer's own code is published with release ordering, so

@@ -9,7 +9,7 @@
 
 namespace net {
 
-FtpUploads::FtpUploads(AppSettings& settings, QString knownHostsFile, QObject* parent)
+FtpUploads::FtpUploads(NetSettings& settings, QString knownHostsFile, QObject* parent)
     : QObject(parent), settings_(settings), knownHostsFile_(std::move(knownHostsFile)) {}
 
 FtpUploads::~FtpUploads() {

@@ -8,7 +8,7 @@
 // transfer still running and waits for its thread, so none outlives the window or the program.
 #pragma once
 
-#include "app/core/AppSettings.h"
+#include "app/core/NetSettings.h"
 #include "net/FtpUploadThread.h"
 
 #include <QFileInfo>
@@ -26,9 +26,9 @@ QString changedHostKeyExplanation(const QString& url, const QString& knownHostsF
 class FtpUploads final : public QObject {
     Q_OBJECT
 public:
-    // settings: the station's settings, read at every saved file; the rotating number is advanced
+    // settings: the network settings, read at every saved file; the rotating number is advanced
     // in them. knownHostsFile: where SFTP host keys are remembered.
-    FtpUploads(AppSettings& settings, QString knownHostsFile, QObject* parent = nullptr);
+    FtpUploads(NetSettings& settings, QString knownHostsFile, QObject* parent = nullptr);
     ~FtpUploads() override;
 
     // Starts the uploads that prefsFtpMode asks for and returns at once; nothing for a missing file
@@ -49,7 +49,7 @@ signals:
 private:
     void startUpload(const QFileInfo& file, const QString& remoteName);
 
-    AppSettings& settings_;
+    NetSettings& settings_;
     const QString knownHostsFile_;
     std::vector<std::unique_ptr<FtpUploadThread>> ftpUploadThreads;
 };

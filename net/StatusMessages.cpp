@@ -1,7 +1,7 @@
 #include "net/StatusMessages.h"
 
-#include "app/core/AppSettings.h"
 #include "app/core/DiagnosticLog.h"
+#include "app/core/NetSettings.h"
 
 #include <QUdpSocket>
 #include <QVariant>

@@ -14,7 +14,7 @@
 #include <optional>
 
 class QUdpSocket;
-struct AppSettings;
+struct NetSettings;
 
 namespace net {
 
@@ -62,7 +62,7 @@ private:
 // their ports. Each message goes to the stored status port as it is at that moment.
 class StatusMessages {
 public:
-    StatusMessages(QUdpSocket& socket, StatusDestination destination, const AppSettings& settings)
+    StatusMessages(QUdpSocket& socket, StatusDestination destination, const NetSettings& settings)
         : sender_(socket, std::move(destination)), settings_(settings) {}
     StatusMessages(const StatusMessages&) = delete;
     StatusMessages& operator=(const StatusMessages&) = delete;
@@ -75,7 +75,7 @@ public:
 
 private:
     StatusMessageSender sender_;
-    const AppSettings& settings_;
+    const NetSettings& settings_;
 };
 
 } // namespace net

@@ -20,7 +20,7 @@ bool isSuccess(const QNetworkReply& reply) {
 
 } // namespace
 
-VersionCheck::VersionCheck(VersionServer destination, ProgramVersion running, AppSettings& settings,
+VersionCheck::VersionCheck(VersionServer destination, ProgramVersion running, NetSettings& settings,
                            std::unique_ptr<NewVersionDialog> dialog, QObject* parent)
     : QObject(parent), destination_(std::move(destination)), running_(running), settings_(settings),
       dialog_(std::move(dialog)), probe_(destination_.pingProgram, destination_.reachabilityTarget) {

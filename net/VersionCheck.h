@@ -9,7 +9,7 @@
 // reply that is neither "LATEST" nor a version number) ends it silently.
 #pragma once
 
-#include "app/core/AppSettings.h"
+#include "app/core/NetSettings.h"
 #include "net/NewVersionDialog.h"
 #include "net/PingProbe.h"
 #include "net/VersionQuery.h"
@@ -30,7 +30,7 @@ public:
     // destination: the version server, the reachability target and the ping program; running: this
     // program's version; settings: lastUpdateCheckVersion is read and, by "Skip This Version",
     // written; dialog: asks about a newer version.
-    VersionCheck(VersionServer destination, ProgramVersion running, AppSettings& settings,
+    VersionCheck(VersionServer destination, ProgramVersion running, NetSettings& settings,
                  std::unique_ptr<NewVersionDialog> dialog, QObject* parent);
     ~VersionCheck() override;
 
@@ -57,7 +57,7 @@ private:
 
     const VersionServer destination_;
     const ProgramVersion running_;
-    AppSettings& settings_;
+    NetSettings& settings_;
     std::unique_ptr<NewVersionDialog> dialog_;
     int programNumber_ = 0;
     PingProbe probe_;

@@ -4,7 +4,8 @@
 No file under receive/, images/, transmit/, editor/, net/, widgets/, engine/ or app/core/ may include
 anything under ui/ (the window frame, its menus and auxiliary windows), another subsystem's panel/,
 or app/ outside app/core/ (the application object and the station, which make the subsystems and
-hand each its settings and services), nor reach the application object through App::instance().
+hand each its settings and services), nor reach the application object through App::instance(), nor
+name the whole settings record (AppSettings): a subsystem gets its own part of the settings.
 A subsystem's files, core or panel, include no other subsystem's files at all: what two subsystems
 share lives in app/core/, and what one needs of another is a port in its own folder. The station in
 app/ is where the panels meet. No file of the program (any of these, app/ or ui/) includes the signal
@@ -26,6 +27,7 @@ CHECKED = SUBSYSTEMS + ["widgets", "engine", "app/core"]
 ABOVE = ["app", "ui"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]', re.MULTILINE)
 APP_INSTANCE = re.compile(r'\bApp::instance\s*\(')
+WHOLE_SETTINGS = re.compile(r'\bAppSettings\b')
 
 
 def owner_of(path):
@@ -85,6 +87,9 @@ def main():
                     problems.append("%s includes %s: %s" % (source.relative_to(ROOT), included, why))
             if APP_INSTANCE.search(text):
                 problems.append("%s calls App::instance(): settings and services are handed in" %
+                                source.relative_to(ROOT))
+            if folder != "app/core" and WHOLE_SETTINGS.search(text):
+                problems.append("%s names AppSettings: a subsystem is handed its own part of the settings" %
                                 source.relative_to(ROOT))
     for folder in ABOVE:
         for source in sources(folder):

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <optional>
 
-struct AppSettings;
+struct TransmitSettings;
 
 namespace transmit {
 
@@ -50,7 +50,7 @@ class CwTone {
 public:
     // settings: the CW speed read when sending and the tone frequency and ppm correction it stores;
     // they outlive it.
-    CwTone(TransmitNeighbours& neighbours, AppSettings& settings, TransmitLink& link)
+    CwTone(TransmitNeighbours& neighbours, TransmitSettings& settings, TransmitLink& link)
         : neighbours_(neighbours), settings_(settings), link_(link) {}
 
     // Hands the text to the engine as CW at the speed setting, after whatever it is sending; keys
@@ -69,7 +69,7 @@ public:
 
 private:
     TransmitNeighbours& neighbours_;
-    AppSettings& settings_;
+    TransmitSettings& settings_;
     TransmitLink& link_;
 };
 

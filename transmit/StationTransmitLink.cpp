@@ -1,10 +1,10 @@
 #include "transmit/StationTransmitLink.h"
 
-#include "app/core/AppSettings.h"
+#include "app/core/TransmitSettings.h"
 
 namespace transmit {
 
-StationTransmitLink::StationTransmitLink(TransmitNeighbours& neighbours, const AppSettings& settings,
+StationTransmitLink::StationTransmitLink(TransmitNeighbours& neighbours, const TransmitSettings& settings,
                                          std::shared_ptr<const SerialPorts> ports)
     : neighbours_(neighbours), settings_(settings), line_(std::move(ports)) {}
 

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-struct AppSettings;
+struct TransmitSettings;
 
 namespace transmit {
 
@@ -20,7 +20,7 @@ class StationTransmitLink final : public TransmitLink {
 public:
     // settings: the PTT line chosen (prefsDtrRts), read at each keying; ports: the machine's serial
     // ports, one of which the panel opens for PTT. The neighbours and the settings outlive it.
-    StationTransmitLink(TransmitNeighbours& neighbours, const AppSettings& settings,
+    StationTransmitLink(TransmitNeighbours& neighbours, const TransmitSettings& settings,
                         std::shared_ptr<const SerialPorts> ports);
 
     bool inTransmitMode() const override { return state_.inTransmitMode; }
@@ -39,7 +39,7 @@ public:
 
 private:
     TransmitNeighbours& neighbours_;
-    const AppSettings& settings_;
+    const TransmitSettings& settings_;
     TransmitState state_;
     PttLine line_;
 };

@@ -1,8 +1,8 @@
 #include "transmit/TransmitSequence.h"
 
-#include "app/core/AppSettings.h"
 #include "app/core/EngineBitmap.h"
 #include "app/core/SoundBreaks.h"
+#include "app/core/TransmitSettings.h"
 #include "engine/SoundReport.h"
 #include "engine/SstvEngineApi.h"
 #include "engine/SstvStatusClass.h"

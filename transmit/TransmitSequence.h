@@ -24,7 +24,8 @@ class TransmitSequence {
 public:
     // settings: the call sign after the image and the pause before it, which it keeps within its
     // limits; they outlive it.
-    TransmitSequence(TransmitNeighbours& neighbours, AppSettings& settings, TransmitLink& link, CwTone& cw)
+    TransmitSequence(TransmitNeighbours& neighbours, TransmitSettings& settings, TransmitLink& link,
+                     CwTone& cw)
         : neighbours_(neighbours), settings_(settings), link_(link), cw_(cw) {}
 
     // The Transmit button: the image sent in the mode of the transmit menu's row, whose text names
@@ -53,7 +54,7 @@ public:
 
 private:
     TransmitNeighbours& neighbours_;
-    AppSettings& settings_;
+    TransmitSettings& settings_;
     TransmitLink& link_;
     CwTone& cw_;
 };

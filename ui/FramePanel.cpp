@@ -1,10 +1,11 @@
 #include "ui/FramePanel.h"
 
-#include "app/App.h"
+#include "app/core/StationSettings.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
 
-FramePanel::FramePanel(const FrameControls& controls) : controls_(controls) {
+FramePanel::FramePanel(const FrameControls& controls, StationSettings& settings)
+    : controls_(controls), settings_(settings) {
     connectControls();
 }
 
@@ -19,21 +20,20 @@ void FramePanel::connectControls() {
 }
 
 void FramePanel::InvertScrollWheelPolarityCheckBox_Action() {
-    App::instance()->settings().prefsInvertScrollWheelPolarity =
-        controls_.InvertScrollWheelPolarityCheckBox->isChecked();
+    settings_.prefsInvertScrollWheelPolarity = controls_.InvertScrollWheelPolarityCheckBox->isChecked();
 }
 void FramePanel::HideTooltipsCheckBox_Open() {
-    ControlValue::setChecked(controls_.HideTooltipsCheckBox, App::instance()->settings().prefsHideTooltips);
+    ControlValue::setChecked(controls_.HideTooltipsCheckBox, settings_.prefsHideTooltips);
 }
 void FramePanel::HideTooltipsCheckBox_Action() {
     // Takes effect at the next tooltip.
-    App::instance()->settings().prefsHideTooltips = controls_.HideTooltipsCheckBox->isChecked();
+    settings_.prefsHideTooltips = controls_.HideTooltipsCheckBox->isChecked();
 }
 void FramePanel::LabelDebugInfo_Open() {
     // Nothing writes this label: it always shows nothing.
     controls_.LabelDebugInfo->setText(QString());
 }
 
-void FramePanel::openStoredSettings(const AppSettings& a) {
+void FramePanel::openStoredSettings(const StationSettings& a) {
     ControlValue::setChecked(controls_.InvertScrollWheelPolarityCheckBox, a.prefsInvertScrollWheelPolarity);
 }

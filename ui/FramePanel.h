@@ -7,18 +7,19 @@
 
 #include <QString>
 
-struct AppSettings;
+struct StationSettings;
 
 class FramePanel {
 public:
-    explicit FramePanel(const FrameControls& controls);
+    // settings: the station-wide part, which the frame owns.
+    FramePanel(const FrameControls& controls, StationSettings& settings);
     FramePanel(const FramePanel&) = delete;
     FramePanel& operator=(const FramePanel&) = delete;
 
     const FrameControls& controls() const { return controls_; }
 
     // The opening's step for the frame's stored setting: the wheel direction.
-    void openStoredSettings(const AppSettings& settings);
+    void openStoredSettings(const StationSettings& settings);
 
     // InvertScrollWheelPolarityCheckBox
     void InvertScrollWheelPolarityCheckBox_Action();
@@ -34,4 +35,5 @@ private:
     void connectControls();
 
     FrameControls controls_;
+    StationSettings& settings_;
 };

@@ -71,10 +71,10 @@ void Window1::storeFrame() {
     if (app == nullptr) {
         return;
     }
-    app->settings().prefsPositionMainTop = geometry().top();
-    app->settings().prefsPositionMainLeft = geometry().left();
-    app->settings().prefsPositionMainWidth = width();
-    app->settings().prefsPositionMainHeight = height();
+    app->settings().station.prefsPositionMainTop = geometry().top();
+    app->settings().station.prefsPositionMainLeft = geometry().left();
+    app->settings().station.prefsPositionMainWidth = width();
+    app->settings().station.prefsPositionMainHeight = height();
 }
 
 void Window1::Event_Moved() {

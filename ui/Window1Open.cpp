@@ -25,8 +25,8 @@ void Window1::Event_Open() {
     if (app.isDarkMode) {
         app.MakeWindowDark(this);
     }
-    app.RestoreWindowSize(this, app.settings().prefsPositionMainLeft, app.settings().prefsPositionMainTop,
-                          width(), height());
+    app.RestoreWindowSize(this, app.settings().station.prefsPositionMainLeft,
+                          app.settings().station.prefsPositionMainTop, width(), height());
     if (const QString notice = app.takePrefsNotice(); !notice.isEmpty()) {
         IgnoredVisLabel->setText(notice); // the status line under the picture, until a picture arrives
     }

@@ -16,7 +16,47 @@ namespace prefs {
 namespace {
 
 using K = PrefsFieldKind;
-using S = AppSettings;
+using Rx = ReceiveSettings;
+using Img = ImagesSettings;
+using Tx = TransmitSettings;
+using Ed = EditorSettings;
+using Net = NetSettings;
+using St = StationSettings;
+
+// The part of the settings each part's fields live in.
+constexpr ReceiveSettings AppSettings::*partIn(const ReceiveSettings*) {
+    return &AppSettings::receive;
+}
+constexpr ImagesSettings AppSettings::*partIn(const ImagesSettings*) {
+    return &AppSettings::images;
+}
+constexpr TransmitSettings AppSettings::*partIn(const TransmitSettings*) {
+    return &AppSettings::transmit;
+}
+constexpr EditorSettings AppSettings::*partIn(const EditorSettings*) {
+    return &AppSettings::editor;
+}
+constexpr NetSettings AppSettings::*partIn(const NetSettings*) {
+    return &AppSettings::net;
+}
+constexpr StationSettings AppSettings::*partIn(const StationSettings*) {
+    return &AppSettings::station;
+}
+
+template <typename Member> struct MemberOf;
+template <typename Part, typename T> struct MemberOf<T Part::*> {
+    using PartType = Part;
+    using Type = T;
+};
+
+// The slot of one field of a part, found through the part it belongs to.
+template <auto Field> PrefsMember at() {
+    using Part = typename MemberOf<decltype(Field)>::PartType;
+    using T = typename MemberOf<decltype(Field)>::Type;
+    constexpr auto part = partIn(static_cast<const Part*>(nullptr));
+    return PrefsSlot<T>{[](AppSettings& s) -> T& { return (s.*part).*Field; },
+                        [](const AppSettings& s) -> const T& { return (s.*part).*Field; }};
+}
 
 constexpr int kReservedWords = kReservedPrefixBytes / 4;
 constexpr qint64 kThresholdBase = 3000;
@@ -32,11 +72,11 @@ int clampComponent(qint64 value) {
 }
 
 template <typename T> T& field(AppSettings& settings, const PrefsField& f) {
-    return settings.*std::get<T AppSettings::*>(f.member);
+    return std::get<PrefsSlot<T>>(f.member).of(settings);
 }
 
 template <typename T> const T& field(const AppSettings& settings, const PrefsField& f) {
-    return settings.*std::get<T AppSettings::*>(f.member);
+    return std::get<PrefsSlot<T>>(f.member).ofConst(settings);
 }
 
 void writeField(LittleEndianWriter& out, const AppSettings& s, const PrefsField& f) {
@@ -247,81 +287,81 @@ void keepDamagedCopy(const QByteArray& bytes, PrefsReadResult& result) {
 const std::vector<PrefsField>& prefsLayout() {
     static const std::vector<PrefsField> layout = {
         {"reserved prefix", K::ReservedPrefix, std::monostate{}},
-        {"defaultSoundInputDevice", K::ShortString, &S::defaultSoundInputDevice},
-        {"defaultSoundOutputDevice", K::ShortString, &S::defaultSoundOutputDevice},
-        {"prefsAutoSkew", K::Boolean, &S::prefsAutoSkew},
-        {"prefsAutoSave", K::Boolean, &S::prefsAutoSave},
-        {"prefsSaveDirectory", K::ShortString, &S::prefsSaveDirectory},
-        {"prefsSaveFormat", K::Integer, &S::prefsSaveFormat},
-        {"prefsJpegQuality", K::Integer, &S::prefsJpegQuality},
-        {"prefsLastSstvMode", K::Integer, &S::prefsLastSstvMode},
-        {"noUpdateCheck", K::Boolean, &S::noUpdateCheck},
-        {"lastUpdateCheckVersion", K::Integer, &S::lastUpdateCheckVersion},
-        {"prefsDefaultThreshold", K::Threshold, &S::prefsDefaultThreshold},
-        {"prefsDefaultSkew", K::Real, &S::prefsDefaultSkew},
-        {"prefsDefaultOffset", K::Real, &S::prefsDefaultOffset},
-        {"prefsAutoMode", K::Boolean, &S::prefsAutoMode},
-        {"prefsAutoReceive", K::Boolean, &S::prefsAutoReceive},
-        {"sstvModesToNotDetect", K::IntegerList, &S::sstvModesToNotDetect},
-        {"prefsDefaultUserThreshold", K::Integer, &S::prefsDefaultUserThreshold},
-        {"prefsOutputVolume", K::Real, &S::prefsOutputVolume},
-        {"prefsCallSign", K::ShortString, &S::prefsCallSign},
-        {"receivedModesDict", K::ModeCounts, &S::receivedModesDict},
-        {"prefsInvertScrollWheelPolarity", K::Boolean, &S::prefsInvertScrollWheelPolarity},
-        {"prefsSerialPort", K::ShortString, &S::prefsSerialPort},
-        {"prefsDtrRts", K::Integer, &S::prefsDtrRts},
-        {"prefsAdaptiveFilter", K::Integer, &S::prefsAdaptiveFilter},
-        {"prefsAddInfoUnderSavedImage", K::Boolean, &S::prefsAddInfoUnderSavedImage},
-        {"prefsUdpStatusPort", K::Integer, &S::prefsUdpStatusPort},
-        {"prefsAutoOffset", K::Boolean, &S::prefsAutoOffset},
-        {"prefsHideTooltips", K::Boolean, &S::prefsHideTooltips},
-        {"prefsTransmitHeader", K::Boolean, &S::prefsTransmitHeader},
-        {"prefsTransmitHeaderGradient", K::Boolean, &S::prefsTransmitHeaderGradient},
-        {"prefsHeaderText", K::ShortString, &S::prefsHeaderText},
-        {"prefsHeaderColor", K::SignedColour, &S::prefsHeaderColor},
-        {"prefsHeaderTextColor", K::SignedColour, &S::prefsHeaderTextColor},
-        {"prefsTransmitImageDirectory", K::ShortString, &S::prefsTransmitImageDirectory},
-        {"prefsMinimumAutoSkew", K::Real, &S::prefsMinimumAutoSkew},
-        {"prefsMinimumAutoOffset", K::Real, &S::prefsMinimumAutoOffset},
-        {"prefsMaximumAutoSkew", K::Real, &S::prefsMaximumAutoSkew},
-        {"prefsMaximumAutoOffset", K::Real, &S::prefsMaximumAutoOffset},
-        {"prefsResetSkewNewImage", K::Boolean, &S::prefsResetSkewNewImage},
-        {"prefsSpectrumMarkerColor", K::UnsignedColour, &S::prefsSpectrumMarkerColor},
-        {"prefsSpectrumTickColor", K::UnsignedColour, &S::prefsSpectrumTickColor},
-        {"prefsSpectrumColor", K::UnsignedColour, &S::prefsSpectrumColor},
-        {"prefsSpectrumBackgroundColor", K::UnsignedColour, &S::prefsSpectrumBackgroundColor},
-        {"prefsCategoriesDirectory", K::ShortString, &S::prefsCategoriesDirectory},
-        {"prefsPositionMainTop", K::Integer, &S::prefsPositionMainTop},
-        {"prefsPositionMainLeft", K::Integer, &S::prefsPositionMainLeft},
-        {"prefsPositionMainWidth", K::Integer, &S::prefsPositionMainWidth},
-        {"prefsPositionMainHeight", K::Integer, &S::prefsPositionMainHeight},
-        {"prefsPositionGalleryTop", K::Integer, &S::prefsPositionGalleryTop},
-        {"prefsPositionGalleryLeft", K::Integer, &S::prefsPositionGalleryLeft},
-        {"prefsPositionGalleryWidth", K::Integer, &S::prefsPositionGalleryWidth},
-        {"prefsPositionGalleryHeight", K::Integer, &S::prefsPositionGalleryHeight},
-        {"prefsLastSstvTransmitMode", K::Integer, &S::prefsLastSstvTransmitMode},
-        {"prefsSendCallAfterImage", K::Boolean, &S::prefsSendCallAfterImage},
-        {"prefsCwWPM", K::Integer, &S::prefsCwWPM},
-        {"callsignDelay", K::Real, &S::callsignDelay},
-        {"prefsMaxNoiseToSave", K::Real, &S::prefsMaxNoiseToSave},
-        {"prefsNoiseToAbort", K::Real, &S::prefsNoiseToAbort},
-        {"prefsPercentToCheck", K::Real, &S::prefsPercentToCheck},
-        {"prefsNoiseThreshold", K::Integer, &S::prefsNoiseThreshold},
-        {"prefsAppendNoiseToFilename", K::Boolean, &S::prefsAppendNoiseToFilename},
-        {"prefsTxPPM", K::Real, &S::prefsTxPPM},
-        {"prefsAutoSwitchGalleryReceive", K::Boolean, &S::prefsAutoSwitchGalleryReceive},
-        {"prefsUnoPlugin", K::Boolean, &S::prefsUnoPlugin},
-        {"prefsUseLoopback", K::Integer, &S::prefsUseLoopback},
-        {"prefsFtpMode", K::Integer, &S::prefsFtpMode},
-        {"prefsFtpN", K::Integer, &S::prefsFtpN},
-        {"prefsFtpPassword", K::ShortString, &S::prefsFtpPassword},
-        {"prefsFtpUrl", K::ShortString, &S::prefsFtpUrl},
-        {"prefsFtpUsername", K::ShortString, &S::prefsFtpUsername},
-        {"prefsFtpLastN", K::Integer, &S::prefsFtpLastN},
-        {"prefsftpSftp", K::Boolean, &S::prefsftpSftp},
-        {"prefsToneFreq", K::Integer, &S::prefsToneFreq},
-        {"prefsUseFont", K::StringList, &S::prefsUseFont},
-        {"prefslastUsedFont", K::ShortString, &S::prefslastUsedFont},
+        {"defaultSoundInputDevice", K::ShortString, at<&Rx::defaultSoundInputDevice>()},
+        {"defaultSoundOutputDevice", K::ShortString, at<&Rx::defaultSoundOutputDevice>()},
+        {"prefsAutoSkew", K::Boolean, at<&Rx::prefsAutoSkew>()},
+        {"prefsAutoSave", K::Boolean, at<&Img::prefsAutoSave>()},
+        {"prefsSaveDirectory", K::ShortString, at<&Img::prefsSaveDirectory>()},
+        {"prefsSaveFormat", K::Integer, at<&Img::prefsSaveFormat>()},
+        {"prefsJpegQuality", K::Integer, at<&Img::prefsJpegQuality>()},
+        {"prefsLastSstvMode", K::Integer, at<&Rx::prefsLastSstvMode>()},
+        {"noUpdateCheck", K::Boolean, at<&Net::noUpdateCheck>()},
+        {"lastUpdateCheckVersion", K::Integer, at<&Net::lastUpdateCheckVersion>()},
+        {"prefsDefaultThreshold", K::Threshold, at<&Rx::prefsDefaultThreshold>()},
+        {"prefsDefaultSkew", K::Real, at<&Rx::prefsDefaultSkew>()},
+        {"prefsDefaultOffset", K::Real, at<&Rx::prefsDefaultOffset>()},
+        {"prefsAutoMode", K::Boolean, at<&Rx::prefsAutoMode>()},
+        {"prefsAutoReceive", K::Boolean, at<&Rx::prefsAutoReceive>()},
+        {"sstvModesToNotDetect", K::IntegerList, at<&Rx::sstvModesToNotDetect>()},
+        {"prefsDefaultUserThreshold", K::Integer, at<&Rx::prefsDefaultUserThreshold>()},
+        {"prefsOutputVolume", K::Real, at<&Rx::prefsOutputVolume>()},
+        {"prefsCallSign", K::ShortString, at<&Tx::prefsCallSign>()},
+        {"receivedModesDict", K::ModeCounts, at<&Rx::receivedModesDict>()},
+        {"prefsInvertScrollWheelPolarity", K::Boolean, at<&St::prefsInvertScrollWheelPolarity>()},
+        {"prefsSerialPort", K::ShortString, at<&Tx::prefsSerialPort>()},
+        {"prefsDtrRts", K::Integer, at<&Tx::prefsDtrRts>()},
+        {"prefsAdaptiveFilter", K::Integer, at<&Rx::prefsAdaptiveFilter>()},
+        {"prefsAddInfoUnderSavedImage", K::Boolean, at<&Img::prefsAddInfoUnderSavedImage>()},
+        {"prefsUdpStatusPort", K::Integer, at<&Net::prefsUdpStatusPort>()},
+        {"prefsAutoOffset", K::Boolean, at<&Rx::prefsAutoOffset>()},
+        {"prefsHideTooltips", K::Boolean, at<&St::prefsHideTooltips>()},
+        {"prefsTransmitHeader", K::Boolean, at<&Ed::prefsTransmitHeader>()},
+        {"prefsTransmitHeaderGradient", K::Boolean, at<&Ed::prefsTransmitHeaderGradient>()},
+        {"prefsHeaderText", K::ShortString, at<&Ed::prefsHeaderText>()},
+        {"prefsHeaderColor", K::SignedColour, at<&Ed::prefsHeaderColor>()},
+        {"prefsHeaderTextColor", K::SignedColour, at<&Ed::prefsHeaderTextColor>()},
+        {"prefsTransmitImageDirectory", K::ShortString, at<&Img::prefsTransmitImageDirectory>()},
+        {"prefsMinimumAutoSkew", K::Real, at<&Rx::prefsMinimumAutoSkew>()},
+        {"prefsMinimumAutoOffset", K::Real, at<&Rx::prefsMinimumAutoOffset>()},
+        {"prefsMaximumAutoSkew", K::Real, at<&Rx::prefsMaximumAutoSkew>()},
+        {"prefsMaximumAutoOffset", K::Real, at<&Rx::prefsMaximumAutoOffset>()},
+        {"prefsResetSkewNewImage", K::Boolean, at<&Rx::prefsResetSkewNewImage>()},
+        {"prefsSpectrumMarkerColor", K::UnsignedColour, at<&Rx::prefsSpectrumMarkerColor>()},
+        {"prefsSpectrumTickColor", K::UnsignedColour, at<&Rx::prefsSpectrumTickColor>()},
+        {"prefsSpectrumColor", K::UnsignedColour, at<&Rx::prefsSpectrumColor>()},
+        {"prefsSpectrumBackgroundColor", K::UnsignedColour, at<&Rx::prefsSpectrumBackgroundColor>()},
+        {"prefsCategoriesDirectory", K::ShortString, at<&Img::prefsCategoriesDirectory>()},
+        {"prefsPositionMainTop", K::Integer, at<&St::prefsPositionMainTop>()},
+        {"prefsPositionMainLeft", K::Integer, at<&St::prefsPositionMainLeft>()},
+        {"prefsPositionMainWidth", K::Integer, at<&St::prefsPositionMainWidth>()},
+        {"prefsPositionMainHeight", K::Integer, at<&St::prefsPositionMainHeight>()},
+        {"prefsPositionGalleryTop", K::Integer, at<&St::prefsPositionGalleryTop>()},
+        {"prefsPositionGalleryLeft", K::Integer, at<&St::prefsPositionGalleryLeft>()},
+        {"prefsPositionGalleryWidth", K::Integer, at<&St::prefsPositionGalleryWidth>()},
+        {"prefsPositionGalleryHeight", K::Integer, at<&St::prefsPositionGalleryHeight>()},
+        {"prefsLastSstvTransmitMode", K::Integer, at<&Tx::prefsLastSstvTransmitMode>()},
+        {"prefsSendCallAfterImage", K::Boolean, at<&Tx::prefsSendCallAfterImage>()},
+        {"prefsCwWPM", K::Integer, at<&Tx::prefsCwWPM>()},
+        {"callsignDelay", K::Real, at<&Tx::callsignDelay>()},
+        {"prefsMaxNoiseToSave", K::Real, at<&Rx::prefsMaxNoiseToSave>()},
+        {"prefsNoiseToAbort", K::Real, at<&Rx::prefsNoiseToAbort>()},
+        {"prefsPercentToCheck", K::Real, at<&Rx::prefsPercentToCheck>()},
+        {"prefsNoiseThreshold", K::Integer, at<&Rx::prefsNoiseThreshold>()},
+        {"prefsAppendNoiseToFilename", K::Boolean, at<&Rx::prefsAppendNoiseToFilename>()},
+        {"prefsTxPPM", K::Real, at<&Tx::prefsTxPPM>()},
+        {"prefsAutoSwitchGalleryReceive", K::Boolean, at<&Img::prefsAutoSwitchGalleryReceive>()},
+        {"prefsUnoPlugin", K::Boolean, at<&Tx::prefsUnoPlugin>()},
+        {"prefsUseLoopback", K::Integer, at<&Tx::prefsUseLoopback>()},
+        {"prefsFtpMode", K::Integer, at<&Net::prefsFtpMode>()},
+        {"prefsFtpN", K::Integer, at<&Net::prefsFtpN>()},
+        {"prefsFtpPassword", K::ShortString, at<&Net::prefsFtpPassword>()},
+        {"prefsFtpUrl", K::ShortString, at<&Net::prefsFtpUrl>()},
+        {"prefsFtpUsername", K::ShortString, at<&Net::prefsFtpUsername>()},
+        {"prefsFtpLastN", K::Integer, at<&Net::prefsFtpLastN>()},
+        {"prefsftpSftp", K::Boolean, at<&Net::prefsftpSftp>()},
+        {"prefsToneFreq", K::Integer, at<&Tx::prefsToneFreq>()},
+        {"prefsUseFont", K::StringList, at<&Ed::prefsUseFont>()},
+        {"prefslastUsedFont", K::ShortString, at<&Ed::prefslastUsedFont>()},
     };
     return layout;
 }
@@ -359,71 +399,72 @@ bool isWholePrefsFile(const QByteArray& bytes) {
 }
 
 void repairPrefs(AppSettings& s) {
-    if (s.prefsJpegQuality <= 0)
-        s.prefsJpegQuality = 100;
+    if (s.images.prefsJpegQuality <= 0)
+        s.images.prefsJpegQuality = 100;
 
     // The two-row menus: "JPG" / "PNG" and "DTR" / "RTS".
-    if (s.prefsSaveFormat < 0 || s.prefsSaveFormat > 1)
-        s.prefsSaveFormat = 0;
-    if (s.prefsDtrRts < 0 || s.prefsDtrRts > 1)
-        s.prefsDtrRts = 0;
+    if (s.images.prefsSaveFormat < 0 || s.images.prefsSaveFormat > 1)
+        s.images.prefsSaveFormat = 0;
+    if (s.transmit.prefsDtrRts < 0 || s.transmit.prefsDtrRts > 1)
+        s.transmit.prefsDtrRts = 0;
 
-    if (s.prefsDefaultThreshold >= 2990)
-        s.prefsDefaultThreshold = 1500;
-    if (s.prefsDefaultThreshold <= 0)
-        s.prefsDefaultThreshold = 1500;
+    if (s.receive.prefsDefaultThreshold >= 2990)
+        s.receive.prefsDefaultThreshold = 1500;
+    if (s.receive.prefsDefaultThreshold <= 0)
+        s.receive.prefsDefaultThreshold = 1500;
 
-    if (s.prefsDefaultSkew <= 0.5)
-        s.prefsDefaultSkew = 1.0;
+    if (s.receive.prefsDefaultSkew <= 0.5)
+        s.receive.prefsDefaultSkew = 1.0;
 
-    if (s.prefsDefaultUserThreshold <= 0)
-        s.prefsDefaultUserThreshold = 1500;
+    if (s.receive.prefsDefaultUserThreshold <= 0)
+        s.receive.prefsDefaultUserThreshold = 1500;
 
     // A file from before the header bar existed holds it all blank: give the
     // bar its visible default colour.
-    if (!s.prefsTransmitHeader && !s.prefsTransmitHeaderGradient && s.prefsHeaderText.isEmpty() &&
-        isBlack(s.prefsHeaderColor) && isBlack(s.prefsHeaderTextColor))
-        s.prefsHeaderColor = QColor(255, 255, 0);
+    if (!s.editor.prefsTransmitHeader && !s.editor.prefsTransmitHeaderGradient &&
+        s.editor.prefsHeaderText.isEmpty() && isBlack(s.editor.prefsHeaderColor) &&
+        isBlack(s.editor.prefsHeaderTextColor))
+        s.editor.prefsHeaderColor = QColor(255, 255, 0);
 
     // Likewise a file from before the spectrum colours were configurable.
-    if (isBlack(s.prefsSpectrumMarkerColor) && isBlack(s.prefsSpectrumTickColor) &&
-        isBlack(s.prefsSpectrumColor) && isBlack(s.prefsSpectrumBackgroundColor)) {
-        s.prefsSpectrumMarkerColor = QColor(0, 0, 255);
-        s.prefsSpectrumTickColor = QColor(0, 0, 0);
-        s.prefsSpectrumColor = QColor(255, 0, 0);
-        s.prefsSpectrumBackgroundColor = QColor(200, 200, 200);
+    if (isBlack(s.receive.prefsSpectrumMarkerColor) && isBlack(s.receive.prefsSpectrumTickColor) &&
+        isBlack(s.receive.prefsSpectrumColor) && isBlack(s.receive.prefsSpectrumBackgroundColor)) {
+        s.receive.prefsSpectrumMarkerColor = QColor(0, 0, 255);
+        s.receive.prefsSpectrumTickColor = QColor(0, 0, 0);
+        s.receive.prefsSpectrumColor = QColor(255, 0, 0);
+        s.receive.prefsSpectrumBackgroundColor = QColor(200, 200, 200);
     }
 
-    if (s.prefsCwWPM < 5)
-        s.prefsCwWPM = 20;
+    if (s.transmit.prefsCwWPM < 5)
+        s.transmit.prefsCwWPM = 20;
 
-    if (s.callsignDelay <= 0.0)
-        s.callsignDelay = 0.5;
-    if (s.callsignDelay < 0.1)
-        s.callsignDelay = 0.1;
-    if (s.callsignDelay > 2.0)
-        s.callsignDelay = 2.0;
+    if (s.transmit.callsignDelay <= 0.0)
+        s.transmit.callsignDelay = 0.5;
+    if (s.transmit.callsignDelay < 0.1)
+        s.transmit.callsignDelay = 0.1;
+    if (s.transmit.callsignDelay > 2.0)
+        s.transmit.callsignDelay = 2.0;
 
-    if (s.prefsMaxNoiseToSave == 0.0)
-        s.prefsMaxNoiseToSave = 1.0;
-    if (s.prefsNoiseToAbort == 0.0)
-        s.prefsNoiseToAbort = 1.0;
+    if (s.receive.prefsMaxNoiseToSave == 0.0)
+        s.receive.prefsMaxNoiseToSave = 1.0;
+    if (s.receive.prefsNoiseToAbort == 0.0)
+        s.receive.prefsNoiseToAbort = 1.0;
 
-    if (s.prefsNoiseThreshold < 1)
-        s.prefsNoiseThreshold = 64;
-    if (s.prefsNoiseThreshold > 255)
-        s.prefsNoiseThreshold = 255;
+    if (s.receive.prefsNoiseThreshold < 1)
+        s.receive.prefsNoiseThreshold = 64;
+    if (s.receive.prefsNoiseThreshold > 255)
+        s.receive.prefsNoiseThreshold = 255;
 
-    if (s.prefsFtpMode < 0)
-        s.prefsFtpMode = 0;
-    if (s.prefsFtpMode > 4)
-        s.prefsFtpMode = 4;
+    if (s.net.prefsFtpMode < 0)
+        s.net.prefsFtpMode = 0;
+    if (s.net.prefsFtpMode > 4)
+        s.net.prefsFtpMode = 4;
 
-    if (s.prefsFtpN < 1)
-        s.prefsFtpN = 1;
+    if (s.net.prefsFtpN < 1)
+        s.net.prefsFtpN = 1;
 
-    if (s.prefsToneFreq < 10)
-        s.prefsToneFreq = 1750;
+    if (s.transmit.prefsToneFreq < 10)
+        s.transmit.prefsToneFreq = 1750;
 }
 
 PrefsLocation PrefsLocation::forThisProgram() {

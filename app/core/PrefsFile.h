@@ -63,10 +63,15 @@ enum class PrefsFieldKind {
     StringList,     // 32-bit count, then short strings
 };
 
-using PrefsMember =
-    std::variant<std::monostate, QString AppSettings::*, bool AppSettings::*, qint64 AppSettings::*,
-                 double AppSettings::*, QColor AppSettings::*, QList<qint64> AppSettings::*,
-                 QMap<qint64, qint64> AppSettings::*, QStringList AppSettings::*>;
+// Where one field lives in the settings: its part, then the field in that part.
+template <typename T> struct PrefsSlot {
+    T& (*of)(AppSettings&);
+    const T& (*ofConst)(const AppSettings&);
+};
+
+using PrefsMember = std::variant<std::monostate, PrefsSlot<QString>, PrefsSlot<bool>, PrefsSlot<qint64>,
+                                 PrefsSlot<double>, PrefsSlot<QColor>, PrefsSlot<QList<qint64>>,
+                                 PrefsSlot<QMap<qint64, qint64>>, PrefsSlot<QStringList>>;
 
 struct PrefsField {
     const char* name;

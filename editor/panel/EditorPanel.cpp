@@ -1,6 +1,8 @@
 #include "editor/panel/EditorPanel.h"
 
-#include "app/core/AppSettings.h"
+#include "app/core/EditorSettings.h"
+#include "app/core/StationSettings.h"
+#include "app/core/TransmitSettings.h"
 #include "editor/panel/DragCanvas.h"
 #include "editor/panel/QtEditorDialogs.h"
 #include "widgets/EventWiring.h"
@@ -18,7 +20,8 @@ class EditorPanel::CanvasNeighbours final : public editor::CanvasNeighbours {
 public:
     explicit CanvasNeighbours(EditorPanel& panel) : panel_(panel) {}
 
-    const AppSettings& settings() const override { return panel_.settings_; }
+    const EditorSettings& settings() const override { return panel_.settings_; }
+    const StationSettings& stationSettings() const override { return panel_.stationSettings_; }
     editor::TextStyle styleFromControls() const override { return panel_.style_.style(); }
     void UpdateControlsFromPic(const editor::DragPicRef& pic) override { panel_.UpdateControlsFromPic(pic); }
     void focusMainWindow() override {
@@ -34,9 +37,11 @@ private:
     EditorPanel& panel_;
 };
 
-EditorPanel::EditorPanel(const editor::EditorControls& controls, AppSettings& settings,
+EditorPanel::EditorPanel(const editor::EditorControls& controls, EditorSettings& settings,
+                         const TransmitSettings& transmitSettings, const StationSettings& stationSettings,
                          std::unique_ptr<editor::EditorNeighbours> neighbours)
-    : controls_(controls), settings_(settings), neighbours_(std::move(neighbours)),
+    : controls_(controls), settings_(settings), transmitSettings_(transmitSettings),
+      stationSettings_(stationSettings), neighbours_(std::move(neighbours)),
       dialogs_(std::make_unique<editor::QtEditorDialogs>(controls.EditCanvas->window())),
       style_(controls_, textColor), canvasNeighbours_(std::make_unique<CanvasNeighbours>(*this)),
       header_(controls_, settings_, dialogs_), pictures_(controls_, dialogs_, *neighbours_),
@@ -147,7 +152,7 @@ void EditorPanel::AddToCallTextBevelButton_Action() {
     addTextObject(call.isEmpty() ? QStringLiteral("To Call") : call);
 }
 void EditorPanel::AddCallTextBevelButton_Action() {
-    addTextObject(settings_.prefsCallSign);
+    addTextObject(transmitSettings_.prefsCallSign);
 }
 void EditorPanel::BevelButtonSetFonts_Action() {
     neighbours_->showFontWindow();

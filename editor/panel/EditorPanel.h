@@ -23,11 +23,14 @@
 
 class QPainter;
 class QRegion;
+struct TransmitSettings;
 
 class EditorPanel {
 public:
-    // settings: the station's, which the editor reads (fonts, call sign, header) and changes.
-    EditorPanel(const editor::EditorControls& controls, AppSettings& settings,
+    // settings: the editor's, which it reads (fonts, header) and changes; transmitSettings: the call
+    // sign it only reads; stationSettings: the wheel's direction it only reads.
+    EditorPanel(const editor::EditorControls& controls, EditorSettings& settings,
+                const TransmitSettings& transmitSettings, const StationSettings& stationSettings,
                 std::unique_ptr<editor::EditorNeighbours> neighbours);
     ~EditorPanel();
     EditorPanel(const EditorPanel&) = delete;
@@ -136,7 +139,9 @@ private:
     void addTextObject(const QString& text);
 
     editor::EditorControls controls_;
-    AppSettings& settings_;
+    EditorSettings& settings_;
+    const TransmitSettings& transmitSettings_;
+    const StationSettings& stationSettings_;
     std::unique_ptr<editor::EditorNeighbours> neighbours_;
     std::unique_ptr<editor::EditorDialogs> dialogs_;
     editor::TextStyleControl style_;

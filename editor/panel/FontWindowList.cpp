@@ -1,6 +1,6 @@
 #include "editor/panel/FontWindowList.h"
 
-#include "app/core/AppSettings.h"
+#include "app/core/EditorSettings.h"
 
 #include <QFontDatabase>
 #include <QTreeWidget>
@@ -32,11 +32,11 @@ QList<FontRow> fontWindowListRows(const QTreeWidget& list) {
     return rows;
 }
 
-void openFontWindowList(QTreeWidget& list, const AppSettings& settings) {
+void openFontWindowList(QTreeWidget& list, const EditorSettings& settings) {
     fillFontWindowList(list, QFontDatabase::families(), settings.prefsUseFont);
 }
 
-void closeFontWindowList(const QTreeWidget& list, AppSettings& settings) {
+void closeFontWindowList(const QTreeWidget& list, EditorSettings& settings) {
     settings.prefsUseFont = allowedFontsOfRows(fontWindowListRows(list));
 }
 

@@ -9,7 +9,7 @@
 #include <QStringList>
 
 class QTreeWidget;
-struct AppSettings;
+struct EditorSettings;
 
 namespace editor {
 
@@ -21,9 +21,9 @@ void checkAllFontRows(QTreeWidget& list, bool checked);
 QList<FontRow> fontWindowListRows(const QTreeWidget& list);
 
 // The window's opening: the installed families against the allowed list of the settings.
-void openFontWindowList(QTreeWidget& list, const AppSettings& settings);
+void openFontWindowList(QTreeWidget& list, const EditorSettings& settings);
 // The window's closing: the rows become the allowed list of the settings. The main window's font
 // menu is rebuilt by the caller, which knows whether there is one.
-void closeFontWindowList(const QTreeWidget& list, AppSettings& settings);
+void closeFontWindowList(const QTreeWidget& list, EditorSettings& settings);
 
 } // namespace editor

@@ -1,6 +1,6 @@
 #include "editor/panel/HeaderControl.h"
 
-#include "app/core/AppSettings.h"
+#include "app/core/EditorSettings.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
 
@@ -10,7 +10,7 @@
 
 namespace editor {
 
-HeaderControl::HeaderControl(const EditorControls& controls, AppSettings& settings,
+HeaderControl::HeaderControl(const EditorControls& controls, EditorSettings& settings,
                              const std::unique_ptr<EditorDialogs>& dialogs)
     : c_(controls), settings_(settings), dialogs_(dialogs) {
     wire(c_.SendHeaderCheckBox)

@@ -11,14 +11,14 @@
 
 class QPainter;
 class QRegion;
-struct AppSettings;
+struct EditorSettings;
 
 namespace editor {
 
 class HeaderControl {
 public:
     // The settings live in `settings`; the colour picker is the page's.
-    HeaderControl(const EditorControls& controls, AppSettings& settings,
+    HeaderControl(const EditorControls& controls, EditorSettings& settings,
                   const std::unique_ptr<EditorDialogs>& dialogs);
 
     // The five settings as the controls and the settings hold them, for the objects file.
@@ -45,7 +45,7 @@ private:
     void chooseColour(QColor& setting, QWidget* swatch);
 
     const EditorControls& c_;
-    AppSettings& settings_;
+    EditorSettings& settings_;
     const std::unique_ptr<EditorDialogs>& dialogs_;
 };
 

@@ -27,8 +27,8 @@ QString detailsOf(const QStringList& failures) {
 }
 } // namespace
 
-GalleryCommands::GalleryCommands(RxGalleryContainerControl& mainView, GalleryList& gallery, AppSettings& settings,
-                                 GalleryNeighbours& neighbours)
+GalleryCommands::GalleryCommands(RxGalleryContainerControl& mainView, GalleryList& gallery,
+                                 ImagesSettings& settings, GalleryNeighbours& neighbours)
     : mainView_(mainView), gallery_(gallery), settings_(settings), neighbours_(neighbours) {}
 
 GalleryCommands::~GalleryCommands() = default; // each archive stops and joins as it goes

@@ -4,7 +4,7 @@
 // gallery window and the category entries reach it through the main window.
 #pragma once
 
-#include "app/core/AppSettings.h"
+#include "app/core/ImagesSettings.h"
 #include "images/GalleryDialogs.h"
 #include "images/gallery/ArchiveFilesThread.h"
 #include "images/gallery/GalleryList.h"
@@ -22,7 +22,7 @@ class GalleryNeighbours;
 
 class GalleryCommands {
 public:
-    GalleryCommands(RxGalleryContainerControl& mainView, GalleryList& gallery, AppSettings& settings,
+    GalleryCommands(RxGalleryContainerControl& mainView, GalleryList& gallery, ImagesSettings& settings,
                     GalleryNeighbours& neighbours);
     // Archives still running stop between two files and are joined.
     ~GalleryCommands();
@@ -72,7 +72,7 @@ private:
 
     RxGalleryContainerControl& mainView_;
     GalleryList& gallery_;
-    AppSettings& settings_;
+    ImagesSettings& settings_;
     GalleryNeighbours& neighbours_;
     // The archives started since the last one ended, newest last: a new one runs beside an older
     // one still running, as both only move files that are still there.

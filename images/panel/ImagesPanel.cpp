@@ -1,6 +1,6 @@
 #include "images/panel/ImagesPanel.h"
 
-#include "app/core/AppSettings.h"
+#include "app/core/ImagesSettings.h"
 #include "images/gallery/GalleryList.h"
 #include "images/panel/RxGalleryContainerControl.h"
 #include "widgets/Canvas.h"
@@ -25,7 +25,8 @@ ImagesPanel::ImagesPanel(const images::ImagesControls& controls, images::ImagesD
                          QTabWidget& pages, images::SaveNeighbours& ports,
                          images::GalleryNeighbours& galleryNeighbours,
                          images::TransmitGalleryNeighbours& transmitGalleryNeighbours)
-    : controls_(controls), data_(data), pages_(pages), save_(controls_, data.settings, ports),
+    : controls_(controls), data_(data), pages_(pages),
+      save_(controls_, data.settings, data.receiveSettings, ports),
       receivedImage_(controls_, window, data.receiveBitmap, ports),
       gallery_(*controls.RxGalleryContainerControl1, data.gallery, data.settings, galleryNeighbours),
       gallerySwitch_(data.settings) {
@@ -110,7 +111,7 @@ std::optional<bool> ImagesPanel::galleryLoaderDone() const {
     return loader->loadPicsThreadDone();
 }
 
-void ImagesPanel::openStoredSettings(const AppSettings& a) {
+void ImagesPanel::openStoredSettings(const ImagesSettings& a) {
     using namespace stored_value;
     ControlValue::setChecked(controls_.AutoSaveCheckBox, a.prefsAutoSave);
     setStoredRow(controls_.SaveFormatPopupMenu, a.prefsSaveFormat);
@@ -135,7 +136,7 @@ MenuHandlers ImagesPanel::menuHandlers() {
 }
 
 bool ImagesPanel::_EditAutoSwitchToFromGallery_Action() {
-    AppSettings& settings = data_.settings;
+    ImagesSettings& settings = data_.settings;
     settings.prefsAutoSwitchGalleryReceive = !settings.prefsAutoSwitchGalleryReceive;
     return settings.prefsAutoSwitchGalleryReceive;
 }

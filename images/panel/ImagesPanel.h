@@ -23,7 +23,8 @@
 #include <memory>
 #include <optional>
 
-struct AppSettings;
+struct ImagesSettings;
+struct ReceiveSettings;
 class EngineBitmap;
 class QTabWidget;
 class QWidget;
@@ -34,9 +35,11 @@ class GalleryNeighbours;
 class TransmitGalleryNeighbours;
 
 // What the panel works on that the station owns and keeps: the settings it shows and changes, the
-// received gallery's pictures and the engine's receive bitmap.
+// receive settings it only reads (the noise rules for saving), the received gallery's pictures and
+// the engine's receive bitmap.
 struct ImagesData {
-    AppSettings& settings;
+    ImagesSettings& settings;
+    const ReceiveSettings& receiveSettings;
     GalleryList& gallery;
     EngineBitmap& receiveBitmap;
 };
@@ -95,7 +98,7 @@ public:
     images::GalleryCommands& gallery() { return gallery_; }
     // The opening's step for the saving settings: automatic saving, the save format and the JPEG
     // quality, each through its control.
-    void openStoredSettings(const AppSettings& settings);
+    void openStoredSettings(const ImagesSettings& settings);
     // Whether the newest loader of the main window's gallery (RxGalleryContainerControl1's
     // loadPicsThread) has finished; none while that gallery has no loader.
     std::optional<bool> galleryLoaderDone() const;

@@ -68,7 +68,7 @@ RxGalleryContainerControl::RxGalleryContainerControl(QWidget* parent)
 
 RxGalleryContainerControl::~RxGalleryContainerControl() = default;
 
-void RxGalleryContainerControl::attach(images::GalleryList& gallery, const AppSettings& settings,
+void RxGalleryContainerControl::attach(images::GalleryList& gallery, const ImagesSettings& settings,
                                        images::GalleryNeighbours& neighbours) {
     gallery_ = &gallery;
     settings_ = &settings;

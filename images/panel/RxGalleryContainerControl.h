@@ -9,7 +9,7 @@
 // Its rows' context menu and keys are RxGalleryRowsControl's, which it owns.
 #pragma once
 
-#include "app/core/AppSettings.h"
+#include "app/core/ImagesSettings.h"
 #include "images/gallery/GalleryList.h"
 #include "images/gallery/LoadGalleryPicsThread.h"
 #include "images/panel/RxGalleryRowsControl.h"
@@ -45,7 +45,8 @@ public:
 
     // The gallery list this view shows, the settings its loads and menus read, and its neighbours.
     // Until then the view shows no rows, starts no load and offers no menu.
-    void attach(images::GalleryList& gallery, const AppSettings& settings, images::GalleryNeighbours& neighbours);
+    void attach(images::GalleryList& gallery, const ImagesSettings& settings,
+                images::GalleryNeighbours& neighbours);
 
     // Laid out at 858 x 508; grown, the list keeps its width and the preview takes the rest.
     QListView* Listbox1;
@@ -134,7 +135,7 @@ private:
     void syncRows();
 
     QPointer<images::GalleryList> gallery_;
-    const AppSettings* settings_ = nullptr;
+    const ImagesSettings* settings_ = nullptr;
     images::GalleryNeighbours* neighbours_ = nullptr;
     images::GalleryRows* rows_;
     QString selectedFile_;                     // the file the selected row showed

@@ -50,7 +50,7 @@ RxGalleryRowsControl::RxGalleryRowsControl(RxGalleryContainerControl& view) : vi
         .contextualMenuAction(*this, &RxGalleryRowsControl::Listbox1_ContextualMenuAction);
 }
 
-void RxGalleryRowsControl::attach(GalleryList& gallery, const AppSettings& settings,
+void RxGalleryRowsControl::attach(GalleryList& gallery, const ImagesSettings& settings,
                                   GalleryNeighbours& neighbours) {
     gallery_ = &gallery;
     settings_ = &settings;

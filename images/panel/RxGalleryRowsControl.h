@@ -7,7 +7,7 @@
 // makes it do nothing rather than act on whatever picture took the row's place.
 #pragma once
 
-#include "app/core/AppSettings.h"
+#include "app/core/ImagesSettings.h"
 #include "images/gallery/GalleryList.h"
 
 #include <QMetaType>
@@ -35,7 +35,7 @@ public:
 
     // The gallery list the rows show, the settings the menu reads, and the view's neighbours.
     // Until then the rows offer no menu.
-    void attach(GalleryList& gallery, const AppSettings& settings, GalleryNeighbours& neighbours);
+    void attach(GalleryList& gallery, const ImagesSettings& settings, GalleryNeighbours& neighbours);
 
     // The row the last menu was built for (0 when it was built off the rows).
     int contextualRow = 0;
@@ -58,7 +58,7 @@ private:
 
     RxGalleryContainerControl& view_;
     QPointer<GalleryList> gallery_;
-    const AppSettings* settings_ = nullptr;
+    const ImagesSettings* settings_ = nullptr;
     GalleryNeighbours* neighbours_ = nullptr;
     QString contextualFile_; // the file of the row the last menu was built for
 };

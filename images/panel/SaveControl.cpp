@@ -1,6 +1,6 @@
 #include "images/panel/SaveControl.h"
 
-#include "app/core/AppSettings.h"
+#include "app/core/ImagesSettings.h"
 #include "app/core/NumberFormat.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
@@ -11,8 +11,9 @@
 
 namespace images {
 
-SaveControl::SaveControl(const ImagesControls& controls, AppSettings& settings, SaveNeighbours& neighbours)
-    : controls_(controls), settings_(settings), saver_(neighbours) {
+SaveControl::SaveControl(const ImagesControls& controls, ImagesSettings& settings,
+                         const ReceiveSettings& receiveSettings, SaveNeighbours& neighbours)
+    : controls_(controls), settings_(settings), saver_(neighbours, settings, receiveSettings) {
     const ImagesControls& c = controls_;
     wire(c.AutoSaveCheckBox).action(*this, &SaveControl::AutoSaveCheckBox_Action);
     wire(c.SaveImagePushButton).action(*this, &SaveControl::SaveImagePushButton_Action);

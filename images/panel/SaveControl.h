@@ -5,15 +5,14 @@
 #include "images/ReceivedImageSaver.h"
 #include "images/panel/ImagesControls.h"
 
-struct AppSettings;
-
 namespace images {
 
 class SaveControl {
 public:
     // Connects the save settings and "Save Image" to the handlers below; the settings' controls
-    // write the station's settings.
-    SaveControl(const ImagesControls& controls, AppSettings& settings, SaveNeighbours& neighbours);
+    // write the images settings. receiveSettings: receive's noise rules for saving, read only.
+    SaveControl(const ImagesControls& controls, ImagesSettings& settings,
+                const ReceiveSettings& receiveSettings, SaveNeighbours& neighbours);
 
     // "Save Image" saves the received picture now; a failure shows in a message box.
     void SaveImagePushButton_Action();
@@ -30,7 +29,7 @@ public:
 
 private:
     const ImagesControls& controls_;
-    AppSettings& settings_;
+    ImagesSettings& settings_;
     ReceivedImageSaver saver_;
 };
 

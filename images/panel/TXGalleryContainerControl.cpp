@@ -97,7 +97,8 @@ TXGalleryContainerControl::TXGalleryContainerControl(QWidget* parent)
     });
 }
 
-void TXGalleryContainerControl::attach(const AppSettings& settings, images::TransmitGalleryNeighbours& neighbours) {
+void TXGalleryContainerControl::attach(const ImagesSettings& settings,
+                                       images::TransmitGalleryNeighbours& neighbours) {
     settings_ = &settings;
     neighbours_ = &neighbours;
     Listbox1_Open();

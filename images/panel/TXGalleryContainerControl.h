@@ -5,7 +5,7 @@
 // worker (TransmitGalleryScan); the grid takes its pictures as they come.
 #pragma once
 
-#include "app/core/AppSettings.h"
+#include "app/core/ImagesSettings.h"
 #include "images/TransmitGallery.h"
 #include "images/TransmitGalleryScan.h"
 
@@ -34,7 +34,7 @@ public:
 
     // The settings whose transmit-image folder it shows, and where its pictures go; the list opens
     // then. Until then the timer finds nothing to show.
-    void attach(const AppSettings& settings, images::TransmitGalleryNeighbours& neighbours);
+    void attach(const ImagesSettings& settings, images::TransmitGalleryNeighbours& neighbours);
 
     QTableView* Listbox1;
     QTimer* Timer1; // the folder scan, every second
@@ -76,7 +76,7 @@ private:
 
     images::TransmitGallery gallery_;
     images::GalleryRows* rows_;
-    const AppSettings* settings_ = nullptr;
+    const ImagesSettings* settings_ = nullptr;
     images::TransmitGalleryNeighbours* neighbours_ = nullptr;
     images::TransmitGalleryScan scan_;
 };

@@ -8,7 +8,7 @@
 
 #include <initializer_list>
 
-NetPanel::NetPanel(const net::NetControls& controls, AppSettings& settings, const QString& knownHostsFile,
+NetPanel::NetPanel(const net::NetControls& controls, NetSettings& settings, const QString& knownHostsFile,
                    net::ImageHostNeighbours& imageHostNeighbours, const net::ImageHostEndpoint& imageHost,
                    QWidget& window)
     : controls_(controls), settings_(settings), uploads_(settings, knownHostsFile),
@@ -93,7 +93,7 @@ MenuHandlers NetPanel::menuHandlers() {
                      &ImageHostUploadControl::_EditUploadImageToImgur_Action)};
 }
 
-void NetPanel::openStoredSettings(const AppSettings& a) {
+void NetPanel::openStoredSettings(const NetSettings& a) {
     using namespace stored_value;
     setStoredRow(controls_.PopupMenuFtpUpload, a.prefsFtpMode);
     setStoredText(controls_.TextFieldFtpUploadN, integerAsText(a.prefsFtpN));

@@ -8,7 +8,7 @@
 // handler method is named after its control and event.
 #pragma once
 
-#include "app/core/AppSettings.h"
+#include "app/core/NetSettings.h"
 #include "net/FtpUploads.h"
 #include "net/panel/ImageHostUploadControl.h"
 #include "net/panel/NetControls.h"
@@ -18,11 +18,11 @@
 
 class NetPanel {
 public:
-    // settings: the station's settings, which the upload fields write and the uploads read;
+    // settings: the network settings, which the upload fields write and the uploads read;
     // knownHostsFile: the host keys that SFTP uploads trust; imageHost: where the Edit menu's upload
     // goes, with imageHostNeighbours saving its picture and showing its link; window: the window the
     // controls stand in (messages' parent).
-    NetPanel(const net::NetControls& controls, AppSettings& settings, const QString& knownHostsFile,
+    NetPanel(const net::NetControls& controls, NetSettings& settings, const QString& knownHostsFile,
              net::ImageHostNeighbours& imageHostNeighbours, const net::ImageHostEndpoint& imageHost,
              QWidget& window);
     NetPanel(const NetPanel&) = delete;
@@ -72,7 +72,7 @@ public:
     // The opening's step for the network settings: the upload mode, number, account, address and
     // SFTP through their controls, then the group's enabling once (applyUploadEnabling), and the
     // status port.
-    void openStoredSettings(const AppSettings& settings);
+    void openStoredSettings(const NetSettings& settings);
 
     // The upload group's enabled states for the mode shown: the account fields, the SFTP box and the
     // status line with any mode but "Off", the number of names only with the two rotating modes.
@@ -84,7 +84,7 @@ private:
     void connectControls();
 
     net::NetControls controls_;
-    AppSettings& settings_;
+    NetSettings& settings_;
     net::FtpUploads uploads_;
     ImageHostUploadControl imageHost_;
 };

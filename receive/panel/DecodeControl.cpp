@@ -1,7 +1,7 @@
 #include "receive/panel/DecodeControl.h"
 
-#include "app/core/AppSettings.h"
 #include "app/core/DiagnosticLog.h"
+#include "app/core/ReceiveSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "engine/SstvStatusClass.h"
 #include "receive/panel/ReceiveContext.h"

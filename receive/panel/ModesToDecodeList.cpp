@@ -1,6 +1,6 @@
 #include "receive/panel/ModesToDecodeList.h"
 
-#include "app/core/AppSettings.h"
+#include "app/core/ReceiveSettings.h"
 #include "receive/panel/ModesToDetectControl.h"
 
 #include <QTreeWidget>
@@ -35,11 +35,12 @@ QList<qint64> uncheckedModeCodes(const QTreeWidget& list) {
 }
 
 void openModesToDecodeList(QTreeWidget& list, const QList<engine::SstvModeClass>& modes,
-                           const AppSettings& settings) {
+                           const ReceiveSettings& settings) {
     fillModesToDecodeList(list, modes, settings.sstvModesToNotDetect);
 }
 
-void closeModesToDecodeList(const QTreeWidget& list, AppSettings& settings, engine::SstvEngineApi& engine) {
+void closeModesToDecodeList(const QTreeWidget& list, ReceiveSettings& settings,
+                            engine::SstvEngineApi& engine) {
     settings.sstvModesToNotDetect = uncheckedModeCodes(list);
     sendModesNotToDetect(engine, settings.sstvModesToNotDetect);
 }

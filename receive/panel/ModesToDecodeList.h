@@ -12,7 +12,7 @@
 #include <QtGlobal>
 
 class QTreeWidget;
-struct AppSettings;
+struct ReceiveSettings;
 
 namespace engine {
 class SstvEngineApi;
@@ -28,9 +28,10 @@ QList<qint64> uncheckedModeCodes(const QTreeWidget& list);
 
 // The window's opening: the engine's modes against the current list of modes not to detect.
 void openModesToDecodeList(QTreeWidget& list, const QList<engine::SstvModeClass>& modes,
-                           const AppSettings& settings);
+                           const ReceiveSettings& settings);
 // The window's closing, whatever its reason: the unchecked rows become the list of modes not to
 // detect, and the engine receives it.
-void closeModesToDecodeList(const QTreeWidget& list, AppSettings& settings, engine::SstvEngineApi& engine);
+void closeModesToDecodeList(const QTreeWidget& list, ReceiveSettings& settings,
+                            engine::SstvEngineApi& engine);
 
 } // namespace receive

@@ -3,11 +3,12 @@
 namespace receive {
 
 ReceiveContext::ReceiveContext(QWidget& window, const ReceiveControls& controls, ReceiveState& state,
-                               AppSettings& settings, EngineAccess engine,
-                               std::unique_ptr<ReceiveNeighbours> neighbours,
+                               ReceiveSettings& settings, const StationSettings& stationSettings,
+                               EngineAccess engine, std::unique_ptr<ReceiveNeighbours> neighbours,
                                std::unique_ptr<ReceiveDialogs> dialogs)
-    : window(window), controls(controls), state(state), settings_(settings), engine_(std::move(engine)),
-      neighbours_(std::move(neighbours)), dialogs_(std::move(dialogs)) {}
+    : window(window), controls(controls), state(state), settings_(settings),
+      stationSettings_(stationSettings), engine_(std::move(engine)), neighbours_(std::move(neighbours)),
+      dialogs_(std::move(dialogs)) {}
 
 ReceiveContext::~ReceiveContext() = default;
 

@@ -1,6 +1,7 @@
 // What every part of the receive panel works with: its controls, receiving's state (the station's),
 // the window they stand in (the title that shows an audio file's decoding, and the parent of its
-// warnings), its dialogs, the station's settings, the engine, and the other subsystems' services.
+// warnings), its dialogs, receive's settings (and the station-wide ones it reads), the engine, and
+// the other subsystems' services.
 #pragma once
 
 #include "receive/ReceiveDialogs.h"
@@ -12,7 +13,8 @@
 #include <memory>
 
 class QWidget;
-struct AppSettings;
+struct ReceiveSettings;
+struct StationSettings;
 
 namespace engine {
 class SstvEngineApi;
@@ -28,8 +30,8 @@ public:
     using EngineAccess = std::function<engine::SstvEngineApi&()>;
 
     ReceiveContext(QWidget& window, const ReceiveControls& controls, ReceiveState& state,
-                   AppSettings& settings, EngineAccess engine, std::unique_ptr<ReceiveNeighbours> neighbours,
-                   std::unique_ptr<ReceiveDialogs> dialogs);
+                   ReceiveSettings& settings, const StationSettings& stationSettings, EngineAccess engine,
+                   std::unique_ptr<ReceiveNeighbours> neighbours, std::unique_ptr<ReceiveDialogs> dialogs);
     ~ReceiveContext();
     ReceiveContext(const ReceiveContext&) = delete;
     ReceiveContext& operator=(const ReceiveContext&) = delete;
@@ -38,8 +40,10 @@ public:
     const ReceiveControls controls;
     ReceiveState& state;
 
-    // The station's settings, which the receive parts read and change as the user sets them.
-    AppSettings& settings() const { return settings_; }
+    // Receive's settings, which the receive parts read and change as the user sets them.
+    ReceiveSettings& settings() const { return settings_; }
+    // The station-wide settings receive reads (the scroll wheel's direction); the frame owns them.
+    const StationSettings& stationSettings() const { return stationSettings_; }
     engine::SstvEngineApi& engine() const { return engine_(); }
     // The status snapshot; throws std::logic_error before the window's opening made it.
     engine::SstvStatusClass& status() const { return state.status(); }
@@ -53,7 +57,8 @@ public:
     std::unique_ptr<ReceiveDialogs> replaceDialogs(std::unique_ptr<ReceiveDialogs> dialogs);
 
 private:
-    AppSettings& settings_;
+    ReceiveSettings& settings_;
+    const StationSettings& stationSettings_;
     EngineAccess engine_;
     std::unique_ptr<ReceiveNeighbours> neighbours_;
     std::unique_ptr<ReceiveDialogs> dialogs_;

@@ -1,7 +1,7 @@
 #include "receive/panel/ReceivePanel.h"
 
-#include "app/core/AppSettings.h"
 #include "app/core/DiagnosticLog.h"
+#include "app/core/ReceiveSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/ReceivedModes.h"
 #include "receive/SoundInputRows.h"
@@ -10,11 +10,12 @@
 #include <QComboBox>
 
 ReceivePanel::ReceivePanel(const receive::ReceiveControls& controls, QWidget& window,
-                           receive::ReceiveState& state, AppSettings& settings,
+                           receive::ReceiveState& state, ReceiveSettings& settings,
+                           const StationSettings& stationSettings,
                            receive::ReceiveContext::EngineAccess engine,
                            std::unique_ptr<receive::ReceiveNeighbours> neighbours,
                            std::unique_ptr<receive::ReceiveDialogs> dialogs)
-    : context_(window, controls, state, settings, std::move(engine), std::move(neighbours),
+    : context_(window, controls, state, settings, stationSettings, std::move(engine), std::move(neighbours),
                std::move(dialogs)),
       tuning_(context_), decode_(context_), sound_(context_), status_(context_, tuning_, decode_),
       spectrum_(context_), poll_(context_, status_), setup_(context_), modes_(context_),

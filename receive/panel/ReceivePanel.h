@@ -26,7 +26,8 @@
 #include <memory>
 
 class QWidget;
-struct AppSettings;
+struct ReceiveSettings;
+struct StationSettings;
 
 namespace receive {
 // The output volume (0 to 1) as the volume slider's position: x 1000, fraction dropped.
@@ -36,10 +37,12 @@ int outputVolumeSliderValue(double volume);
 class ReceivePanel {
 public:
     // window: the window the controls stand in (dialogs' parent, the title); state: receiving's, which
-    // the station keeps and the parts change; settings: the station's, which the receive parts read
-    // and change; engine: how the engine is reached.
+    // the station keeps and the parts change; settings: receive's, which the receive parts read and
+    // change; stationSettings: the station-wide ones receive only reads; engine: how the engine is
+    // reached.
     ReceivePanel(const receive::ReceiveControls& controls, QWidget& window, receive::ReceiveState& state,
-                 AppSettings& settings, receive::ReceiveContext::EngineAccess engine,
+                 ReceiveSettings& settings, const StationSettings& stationSettings,
+                 receive::ReceiveContext::EngineAccess engine,
                  std::unique_ptr<receive::ReceiveNeighbours> neighbours,
                  std::unique_ptr<receive::ReceiveDialogs> dialogs);
     ~ReceivePanel();
@@ -76,7 +79,7 @@ public:
     // threshold, skew, offset, mode, automatic mode and start, the modes not to detect, the output
     // volume, then the Setup page's limits and noise fields, the offset label and adaptive
     // filtering.
-    void openStoredSettings(const AppSettings& settings);
+    void openStoredSettings(const ReceiveSettings& settings);
 
     // One more picture received in the mode of this VIS code.
     void UpdateReceivedModesStatistics(std::int64_t visCode);

@@ -1,7 +1,7 @@
 #include "receive/panel/ReceiveSetupControl.h"
 
-#include "app/core/AppSettings.h"
 #include "app/core/NumberFormat.h"
+#include "app/core/ReceiveSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/panel/ReceiveContext.h"
 #include "widgets/EventWiring.h"
@@ -51,7 +51,7 @@ void ReceiveSetupControl::SetAdpativeFiltering(bool on) {
 }
 
 void ReceiveSetupControl::sendNoiseRejection() {
-    const AppSettings& app = context_.settings();
+    const ReceiveSettings& app = context_.settings();
     SetNoiseRejectionInfo(app.prefsNoiseToAbort, app.prefsPercentToCheck, app.prefsNoiseThreshold);
 }
 

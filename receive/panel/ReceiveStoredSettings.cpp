@@ -1,7 +1,7 @@
 // The receive panel's step of the main window's opening: the stored receive settings into their
 // controls.
-#include "app/core/AppSettings.h"
 #include "app/core/NumberFormat.h"
+#include "app/core/ReceiveSettings.h"
 #include "receive/panel/ReceivePanel.h"
 #include "widgets/ControlValue.h"
 #include "widgets/StoredValue.h"
@@ -16,7 +16,7 @@ int outputVolumeSliderValue(double volume) {
 
 } // namespace receive
 
-void ReceivePanel::openStoredSettings(const AppSettings& a) {
+void ReceivePanel::openStoredSettings(const ReceiveSettings& a) {
     using namespace stored_value;
     using ControlValue::setChecked;
     const receive::ReceiveControls& w = context_.controls;

@@ -1,6 +1,6 @@
 #include "receive/panel/SoundDeviceControl.h"
 
-#include "app/core/AppSettings.h"
+#include "app/core/ReceiveSettings.h"
 #include "app/core/StreamingRow.h"
 #include "engine/SoundDeviceClass.h"
 #include "engine/SstvEngineApi.h"
@@ -168,7 +168,7 @@ void SoundDeviceControl::setInputRows(const QStringList& rows, int row, bool rai
 }
 
 void SoundDeviceControl::fillDeviceMenus(std::int64_t deviceCount) {
-    const AppSettings& settings = context_.settings();
+    const ReceiveSettings& settings = context_.settings();
     engine::SstvEngineApi& engine = context_.engine();
     ReceiveState& state = context_.state;
     const ReceiveControls& w = context_.controls;

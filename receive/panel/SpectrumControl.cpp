@@ -1,6 +1,6 @@
 #include "receive/panel/SpectrumControl.h"
 
-#include "app/core/AppSettings.h"
+#include "app/core/ReceiveSettings.h"
 #include "receive/SpectrumView.h"
 #include "receive/panel/ReceiveContext.h"
 #include "widgets/EventWiring.h"
@@ -17,15 +17,15 @@ struct ColourItem {
     int number;
     const char* text;
     const char* prompt;
-    QColor AppSettings::*setting;
+    QColor ReceiveSettings::*setting;
 };
 
 const std::array<ColourItem, 4> kColourItems{{
-    {1, "Set specrum color", "Select Spectrum Color", &AppSettings::prefsSpectrumColor},
+    {1, "Set specrum color", "Select Spectrum Color", &ReceiveSettings::prefsSpectrumColor},
     {2, "Set background color", "Select Spectrum Background Color",
-     &AppSettings::prefsSpectrumBackgroundColor},
-    {3, "Set tick color", "Select Spectrum Tick Color", &AppSettings::prefsSpectrumTickColor},
-    {4, "Set marker color", "Select Spectrum MarkerColor", &AppSettings::prefsSpectrumMarkerColor},
+     &ReceiveSettings::prefsSpectrumBackgroundColor},
+    {3, "Set tick color", "Select Spectrum Tick Color", &ReceiveSettings::prefsSpectrumTickColor},
+    {4, "Set marker color", "Select Spectrum MarkerColor", &ReceiveSettings::prefsSpectrumMarkerColor},
 }};
 
 } // namespace
@@ -44,7 +44,7 @@ void SpectrumControl::SpectrumCanvas_Paint(QPainter& g, const QRegion&) {
     if (!context_.state.sstvStatus) {
         return;
     }
-    const AppSettings& settings = context_.settings();
+    const ReceiveSettings& settings = context_.settings();
     const SpectrumColours colours{settings.prefsSpectrumBackgroundColor, settings.prefsSpectrumColor,
                                   settings.prefsSpectrumTickColor, settings.prefsSpectrumMarkerColor};
     if (const std::optional<std::int64_t> strongest =

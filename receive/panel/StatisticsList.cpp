@@ -1,6 +1,6 @@
 #include "receive/panel/StatisticsList.h"
 
-#include "app/core/AppSettings.h"
+#include "app/core/ReceiveSettings.h"
 
 #include <QTreeWidget>
 
@@ -14,7 +14,7 @@ void fillStatisticsList(QTreeWidget& list, const QList<StatisticsRow>& rows) {
     }
 }
 
-void UpdateStatisticsList(QTreeWidget& list, const AppSettings& settings,
+void UpdateStatisticsList(QTreeWidget& list, const ReceiveSettings& settings,
                           const QList<engine::SstvModeClass>& modes) {
     fillStatisticsList(list, statisticsRows(settings.receivedModesDict, modes));
 }

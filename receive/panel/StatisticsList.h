@@ -6,7 +6,7 @@
 #include "receive/ReceivedModes.h"
 
 class QTreeWidget;
-struct AppSettings;
+struct ReceiveSettings;
 
 namespace receive {
 
@@ -14,7 +14,7 @@ namespace receive {
 void fillStatisticsList(QTreeWidget& list, const QList<StatisticsRow>& rows);
 
 // The window's UpdateList: the counts kept in the settings against the engine's modes.
-void UpdateStatisticsList(QTreeWidget& list, const AppSettings& settings,
+void UpdateStatisticsList(QTreeWidget& list, const ReceiveSettings& settings,
                           const QList<engine::SstvModeClass>& modes);
 
 } // namespace receive

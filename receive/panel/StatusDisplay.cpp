@@ -1,7 +1,7 @@
 #include "receive/panel/StatusDisplay.h"
 
-#include "app/core/AppSettings.h"
 #include "app/core/ImageStartTime.h"
+#include "app/core/ReceiveSettings.h"
 #include "receive/DecodeState.h"
 #include "receive/ReceivedModes.h"
 #include "receive/StatusTexts.h"
@@ -133,7 +133,7 @@ void StatusDisplay::decodeStateActions(const engine::SstvStatusClass& s) {
 }
 
 void StatusDisplay::finishPicture(const engine::SstvStatusClass& s) {
-    AppSettings& app = context_.settings();
+    ReceiveSettings& app = context_.settings();
     ReceiveNeighbours& neighbours = context_.neighbours();
     pictureEndHandled_ = true;
 

@@ -1,6 +1,6 @@
 #include "receive/panel/TuningControl.h"
 
-#include "app/core/AppSettings.h"
+#include "app/core/ReceiveSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/AutoTuning.h"
 #include "receive/TuningScale.h"
@@ -124,7 +124,7 @@ void TuningControl::SetAutoOffset(bool on) {
 }
 
 void TuningControl::applyAutomaticTuning(double autoSkew, double autoOffset) {
-    const AppSettings& app = context_.settings();
+    const ReceiveSettings& app = context_.settings();
     const bool x20 = x20Down();
     const bool skewTaken = acceptAutomaticValue(autoSkew, app.prefsMinimumAutoSkew, app.prefsMaximumAutoSkew,
                                                 lowestSkew(x20), highestSkew(x20));

@@ -44,7 +44,7 @@ struct TestPaths {
 // message about it.
 inline void storeSaveFolderPrefs(const TestPaths& t) {
     AppSettings settings;
-    settings.prefsSaveDirectory = t.root.path();
+    settings.images.prefsSaveDirectory = t.root.path();
     QDir().mkpath(QFileInfo(t.paths.prefs.userConfig).absolutePath());
     QFile file(t.paths.prefs.userConfig);
     if (file.open(QIODevice::WriteOnly)) {

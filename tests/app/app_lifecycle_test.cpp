@@ -23,11 +23,11 @@ namespace {
 
 AppSettings storedSettings(const TestPaths& t) {
     AppSettings s;
-    s.prefsSaveDirectory = t.root.path();
-    s.prefsCallSign = "DL1ABC";
-    s.noUpdateCheck = true;
-    s.receivedModesDict = {{44, 3}};
-    s.sstvModesToNotDetect = {96};
+    s.images.prefsSaveDirectory = t.root.path();
+    s.transmit.prefsCallSign = "DL1ABC";
+    s.net.noUpdateCheck = true;
+    s.receive.receivedModesDict = {{44, 3}};
+    s.receive.sstvModesToNotDetect = {96};
     return s;
 }
 
@@ -45,7 +45,8 @@ TEST(AppLifecycle, StartUpAndQuitRunInTheirOrder) {
     const QByteArray before = readAll(t.paths.prefs.userConfig);
 
     App app(argc(), argv(), t.paths);
-    EXPECT_TRUE(app.settings().sstvModesToNotDetect.isEmpty()) << "the lists exist, empty, from the start";
+    EXPECT_TRUE(app.settings().receive.sstvModesToNotDetect.isEmpty())
+        << "the lists exist, empty, from the start";
     EXPECT_EQ(engine.callCount(), 0u) << "nothing reaches the engine before the start-up";
 
     app.Event_Open();
@@ -56,15 +57,15 @@ TEST(AppLifecycle, StartUpAndQuitRunInTheirOrder) {
     EXPECT_EQ(engine.callNames().front(), "CreateSstvBackgroundThread");
     EXPECT_EQ(engine.callsTo("CreateSstvBackgroundThread").size(), 1u);
     EXPECT_TRUE(engine.callsTo("QuitSstvStuff").empty());
-    EXPECT_EQ(app.settings().prefsCallSign, "DL1ABC");
-    EXPECT_EQ(app.settings().receivedModesDict, (QMap<qint64, qint64>{{44, 3}}));
-    EXPECT_EQ(app.settings().sstvModesToNotDetect, (QList<qint64>{96}));
+    EXPECT_EQ(app.settings().transmit.prefsCallSign, "DL1ABC");
+    EXPECT_EQ(app.settings().receive.receivedModesDict, (QMap<qint64, qint64>{{44, 3}}));
+    EXPECT_EQ(app.settings().receive.sstvModesToNotDetect, (QList<qint64>{96}));
     ASSERT_NE(app.mainWindow(), nullptr);
     EXPECT_TRUE(app.mainWindow()->isVisible());
     EXPECT_TRUE(app.quitOnLastWindowClosed());
     EXPECT_EQ(readAll(t.paths.prefs.userConfig), before);
 
-    app.settings().prefsCallSign = "DL2XYZ";
+    app.settings().transmit.prefsCallSign = "DL2XYZ";
     engine.clearCalls();
     EXPECT_FALSE(app.Event_CancelClose());
 
@@ -72,8 +73,8 @@ TEST(AppLifecycle, StartUpAndQuitRunInTheirOrder) {
     EXPECT_THAT(engine.callNames(), ElementsAre("QuitSstvStuff"));
     AppSettings written;
     prefs::decodePrefs(readAll(t.paths.prefs.userConfig), written);
-    EXPECT_EQ(written.prefsCallSign, "DL2XYZ");
-    EXPECT_EQ(written.receivedModesDict, (QMap<qint64, qint64>{{44, 3}}));
+    EXPECT_EQ(written.transmit.prefsCallSign, "DL2XYZ");
+    EXPECT_EQ(written.receive.receivedModesDict, (QMap<qint64, qint64>{{44, 3}}));
 }
 
 TEST(AppLifecycle, AFirstStartRunsWithTheDefaultsAndWritesThemAtQuit) {
@@ -86,14 +87,14 @@ TEST(AppLifecycle, AFirstStartRunsWithTheDefaultsAndWritesThemAtQuit) {
     // The defaults, but for what the main window's opening writes back from its controls: the
     // rows its device menus select, and its frame.
     AppSettings expected;
-    expected.defaultSoundInputDevice = app.settings().defaultSoundInputDevice;
-    expected.defaultSoundOutputDevice = app.settings().defaultSoundOutputDevice;
-    expected.prefsPositionMainTop = app.settings().prefsPositionMainTop;
-    expected.prefsPositionMainLeft = app.settings().prefsPositionMainLeft;
-    expected.prefsPositionMainWidth = app.settings().prefsPositionMainWidth;
-    expected.prefsPositionMainHeight = app.settings().prefsPositionMainHeight;
+    expected.receive.defaultSoundInputDevice = app.settings().receive.defaultSoundInputDevice;
+    expected.receive.defaultSoundOutputDevice = app.settings().receive.defaultSoundOutputDevice;
+    expected.station.prefsPositionMainTop = app.settings().station.prefsPositionMainTop;
+    expected.station.prefsPositionMainLeft = app.settings().station.prefsPositionMainLeft;
+    expected.station.prefsPositionMainWidth = app.settings().station.prefsPositionMainWidth;
+    expected.station.prefsPositionMainHeight = app.settings().station.prefsPositionMainHeight;
     EXPECT_EQ(app.settings(), expected);
-    EXPECT_TRUE(app.settings().receivedModesDict.isEmpty());
+    EXPECT_TRUE(app.settings().receive.receivedModesDict.isEmpty());
     app.Event_CancelClose();
     EXPECT_EQ(readAll(t.paths.prefs.userConfig), prefs::encodePrefs(expected));
     EXPECT_FALSE(QFileInfo::exists(t.paths.prefs.besideProgram));
@@ -110,7 +111,7 @@ TEST(AppLifecycle, ARandomBytesPreferencesFileIsKeptAndReplacedByAGoodOne) {
     for (quint32 seed = 1; seed < 10000 && random.isEmpty(); ++seed) {
         const QByteArray candidate = prefs_test::randomBytes(1500, seed);
         AppSettings read;
-        if (prefs::decodePrefs(candidate, read) > 10 && read.noUpdateCheck)
+        if (prefs::decodePrefs(candidate, read) > 10 && read.net.noUpdateCheck)
             random = candidate;
     }
     ASSERT_FALSE(random.isEmpty());
@@ -150,13 +151,13 @@ TEST(AppLifecycle, AFailingEngineStopStillWritesThePreferencesAndIsReported) {
     storeSaveFolderPrefs(t);
     App app(argc(), argv(), t.paths);
     app.Event_Open();
-    app.settings().prefsCallSign = "KEPT";
+    app.settings().transmit.prefsCallSign = "KEPT";
 
     bool writtenWhenReported = false;
     DialogAnswerer answer("Continue", [&] {
         AppSettings onDisk;
         prefs::decodePrefs(readAll(t.paths.prefs.userConfig), onDisk);
-        writtenWhenReported = onDisk.prefsCallSign == "KEPT";
+        writtenWhenReported = onDisk.transmit.prefsCallSign == "KEPT";
     });
     EXPECT_FALSE(app.Event_CancelClose());
     EXPECT_EQ(answer.shown, 1);
@@ -174,7 +175,7 @@ TEST(AppLifecycle, AMissingEngineEndsTheStartUpAtStep3WithExitCode1) {
     EXPECT_EQ(app.run(), 1);
 
     EXPECT_EQ(answer.shown, 1) << "the failure reaches the crash report";
-    EXPECT_TRUE(app.settings().prefsCallSign.isEmpty())
+    EXPECT_TRUE(app.settings().transmit.prefsCallSign.isEmpty())
         << "the preferences (step 5) come after the engine (step 3)";
     EXPECT_EQ(app.mainWindow(), nullptr);
     EXPECT_EQ(readAll(t.paths.prefs.userConfig), before) << "settings never read are never written";
@@ -202,14 +203,14 @@ TEST(AppLifecycle, ClosingTheLastWindowQuitsThroughTheQuitStep) {
     storeSaveFolderPrefs(t);
     App app(argc(), argv(), t.paths);
     QTimer::singleShot(0, &app, [&] {
-        app.settings().prefsCallSign = "CLOSED";
+        app.settings().transmit.prefsCallSign = "CLOSED";
         app.mainWindow()->close();
     });
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(engine.callNames().back(), "QuitSstvStuff");
     AppSettings written;
     prefs::decodePrefs(readAll(t.paths.prefs.userConfig), written);
-    EXPECT_EQ(written.prefsCallSign, "CLOSED");
+    EXPECT_EQ(written.transmit.prefsCallSign, "CLOSED");
 }
 
 TEST(AppLifecycle, AnotherWindowKeepsTheProgramRunningWhenTheMainWindowCloses) {

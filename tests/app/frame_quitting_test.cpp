@@ -47,8 +47,8 @@ TEST(FrameQuitting, QuitClosesEveryWindowBeforeThePreferencesAreWritten) {
     EXPECT_EQ(engine.callNames().back(), "QuitSstvStuff");
     AppSettings written;
     prefs::decodePrefs(readAll(t.paths.prefs.userConfig), written);
-    EXPECT_EQ(written.prefslastUsedFont, "DejaVu Serif") << "the main window's closing ran first";
-    EXPECT_EQ(written.prefsPositionGalleryWidth, 640) << "so did the gallery window's";
+    EXPECT_EQ(written.editor.prefslastUsedFont, "DejaVu Serif") << "the main window's closing ran first";
+    EXPECT_EQ(written.station.prefsPositionGalleryWidth, 640) << "so did the gallery window's";
 }
 
 TEST(FrameQuitting, WhileQuittingNothingMakesANewMainWindow) {

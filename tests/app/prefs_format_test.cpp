@@ -86,18 +86,18 @@ TEST(PrefsFormat, IntegersTravelAsTheirLow32BitsSignExtended) {
     };
     for (const Case& c : cases) {
         AppSettings s;
-        s.prefsPositionMainLeft = c.stored;
-        s.prefsLastSstvMode = c.stored;
+        s.station.prefsPositionMainLeft = c.stored;
+        s.receive.prefsLastSstvMode = c.stored;
         AppSettings read;
         decodePrefs(encodePrefs(s), read);
-        EXPECT_EQ(read.prefsPositionMainLeft, c.readBack) << c.stored;
-        EXPECT_EQ(read.prefsLastSstvMode, c.readBack) << c.stored;
+        EXPECT_EQ(read.station.prefsPositionMainLeft, c.readBack) << c.stored;
+        EXPECT_EQ(read.receive.prefsLastSstvMode, c.readBack) << c.stored;
     }
 }
 
 TEST(PrefsFormat, ThresholdIsStoredAsItsDistanceFrom3000) {
     AppSettings s;
-    s.prefsDefaultThreshold = 1000;
+    s.receive.prefsDefaultThreshold = 1000;
     const QByteArray bytes = encodePrefs(s);
     const qsizetype at = fieldOffset(s, 11);
     EXPECT_EQ(qFromLittleEndian<int32_t>(bytes.constData() + at), 2000);
@@ -113,7 +113,7 @@ TEST(PrefsFormat, ThresholdIsStoredAsItsDistanceFrom3000) {
         AppSettings read;
         decodePrefs(patched, read);
         repairPrefs(read);
-        EXPECT_EQ(read.prefsDefaultThreshold, c.threshold) << "stored " << c.stored;
+        EXPECT_EQ(read.receive.prefsDefaultThreshold, c.threshold) << "stored " << c.stored;
     }
 }
 
@@ -137,18 +137,18 @@ TEST(PrefsFormat, TextsAreCutAt255BytesOnACharacterBoundary) {
     };
     for (const Case& c : cases) {
         AppSettings s;
-        s.prefsCallSign = c.text;
+        s.transmit.prefsCallSign = c.text;
         AppSettings read;
         ASSERT_EQ(decodePrefs(encodePrefs(s), read), 76);
-        EXPECT_EQ(read.prefsCallSign, c.readBack);
-        EXPECT_FALSE(read.prefsCallSign.contains(QChar::ReplacementCharacter));
+        EXPECT_EQ(read.transmit.prefsCallSign, c.readBack);
+        EXPECT_FALSE(read.transmit.prefsCallSign.contains(QChar::ReplacementCharacter));
     }
 }
 
 TEST(PrefsFormat, ListsKeepDuplicatesAndOrderAndTheLaterCountWins) {
     AppSettings s;
-    s.sstvModesToNotDetect = {96, 44, 96};
-    s.prefsUseFont = {"B", "A", "B"};
+    s.receive.sstvModesToNotDetect = {96, 44, 96};
+    s.editor.prefsUseFont = {"B", "A", "B"};
     QByteArray bytes = encodePrefs(s);
 
     // Rewrite the statistics as two pairs for the same VIS code.
@@ -163,9 +163,9 @@ TEST(PrefsFormat, ListsKeepDuplicatesAndOrderAndTheLaterCountWins) {
 
     AppSettings read;
     ASSERT_EQ(decodePrefs(bytes, read), 76);
-    EXPECT_EQ(read.sstvModesToNotDetect, (QList<qint64>{96, 44, 96}));
-    EXPECT_EQ(read.prefsUseFont, (QStringList{"B", "A", "B"}));
-    EXPECT_EQ(read.receivedModesDict, (QMap<qint64, qint64>{{44, 9}}));
+    EXPECT_EQ(read.receive.sstvModesToNotDetect, (QList<qint64>{96, 44, 96}));
+    EXPECT_EQ(read.editor.prefsUseFont, (QStringList{"B", "A", "B"}));
+    EXPECT_EQ(read.receive.receivedModesDict, (QMap<qint64, qint64>{{44, 9}}));
 }
 
 TEST(PrefsFormat, ThePrefixIsIgnoredWhateverItHolds) {
@@ -220,19 +220,19 @@ TEST(PrefsFormat, AStringLongerThanTheRestOfTheFileStopsTheReading) {
     bytes.append("only a few bytes");
     AppSettings read;
     EXPECT_EQ(decodePrefs(bytes, read), 1);
-    EXPECT_TRUE(read.defaultSoundInputDevice.isEmpty());
+    EXPECT_TRUE(read.receive.defaultSoundInputDevice.isEmpty());
 }
 
 TEST(PrefsFormat, ARealThatIsNotANumberKeepsItsDefault) {
     AppSettings s;
-    s.prefsDefaultSkew = std::numeric_limits<double>::quiet_NaN();
-    s.prefsOutputVolume = std::numeric_limits<double>::infinity();
-    s.prefsTxPPM = -std::numeric_limits<double>::infinity();
+    s.receive.prefsDefaultSkew = std::numeric_limits<double>::quiet_NaN();
+    s.receive.prefsOutputVolume = std::numeric_limits<double>::infinity();
+    s.transmit.prefsTxPPM = -std::numeric_limits<double>::infinity();
     AppSettings read;
     EXPECT_EQ(decodePrefs(encodePrefs(s), read), 76);
-    EXPECT_EQ(read.prefsDefaultSkew, 1.0);
-    EXPECT_EQ(read.prefsOutputVolume, 1.0);
-    EXPECT_EQ(read.prefsTxPPM, 0.0);
+    EXPECT_EQ(read.receive.prefsDefaultSkew, 1.0);
+    EXPECT_EQ(read.receive.prefsOutputVolume, 1.0);
+    EXPECT_EQ(read.transmit.prefsTxPPM, 0.0);
 }
 
 TEST(PrefsFormat, ABooleanByteOtherThanZeroReadsAsTrue) {
@@ -241,5 +241,5 @@ TEST(PrefsFormat, ABooleanByteOtherThanZeroReadsAsTrue) {
     bytes[fieldOffset(s, 3)] = char(7); // prefsAutoSkew
     AppSettings read;
     decodePrefs(bytes, read);
-    EXPECT_TRUE(read.prefsAutoSkew);
+    EXPECT_TRUE(read.receive.prefsAutoSkew);
 }

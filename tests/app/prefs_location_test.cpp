@@ -52,24 +52,24 @@ TEST_F(PrefsLocationTest, WithoutAnyFileTheDefaultsApplyAndWritingCreatesTheUser
 
 TEST_F(PrefsLocationTest, AFileBesideTheProgramIsReadAndRewrittenThereAndTheUserCopyIgnored) {
     AppSettings inUserCopy;
-    inUserCopy.prefsCallSign = "USER";
+    inUserCopy.transmit.prefsCallSign = "USER";
     writePrefsFile(location, inUserCopy);
     const QByteArray userCopy = readAll(location.userConfig);
 
     AppSettings beside;
-    beside.prefsCallSign = "BESIDE";
+    beside.transmit.prefsCallSign = "BESIDE";
     ASSERT_TRUE(writeAll(location.besideProgram, encodePrefs(beside)));
 
     AppSettings read;
     const PrefsReadResult result = readPrefsFile(location, read);
     EXPECT_EQ(result.path, location.besideProgram);
-    EXPECT_EQ(read.prefsCallSign, "BESIDE");
+    EXPECT_EQ(read.transmit.prefsCallSign, "BESIDE");
 
-    read.prefsCallSign = "CHANGED";
+    read.transmit.prefsCallSign = "CHANGED";
     writePrefsFile(location, read);
     AppSettings reread;
     readPrefsFile(location, reread);
-    EXPECT_EQ(reread.prefsCallSign, "CHANGED");
+    EXPECT_EQ(reread.transmit.prefsCallSign, "CHANGED");
     EXPECT_EQ(readAll(location.userConfig), userCopy);
 }
 
@@ -90,7 +90,7 @@ TEST_F(PrefsLocationTest, TheFileIsPrivateAndNoTemporaryFileIsLeftBehind) {
 
 TEST_F(PrefsLocationTest, ADamagedFileIsReadAsFarAsItGoesAndRepaired) {
     AppSettings stored = everyFieldChanged();
-    stored.prefsToneFreq = 3; // repaired to 1750 on reading
+    stored.transmit.prefsToneFreq = 3; // repaired to 1750 on reading
     QByteArray bytes = encodePrefs(stored);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(location.userConfig).absolutePath()));
     // Cut inside the font list: everything before it is read.
@@ -100,10 +100,10 @@ TEST_F(PrefsLocationTest, ADamagedFileIsReadAsFarAsItGoesAndRepaired) {
     const PrefsReadResult result = readPrefsFile(location, read);
     EXPECT_EQ(result.outcome, PrefsReadResult::Outcome::Damaged);
     EXPECT_EQ(result.fieldsRead, 74);
-    EXPECT_EQ(read.prefsCallSign, stored.prefsCallSign);
-    EXPECT_EQ(read.prefsToneFreq, 1750);
-    EXPECT_TRUE(read.prefsUseFont.isEmpty());
-    EXPECT_TRUE(read.prefslastUsedFont.isEmpty());
+    EXPECT_EQ(read.transmit.prefsCallSign, stored.transmit.prefsCallSign);
+    EXPECT_EQ(read.transmit.prefsToneFreq, 1750);
+    EXPECT_TRUE(read.editor.prefsUseFont.isEmpty());
+    EXPECT_TRUE(read.editor.prefslastUsedFont.isEmpty());
 }
 
 // Every kind of damage is kept beside the file under the damaged-copy name, its bytes as they

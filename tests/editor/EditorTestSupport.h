@@ -13,7 +13,8 @@ namespace editortest {
 
 class RecordingNeighbours : public editor::CanvasNeighbours {
 public:
-    AppSettings prefs;
+    EditorSettings prefs;
+    StationSettings station;
     editor::TextStyle style;
     int repaints = 0;
     int focusCalls = 0;
@@ -25,7 +26,8 @@ public:
     std::vector<ControlsCall> controlsCalls;
     const editor::DragCanvasModel* canvas = nullptr;
 
-    const AppSettings& settings() const override { return prefs; }
+    const EditorSettings& settings() const override { return prefs; }
+    const StationSettings& stationSettings() const override { return station; }
     editor::TextStyle styleFromControls() const override { return style; }
     void UpdateControlsFromPic(const editor::DragPicRef& pic) override {
         controlsCalls.push_back({pic, canvas != nullptr ? canvas->editingPic : nullptr});

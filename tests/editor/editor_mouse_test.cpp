@@ -171,7 +171,7 @@ TEST(EditorMouse, DragMovesByExactlyThePointersMovementUnclamped) {
 TEST(EditorMouse, WheelScalesTheSelectionByAThousandthPerStep) {
     for (const bool inverted : {false, true}) {
         OpenCanvas c;
-        c.neighbours.prefs.prefsInvertScrollWheelPolarity = inverted;
+        c.neighbours.station.prefsInvertScrollWheelPolarity = inverted;
         const DragPicRef pic = pictureObject(filledPicture(50, 50, kOpaque), 0, 0);
         c.canvas.mPics = {pic};
         c.canvas.editingPic = pic;

@@ -90,7 +90,8 @@ protected:
         QApplication::closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app().settings() = AppSettings{};
-        app().settings().prefsSaveDirectory = saveFolder.path(); // a usable folder: no warning at opening
+        app().settings().images.prefsSaveDirectory =
+            saveFolder.path(); // a usable folder: no warning at opening
         window = app().window1();
         ASSERT_NE(window, nullptr);
         window->Timer1->stop();

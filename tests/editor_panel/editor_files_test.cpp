@@ -99,8 +99,8 @@ protected:
         ControlValue::setChecked(window->SendHeaderCheckBox, true);
         ControlValue::setChecked(window->headerGradientCheckBox, true);
         ControlValue::setText(window->headerTextTextField, QStringLiteral("CQ SSTV"));
-        app().settings().prefsHeaderColor = QColor(10, 20, 30);
-        app().settings().prefsHeaderTextColor = QColor(40, 50, 60);
+        app().settings().editor.prefsHeaderColor = QColor(10, 20, 30);
+        app().settings().editor.prefsHeaderTextColor = QColor(40, 50, 60);
         canvas().backgroundColor = QColor(70, 80, 90);
         canvas().AddPictureFrom(pictureWithAlpha(), -40, 100);
         ControlValue::setChecked(window->OutlineCheckBox, true);
@@ -126,8 +126,8 @@ TEST_F(EditorFilesTest, SaveAndLoadBringTheWholeCompositionBack) {
     ControlValue::setChecked(window->SendHeaderCheckBox, false);
     ControlValue::setChecked(window->headerGradientCheckBox, false);
     ControlValue::setText(window->headerTextTextField, QStringLiteral("other"));
-    app().settings().prefsHeaderColor = QColor(Qt::white);
-    app().settings().prefsHeaderTextColor = QColor(Qt::white);
+    app().settings().editor.prefsHeaderColor = QColor(Qt::white);
+    app().settings().editor.prefsHeaderTextColor = QColor(Qt::white);
     click(window->BevelButtonDeleteAllObjects);
     click(window->AddTextBevelButton);
     ASSERT_NE(canvas().editingPic, nullptr);
@@ -138,16 +138,16 @@ TEST_F(EditorFilesTest, SaveAndLoadBringTheWholeCompositionBack) {
     click(window->LoadObjectsBevelButton);
     EXPECT_TRUE(editor().files().loadRunning());
     EXPECT_EQ(canvas().mPics, before);
-    EXPECT_EQ(app().settings().prefsHeaderText, QStringLiteral("other"));
+    EXPECT_EQ(app().settings().editor.prefsHeaderText, QStringLiteral("other"));
     ASSERT_TRUE(waitForLoad());
     EXPECT_TRUE(script.warnings.isEmpty());
     EXPECT_TRUE(window->SendHeaderCheckBox->isChecked());
-    EXPECT_TRUE(app().settings().prefsTransmitHeader) << "through the box's handler";
-    EXPECT_TRUE(app().settings().prefsTransmitHeaderGradient);
-    EXPECT_EQ(app().settings().prefsHeaderText, QStringLiteral("CQ SSTV"));
+    EXPECT_TRUE(app().settings().editor.prefsTransmitHeader) << "through the box's handler";
+    EXPECT_TRUE(app().settings().editor.prefsTransmitHeaderGradient);
+    EXPECT_EQ(app().settings().editor.prefsHeaderText, QStringLiteral("CQ SSTV"));
     EXPECT_EQ(window->headerTextTextField->text(), QStringLiteral("CQ SSTV"));
-    EXPECT_EQ(app().settings().prefsHeaderColor, QColor(10, 20, 30));
-    EXPECT_EQ(app().settings().prefsHeaderTextColor, QColor(40, 50, 60));
+    EXPECT_EQ(app().settings().editor.prefsHeaderColor, QColor(10, 20, 30));
+    EXPECT_EQ(app().settings().editor.prefsHeaderTextColor, QColor(40, 50, 60));
     EXPECT_EQ(canvas().backgroundColor, QColor(70, 80, 90));
     EXPECT_EQ(canvas().editingPic, nullptr) << "nothing of the replaced list stays selected";
     EXPECT_EQ(canvas().mDragging, nullptr);
@@ -214,7 +214,7 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
         EXPECT_EQ(script.warnings, QStringList{QStringLiteral("The objects file could not be read")});
         ASSERT_EQ(script.warningDetails.size(), 1);
         EXPECT_TRUE(script.warningDetails[0].endsWith(d.why)) << script.warningDetails[0].toStdString();
-        EXPECT_EQ(app().settings().prefsHeaderText, QStringLiteral("before"));
+        EXPECT_EQ(app().settings().editor.prefsHeaderText, QStringLiteral("before"));
         EXPECT_EQ(window->headerTextTextField->text(), QStringLiteral("before"));
         EXPECT_EQ(canvas().mPics, before);
         EXPECT_EQ(canvas().backgroundPic, background);
@@ -255,7 +255,7 @@ TEST_F(EditorFilesTest, AFileChosenWhileAnotherIsReadReplacesIt) {
     // Whatever the first reader had posted went with it.
     QCoreApplication::processEvents();
     EXPECT_TRUE(script.warnings.isEmpty());
-    EXPECT_EQ(app().settings().prefsHeaderText, QStringLiteral("second"));
+    EXPECT_EQ(app().settings().editor.prefsHeaderText, QStringLiteral("second"));
     EXPECT_TRUE(canvas().mPics.empty());
 
     // A cancelled dialog leaves a read that runs to its end.
@@ -264,7 +264,7 @@ TEST_F(EditorFilesTest, AFileChosenWhileAnotherIsReadReplacesIt) {
     script.openAnswer.reset();
     click(window->LoadObjectsBevelButton);
     ASSERT_TRUE(waitForLoad());
-    EXPECT_EQ(app().settings().prefsHeaderText, QStringLiteral("CQ SSTV"));
+    EXPECT_EQ(app().settings().editor.prefsHeaderText, QStringLiteral("CQ SSTV"));
     EXPECT_EQ(canvas().mPics.size(), 2u);
 }
 
@@ -526,34 +526,34 @@ TEST_F(EditorFilesTest, MakeTxImageAndThePictureFilesTakeTheCanvasAsDrawn) {
 
 TEST_F(EditorFilesTest, TheHeaderRowStoresEachChangeAndItsSwatchesPickColours) {
     ControlValue::setChecked(window->SendHeaderCheckBox, true);
-    EXPECT_TRUE(app().settings().prefsTransmitHeader);
+    EXPECT_TRUE(app().settings().editor.prefsTransmitHeader);
     window->headerTextTextField->setFocus();
     for (const QChar key : QStringLiteral("CQ")) {
         QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(key));
         QApplication::sendEvent(window->headerTextTextField, &typed);
-        EXPECT_EQ(app().settings().prefsHeaderText, window->headerTextTextField->text())
+        EXPECT_EQ(app().settings().editor.prefsHeaderText, window->headerTextTextField->text())
             << "stored at every keystroke";
     }
-    EXPECT_EQ(app().settings().prefsHeaderText, QStringLiteral("CQ"));
+    EXPECT_EQ(app().settings().editor.prefsHeaderText, QStringLiteral("CQ"));
 
     script.colourAnswer = QColor(0, 128, 255);
     pressOn(window->headerColorCanvas);
     EXPECT_EQ(script.colourStarts.last(), QColor(255, 255, 0).name());
-    EXPECT_EQ(app().settings().prefsHeaderColor, QColor(0, 128, 255));
+    EXPECT_EQ(app().settings().editor.prefsHeaderColor, QColor(0, 128, 255));
     EXPECT_EQ(window->headerColorCanvas->grab().toImage().pixelColor(10, 10), QColor(0, 128, 255));
     EXPECT_EQ(window->EditCanvas->grab().toImage().pixelColor(630, 3), QColor(0, 128, 255));
 
     script.colourAnswer.reset();
     pressOn(window->headerTextColorCanvas);
-    EXPECT_EQ(app().settings().prefsHeaderTextColor, QColor(0, 0, 0)) << "cancelled";
+    EXPECT_EQ(app().settings().editor.prefsHeaderTextColor, QColor(0, 0, 0)) << "cancelled";
     script.colourAnswer = QColor(255, 0, 0);
     pressOn(window->headerTextColorCanvas);
-    EXPECT_EQ(app().settings().prefsHeaderTextColor, QColor(255, 0, 0));
+    EXPECT_EQ(app().settings().editor.prefsHeaderTextColor, QColor(255, 0, 0));
     EXPECT_EQ(editor().textColor, QColor(0, 0, 0)) << "the text objects' colour is another";
 
     const QImage before = window->EditCanvas->grab().toImage();
     ControlValue::setChecked(window->headerGradientCheckBox, true);
-    EXPECT_TRUE(app().settings().prefsTransmitHeaderGradient);
+    EXPECT_TRUE(app().settings().editor.prefsTransmitHeaderGradient);
     EXPECT_EQ(window->EditCanvas->grab().toImage(), before) << "the gradient is never drawn";
 }
 
@@ -576,9 +576,10 @@ TEST_F(EditorFilesTest, TheFontWindowChoosesTheFontsTheMenuOffers) {
     click(window->BevelButtonSetFonts);
     ASSERT_EQ(app().windowFonts(), fonts);
     EXPECT_EQ(list.topLevelItem(0)->checkState(0), Qt::Unchecked);
-    EXPECT_TRUE(app().settings().prefsUseFont.isEmpty()) << "nothing is stored before the window closes";
+    EXPECT_TRUE(app().settings().editor.prefsUseFont.isEmpty())
+        << "nothing is stored before the window closes";
     fonts->close();
-    EXPECT_EQ(app().settings().prefsUseFont, QStringList{families[1]});
+    EXPECT_EQ(app().settings().editor.prefsUseFont, QStringList{families[1]});
     EXPECT_EQ(window->FontsPopupMenu->count(), 1) << "the menu follows at once";
 
     click(window->BevelButtonSetFonts);
@@ -588,12 +589,12 @@ TEST_F(EditorFilesTest, TheFontWindowChoosesTheFontsTheMenuOffers) {
     EXPECT_EQ(fonts->Listbox1->topLevelItem(1)->checkState(0), Qt::Checked);
     fonts->PushButtonUnCheckAll->click();
     fonts->close();
-    EXPECT_TRUE(app().settings().prefsUseFont.isEmpty()) << "nothing checked allows every font";
+    EXPECT_TRUE(app().settings().editor.prefsUseFont.isEmpty()) << "nothing checked allows every font";
     EXPECT_EQ(window->FontsPopupMenu->count(), families.size());
 
     click(window->BevelButtonSetFonts);
     fonts = app().windowFonts();
     fonts->PushButtonCheckAll->click();
     fonts->close();
-    EXPECT_TRUE(app().settings().prefsUseFont.isEmpty()) << "everything checked allows every font";
+    EXPECT_TRUE(app().settings().editor.prefsUseFont.isEmpty()) << "everything checked allows every font";
 }

@@ -102,8 +102,8 @@ TEST_F(EditorPageTest, CanvasTakesDragsOfAPictureOrAJpegOrPngFileOnly) {
 TEST_F(EditorPageTest, FontMenuKeepsTheLastUsedFontAmongTheAllowedOnes) {
     const QStringList families = QFontDatabase::families();
     ASSERT_GE(families.size(), 2);
-    app().settings().prefsUseFont = {families[1], families[0]};
-    app().settings().prefslastUsedFont = families[1];
+    app().settings().editor.prefsUseFont = {families[1], families[0]};
+    app().settings().editor.prefslastUsedFont = families[1];
     window->FontsPopupMenu->clear(); // as at start: no rows, so the setting is kept
     editor().SetFontsMenu();
     EXPECT_EQ(window->FontsPopupMenu->count(), 2);
@@ -112,9 +112,9 @@ TEST_F(EditorPageTest, FontMenuKeepsTheLastUsedFontAmongTheAllowedOnes) {
 
     // With rows, the menu's current text becomes the last used font first.
     window->FontsPopupMenu->setCurrentIndex(0);
-    app().settings().prefsUseFont = {families[1]};
+    app().settings().editor.prefsUseFont = {families[1]};
     editor().SetFontsMenu();
-    EXPECT_EQ(app().settings().prefslastUsedFont, families[0]);
+    EXPECT_EQ(app().settings().editor.prefslastUsedFont, families[0]);
     EXPECT_EQ(window->FontsPopupMenu->count(), 1);
     EXPECT_EQ(window->FontsPopupMenu->currentIndex(), -1) << "the last used font is no longer allowed";
 }
@@ -144,7 +144,7 @@ TEST_F(EditorPageTest, TextButtonsAddTheirTextAtTheCentreSelectedAndBeingDragged
         {"Call, none set", [](Window1& w) { ControlValue::push(w.AddCallTextBevelButton); }, ""},
         {"Call",
          [](Window1& w) {
-             app().settings().prefsCallSign = QStringLiteral("G4ABC");
+             app().settings().transmit.prefsCallSign = QStringLiteral("G4ABC");
              ControlValue::push(w.AddCallTextBevelButton);
          },
          "G4ABC"},
@@ -267,7 +267,7 @@ TEST_F(EditorPageTest, WheelScalesTheSelectionByTwelvePercentANotchAndIsLeftUnha
     };
     for (const Case& c : cases) {
         pic->scale = 1.0;
-        app().settings().prefsInvertScrollWheelPolarity = c.inverted;
+        app().settings().station.prefsInvertScrollWheelPolarity = c.inverted;
         for (int i = 0; i < c.events; ++i) {
             wheel(c.angle);
         }

@@ -142,9 +142,6 @@ private:
 // sends its status messages as the station does (text and a NUL byte), but to 127.0.0.1.
 class RecordingSaveNeighbours : public images::SaveNeighbours {
 public:
-    RecordingSaveNeighbours() { appSettings.prefsJpegQuality = 85; }
-
-    AppSettings appSettings;
     std::optional<QSize> size = QSize(320, 256);
     QImage bitmap = patternBitmap();
     QString mode = QStringLiteral("Scottie 1");
@@ -164,7 +161,6 @@ public:
     };
     QList<Failure> failures;
 
-    const AppSettings& settings() const override { return appSettings; }
     std::optional<QSize> currentImageSize() const override { return size; }
     QImage receiveBitmap() const override { return bitmap; }
     QString modeName() const override { return mode; }

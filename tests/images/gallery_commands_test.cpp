@@ -40,7 +40,7 @@ struct CommandsFixture {
 
     PictureFolder saved;
     GalleryList gallery;
-    AppSettings settings;
+    ImagesSettings settings;
     StandInGalleryNeighbours neighbours;
     RxGalleryContainerControl view;
     images::GalleryCommands commands{view, gallery, settings, neighbours};
@@ -49,17 +49,19 @@ struct CommandsFixture {
 TEST(GalleryCommands, FolderSettingsStoreTheChosenFolderAndCancelChangesNothing) {
     struct Case {
         void (images::GalleryCommands::*command)();
-        QString AppSettings::*setting;
+        QString ImagesSettings::*setting;
         const char* title;
         const char* prompt;
     };
     const Case cases[] = {
-        {&images::GalleryCommands::_FileSetImageSaveDirectory_Action, &AppSettings::prefsSaveDirectory,
+        {&images::GalleryCommands::_FileSetImageSaveDirectory_Action, &ImagesSettings::prefsSaveDirectory,
          "Receive Image Directory", "Select the directory where received images will be saved"},
-        {&images::GalleryCommands::_FileSetTransmitImageDirectory_Action, &AppSettings::prefsTransmitImageDirectory,
-         "Transmit Image Directory", "Select the directory where transmit images will be loaded from"},
-        {&images::GalleryCommands::_FileSetCategoriesDirectory_Action, &AppSettings::prefsCategoriesDirectory,
-         "Category Image Directory", "Select the directory where received images category directories are located"},
+        {&images::GalleryCommands::_FileSetTransmitImageDirectory_Action,
+         &ImagesSettings::prefsTransmitImageDirectory, "Transmit Image Directory",
+         "Select the directory where transmit images will be loaded from"},
+        {&images::GalleryCommands::_FileSetCategoriesDirectory_Action,
+         &ImagesSettings::prefsCategoriesDirectory, "Category Image Directory",
+         "Select the directory where received images category directories are located"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -87,7 +87,7 @@ struct GalleryFixture {
 
     PictureFolder pictures;
     GalleryList gallery;
-    AppSettings settings;
+    ImagesSettings settings;
     StandInGalleryNeighbours neighbours;
     RxGalleryContainerControl view;
     images::GalleryCommands commands{view, gallery, settings, neighbours};

@@ -57,7 +57,7 @@ TEST(GalleryView, TitlesAndPreviewSizes) {
 TEST(GalleryView, RowsFollowTheListAndAShownRowTitlesWithItsPicture) {
     PictureFolder folder;
     GalleryList gallery;
-    AppSettings settings;
+    ImagesSettings settings;
     images_test::StandInGalleryNeighbours neighbours;
     RxGalleryContainerControl view;
     view.attach(gallery, settings, neighbours);
@@ -125,7 +125,7 @@ TEST(GalleryView, RowsFollowTheListAndAShownRowTitlesWithItsPicture) {
 TEST(GalleryView, TheSweepRemovesOnlyVanishedFilesWithinThreeTicks) {
     PictureFolder folder;
     GalleryList gallery;
-    AppSettings settings;
+    ImagesSettings settings;
     images_test::StandInGalleryNeighbours neighbours;
     RxGalleryContainerControl view;
     view.Timer3->stop();
@@ -162,7 +162,7 @@ TEST(GalleryView, TheSweepRemovesOnlyVanishedFilesWithinThreeTicks) {
 TEST(GalleryView, ASavedPictureAddsOneEntryAndRowAndBecomesTheDisplayedFile) {
     PictureFolder folder;
     GalleryList gallery;
-    AppSettings settings;
+    ImagesSettings settings;
     images_test::StandInGalleryNeighbours neighbours;
     RxGalleryContainerControl view;
     view.attach(gallery, settings, neighbours);
@@ -190,7 +190,7 @@ TEST(GalleryView, ASavedPictureAddsOneEntryAndRowAndBecomesTheDisplayedFile) {
 TEST(GalleryView, TheDragCarriesTheFileOrAFreshCopyAndNothingWithoutAPicture) {
     PictureFolder folder;
     GalleryList gallery;
-    AppSettings settings;
+    ImagesSettings settings;
     images_test::StandInGalleryNeighbours neighbours;
     RxGalleryContainerControl view;
     view.attach(gallery, settings, neighbours);
@@ -225,7 +225,7 @@ TEST(GalleryView, ASecondViewOfTheListShowsTheSameRowsAtItsSyncDuringALoad) {
         folder.addBytes(QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0')), bytes);
     }
     GalleryList gallery;
-    AppSettings settings;
+    ImagesSettings settings;
     images_test::StandInGalleryNeighbours neighbours;
     settings.prefsSaveDirectory = folder.path();
     RxGalleryContainerControl main;

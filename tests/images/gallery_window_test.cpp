@@ -51,8 +51,8 @@ protected:
             ASSERT_TRUE(QDir(categories.path()).mkdir(QString::fromLatin1(name)));
         }
         categories.addPicture(QStringLiteral("birds/robin.png"));
-        app().settings().prefsSaveDirectory = saved.path();
-        app().settings().prefsCategoriesDirectory = categories.path();
+        app().settings().images.prefsSaveDirectory = saved.path();
+        app().settings().images.prefsCategoriesDirectory = categories.path();
         auto dialogs = std::make_unique<AnsweringDialogs>();
         answers = dialogs.get();
         previousDialogs = app().galleryNeighbours().replaceDialogs(std::move(dialogs));
@@ -108,7 +108,7 @@ TEST_F(GalleryWindowTest, TheMenuBarsFolderAndBulkCommandsReachTheGallery) {
     PictureFolder transmit;
     answers->folder = transmit.info();
     ASSERT_TRUE(app().mainMenuBar().choose(QStringLiteral("FileSetTransmitImageDirectory")));
-    EXPECT_EQ(app().settings().prefsTransmitImageDirectory, transmit.path());
+    EXPECT_EQ(app().settings().images.prefsTransmitImageDirectory, transmit.path());
     answers->folder = categories.info();
     ASSERT_TRUE(app().mainMenuBar().choose(QStringLiteral("FileSetGalleryDirectory")));
     ASSERT_TRUE(waitUntil([&] { return !mainView().loading(); }));
@@ -210,7 +210,7 @@ TEST_F(GalleryWindowTest, ACategoryChosenInTheGalleryWindowOpensAClosedMainWindo
 TEST_F(GalleryWindowTest, TheTransmitGallerysPictureBecomesTheImageToTransmitOrTheEditorsBackground) {
     PictureFolder transmit;
     transmit.addPicture(QStringLiteral("cq.png"), QSize(320, 256));
-    app().settings().prefsTransmitImageDirectory = transmit.path();
+    app().settings().images.prefsTransmitImageDirectory = transmit.path();
     TXGalleryContainerControl& grid = *window->TXGalleryContainerControl1;
     grid.Timer1_Action();
     ASSERT_TRUE(waitUntil([&] { return grid.pictures().count() == 1 && !grid.scanning(); }));

@@ -1,7 +1,7 @@
 // The automatic switch between the "Receive" and "Rx Gallery" pages, without a window: the
 // "Receive" page once per wait for a VIS code, the countdown of 12 poll ticks after a reception
 // ends, and the setting's part in both.
-#include "app/core/AppSettings.h"
+#include "app/core/ImagesSettings.h"
 #include "images/GallerySwitch.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ protected:
         return 0;
     }
 
-    AppSettings settings;
+    ImagesSettings settings;
     images::GallerySwitch pages{settings};
 };
 

@@ -27,15 +27,20 @@ const QDateTime kNow(QDate(2024, 6, 30), QTime(23, 59, 58), QTimeZone::utc());
 
 class SaveTest : public ::testing::Test {
 protected:
-    SaveTest() { neighbours.appSettings.prefsSaveDirectory = folder.path(); }
+    SaveTest() {
+        settings.prefsJpegQuality = 85;
+        settings.prefsSaveDirectory = folder.path();
+    }
 
     images::ReceivedImageSaver saver() {
-        return images::ReceivedImageSaver(neighbours, [] { return kNow; });
+        return images::ReceivedImageSaver(neighbours, settings, receiveSettings, [] { return kNow; });
     }
     QStringList filesInFolder() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
 
     QTemporaryDir folder;
     RecordingSaveNeighbours neighbours;
+    ImagesSettings settings;
+    ReceiveSettings receiveSettings; // the noise rules for saving
 };
 
 TEST_F(SaveTest, ANameFromTheTimeOfSavingWhenNoStartIsRecorded) {
@@ -58,8 +63,8 @@ TEST_F(SaveTest, ANameFromTheTimeOfSavingWhenNoStartIsRecorded) {
 TEST_F(SaveTest, TheRecordedStartNamesThePictureAndIsConsumed) {
     neighbours.startTimestamp =
         double(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59), QTimeZone::utc()).toSecsSinceEpoch());
-    neighbours.appSettings.prefsSaveFormat = 1;
-    neighbours.appSettings.prefsAppendNoiseToFilename = true;
+    settings.prefsSaveFormat = 1;
+    receiveSettings.prefsAppendNoiseToFilename = true;
     auto s = saver();
     ASSERT_TRUE(s.SaveCurrentSstvImageWithTimestampFilename(SaveTrigger::Automatic).written);
     EXPECT_EQ(neighbours.startTimestamp, 0.0);
@@ -88,8 +93,8 @@ TEST_F(SaveTest, SavesInTheSameSecondKeepEveryFile) {
 }
 
 TEST_F(SaveTest, TheStripAndTheFormatFollowTheSettings) {
-    neighbours.appSettings.prefsAddInfoUnderSavedImage = true;
-    neighbours.appSettings.prefsSaveFormat = 7; // any value but 0 is PNG
+    settings.prefsAddInfoUnderSavedImage = true;
+    settings.prefsSaveFormat = 7; // any value but 0 is PNG
     const images::SaveOutcome outcome =
         saver().SaveCurrentSstvImageWithTimestampFilename(SaveTrigger::Manual);
     ASSERT_TRUE(outcome.written);
@@ -109,7 +114,7 @@ TEST_F(SaveTest, WithoutAUsableSaveFolderTheFileGoesToDocuments) {
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     for (const QString& setting :
          {QString(), QStringLiteral("ab"), folder.filePath("removed"), QStringLiteral("relative/path")}) {
-        neighbours.appSettings.prefsSaveDirectory = setting;
+        settings.prefsSaveDirectory = setting;
         const images::SaveOutcome outcome =
             saver().SaveCurrentSstvImageWithTimestampFilename(SaveTrigger::Manual);
         EXPECT_TRUE(outcome.written) << setting.toStdString();
@@ -123,7 +128,7 @@ TEST_F(SaveTest, WithoutAUsableSaveFolderTheFileGoesToDocuments) {
 
 TEST_F(SaveTest, AReadOnlyFolderIsReportedAndNothingFollows) {
     ReadOnlyFolder readOnly;
-    neighbours.appSettings.prefsSaveDirectory = readOnly.path();
+    settings.prefsSaveDirectory = readOnly.path();
     LoopbackCapture capture;
     neighbours.statusPort = capture.port();
 
@@ -148,7 +153,7 @@ TEST_F(SaveTest, AReadOnlyFolderIsReportedAndNothingFollows) {
     EXPECT_EQ(neighbours.logLines.filter("Image not saved: ").size(), 2);
 
     // The same capture sees the datagram of a save that happens.
-    neighbours.appSettings.prefsSaveDirectory = folder.path();
+    settings.prefsSaveDirectory = folder.path();
     const images::SaveOutcome saved = saver().SaveCurrentSstvImageWithTimestampFilename(SaveTrigger::Manual);
     ASSERT_TRUE(saved.written);
     const QList<QByteArray> datagrams = capture.receive(2000, 1);
@@ -184,8 +189,8 @@ TEST_F(SaveTest, AFinishedPictureIsSavedWhenAutomaticSavingIsOnAndOnlyBelowTheNo
         for (const QString& file : filesInFolder()) {
             ASSERT_TRUE(QDir(folder.path()).remove(file));
         }
-        neighbours.appSettings.prefsAutoSave = c.autoSave;
-        neighbours.appSettings.prefsMaxNoiseToSave = c.limit;
+        settings.prefsAutoSave = c.autoSave;
+        receiveSettings.prefsMaxNoiseToSave = c.limit;
         neighbours.noise = c.noise;
         neighbours.startTimestamp = 1.7e9;
         const std::optional<images::SaveOutcome> outcome = saver().saveFinishedPicture();
@@ -197,11 +202,11 @@ TEST_F(SaveTest, AFinishedPictureIsSavedWhenAutomaticSavingIsOnAndOnlyBelowTheNo
 
 TEST_F(SaveTest, TheImageHostsFileIsReplacedAndUploadedWithoutGalleryOrStatus) {
     const QFileInfo file(QDir(folder.path()).filePath("sstv_image.jpg"));
-    neighbours.appSettings.prefsJpegQuality = 50;
+    settings.prefsJpegQuality = 50;
     auto s = saver();
     ASSERT_TRUE(s.SaveCurrentSstvImage(file, QString()).written);
     const qint64 firstSize = file.size();
-    neighbours.appSettings.prefsJpegQuality = 99;
+    settings.prefsJpegQuality = 99;
     ASSERT_TRUE(s.SaveCurrentSstvImage(file, QString()).written);
     QFileInfo again(file.filePath());
     EXPECT_GT(again.size(), firstSize) << "the file was not rewritten at the new quality";

@@ -55,7 +55,7 @@ protected:
         QApplication::closeAllWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app().settings() = AppSettings{};
-        app().settings().prefsSaveDirectory = saveFolder.path();
+        app().settings().images.prefsSaveDirectory = saveFolder.path();
         engine.reset();
         engine.addMode(60, 256, 428.22, 320, "Scottie 1");
         engine.addMode(93, 496, 1000.0, 640, "PD 90 Wide");
@@ -210,7 +210,7 @@ TEST_F(ReceivedImageWindowTest, TheFileMenusSaveWritesThePictureNamedAfterItsSta
 
 TEST_F(ReceivedImageWindowTest, AManualSaveThatFailsShowsTheReasonAndWritesNothing) {
     ReadOnlyFolder readOnly;
-    app().settings().prefsSaveDirectory = readOnly.path();
+    app().settings().images.prefsSaveDirectory = readOnly.path();
     selectMode(0);
     MessageBoxAnswerer answerer;
     {
@@ -228,7 +228,7 @@ TEST_F(ReceivedImageWindowTest, AManualSaveThatFailsShowsTheReasonAndWritesNothi
 
 TEST_F(ReceivedImageWindowTest, AnAutomaticSaveThatFailsLeavesANoteAndNoDialog) {
     ReadOnlyFolder readOnly;
-    app().settings().prefsSaveDirectory = readOnly.path();
+    app().settings().images.prefsSaveDirectory = readOnly.path();
     selectMode(0);
     MessageBoxAnswerer answerer;
     images::SaveOutcome outcome;
@@ -272,27 +272,27 @@ TEST_F(ReceivedImageWindowTest, TheSaveSettingsControlsWriteTheirSettings) {
     ControlValue::setChecked(window->AddTimestampedInfoSavedImagesCheckBox, true);
     ControlValue::setRow(window->SaveFormatPopupMenu, 1);
     ControlValue::setText(window->JpegQualityTextField, QStringLiteral("85.9"));
-    EXPECT_TRUE(app().settings().prefsAutoSave);
-    EXPECT_TRUE(app().settings().prefsAddInfoUnderSavedImage);
-    EXPECT_EQ(app().settings().prefsSaveFormat, 1);
-    EXPECT_EQ(app().settings().prefsJpegQuality, 85);
+    EXPECT_TRUE(app().settings().images.prefsAutoSave);
+    EXPECT_TRUE(app().settings().images.prefsAddInfoUnderSavedImage);
+    EXPECT_EQ(app().settings().images.prefsSaveFormat, 1);
+    EXPECT_EQ(app().settings().images.prefsJpegQuality, 85);
     ControlValue::setText(window->JpegQualityTextField, QStringLiteral("high"));
-    EXPECT_EQ(app().settings().prefsJpegQuality, 0);
+    EXPECT_EQ(app().settings().images.prefsJpegQuality, 0);
     ControlValue::setChecked(window->AutoSaveCheckBox, false);
-    EXPECT_FALSE(app().settings().prefsAutoSave);
+    EXPECT_FALSE(app().settings().images.prefsAutoSave);
 }
 
 TEST_F(ReceivedImageWindowTest, TheInformationStripCheckBoxTakesItsSettingWhenTheWindowOpens) {
     QApplication::closeAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    app().settings().prefsAddInfoUnderSavedImage = true;
+    app().settings().images.prefsAddInfoUnderSavedImage = true;
     window = app().window1();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->AddTimestampedInfoSavedImagesCheckBox->isChecked());
 }
 
 TEST_F(ReceivedImageWindowTest, TheReceptionsEventsBringThePagesForwardAndSaveAFinishedPicture) {
-    app().settings().prefsAutoSwitchGalleryReceive = true;
+    app().settings().images.prefsAutoSwitchGalleryReceive = true;
     QTabWidget& pages = *window->TabPanel1;
     pages.setCurrentIndex(3);
     images().receivingLines();
@@ -322,8 +322,8 @@ TEST_F(ReceivedImageWindowTest, TheReceptionsEventsBringThePagesForwardAndSaveAF
     EXPECT_EQ(pollsUntilGallery(), 12);
 
     // With automatic saving on, a finished picture below the noise limit is saved.
-    app().settings().prefsAutoSave = true;
-    app().settings().prefsMaxNoiseToSave = 1.0;
+    app().settings().images.prefsAutoSave = true;
+    app().settings().receive.prefsMaxNoiseToSave = 1.0;
     selectMode(0);
     images().pictureFinished();
     EXPECT_EQ(savedFiles().size(), 1) << savedFiles().join(", ").toStdString();
@@ -343,7 +343,7 @@ TEST_F(ReceivedImageWindowTest, TheMenuItemTogglesTheSettingAndItsCheckMarkAndLe
     ASSERT_EQ(QApplication::activeWindow(), window);
     for (const bool expected : {true, false, true}) {
         EXPECT_TRUE(app().mainMenuBar().choose(QStringLiteral("EditAutoSwitchToFromGallery")));
-        EXPECT_EQ(app().settings().prefsAutoSwitchGalleryReceive, expected);
+        EXPECT_EQ(app().settings().images.prefsAutoSwitchGalleryReceive, expected);
         EXPECT_EQ(item->isChecked(), expected);
     }
     EXPECT_EQ(images().gallerySwitch().autoSwitchGalleryReceiveTimer(), 12);
@@ -383,7 +383,7 @@ TEST_F(ReceivedImageWindowTest, ClosingAndReopeningTheWindowDuringAGalleryLoadSt
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(gallery.runningLoad(), nullptr)
             << "round " << round << ": the closed window's load stopped";
-        app().settings().prefsSaveDirectory = folder.path();
+        app().settings().images.prefsSaveDirectory = folder.path();
         window = app().window1();
         ASSERT_NE(window, nullptr);
         ASSERT_NE(gallery.runningLoad(), nullptr) << "the window's opening loads the save folder";

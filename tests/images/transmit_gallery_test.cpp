@@ -55,7 +55,7 @@ struct TransmitFixture {
     }
 
     PictureFolder folder;
-    AppSettings settings;
+    ImagesSettings settings;
     RecordingTransmitNeighbours neighbours;
     TXGalleryContainerControl grid;
 };

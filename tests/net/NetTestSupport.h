@@ -239,8 +239,8 @@ private:
 };
 
 // The station's settings for uploads to an address.
-inline AppSettings uploadSettings(qint64 mode, const QString& address, bool sftp = false) {
-    AppSettings settings;
+inline NetSettings uploadSettings(qint64 mode, const QString& address, bool sftp = false) {
+    NetSettings settings;
     settings.prefsFtpMode = mode;
     settings.prefsFtpUrl = address;
     settings.prefsFtpUsername = QString::fromLatin1(kUser);

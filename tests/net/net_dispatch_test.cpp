@@ -74,7 +74,7 @@ protected:
 
 TEST_F(UploadStep, NothingForModeOffOrAMissingFile) {
     const QFileInfo saved = writeRandomFile(folder.path(), "a.jpg", 10);
-    AppSettings settings = uploadSettings(0, closedAddress());
+    NetSettings settings = uploadSettings(0, closedAddress());
     settings.prefsFtpLastN = 2;
     net::FtpUploads uploads(settings, knownHosts());
     StatusLine status(uploads);
@@ -93,7 +93,7 @@ TEST_F(UploadStep, NothingForModeOffOrAMissingFile) {
 TEST_F(UploadStep, RotatingThenLatestInStartOrderEachReportedOnce) {
     const QFileInfo saved = writeRandomFile(folder.path(), "a.jpg", 10);
     const QString address = closedAddress();
-    AppSettings settings = uploadSettings(3, address);
+    NetSettings settings = uploadSettings(3, address);
     settings.prefsFtpN = 4;
     settings.prefsFtpLastN = 1;
     net::FtpUploads uploads(settings, knownHosts());
@@ -114,7 +114,7 @@ TEST_F(UploadStep, RotatingThenLatestInStartOrderEachReportedOnce) {
 TEST_F(UploadStep, SettingsReadAtEachSaveAndFixedForUploadsAlreadyPrepared) {
     const QFileInfo saved = writeRandomFile(folder.path(), "b c#1.png", 10);
     const QString first = closedAddress();
-    AppSettings settings = uploadSettings(4, first);
+    NetSettings settings = uploadSettings(4, first);
     net::FtpUploads uploads(settings, knownHosts());
 
     uploads.DoFtpUpload(saved);
@@ -131,7 +131,7 @@ TEST_F(UploadStep, SettingsReadAtEachSaveAndFixedForUploadsAlreadyPrepared) {
 TEST_F(UploadStep, AFileThatCannotBeOpenedStartsNothingButAdvancesTheRotation) {
     // A folder under a picture's name exists but gives no stream to read.
     ASSERT_TRUE(QDir(folder.path()).mkdir("folder.jpg"));
-    AppSettings settings = uploadSettings(2, closedAddress());
+    NetSettings settings = uploadSettings(2, closedAddress());
     net::FtpUploads uploads(settings, knownHosts());
     StatusLine status(uploads);
 

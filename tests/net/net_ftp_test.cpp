@@ -15,7 +15,7 @@ protected:
 
 TEST_F(FtpUpload, RotatingAndLatestArriveWholeAndReportSuccess) {
     const QFileInfo saved = writeRandomFile(folder.path(), "2024-05-01_120000_Martin_M1.jpg");
-    AppSettings settings = uploadSettings(3, server.address());
+    NetSettings settings = uploadSettings(3, server.address());
     net::FtpUploads uploads(settings, knownHosts());
     StatusLine status(uploads);
 
@@ -32,7 +32,7 @@ TEST_F(FtpUpload, RotatingAndLatestArriveWholeAndReportSuccess) {
 TEST_F(FtpUpload, OwnNameWithBlankHashAndPercentArrivesUnderThatName) {
     const QString name = "2024-05-01 12_00 #3 50%.png";
     const QFileInfo saved = writeRandomFile(folder.path(), name, 1000);
-    AppSettings settings = uploadSettings(4, server.address());
+    NetSettings settings = uploadSettings(4, server.address());
     net::FtpUploads uploads(settings, knownHosts());
     StatusLine status(uploads);
 
@@ -57,7 +57,7 @@ TEST_F(FtpUpload, FailuresShowLibcurlsCodeAndNothingElse) {
     };
     const QFileInfo saved = writeRandomFile(folder.path(), "a.jpg", 1000);
     for (const Case& c : cases) {
-        AppSettings settings = uploadSettings(1, c.address);
+        NetSettings settings = uploadSettings(1, c.address);
         settings.prefsFtpPassword = c.password;
         net::FtpUploads uploads(settings, knownHosts());
         StatusLine status(uploads);
@@ -70,7 +70,7 @@ TEST_F(FtpUpload, FailuresShowLibcurlsCodeAndNothingElse) {
 
 TEST_F(FtpUpload, TwoEndedBetweenTwoPassesLeaveTheEarlierOnesCode) {
     const QFileInfo saved = writeRandomFile(folder.path(), "a.jpg", 1000);
-    AppSettings settings = uploadSettings(1, server.address());
+    NetSettings settings = uploadSettings(1, server.address());
     settings.prefsFtpPassword = "wrong";
     net::FtpUploads uploads(settings, knownHosts());
     StatusLine status(uploads);
@@ -90,7 +90,7 @@ TEST_F(FtpUpload, ThePasswordNeverReachesStandardError) {
     const QFileInfo saved = writeRandomFile(folder.path(), "a.jpg", 1000);
     StandardErrorCapture capture;
     {
-        AppSettings settings = uploadSettings(1, server.address());
+        NetSettings settings = uploadSettings(1, server.address());
         net::FtpUploads uploads(settings, knownHosts());
         uploads.DoFtpUpload(saved);
         settings.prefsFtpUsername = "nobody";

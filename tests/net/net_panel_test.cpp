@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         closeAllWindows();
         app().settings() = AppSettings{};
-        app().settings().prefsSaveDirectory = saveFolder.path();
+        app().settings().images.prefsSaveDirectory = saveFolder.path();
         engine.reset();
         engine.addMode(60, 256, 428.22, 320, "Scottie 1");
     }
@@ -87,7 +87,7 @@ TEST_F(UploadPanelTest, TheModeEnablesWhatItNeedsAndIsStored) {
     const Enabled expected[] = {{false, false}, {true, false}, {true, true}, {true, true}, {true, false}};
     for (const int row : {1, 2, 3, 4, 0, 3, 1}) {
         ControlValue::setRow(w.PopupMenuFtpUpload, row);
-        EXPECT_EQ(app().settings().prefsFtpMode, row);
+        EXPECT_EQ(app().settings().net.prefsFtpMode, row);
         const Enabled shown = enabledStates(w);
         EXPECT_EQ(shown.account, expected[row].account) << "row " << row;
         EXPECT_EQ(shown.count, expected[row].count) << "row " << row;
@@ -104,8 +104,8 @@ TEST_F(UploadPanelTest, TheOpeningAppliesTheStoredModesEnablingOffIncluded) {
     };
     for (const Case c : {Case{0, {false, false}}, Case{4, {true, false}}, Case{2, {true, true}}}) {
         closeAllWindows();
-        app().settings().prefsFtpMode = c.storedMode;
-        app().settings().prefsFtpUsername = "op";
+        app().settings().net.prefsFtpMode = c.storedMode;
+        app().settings().net.prefsFtpUsername = "op";
         Window1& w = open();
         EXPECT_EQ(w.PopupMenuFtpUpload->currentIndex(), c.storedMode);
         EXPECT_EQ(w.TextFieldFtpUsername->text(), "op");
@@ -122,17 +122,17 @@ TEST_F(UploadPanelTest, TheFieldsStoreWhatIsTyped) {
     for (const auto& [text, value] : counts) {
         ControlValue::setText(w.TextFieldFtpUploadN, "99");
         ControlValue::setText(w.TextFieldFtpUploadN, text);
-        EXPECT_EQ(app().settings().prefsFtpN, value) << text;
+        EXPECT_EQ(app().settings().net.prefsFtpN, value) << text;
     }
     ControlValue::setText(w.TextFieldFtpUsername, " op ");
     ControlValue::setText(w.TextFieldFtpPassword, "p w#");
     ControlValue::setText(w.TextFieldFtpUrl, "ftp://host/folder");
-    EXPECT_EQ(app().settings().prefsFtpUsername, " op ");
-    EXPECT_EQ(app().settings().prefsFtpPassword, "p w#");
-    EXPECT_EQ(app().settings().prefsFtpUrl, "ftp://host/folder");
+    EXPECT_EQ(app().settings().net.prefsFtpUsername, " op ");
+    EXPECT_EQ(app().settings().net.prefsFtpPassword, "p w#");
+    EXPECT_EQ(app().settings().net.prefsFtpUrl, "ftp://host/folder");
     for (const bool on : {true, false}) {
         ControlValue::setChecked(w.CheckBoxSFTP, on);
-        EXPECT_EQ(app().settings().prefsftpSftp, on);
+        EXPECT_EQ(app().settings().net.prefsftpSftp, on);
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(UploadPanelTest, ASavedPictureGoesUpAndTheStatusLineReportsIt) {
     const QByteArray saved = fileContent(QFileInfo(QDir(saveFolder.path()).filePath(savedFiles().value(0))));
     EXPECT_EQ(server.fileContent("image1.jpg"), saved);
     EXPECT_EQ(server.fileContent("latest.jpg"), saved);
-    EXPECT_EQ(app().settings().prefsFtpLastN, 1);
+    EXPECT_EQ(app().settings().net.prefsFtpLastN, 1);
 
     // The SFTP box and the address change the next save's upload (here to a port nobody serves).
     const QString closed = closedAddress();
@@ -202,16 +202,16 @@ TEST_F(UploadPanelTest, AStalledUploadHoldsUpNeitherTheTimersNorLaterUploadsAndE
 TEST_F(UploadPanelTest, TheVersionCheckBoxShowsTheSwitchInvertedAndStoresItForTheNextLaunch) {
     for (const bool stored : {false, true}) {
         closeAllWindows();
-        app().settings().noUpdateCheck = stored;
+        app().settings().net.noUpdateCheck = stored;
         Window1& w = open();
         EXPECT_EQ(w.CheckBoxLatestVersionCheck->isChecked(), !stored);
-        EXPECT_EQ(app().settings().noUpdateCheck, stored) << "the opening keeps the switch";
+        EXPECT_EQ(app().settings().net.noUpdateCheck, stored) << "the opening keeps the switch";
     }
     Window1& w = open();
     ControlValue::setChecked(w.CheckBoxLatestVersionCheck, false);
-    EXPECT_TRUE(app().settings().noUpdateCheck);
+    EXPECT_TRUE(app().settings().net.noUpdateCheck);
     ControlValue::setChecked(w.CheckBoxLatestVersionCheck, true);
-    EXPECT_FALSE(app().settings().noUpdateCheck) << "off and on again: the check runs at the next launch";
+    EXPECT_FALSE(app().settings().net.noUpdateCheck) << "off and on again: the check runs at the next launch";
 }
 
 // The test application has no image-host client identifier, so nothing goes to the image host; the

@@ -17,7 +17,7 @@ protected:
 
     // One upload of the file in mode 1; the status line's texts.
     QStringList upload(const QString& address, const QFileInfo& saved, const QString& password = kPassword) {
-        AppSettings settings = uploadSettings(1, address, true);
+        NetSettings settings = uploadSettings(1, address, true);
         settings.prefsFtpPassword = password;
         net::FtpUploads uploads(settings, knownHosts());
         StatusLine status(uploads);

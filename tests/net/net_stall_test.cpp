@@ -34,7 +34,7 @@ TEST(StalledUpload, OthersFinishAndDestroyingStopsIt) {
     const qsizetype threadsBefore = threadsOfThisProcess();
 
     {
-        AppSettings settings = uploadSettings(1, stalling.address());
+        NetSettings settings = uploadSettings(1, stalling.address());
         net::FtpUploads uploads(settings, config.filePath("known_hosts"));
         StatusLine status(uploads);
 

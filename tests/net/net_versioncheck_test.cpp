@@ -124,7 +124,7 @@ protected:
     webtest::PingStandIn ping{0};
     webtest::WebServer server{webtest::WebServer::Kind::Http};
     webtest::UrlRecorder browser;
-    AppSettings settings;
+    NetSettings settings;
     QObject owner;
 };
 

@@ -105,9 +105,9 @@ class SdrWindow {
 public:
     explicit SdrWindow(const std::function<void(App&)>& setUp = {}) {
         app().settings() = AppSettings{};
-        app().settings().prefsSaveDirectory = folder_.path();
-        app().settings().noUpdateCheck = true;
-        app().settings().prefsUseLoopback = 1;
+        app().settings().images.prefsSaveDirectory = folder_.path();
+        app().settings().net.noUpdateCheck = true;
+        app().settings().transmit.prefsUseLoopback = 1;
         if (setUp) {
             setUp(app());
         }

@@ -11,7 +11,7 @@ using ::testing::ElementsAre;
 
 TEST(SdrLink, TheOpeningWithTheOptionOnSetsTheInputThenGreetsTheProgram) {
     FakeSdrProgram program;
-    SdrWindow w([](App& a) { a.settings().prefsUnoPlugin = true; });
+    SdrWindow w([](App& a) { a.settings().transmit.prefsUnoPlugin = true; });
     // The opening chooses the first device, which stops any stream; a machine without sound
     // devices has only the streaming row to choose, which starts the stream.
     const bool noDevices = w.window().SoundInputPopupMenu->currentText() == QStringLiteral("Streaming");
@@ -47,12 +47,12 @@ TEST(SdrLink, OnOffOnGreetsTwiceAndAnUncheckedLinkStillHearsReplies) {
     SdrWindow w;
     QCheckBox* box = w.window().CheckBoxUnoPlugin;
     box->click();
-    EXPECT_TRUE(app().settings().prefsUnoPlugin);
+    EXPECT_TRUE(app().settings().transmit.prefsUnoPlugin);
     EXPECT_THAT(program.heard(1), ElementsAre(command("vrxct:0")));
     EXPECT_FALSE(portIsFree(sdrPorts().audio));
 
     box->click();
-    EXPECT_FALSE(app().settings().prefsUnoPlugin);
+    EXPECT_FALSE(app().settings().transmit.prefsUnoPlugin);
     EXPECT_FALSE(w.window().PopupMenuSstvFreqs->isEnabled());
     program.reply("streamrate:22050", w);
     EXPECT_EQ(w.receive().state().audioStreamRate, 22050) << "the socket stays bound";
@@ -66,7 +66,7 @@ TEST(SdrLink, OnOffOnGreetsTwiceAndAnUncheckedLinkStillHearsReplies) {
 
 TEST(SdrLink, TuningAndReceiversCarryTheReceiverPrefix) {
     FakeSdrProgram program;
-    SdrWindow w([](App& a) { a.settings().prefsUnoPlugin = true; });
+    SdrWindow w([](App& a) { a.settings().transmit.prefsUnoPlugin = true; });
     w.useTwoDevices();
     program.heard(2);
 
@@ -98,7 +98,7 @@ TEST(SdrLink, TuningAndReceiversCarryTheReceiverPrefix) {
 
 TEST(SdrLink, RepliesRebuildTheStreamingRowsAndSetTheRate) {
     FakeSdrProgram program;
-    SdrWindow w([](App& a) { a.settings().prefsUnoPlugin = true; });
+    SdrWindow w([](App& a) { a.settings().transmit.prefsUnoPlugin = true; });
     w.useTwoDevices();
     program.heard(2);
     QComboBox* inputs = w.window().SoundInputPopupMenu;
@@ -144,9 +144,9 @@ TEST(SdrLink, RepliesRebuildTheStreamingRowsAndSetTheRate) {
 }
 
 TEST(SdrLink, TheLoopbackBoxStoresItsFlagForTheNextListener) {
-    SdrWindow w([](App& a) { a.settings().prefsUseLoopback = 5; });
+    SdrWindow w([](App& a) { a.settings().transmit.prefsUseLoopback = 5; });
     EXPECT_TRUE(w.window().CheckBoxLoopback->isChecked());
-    EXPECT_EQ(app().settings().prefsUseLoopback, 1);
+    EXPECT_EQ(app().settings().transmit.prefsUseLoopback, 1);
     w.window().CheckBoxLoopback->click();
-    EXPECT_EQ(app().settings().prefsUseLoopback, 0);
+    EXPECT_EQ(app().settings().transmit.prefsUseLoopback, 0);
 }

@@ -81,9 +81,9 @@ void streamInRealTime(const std::vector<std::int16_t>& samples, std::int64_t por
 TEST(SdrStream, AStreamedPictureIsDecodedInTheWindow) {
     FakeSdrProgram program;
     SdrWindow w([](App& a) {
-        a.settings().prefsUnoPlugin = true;
-        a.settings().prefsAutoMode = true;
-        a.settings().prefsAutoReceive = true;
+        a.settings().transmit.prefsUnoPlugin = true;
+        a.settings().receive.prefsAutoMode = true;
+        a.settings().receive.prefsAutoReceive = true;
     });
     w.useTwoDevices();
     program.heard(2);

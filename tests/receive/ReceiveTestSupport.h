@@ -135,35 +135,35 @@ inline void openLikeTheProgram(Window1& w, App& app) {
         ControlValue::addRow(w.SoundInputPopupMenu, st.soundDevices[id].name);
     }
     ControlValue::addRow(w.SoundInputPopupMenu, QStringLiteral("Streaming"));
-    selectStored(w.SoundInputPopupMenu, app.settings().defaultSoundInputDevice,
+    selectStored(w.SoundInputPopupMenu, app.settings().receive.defaultSoundInputDevice,
                  int(st.soundInputDeviceIDs.size()));
     for (std::int64_t id : st.soundOutputDeviceIDs) {
         ControlValue::addRow(w.SoundOutputPopupMenu, st.soundDevices[id].name);
     }
-    selectStored(w.SoundOutputPopupMenu, app.settings().defaultSoundOutputDevice,
+    selectStored(w.SoundOutputPopupMenu, app.settings().receive.defaultSoundOutputDevice,
                  w.SoundOutputPopupMenu->count());
     app.engine().SetSstvBitmap(app.receiveBitmap().row0(), app.receiveBitmap().bytesPerRow(),
                                app.receiveBitmap().bytesPerPixel());
     app.engine().SetSstvTransmitBitmap(app.transmitBitmap().row0(), app.transmitBitmap().bytesPerRow(),
                                        app.transmitBitmap().bytesPerPixel());
-    ControlValue::setChecked(w.CheckBoxResetSkewNewImage, app.settings().prefsResetSkewNewImage);
-    ControlValue::setChecked(w.AutoSkewCheckBox, app.settings().prefsAutoSkew);
-    r.tuning().SetAutoSkew(app.settings().prefsAutoSkew);
-    ControlValue::setChecked(w.AutoOffsetCheckBox, app.settings().prefsAutoOffset);
-    r.tuning().SetAutoOffset(app.settings().prefsAutoOffset);
-    ControlValue::setChecked(w.AutoSaveCheckBox, app.settings().prefsAutoSave);
-    r.tuning().SetThreshold(double(app.settings().prefsDefaultThreshold));
-    r.tuning().SetThresholdSlider(double(app.settings().prefsDefaultThreshold));
-    r.tuning().SetSkew(app.settings().prefsDefaultSkew);
-    r.tuning().SetSkewSlider(app.settings().prefsDefaultSkew);
-    r.tuning().SetOffset(app.settings().prefsDefaultOffset);
-    r.tuning().SetOffsetSlider(app.settings().prefsDefaultOffset);
-    ControlValue::setRow(w.SstvModePopupMenu, int(app.settings().prefsLastSstvMode));
-    ControlValue::setRow(w.SstvModeTransmitPopupMenu, int(app.settings().prefsLastSstvTransmitMode));
-    ControlValue::setChecked(w.AutoModeCheckBox, app.settings().prefsAutoMode);
-    ControlValue::setChecked(w.AutoReceiveCheckBox, app.settings().prefsAutoReceive);
+    ControlValue::setChecked(w.CheckBoxResetSkewNewImage, app.settings().receive.prefsResetSkewNewImage);
+    ControlValue::setChecked(w.AutoSkewCheckBox, app.settings().receive.prefsAutoSkew);
+    r.tuning().SetAutoSkew(app.settings().receive.prefsAutoSkew);
+    ControlValue::setChecked(w.AutoOffsetCheckBox, app.settings().receive.prefsAutoOffset);
+    r.tuning().SetAutoOffset(app.settings().receive.prefsAutoOffset);
+    ControlValue::setChecked(w.AutoSaveCheckBox, app.settings().images.prefsAutoSave);
+    r.tuning().SetThreshold(double(app.settings().receive.prefsDefaultThreshold));
+    r.tuning().SetThresholdSlider(double(app.settings().receive.prefsDefaultThreshold));
+    r.tuning().SetSkew(app.settings().receive.prefsDefaultSkew);
+    r.tuning().SetSkewSlider(app.settings().receive.prefsDefaultSkew);
+    r.tuning().SetOffset(app.settings().receive.prefsDefaultOffset);
+    r.tuning().SetOffsetSlider(app.settings().receive.prefsDefaultOffset);
+    ControlValue::setRow(w.SstvModePopupMenu, int(app.settings().receive.prefsLastSstvMode));
+    ControlValue::setRow(w.SstvModeTransmitPopupMenu, int(app.settings().transmit.prefsLastSstvTransmitMode));
+    ControlValue::setChecked(w.AutoModeCheckBox, app.settings().receive.prefsAutoMode);
+    ControlValue::setChecked(w.AutoReceiveCheckBox, app.settings().receive.prefsAutoReceive);
     r.modes().SetDontDecodeModes();
-    ControlValue::setValue(w.OutputVolumeSlider, int(app.settings().prefsOutputVolume * 1000));
+    ControlValue::setValue(w.OutputVolumeSlider, int(app.settings().receive.prefsOutputVolume * 1000));
 }
 
 // The station on an engine library: the application object and a main window opened on it, with the
@@ -173,7 +173,8 @@ public:
     // setUp runs on the settings before the window opens.
     explicit OpenStation(const std::string& engineLibrary, const std::function<void(App&)>& setUp = {})
         : app_(argc(), argv(), paths(engineLibrary)) {
-        app_.settings().prefsSaveDirectory = folder_.path(); // an existing folder: the opening need not warn
+        app_.settings().images.prefsSaveDirectory =
+            folder_.path(); // an existing folder: the opening need not warn
         if (setUp) {
             setUp(app_);
         }

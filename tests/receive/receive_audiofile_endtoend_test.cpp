@@ -39,9 +39,9 @@ protected:
     AudioFileEndToEnd()
         : station_(kRealEnginePath, [](App& app) {
               app.engine().CreateSstvBackgroundThread();
-              app.settings().prefsAutoMode = true;
-              app.settings().prefsAutoReceive = true;
-              app.settings().prefsLastSstvMode = 0;
+              app.settings().receive.prefsAutoMode = true;
+              app.settings().receive.prefsAutoReceive = true;
+              app.settings().receive.prefsLastSstvMode = 0;
           }) {}
 
     // Renders the picture in the mode, with a second of silence before it, at 44,100 Hz.
@@ -141,7 +141,7 @@ TEST_F(AudioFileEndToEnd, AStereoWavAndAnMp3OfARenderedPictureAreDecodedThroughT
         << wavTitles.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmora SSTV"));
     EXPECT_EQ(w.SstvModePopupMenu->currentText(), QStringLiteral("Scottie S1"));
-    EXPECT_EQ(station_.app().settings().receivedModesDict, (QMap<qint64, qint64>{{mode.visCode, 1}}));
+    EXPECT_EQ(station_.app().settings().receive.receivedModesDict, (QMap<qint64, qint64>{{mode.visCode, 1}}));
     EXPECT_LT(meanDifference(receivedPicture(mode), original_, int(mode.pixelsPerLine), int(mode.numLines)),
               20.0);
 
@@ -170,7 +170,7 @@ TEST_F(AudioFileEndToEnd, AStereoWavAndAnMp3OfARenderedPictureAreDecodedThroughT
         << mp3Titles.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmora SSTV"));
     EXPECT_EQ(w.SstvModePopupMenu->currentText(), QStringLiteral("Scottie S1"));
-    EXPECT_EQ(station_.app().settings().receivedModesDict, (QMap<qint64, qint64>{{mode.visCode, 2}}));
+    EXPECT_EQ(station_.app().settings().receive.receivedModesDict, (QMap<qint64, qint64>{{mode.visCode, 2}}));
     EXPECT_LT(meanDifference(receivedPicture(mode), original_, int(mode.pixelsPerLine), int(mode.numLines)),
               20.0);
 }
@@ -182,11 +182,11 @@ TEST_F(AudioFileEndToEnd, AStereoWavAndAnMp3OfARenderedPictureAreDecodedThroughT
 TEST_F(AudioFileEndToEnd, ShortPicturesAreSavedUnderTheirOwnModeWithTheStartReportedFirst) {
     Window1& w = station_.window();
     App& app = station_.app();
-    app.settings().prefsAutoSave = true;
-    app.settings().prefsMaxNoiseToSave = 1.0;
-    app.settings().prefsSaveFormat = 1; // PNG: the strip is compared pixel for pixel
-    app.settings().prefsAddInfoUnderSavedImage = true;
-    app.settings().prefsAppendNoiseToFilename = false;
+    app.settings().images.prefsAutoSave = true;
+    app.settings().receive.prefsMaxNoiseToSave = 1.0;
+    app.settings().images.prefsSaveFormat = 1; // PNG: the strip is compared pixel for pixel
+    app.settings().images.prefsAddInfoUnderSavedImage = true;
+    app.settings().receive.prefsAppendNoiseToFilename = false;
     RecordingNeighbours& n = station_.neighbours();
     double noiseAtSave = 0.0;
     // The received-images side's own rules decide the save, as the station passes the end on.
@@ -194,7 +194,7 @@ TEST_F(AudioFileEndToEnd, ShortPicturesAreSavedUnderTheirOwnModeWithTheStartRepo
         noiseAtSave = station_.status().figureOfMerit;
         station_.images().pictureFinished();
     };
-    const QDir saved(app.settings().prefsSaveDirectory);
+    const QDir saved(app.settings().images.prefsSaveDirectory);
     w.show();
     w.Timer1->start();
 
@@ -257,9 +257,9 @@ TEST_F(AudioFileEndToEnd, AShortPictureIsAnnouncedStartFirstOnALoopbackReceiver)
     Window1& w = station_.window();
     App& app = station_.app();
     test_support::LoopbackUdpReceiver receiver;
-    app.settings().prefsAutoSave = true;
-    app.settings().prefsMaxNoiseToSave = 1.0;
-    app.settings().prefsUdpStatusPort = receiver.port();
+    app.settings().images.prefsAutoSave = true;
+    app.settings().receive.prefsMaxNoiseToSave = 1.0;
+    app.settings().net.prefsUdpStatusPort = receiver.port();
     // The station's own services in place of the recorder: the real sender and the real save.
     station_.receive().context().useNeighbours(std::make_unique<station::ReceiveNeighbours>(station_.station()));
     w.show();

@@ -40,7 +40,7 @@ std::vector<std::int16_t> asSamples(const std::vector<std::uint8_t>& bytes) {
 class AudioFiles : public ::testing::Test {
 protected:
     AudioFiles()
-        : station_(addStandardModes, [](App& app) { app.settings().prefsLastSstvMode = 2; }),
+        : station_(addStandardModes, [](App& app) { app.settings().receive.prefsLastSstvMode = 2; }),
           answers_(test_support::AnsweringReceiveDialogs::install(station_.receive().context())),
           chosen_(answers_.audioFile), asked_(answers_.offsetsAsked) {}
 

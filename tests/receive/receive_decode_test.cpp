@@ -13,8 +13,8 @@ using ::testing::ElementsAre;
 
 TEST(ReceiveDecode, BothModeMenusListTheEngineModesInOrder) {
     TestStation s(addStandardModes, [](App& app) {
-        app.settings().prefsLastSstvMode = 3;
-        app.settings().prefsLastSstvTransmitMode = 2;
+        app.settings().receive.prefsLastSstvMode = 3;
+        app.settings().transmit.prefsLastSstvTransmitMode = 2;
     });
     auto& w = s.window();
     ASSERT_EQ(w.SstvModePopupMenu->count(), 5);
@@ -49,14 +49,14 @@ TEST(ReceiveDecode, ChoosingAModeTellsTheEngineAndStoresTheRow) {
     s.engine().clearCalls();
     ControlValue::setRow(w.SstvModePopupMenu, 2);
     EXPECT_EQ(s.engine().calls(), std::vector<std::string>{"ChangeSstvMode(2)"});
-    EXPECT_EQ(s.app().settings().prefsLastSstvMode, 2);
+    EXPECT_EQ(s.app().settings().receive.prefsLastSstvMode, 2);
     ControlValue::setRow(w.SstvModePopupMenu, -1);
     EXPECT_EQ(s.engine().calls().size(), 1u) << "no row, no mode for the engine";
-    EXPECT_EQ(s.app().settings().prefsLastSstvMode, -1);
+    EXPECT_EQ(s.app().settings().receive.prefsLastSstvMode, -1);
 }
 
 TEST(ReceiveDecode, StartAndStopAndTheirEditMenuItems) {
-    TestStation s(addStandardModes, [](App& app) { app.settings().prefsLastSstvMode = 1; });
+    TestStation s(addStandardModes, [](App& app) { app.settings().receive.prefsLastSstvMode = 1; });
     auto& w = s.window();
     auto& n = s.neighbours();
     s.engine().clearCalls();
@@ -78,8 +78,8 @@ TEST(ReceiveDecode, StartAndStopAndTheirEditMenuItems) {
 
 TEST(ReceiveDecode, TheBoxesSwitchTheEngineAndStoreTheirSettings) {
     TestStation s(addStandardModes, [](App& app) {
-        app.settings().prefsAutoMode = false;
-        app.settings().prefsAutoReceive = true;
+        app.settings().receive.prefsAutoMode = false;
+        app.settings().receive.prefsAutoReceive = true;
     });
     auto& w = s.window();
     EXPECT_EQ(s.engine().callsTo("SstvAutoMode"), std::vector<std::string>{"SstvAutoMode(0)"})
@@ -94,6 +94,6 @@ TEST(ReceiveDecode, TheBoxesSwitchTheEngineAndStoreTheirSettings) {
     w.PauseDecodingCheckBox->click();
     EXPECT_EQ(s.engine().calls(), (std::vector<std::string>{"SstvAutoMode(1)", "SstvAutoReceive(0)",
                                                             "SstvDecodingMode(0)", "SstvDecodingMode(1)"}));
-    EXPECT_TRUE(s.app().settings().prefsAutoMode);
-    EXPECT_FALSE(s.app().settings().prefsAutoReceive);
+    EXPECT_TRUE(s.app().settings().receive.prefsAutoMode);
+    EXPECT_FALSE(s.app().settings().receive.prefsAutoReceive);
 }

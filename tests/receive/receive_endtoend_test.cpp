@@ -23,9 +23,9 @@ using namespace receive_test;
 TEST(ReceiveEndToEnd, ARenderedPictureIsDecodedWithTheWindowOpenAndAutomaticModeOn) {
     OpenStation s(kRealEnginePath, [](App& app) {
         app.engine().CreateSstvBackgroundThread(); // as the program starts it, before the window
-        app.settings().prefsAutoMode = true;
-        app.settings().prefsAutoReceive = true;
-        app.settings().prefsLastSstvMode = 0;
+        app.settings().receive.prefsAutoMode = true;
+        app.settings().receive.prefsAutoReceive = true;
+        app.settings().receive.prefsLastSstvMode = 0;
     });
     App& app = s.app();
     Window1& w = s.window();
@@ -88,8 +88,8 @@ TEST(ReceiveEndToEnd, ARenderedPictureIsDecodedWithTheWindowOpenAndAutomaticMode
     EXPECT_EQ(texts.count(QStringLiteral("Receive Finished")), 1);
 
     EXPECT_EQ(w.SstvModePopupMenu->currentText(), QStringLiteral("Pasokon P7"));
-    EXPECT_EQ(app.settings().prefsLastSstvMode, pictureMode);
-    EXPECT_EQ(app.settings().receivedModesDict, (QMap<qint64, qint64>{{mode.visCode, 1}}));
+    EXPECT_EQ(app.settings().receive.prefsLastSstvMode, pictureMode);
+    EXPECT_EQ(app.settings().receive.receivedModesDict, (QMap<qint64, qint64>{{mode.visCode, 1}}));
     EXPECT_EQ(s.neighbours().udp.count(QStringLiteral("RXSTART Pasokon P7")), 1);
     EXPECT_EQ(s.neighbours().udp.count(QStringLiteral("RXSTOP")), 1);
     EXPECT_TRUE(w.SstvLastOffsetFrequency->text().startsWith(QStringLiteral("Last Offset ")));

@@ -55,7 +55,7 @@ QList<bool> rowChecks(const QTreeWidget& list) {
 } // namespace
 
 TEST(ReceiveModes, TheListReachesTheEngineAsABlockOfThirtyTwoBitCodes) {
-    TestStation s(addStandardModes, [](App& app) { app.settings().sstvModesToNotDetect = {60}; });
+    TestStation s(addStandardModes, [](App& app) { app.settings().receive.sstvModesToNotDetect = {60}; });
     EXPECT_THAT(s.engine().callsTo("SetSstvDontDecodeModes"), ElementsAre("SetSstvDontDecodeModes(1, [60])"))
         << "the window's opening sends the stored list";
 
@@ -75,7 +75,7 @@ TEST(ReceiveModes, TheListReachesTheEngineAsABlockOfThirtyTwoBitCodes) {
         {"a repeated code stays repeated", {36, 36}, "SetSstvDontDecodeModes(2, [36, 36])", {36, 36}},
     };
     for (const Case& c : cases) {
-        s.app().settings().sstvModesToNotDetect = c.list;
+        s.app().settings().receive.sstvModesToNotDetect = c.list;
         s.engine().clearCalls();
         s.receive().modes().SetDontDecodeModes();
         EXPECT_EQ(s.engine().calls(), std::vector<std::string>{c.call}) << c.what;
@@ -93,13 +93,14 @@ TEST(ReceiveModes, MoreThanTheBlockHoldsIsSentAsItsFirst1024Codes) {
             first.push_back(std::uint32_t(1000 + i));
         }
     }
-    s.app().settings().sstvModesToNotDetect = list;
+    s.app().settings().receive.sstvModesToNotDetect = list;
     s.engine().clearCalls();
     s.receive().modes().SetDontDecodeModes();
     ASSERT_EQ(s.engine().callsTo("SetSstvDontDecodeModes").size(), 1u);
     EXPECT_EQ(s.engine().calls().front().rfind("SetSstvDontDecodeModes(1024, [1000, 1001,", 0), 0u);
     EXPECT_EQ(lastCallData(s.engine(), "SetSstvDontDecodeModes"), bytesOfCodes(first));
-    EXPECT_EQ(s.app().settings().sstvModesToNotDetect.size(), 1025) << "the list itself keeps every code";
+    EXPECT_EQ(s.app().settings().receive.sstvModesToNotDetect.size(), 1025)
+        << "the list itself keeps every code";
 
     const receive::DontDecodeBlock block = receive::dontDecodeBlock(list);
     EXPECT_EQ(block.codes.size() * sizeof(std::int32_t), 4096u);
@@ -108,7 +109,7 @@ TEST(ReceiveModes, MoreThanTheBlockHoldsIsSentAsItsFirst1024Codes) {
 
 TEST(ReceiveModes, DetectionIsDecidedByTheWholeCode) {
     TestStation s(addStandardModes, [](App& app) {
-        app.settings().sstvModesToNotDetect = {44, 0x10000003CLL};
+        app.settings().receive.sstvModesToNotDetect = {44, 0x10000003CLL};
     });
     EXPECT_FALSE(s.receive().modes().DoWeDetectThisMode(44));
     EXPECT_TRUE(s.receive().modes().DoWeDetectThisMode(60)) << "only the full 64-bit value counts";
@@ -155,8 +156,8 @@ TEST(ReceiveModes, SteppingTable) {
 TEST(ReceiveModes, TheEditMenuStepsTheReceiveMenuOverTheDetectedModes) {
     // Modes: 0 Martin M1 (44), 1 Martin M3 (36), 2 Scottie S1 (60), 3 Robot 36 (8), 4 Line Test (120).
     TestStation s(addStandardModes, [](App& app) {
-        app.settings().sstvModesToNotDetect = {36, 8};
-        app.settings().prefsLastSstvMode = 0;
+        app.settings().receive.sstvModesToNotDetect = {36, 8};
+        app.settings().receive.prefsLastSstvMode = 0;
     });
     auto& w = s.window();
     ReceivePanel& r = s.receive();
@@ -164,7 +165,7 @@ TEST(ReceiveModes, TheEditMenuStepsTheReceiveMenuOverTheDetectedModes) {
 
     EXPECT_TRUE(r.modes()._EditNextMode_Action());
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), 2);
-    EXPECT_EQ(s.app().settings().prefsLastSstvMode, 2) << "the menu's change handler ran";
+    EXPECT_EQ(s.app().settings().receive.prefsLastSstvMode, 2) << "the menu's change handler ran";
     EXPECT_TRUE(r.modes()._EditNextMode_Action());
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), 4);
     EXPECT_TRUE(r.modes()._EditNextMode_Action());
@@ -207,11 +208,11 @@ TEST(ReceiveModes, TheCheckListShowsTheListAndItsCloseReplacesIt) {
             e.addMode(36, 128, 200.0, 160, "Half Martin"); // shares Martin M3's code
         },
         [](App& app) {
-            app.settings().sstvModesToNotDetect = {36, 999};
+            app.settings().receive.sstvModesToNotDetect = {36, 999};
         });
     QTreeWidget list;
 
-    receive::openModesToDecodeList(list, s.app().sstvModeList(), s.app().settings());
+    receive::openModesToDecodeList(list, s.app().sstvModeList(), s.app().settings().receive);
     EXPECT_EQ(rowNames(list),
               (QStringList{"Martin M1", "Martin M3", "Scottie S1", "Robot 36", "Line Test", "Half Martin"}));
     EXPECT_EQ(rowChecks(list), (QList<bool>{true, false, true, true, true, false}))
@@ -221,23 +222,23 @@ TEST(ReceiveModes, TheCheckListShowsTheListAndItsCloseReplacesIt) {
     // Checking one of the two code-36 modes and unchecking Robot 36 takes effect only at the close.
     list.topLevelItem(1)->setCheckState(0, Qt::Checked);
     list.topLevelItem(3)->setCheckState(0, Qt::Unchecked);
-    EXPECT_EQ(s.app().settings().sstvModesToNotDetect, (QList<qint64>{36, 999}));
+    EXPECT_EQ(s.app().settings().receive.sstvModesToNotDetect, (QList<qint64>{36, 999}));
     s.engine().clearCalls();
-    receive::closeModesToDecodeList(list, s.app().settings(), s.app().engine());
-    EXPECT_EQ(s.app().settings().sstvModesToNotDetect, (QList<qint64>{8, 36}))
+    receive::closeModesToDecodeList(list, s.app().settings().receive, s.app().engine());
+    EXPECT_EQ(s.app().settings().receive.sstvModesToNotDetect, (QList<qint64>{8, 36}))
         << "999, carried by no mode, is dropped";
     EXPECT_EQ(s.engine().calls(), std::vector<std::string>{"SetSstvDontDecodeModes(2, [8, 36])"});
 
     // The next opening shows the list as closed: both code-36 modes alike again.
-    receive::openModesToDecodeList(list, s.app().sstvModeList(), s.app().settings());
+    receive::openModesToDecodeList(list, s.app().sstvModeList(), s.app().settings().receive);
     EXPECT_EQ(rowChecks(list), (QList<bool>{true, false, true, false, true, false}));
 
     // An empty list shows every mode checked, and an untouched close sends count 0 after a clear.
-    s.app().settings().sstvModesToNotDetect.clear();
-    receive::openModesToDecodeList(list, s.app().sstvModeList(), s.app().settings());
+    s.app().settings().receive.sstvModesToNotDetect.clear();
+    receive::openModesToDecodeList(list, s.app().sstvModeList(), s.app().settings().receive);
     EXPECT_EQ(rowChecks(list), (QList<bool>(6, true)));
     s.engine().clearCalls();
-    receive::closeModesToDecodeList(list, s.app().settings(), s.app().engine());
-    EXPECT_TRUE(s.app().settings().sstvModesToNotDetect.isEmpty());
+    receive::closeModesToDecodeList(list, s.app().settings().receive, s.app().engine());
+    EXPECT_TRUE(s.app().settings().receive.sstvModesToNotDetect.isEmpty());
     EXPECT_EQ(s.engine().calls(), std::vector<std::string>{"SetSstvDontDecodeModes(0, [])"});
 }

@@ -92,7 +92,7 @@ TEST(ReceivePoll, TheSpectrumShowsTheStrongestFrequencyAndKeepsItOverQuietFrames
     const QImage frame = w.SpectrumCanvas->grab().toImage();
     EXPECT_EQ(w.LabelMaxFreq->text(), QStringLiteral("1532 Hz"));
     EXPECT_EQ(s.state().maxFreq, 1532);
-    EXPECT_EQ(frame.pixelColor(100, 0), s.app().settings().prefsSpectrumColor);
+    EXPECT_EQ(frame.pixelColor(100, 0), s.app().settings().receive.prefsSpectrumColor);
 
     s.engine().setSpectrum(std::vector<double>(246, -100.0));
     s.tick();
@@ -131,7 +131,8 @@ TEST(ReceivePoll, GalleryDisplaysAndTheJpegQualityField) {
 }
 
 TEST(ReceivePoll, TheGallerySwitchComesForwardWhenTheCountdownRunsOut) {
-    TestStation s(addStandardModes, [](App& app) { app.settings().prefsAutoSwitchGalleryReceive = true; });
+    TestStation s(addStandardModes,
+                  [](App& app) { app.settings().images.prefsAutoSwitchGalleryReceive = true; });
     auto& w = s.window();
     // The station's own connection of receive's events to the received-images side, whose countdown
     // this is; its status messages go to the tests' loopback destination.
@@ -155,7 +156,8 @@ TEST(ReceivePoll, TheGallerySwitchComesForwardWhenTheCountdownRunsOut) {
 }
 
 TEST(ReceivePoll, TheReceivePageComesForwardOnceWhenLinesFollowAWaitForAVisCode) {
-    TestStation s(addStandardModes, [](App& app) { app.settings().prefsAutoSwitchGalleryReceive = true; });
+    TestStation s(addStandardModes,
+                  [](App& app) { app.settings().images.prefsAutoSwitchGalleryReceive = true; });
     auto& w = s.window();
     s.receive().context().useNeighbours(std::make_unique<station::ReceiveNeighbours>(s.station()));
     const auto pageAfterTickIn = [&](std::uint32_t state) {
@@ -195,21 +197,21 @@ TEST(ReceivePoll, TheColourMenuSetsOneColourAndACancelledPickerKeepsIt) {
                                   "Set marker color"}));
     EXPECT_EQ(numbers, (QList<int>{1, 2, 3, 4}));
 
-    const QColor before = s.app().settings().prefsSpectrumBackgroundColor;
+    const QColor before = s.app().settings().receive.prefsSpectrumBackgroundColor;
     {
         ColourPickerAnswer cancel{QColor()};
         EXPECT_TRUE(r.spectrum().SpectrumCanvas_ContextualMenuAction(*menu.actions()[1]));
         EXPECT_EQ(cancel.title, QStringLiteral("Select Spectrum Background Color"));
         EXPECT_EQ(cancel.startedAt, before);
     }
-    EXPECT_EQ(s.app().settings().prefsSpectrumBackgroundColor, before);
+    EXPECT_EQ(s.app().settings().receive.prefsSpectrumBackgroundColor, before);
     {
         ColourPickerAnswer pick{QColor(10, 20, 30)};
         r.spectrum().SpectrumCanvas_ContextualMenuAction(*menu.actions()[3]);
         EXPECT_EQ(pick.title, QStringLiteral("Select Spectrum MarkerColor"));
     }
-    EXPECT_EQ(s.app().settings().prefsSpectrumMarkerColor, QColor(10, 20, 30));
-    EXPECT_EQ(s.app().settings().prefsSpectrumBackgroundColor, before);
+    EXPECT_EQ(s.app().settings().receive.prefsSpectrumMarkerColor, QColor(10, 20, 30));
+    EXPECT_EQ(s.app().settings().receive.prefsSpectrumBackgroundColor, before);
 
     QAction other(QStringLiteral("other"));
     other.setData(9);

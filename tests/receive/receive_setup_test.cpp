@@ -30,12 +30,12 @@ TEST(ReceiveSetup, LimitFieldsStoreTheNumberTheirTextBeginsWith) {
     Window1& w = s.window();
     struct Field {
         QLineEdit* field;
-        double AppSettings::*setting;
+        double ReceiveSettings::*setting;
     };
-    const Field fields[] = {{w.TextFieldMinAutoSkew, &AppSettings::prefsMinimumAutoSkew},
-                            {w.TextFieldMaxAutoSkew, &AppSettings::prefsMaximumAutoSkew},
-                            {w.TextFieldMinAutoOffset, &AppSettings::prefsMinimumAutoOffset},
-                            {w.TextFieldMaxAutoOffset, &AppSettings::prefsMaximumAutoOffset}};
+    const Field fields[] = {{w.TextFieldMinAutoSkew, &ReceiveSettings::prefsMinimumAutoSkew},
+                            {w.TextFieldMaxAutoSkew, &ReceiveSettings::prefsMaximumAutoSkew},
+                            {w.TextFieldMinAutoOffset, &ReceiveSettings::prefsMinimumAutoOffset},
+                            {w.TextFieldMaxAutoOffset, &ReceiveSettings::prefsMaximumAutoOffset}};
     struct Text {
         const char* text;
         double value;
@@ -44,10 +44,10 @@ TEST(ReceiveSetup, LimitFieldsStoreTheNumberTheirTextBeginsWith) {
                           {"", 0},          {"2e3", 2000}};
     for (const Field& f : fields) {
         for (const Text& t : texts) {
-            app.settings().*f.setting = 12345;
+            app.settings().receive.*f.setting = 12345;
             ControlValue::setText(f.field, QStringLiteral("x"));
             ControlValue::setText(f.field, QString::fromUtf8(t.text));
-            EXPECT_EQ(app.settings().*f.setting, t.value)
+            EXPECT_EQ(app.settings().receive.*f.setting, t.value)
                 << f.field->objectName().toStdString() << " '" << t.text << "'";
         }
     }
@@ -57,7 +57,7 @@ TEST(ReceiveSetup, LimitFieldsStoreTheNumberTheirTextBeginsWith) {
 }
 
 TEST(ReceiveSetup, TypedLimitsDecideWhetherAFinishedPicturesAutomaticSkewIsTaken) {
-    TestStation s(addStandardModes, [](App& app) { app.settings().prefsAutoSkew = true; });
+    TestStation s(addStandardModes, [](App& app) { app.settings().receive.prefsAutoSkew = true; });
     Window1& w = s.window();
     type(w.TextFieldMinAutoSkew, QStringLiteral("0.9995"));
     type(w.TextFieldMaxAutoSkew, QStringLiteral("1.0005"));
@@ -76,10 +76,10 @@ TEST(ReceiveSetup, TypedLimitsDecideWhetherAFinishedPicturesAutomaticSkewIsTaken
 
 TEST(ReceiveSetup, EveryKeystrokeInANoiseFieldSendsTheThreeNoiseParameters) {
     TestStation s({}, [](App& app) {
-        app.settings().prefsNoiseToAbort = 0.8;
-        app.settings().prefsPercentToCheck = 25;
-        app.settings().prefsNoiseThreshold = 64;
-        app.settings().prefsMaxNoiseToSave = 1.0;
+        app.settings().receive.prefsNoiseToAbort = 0.8;
+        app.settings().receive.prefsPercentToCheck = 25;
+        app.settings().receive.prefsNoiseThreshold = 64;
+        app.settings().receive.prefsMaxNoiseToSave = 1.0;
     });
     App& app = s.app();
     Window1& w = s.window();
@@ -89,7 +89,7 @@ TEST(ReceiveSetup, EveryKeystrokeInANoiseFieldSendsTheThreeNoiseParameters) {
     QTest::keyClicks(w.TextFieldNoiseThreshold, QStringLiteral("12"));
     EXPECT_EQ(s.engine().calls(), (std::vector<std::string>{"SstvSetNoiseRejectionInfo(0.8, 25, 1)",
                                                             "SstvSetNoiseRejectionInfo(0.8, 25, 12)"}));
-    EXPECT_EQ(app.settings().prefsNoiseThreshold, 12);
+    EXPECT_EQ(app.settings().receive.prefsNoiseThreshold, 12);
 
     struct Case {
         QLineEdit* field;
@@ -112,10 +112,10 @@ TEST(ReceiveSetup, EveryKeystrokeInANoiseFieldSendsTheThreeNoiseParameters) {
         EXPECT_EQ(s.engine().calls(), std::vector<std::string>{c.call})
             << c.field->objectName().toStdString() << " '" << c.text << "'";
     }
-    EXPECT_EQ(app.settings().prefsNoiseToAbort, 0.0);
-    EXPECT_EQ(app.settings().prefsPercentToCheck, 50.0);
-    EXPECT_EQ(app.settings().prefsNoiseThreshold, 0);
-    EXPECT_EQ(app.settings().prefsMaxNoiseToSave, 0.2);
+    EXPECT_EQ(app.settings().receive.prefsNoiseToAbort, 0.0);
+    EXPECT_EQ(app.settings().receive.prefsPercentToCheck, 50.0);
+    EXPECT_EQ(app.settings().receive.prefsNoiseThreshold, 0);
+    EXPECT_EQ(app.settings().receive.prefsMaxNoiseToSave, 0.2);
 }
 
 TEST(ReceiveSetup, CheckBoxesAndTheHiddenButtons) {
@@ -125,18 +125,18 @@ TEST(ReceiveSetup, CheckBoxesAndTheHiddenButtons) {
 
     ControlValue::setChecked(w.CheckBoxResetSkewNewImage, true);
     ControlValue::setChecked(w.CheckBoxAppendNoiseToSavedFilename, true);
-    EXPECT_TRUE(app.settings().prefsResetSkewNewImage);
-    EXPECT_TRUE(app.settings().prefsAppendNoiseToFilename);
+    EXPECT_TRUE(app.settings().receive.prefsResetSkewNewImage);
+    EXPECT_TRUE(app.settings().receive.prefsAppendNoiseToFilename);
     ControlValue::setChecked(w.CheckBoxResetSkewNewImage, false);
     ControlValue::setChecked(w.CheckBoxAppendNoiseToSavedFilename, false);
-    EXPECT_FALSE(app.settings().prefsResetSkewNewImage);
-    EXPECT_FALSE(app.settings().prefsAppendNoiseToFilename);
+    EXPECT_FALSE(app.settings().receive.prefsResetSkewNewImage);
+    EXPECT_FALSE(app.settings().receive.prefsAppendNoiseToFilename);
 
     s.engine().clearCalls();
     ControlValue::setDown(w.AdaptiveFilterBevelButton, true);
-    EXPECT_EQ(app.settings().prefsAdaptiveFilter, 1);
+    EXPECT_EQ(app.settings().receive.prefsAdaptiveFilter, 1);
     ControlValue::setDown(w.AdaptiveFilterBevelButton, false);
-    EXPECT_EQ(app.settings().prefsAdaptiveFilter, 0);
+    EXPECT_EQ(app.settings().receive.prefsAdaptiveFilter, 0);
     ControlValue::setDown(w.BevelButtonGreyscale, true);
     ControlValue::setDown(w.BevelButtonGreyscale, false);
     EXPECT_EQ(s.engine().calls(),

@@ -148,7 +148,7 @@ TEST(ReceiveSound, InputTransitionsGiveTheExactEngineCallsAndSdrCommands) {
         EXPECT_EQ(inputCalls(s.engine()), step.engine) << step.why;
         EXPECT_EQ(n.sdr, step.sdr) << step.why;
         EXPECT_EQ(s.state().vrxChString, QString::fromLatin1(step.prefix)) << step.why;
-        EXPECT_EQ(s.app().settings().defaultSoundInputDevice, menu->currentText()) << step.why;
+        EXPECT_EQ(s.app().settings().receive.defaultSoundInputDevice, menu->currentText()) << step.why;
     }
 }
 
@@ -178,15 +178,15 @@ TEST(ReceiveSound, WithoutInputDevicesTheStationStartsOnTheStream) {
 
 TEST(ReceiveSound, AStoredStreamingRowStartsOnTheFirstDevice) {
     TestStation s(devices, [](App& app) {
-        app.settings().defaultSoundInputDevice = QStringLiteral("Streaming");
-        app.settings().defaultSoundOutputDevice = QStringLiteral("Headset");
+        app.settings().receive.defaultSoundInputDevice = QStringLiteral("Streaming");
+        app.settings().receive.defaultSoundOutputDevice = QStringLiteral("Headset");
     });
     EXPECT_EQ(s.window().SoundInputPopupMenu->currentIndex(), 0);
     EXPECT_EQ(s.window().SoundOutputPopupMenu->currentIndex(), 1);
 }
 
 TEST(ReceiveSound, OutputDeviceAndVolume) {
-    TestStation s(devices, [](App& app) { app.settings().prefsOutputVolume = 0.5; });
+    TestStation s(devices, [](App& app) { app.settings().receive.prefsOutputVolume = 0.5; });
     auto& w = s.window();
     EXPECT_EQ(outputCalls(s.engine()),
               (std::vector<std::string>{"StopSoundOutput()", "StartSoundOutput(0, 0)",
@@ -198,17 +198,17 @@ TEST(ReceiveSound, OutputDeviceAndVolume) {
     selectRow(w.SoundOutputPopupMenu, "Headset");
     EXPECT_EQ(outputCalls(s.engine()),
               (std::vector<std::string>{"StopSoundOutput()", "StartSoundOutput(1, 0.5)"}));
-    EXPECT_EQ(s.app().settings().defaultSoundOutputDevice, QStringLiteral("Headset"));
+    EXPECT_EQ(s.app().settings().receive.defaultSoundOutputDevice, QStringLiteral("Headset"));
 
     s.engine().clearCalls();
     ControlValue::setValue(w.OutputVolumeSlider, 250);
     EXPECT_EQ(outputCalls(s.engine()), std::vector<std::string>{"setSoundOutputVolume(0.25)"});
-    EXPECT_EQ(s.app().settings().prefsOutputVolume, 0.25);
+    EXPECT_EQ(s.app().settings().receive.prefsOutputVolume, 0.25);
 
     s.engine().clearCalls();
     ControlValue::setRow(w.SoundOutputPopupMenu, -1);
     EXPECT_EQ(outputCalls(s.engine()), std::vector<std::string>{"StopSoundOutput()"});
-    EXPECT_EQ(s.app().settings().defaultSoundOutputDevice, QString());
+    EXPECT_EQ(s.app().settings().receive.defaultSoundOutputDevice, QString());
 }
 
 TEST(ReceiveSound, InputGainGoesToTheSelectedRowWhateverItIs) {

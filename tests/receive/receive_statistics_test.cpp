@@ -59,28 +59,31 @@ TEST(ReceiveStatistics, RowsStandByCountWithEveryModeOfACode) {
 }
 
 TEST(ReceiveStatistics, CountingClearingAndTheListTheWindowShows) {
-    TestStation s(addStandardModes, [](App& app) { app.settings().receivedModesDict = {{60, 2}, {999, 4}}; });
+    TestStation s(addStandardModes, [](App& app) {
+        app.settings().receive.receivedModesDict = {{60, 2}, {999, 4}};
+    });
     ReceivePanel& r = s.receive();
     r.UpdateReceivedModesStatistics(44);
     r.UpdateReceivedModesStatistics(60);
     r.UpdateReceivedModesStatistics(8);
     r.UpdateReceivedModesStatistics(8);
-    EXPECT_EQ(s.app().settings().receivedModesDict,
+    EXPECT_EQ(s.app().settings().receive.receivedModesDict,
               (QMap<qint64, qint64>{{8, 2}, {44, 1}, {60, 3}, {999, 4}}));
 
     QTreeWidget list;
     list.setColumnCount(2);
-    receive::UpdateStatisticsList(list, s.app().settings(), s.app().sstvModeList());
+    receive::UpdateStatisticsList(list, s.app().settings().receive, s.app().sstvModeList());
     EXPECT_EQ(shownRows(list),
               (QList<QStringList>{{"3", "Scottie S1"}, {"2", "Robot 36"}, {"1", "Martin M1"}}));
-    receive::UpdateStatisticsList(list, s.app().settings(), s.app().sstvModeList());
+    receive::UpdateStatisticsList(list, s.app().settings().receive, s.app().sstvModeList());
     EXPECT_EQ(list.topLevelItemCount(), 3) << "each refresh starts from an empty list";
 
     s.window().ClearReceivedModesStatisticsPushButton->click();
-    EXPECT_TRUE(s.app().settings().receivedModesDict.isEmpty()) << "every code, shown or not, is cleared";
-    receive::UpdateStatisticsList(list, s.app().settings(), s.app().sstvModeList());
+    EXPECT_TRUE(s.app().settings().receive.receivedModesDict.isEmpty())
+        << "every code, shown or not, is cleared";
+    receive::UpdateStatisticsList(list, s.app().settings().receive, s.app().sstvModeList());
     EXPECT_EQ(list.topLevelItemCount(), 0);
     r.UpdateReceivedModesStatistics(60);
-    EXPECT_EQ(s.app().settings().receivedModesDict, (QMap<qint64, qint64>{{60, 1}}))
+    EXPECT_EQ(s.app().settings().receive.receivedModesDict, (QMap<qint64, qint64>{{60, 1}}))
         << "the next reception starts at 1";
 }

@@ -58,7 +58,7 @@ TEST(ReceiveStatus, APictureFromVisToFinishActsOnItsEndOnce) {
     EXPECT_EQ(n.udp.count(QStringLiteral("RXSTOP")), 1);
     EXPECT_EQ(udpAtFinish.value(udpAtFinish.size() - 1), QStringLiteral("RXSTOP"))
         << "the end is told after its status message, so a save's message follows it";
-    EXPECT_EQ(s.app().settings().receivedModesDict, (QMap<qint64, qint64>{{60, 1}}));
+    EXPECT_EQ(s.app().settings().receive.receivedModesDict, (QMap<qint64, qint64>{{60, 1}}));
     EXPECT_THAT(n.events, ElementsAre("waitingForVis", "receivingLines", "pictureFinished"))
         << "the lines as they arrive, the end once";
     EXPECT_EQ(s.engine().callsTo("SetSstvDecodeState").size(), 2u)
@@ -73,7 +73,7 @@ TEST(ReceiveStatus, APictureFromVisToFinishActsOnItsEndOnce) {
     tick(5);
     EXPECT_EQ(n.udp.count(QStringLiteral("RXSTOP")), 2);
     EXPECT_EQ(n.count(QStringLiteral("pictureFinished")), 2);
-    EXPECT_EQ(s.app().settings().receivedModesDict, (QMap<qint64, qint64>{{60, 2}}));
+    EXPECT_EQ(s.app().settings().receive.receivedModesDict, (QMap<qint64, qint64>{{60, 2}}));
 }
 
 // The engine counts the breaks in the sound input; a picture compares the count at its start and
@@ -145,7 +145,7 @@ TEST(ReceiveStatus, APictureThatStartsAndEndsWithinOneTickIsTakenUpBeforeItsEndI
     EXPECT_EQ(n.udp, (QStringList{"FREQOFFSET -3", "RXSTART Robot 36", "RXSTOP"}));
     EXPECT_EQ(n.count(QStringLiteral("pictureFinished")), 1);
     EXPECT_EQ(menuAtSave, QStringLiteral("Robot 36"));
-    EXPECT_EQ(s.app().settings().receivedModesDict, (QMap<qint64, qint64>{{8, 1}}));
+    EXPECT_EQ(s.app().settings().receive.receivedModesDict, (QMap<qint64, qint64>{{8, 1}}));
     EXPECT_EQ(w.SstvStatusLabel->text(), QStringLiteral("Receive Finished"));
 }
 
@@ -156,7 +156,7 @@ TEST(ReceiveStatus, ANoiseAbortSendsNothingCountsNothingAndIsToldOnce) {
     s.tickInState(6);
     EXPECT_EQ(s.window().SstvStatusLabel->text(), QStringLiteral("Noise Abort"));
     EXPECT_EQ(s.neighbours().udp, QStringList{});
-    EXPECT_TRUE(s.app().settings().receivedModesDict.isEmpty());
+    EXPECT_TRUE(s.app().settings().receive.receivedModesDict.isEmpty());
     EXPECT_THAT(s.neighbours().events, ElementsAre("receivingLines", "pictureAborted"))
         << "an aborted picture is not finished: nothing to save";
     EXPECT_EQ(s.engine().callsTo("SetSstvDecodeState").size(), 2u);
@@ -212,7 +212,7 @@ TEST(ReceiveStatus, ThresholdFiguresFollowTheEngineWhileItHasThem) {
 }
 
 TEST(ReceiveStatus, ANewPictureIsTakenUpOnceAndWaitsWhileTransmitting) {
-    TestStation s(fiveModes, [](App& app) { app.settings().prefsResetSkewNewImage = true; });
+    TestStation s(fiveModes, [](App& app) { app.settings().receive.prefsResetSkewNewImage = true; });
     auto& w = s.window();
     auto& n = s.neighbours();
     ControlValue::setValue(w.OffsetSlider, 6200);
@@ -236,7 +236,7 @@ TEST(ReceiveStatus, ANewPictureIsTakenUpOnceAndWaitsWhileTransmitting) {
     s.tickInState(0);
     EXPECT_EQ(s.engine().callsTo("ResetStartNewImage").size(), 1u);
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), 3);
-    EXPECT_EQ(s.app().settings().prefsLastSstvMode, 3);
+    EXPECT_EQ(s.app().settings().receive.prefsLastSstvMode, 3);
     EXPECT_EQ(s.engine().callsTo("ChangeSstvMode"), std::vector<std::string>{"ChangeSstvMode(3)"});
     EXPECT_EQ(n.udp, (QStringList{"FREQOFFSET 22", "RXSTART Robot 36"}));
     EXPECT_EQ(w.OffsetMajorSlider->value(), 0);
@@ -253,12 +253,12 @@ TEST(ReceiveStatus, ANewPictureIsTakenUpOnceAndWaitsWhileTransmitting) {
 }
 
 TEST(ReceiveStatus, AnEngineModeOutsideTheMenuIsIgnored) {
-    TestStation s(fiveModes, [](App& app) { app.settings().prefsLastSstvMode = 2; });
+    TestStation s(fiveModes, [](App& app) { app.settings().receive.prefsLastSstvMode = 2; });
     s.engine().setStatusU32(SSTV_STATUS_MODE_INDEX, 5); // one past the last mode
     s.engine().setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
     s.tickInState(4);
     EXPECT_EQ(s.window().SstvModePopupMenu->currentIndex(), 2);
-    EXPECT_EQ(s.app().settings().prefsLastSstvMode, 2);
+    EXPECT_EQ(s.app().settings().receive.prefsLastSstvMode, 2);
     EXPECT_EQ(s.neighbours().udp, (QStringList{"FREQOFFSET ", "RXSTART Scottie S1"}));
 }
 
@@ -280,11 +280,11 @@ TEST(ReceiveStatus, AutomaticSkewAndOffsetAreTakenOnlyWhenSound) {
              Case{1.002, 0.3, 0, 0, 0, 0, true, 1.002, 0.3, "x20 down: the true skew, not twenty times it"},
          }) {
         TestStation s(fiveModes, [&](App& app) {
-            app.settings().prefsAutoSkew = true;
-            app.settings().prefsMinimumAutoSkew = c.minSkew;
-            app.settings().prefsMaximumAutoSkew = c.maxSkew;
-            app.settings().prefsMinimumAutoOffset = c.minOffset;
-            app.settings().prefsMaximumAutoOffset = c.maxOffset;
+            app.settings().receive.prefsAutoSkew = true;
+            app.settings().receive.prefsMinimumAutoSkew = c.minSkew;
+            app.settings().receive.prefsMaximumAutoSkew = c.maxSkew;
+            app.settings().receive.prefsMinimumAutoOffset = c.minOffset;
+            app.settings().receive.prefsMaximumAutoOffset = c.maxOffset;
         });
         if (c.x20) {
             ControlValue::setDown(s.window().x20SkewBevelButton, true);
@@ -296,14 +296,14 @@ TEST(ReceiveStatus, AutomaticSkewAndOffsetAreTakenOnlyWhenSound) {
         ASSERT_FALSE(s.doublesSentTo("SetSstvSkew").empty()) << c.why;
         EXPECT_NEAR(s.doublesSentTo("SetSstvSkew").back(), c.skewSent, 1e-12) << c.why;
         EXPECT_NEAR(s.doublesSentTo("SetSstvOffset").back(), c.offsetSent, 1e-12) << c.why;
-        EXPECT_NEAR(s.app().settings().prefsDefaultSkew, c.skewSent, 1e-12) << c.why;
+        EXPECT_NEAR(s.app().settings().receive.prefsDefaultSkew, c.skewSent, 1e-12) << c.why;
     }
 }
 
 TEST(ReceiveStatus, AutomaticValuesWaitForTheAutoSkewSettingAlone) {
     TestStation s(fiveModes, [](App& app) {
-        app.settings().prefsAutoSkew = false;
-        app.settings().prefsAutoOffset = true;
+        app.settings().receive.prefsAutoSkew = false;
+        app.settings().receive.prefsAutoOffset = true;
     });
     s.engine().setStatusDouble(SSTV_STATUS_AUTO_SKEW_VALUE, 1.0002);
     s.engine().setStatusDouble(SSTV_STATUS_AUTO_OFFSET_VALUE, 10.0);

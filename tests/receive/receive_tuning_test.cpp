@@ -33,7 +33,7 @@ TEST(ReceiveTuning, ThresholdPositionsSendTheirComplementAndAreStored) {
         s.engine().clearCalls();
         ControlValue::setValue(s.window().ThresholdSlider, position);
         EXPECT_EQ(s.engine().callsTo("SetSstvThreshold"), std::vector<std::string>{sent});
-        EXPECT_EQ(s.app().settings().prefsDefaultThreshold, position);
+        EXPECT_EQ(s.app().settings().receive.prefsDefaultThreshold, position);
     }
 }
 
@@ -54,7 +54,7 @@ TEST(ReceiveTuning, SkewPositionsSendTheirSkewUnderEitherFactor) {
         ControlValue::setValue(w.SkewSlider, c.position);
         ASSERT_EQ(s.doublesSentTo("SetSstvSkew").size(), 1u);
         EXPECT_NEAR(s.doublesSentTo("SetSstvSkew").front(), c.skew, 1e-15) << c.position;
-        EXPECT_EQ(s.app().settings().prefsDefaultSkew, s.doublesSentTo("SetSstvSkew").front());
+        EXPECT_EQ(s.app().settings().receive.prefsDefaultSkew, s.doublesSentTo("SetSstvSkew").front());
         EXPECT_EQ(w.SkewLabel->text(), QString::fromLatin1(c.label));
     }
 }
@@ -65,7 +65,7 @@ TEST(ReceiveTuning, X20MultipliesTheDeviationWithoutMovingTheSlider) {
     ControlValue::setValue(w.SkewSlider, 6000);
     w.x20SkewBevelButton->click();
     EXPECT_EQ(w.SkewSlider->value(), 6000);
-    EXPECT_NEAR(s.app().settings().prefsDefaultSkew, 1.0025, 1e-15);
+    EXPECT_NEAR(s.app().settings().receive.prefsDefaultSkew, 1.0025, 1e-15);
     EXPECT_EQ(w.SkewLabel->text(), QStringLiteral("1.00250000"));
     w.x20SkewBevelButton->click();
     EXPECT_NEAR(s.doublesSentTo("SetSstvSkew").back(), 1.000125, 1e-15);
@@ -94,7 +94,7 @@ TEST(ReceiveTuning, OffsetIsTheFinePartPlusWholeLinesOfTheMajorSlider) {
         s.engine().clearCalls();
         ControlValue::setValue(w.OffsetSlider, c.fine);
         EXPECT_EQ(s.doublesSentTo("SetSstvOffset"), std::vector<double>{c.sent});
-        EXPECT_EQ(s.app().settings().prefsDefaultOffset, c.sent);
+        EXPECT_EQ(s.app().settings().receive.prefsDefaultOffset, c.sent);
         EXPECT_EQ(w.OffsetLabel->text(), QString::fromLatin1(c.label)) << "the fine part only";
         EXPECT_EQ(w.OffsetMajorLabel->text(), QString::fromLatin1(c.majorLabel));
     }
@@ -140,12 +140,12 @@ TEST(ReceiveTuning, ResetAndSetAsDefaultOfTheThreshold) {
     EXPECT_EQ(w.ThresholdSlider->value(), 1500) << "the default until one is set";
     ControlValue::setValue(w.ThresholdSlider, 2100);
     EXPECT_FALSE(r.tuning().ResetThresholdPushButton_ContextualMenuAction(item));
-    EXPECT_EQ(s.app().settings().prefsDefaultUserThreshold, 2100);
+    EXPECT_EQ(s.app().settings().receive.prefsDefaultUserThreshold, 2100);
     QAction other(QStringLiteral("other"));
     other.setData(4);
     ControlValue::setValue(w.ThresholdSlider, 100);
     r.tuning().ResetThresholdPushButton_ContextualMenuAction(other);
-    EXPECT_EQ(s.app().settings().prefsDefaultUserThreshold, 2100);
+    EXPECT_EQ(s.app().settings().receive.prefsDefaultUserThreshold, 2100);
     w.ResetThresholdPushButton->click();
     EXPECT_EQ(w.ThresholdSlider->value(), 2100);
     EXPECT_EQ(s.engine().callsTo("SetSstvThreshold").back(), "SetSstvThreshold(900)");
@@ -196,14 +196,14 @@ TEST(ReceiveTuning, TheWheelMovesEverySliderByItsDeltaAndIsNotHandled) {
     EXPECT_EQ(w.InputGainSlider->value(), 100);
     EXPECT_EQ(s.engine().callsTo("SetInputGain").back(), "SetInputGain(0, 1)");
 
-    s.app().settings().prefsInvertScrollWheelPolarity = true;
+    s.app().settings().station.prefsInvertScrollWheelPolarity = true;
     ControlValue::setValue(w.InputGainSlider, 98);
     r.sound().InputGainSlider_MouseWheel(0, 0, 0, 5);
     EXPECT_EQ(w.InputGainSlider->value(), 93);
     r.sound().InputGainSlider_MouseWheel(0, 0, 7, 0);
     EXPECT_EQ(w.InputGainSlider->value(), 93) << "a horizontal turn moves nothing";
 
-    s.app().settings().prefsInvertScrollWheelPolarity = false;
+    s.app().settings().station.prefsInvertScrollWheelPolarity = false;
     for (QSlider* slider :
          {w.ThresholdSlider, w.SkewSlider, w.OffsetSlider, w.OffsetMajorSlider, w.OutputVolumeSlider}) {
         ControlValue::setValue(slider, 10);
@@ -217,37 +217,37 @@ TEST(ReceiveTuning, TheWheelMovesEverySliderByItsDeltaAndIsNotHandled) {
 }
 
 TEST(ReceiveTuning, AutoAdjustBoxesSwitchTheEngineAndTheOffsetBoxFollowsTheSkewBox) {
-    TestStation s(addStandardModes, [](App& app) { app.settings().prefsAutoOffset = true; });
+    TestStation s(addStandardModes, [](App& app) { app.settings().receive.prefsAutoOffset = true; });
     auto& w = s.window();
     EXPECT_FALSE(w.AutoOffsetCheckBox->isEnabled()) << "automatic skew is off at the opening";
     EXPECT_TRUE(w.AutoOffsetCheckBox->isChecked());
 
     w.AutoSkewCheckBox->click();
     EXPECT_TRUE(w.AutoOffsetCheckBox->isEnabled());
-    EXPECT_TRUE(s.app().settings().prefsAutoSkew);
+    EXPECT_TRUE(s.app().settings().receive.prefsAutoSkew);
     s.engine().clearCalls();
     w.AutoSkewCheckBox->click();
     EXPECT_EQ(s.engine().calls(), std::vector<std::string>{"SetSstvAutoSkew(0)"});
-    EXPECT_FALSE(s.app().settings().prefsAutoSkew);
+    EXPECT_FALSE(s.app().settings().receive.prefsAutoSkew);
     EXPECT_FALSE(w.AutoOffsetCheckBox->isEnabled());
     EXPECT_TRUE(w.AutoOffsetCheckBox->isChecked()) << "disabled with its mark";
-    EXPECT_TRUE(s.app().settings().prefsAutoOffset);
+    EXPECT_TRUE(s.app().settings().receive.prefsAutoOffset);
 
     ControlValue::setChecked(w.AutoOffsetCheckBox, false);
     EXPECT_EQ(s.engine().calls().back(), "SetSstvAutoOffset(0)");
-    EXPECT_FALSE(s.app().settings().prefsAutoOffset);
+    EXPECT_FALSE(s.app().settings().receive.prefsAutoOffset);
 }
 
 TEST(ReceiveTuning, AStoredSkewSurvivesTenRestarts) {
     for (double stored : {1.0003, 1.000299875, 0.99987, 1.000125, 1.0, 1.000624, 0.9993751}) {
-        TestStation s(addStandardModes, [&](App& app) { app.settings().prefsDefaultSkew = stored; });
-        const double afterFirstOpening = s.app().settings().prefsDefaultSkew;
+        TestStation s(addStandardModes, [&](App& app) { app.settings().receive.prefsDefaultSkew = stored; });
+        const double afterFirstOpening = s.app().settings().receive.prefsDefaultSkew;
         const int position = s.window().SkewSlider->value();
         EXPECT_NEAR(afterFirstOpening, stored, 0.5 / 8'000'000 + 1e-15) << "the nearest position's skew";
         for (int restart = 0; restart < 10; ++restart) {
             s.reopenWindow();
             ASSERT_EQ(s.window().SkewSlider->value(), position) << stored << " restart " << restart;
-            ASSERT_EQ(s.app().settings().prefsDefaultSkew, afterFirstOpening)
+            ASSERT_EQ(s.app().settings().receive.prefsDefaultSkew, afterFirstOpening)
                 << stored << " restart " << restart;
         }
         EXPECT_EQ(s.doublesSentTo("SetSstvSkew").back(), afterFirstOpening);
@@ -256,8 +256,8 @@ TEST(ReceiveTuning, AStoredSkewSurvivesTenRestarts) {
 
 TEST(ReceiveTuning, AStoredOffsetOrThresholdReachesTheEngineAndTheSlider) {
     TestStation s(addStandardModes, [](App& app) {
-        app.settings().prefsDefaultOffset = 712.0; // beyond the fine slider
-        app.settings().prefsDefaultThreshold = 2222;
+        app.settings().receive.prefsDefaultOffset = 712.0; // beyond the fine slider
+        app.settings().receive.prefsDefaultThreshold = 2222;
     });
     EXPECT_EQ(s.doublesSentTo("SetSstvOffset"), (std::vector<double>{712.0, 500.0}))
         << "as stored, then as the slider's end gives it back";

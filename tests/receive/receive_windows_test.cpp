@@ -34,7 +34,7 @@ QList<QStringList> shownRows(const QTreeWidget& list) {
 TEST(ReceiveWindows, TheModesWindowShowsTheListAndItsClosingSendsIt) {
     // The station's window is not the program's own main window, so these windows find none open:
     // they take the mode list from the engine.
-    TestStation s(addStandardModes, [](App& app) { app.settings().sstvModesToNotDetect = {60}; });
+    TestStation s(addStandardModes, [](App& app) { app.settings().receive.sstvModesToNotDetect = {60}; });
     ModesToDecodeWindow* window = s.app().modesToDecodeWindow();
     ASSERT_NE(window, nullptr);
     QTreeWidget& list = *window->Listbox1;
@@ -47,7 +47,7 @@ TEST(ReceiveWindows, TheModesWindowShowsTheListAndItsClosingSendsIt) {
     list.topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     s.engine().clearCalls();
     window->close();
-    EXPECT_EQ(s.app().settings().sstvModesToNotDetect, QList<qint64>{44});
+    EXPECT_EQ(s.app().settings().receive.sstvModesToNotDetect, QList<qint64>{44});
     EXPECT_EQ(s.engine().callsTo("SetSstvDontDecodeModes"),
               std::vector<std::string>{"SetSstvDontDecodeModes(1, [44])"});
 
@@ -58,7 +58,7 @@ TEST(ReceiveWindows, TheModesWindowShowsTheListAndItsClosingSendsIt) {
 
 TEST(ReceiveWindows, TheStatisticsWindowRefreshesEveryTwoSecondsAndNeverSortsByAHeading) {
     TestStation s(addStandardModes, [](App& app) {
-        app.settings().receivedModesDict = {{44, 3}, {60, 7}, {8, 5}};
+        app.settings().receive.receivedModesDict = {{44, 3}, {60, 7}, {8, 5}};
     });
     ReceivedStatisticsWindow* window = s.app().receivedStatisticsWindow();
     ASSERT_NE(window, nullptr);

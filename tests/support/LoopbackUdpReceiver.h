@@ -2,7 +2,7 @@
 // and the loopback destination every test gives the station, so that no test ever broadcasts.
 //
 //     LoopbackUdpReceiver receiver;               // bound at once on a free port above 1023
-//     app.prefsUdpStatusPort = receiver.port();
+//     app.net.prefsUdpStatusPort = receiver.port();
 //     ... the station sends ...
 //     EXPECT_EQ(receiver.nextText(), "RXSTOP");  // waits for the datagram itself
 #pragma once

@@ -15,7 +15,10 @@ ALLOWED = {
     "ui/Window1.h": '#include "app/Station.h"\n#include "images/panel/ImagesPanel.h"\n',
     "ui/layout/Window1Controls.h": "",
     "engine/SoundReport.h": '#include "sstvengine.h"\n',
-    "receive/Scales.h": '#include "app/core/Guard.h"\n#include "engine/SoundReport.h"\n#include <QString>\n',
+    "receive/Scales.h": ('#include "app/core/Guard.h"\n#include "app/core/ReceiveSettings.h"\n'
+                         '#include "engine/SoundReport.h"\n#include <QString>\n'),
+    "app/core/AppSettings.h": '#include "app/core/ReceiveSettings.h"\nstruct AppSettings {};\n',
+    "app/core/ReceiveSettings.h": "struct ReceiveSettings {};\n",
     "receive/DecodeState.h": '#include "sstvengine.h"\n',
     "receive/panel/ReceivePanel.h": '#include "receive/Scales.h"\n#include "widgets/Canvas.h"\n',
     "receive/panel/ReceivePanel.cpp": '#include "ReceivePanel.h"\n#include "../Scales.h"\n',
@@ -42,6 +45,8 @@ REFUSED = [
     ("engine/Records.cpp", '#include "sstvengine/modem/DecodeStatus.h"', "the signal engine's internals"),
     ("ui/Window1.cpp", '#include "sstvengine/modem/DecodeStatus.h"', "the signal engine's internals"),
     ("app/Station.cpp", '#include <sstvengine/api/Engine.h>', "the signal engine's internals"),
+    ("receive/Scales.cpp", "void open(const AppSettings& settings);", "names AppSettings"),
+    ("transmit/Cw.h", '#include "app/core/AppSettings.h"', "names AppSettings"),
 ]
 
 

@@ -7,7 +7,7 @@
 //
 //     TransmitStation s;
 //     s.ports().listed = {{"ttyUSB0", "/dev/ttyUSB0"}};
-//     s.app().prefsSerialPort = "ttyUSB0";
+//     s.app().transmit.prefsSerialPort = "ttyUSB0";
 //     s.openWindow();
 #pragma once
 
@@ -61,8 +61,9 @@ public:
               std::const_pointer_cast<transmit::SerialPorts>(serialPorts))),
           serialPorts_(std::move(serialPorts)),
           app_(argc(), argv(), paths(engine_ ? engine_->path() : kRealEnginePath)) {
-        app_.settings().prefsSaveDirectory = folder_.path(); // an existing folder: the opening need not warn
-        app_.settings().noUpdateCheck = true;
+        app_.settings().images.prefsSaveDirectory =
+            folder_.path(); // an existing folder: the opening need not warn
+        app_.settings().net.noUpdateCheck = true;
     }
     explicit TransmitStation(std::shared_ptr<const transmit::SerialPorts> serialPorts)
         : TransmitStation(Engine::Test, std::move(serialPorts)) {}

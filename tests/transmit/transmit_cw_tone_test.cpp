@@ -25,7 +25,7 @@ protected:
     App& app() { return station_.app(); }
     // What the next opening of the window does with the stored transmit settings.
     void reopenSettings() {
-        station_.transmit().openStoredSettings(app().settings(), app().test_pattern_bars());
+        station_.transmit().openStoredSettings(app().settings().transmit, app().test_pattern_bars());
     }
 
     TransmitStation station_;
@@ -65,7 +65,7 @@ TEST_F(CwToneTest, SendCwHandsTheWholeTextToTheEngineAndKeysTheStation) {
 
 TEST_F(CwToneTest, CwIdSendsTheStoredCallSignAloneAtTheSpeedSetting) {
     ControlValue::setText(w().CallsignTextField, QStringLiteral(" dl1abc"));
-    EXPECT_EQ(app().settings().prefsCallSign, QStringLiteral(" dl1abc")); // as typed
+    EXPECT_EQ(app().settings().transmit.prefsCallSign, QStringLiteral(" dl1abc")); // as typed
     struct Case {
         QString field;
         std::int64_t stored;
@@ -78,7 +78,7 @@ TEST_F(CwToneTest, CwIdSendsTheStoredCallSignAloneAtTheSpeedSetting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field.toStdString());
         ControlValue::setText(w().TextFieldWPM, c.field);
-        EXPECT_EQ(app().settings().prefsCwWPM, c.stored);
+        EXPECT_EQ(app().settings().transmit.prefsCwWPM, c.stored);
         engine_.clearCalls();
         w().CwIdPushButton->click();
         EXPECT_EQ(engine_.calls(),
@@ -87,9 +87,9 @@ TEST_F(CwToneTest, CwIdSendsTheStoredCallSignAloneAtTheSpeedSetting) {
                                                                              ", 7, \" dl1abc\")"}));
     }
     ControlValue::setChecked(w().CheckBoxSendCallAfterImage, true);
-    EXPECT_TRUE(app().settings().prefsSendCallAfterImage);
+    EXPECT_TRUE(app().settings().transmit.prefsSendCallAfterImage);
     ControlValue::setChecked(w().CheckBoxSendCallAfterImage, false);
-    EXPECT_FALSE(app().settings().prefsSendCallAfterImage);
+    EXPECT_FALSE(app().settings().transmit.prefsSendCallAfterImage);
 }
 
 TEST_F(CwToneTest, TheToneButtonKeysTheStoredFrequencyBroughtIntoItsRange) {
@@ -117,7 +117,7 @@ TEST_F(CwToneTest, TheToneButtonKeysTheStoredFrequencyBroughtIntoItsRange) {
                                                              "SstvOutputToneFrequency(" +
                                                                  QString::number(c.sent).toStdString() + ")",
                                                              "SstvOutputToneFrequency(0)"}));
-        EXPECT_EQ(app().settings().prefsToneFreq, c.stored);
+        EXPECT_EQ(app().settings().transmit.prefsToneFreq, c.stored);
         // The caption and the field keep what was typed until the field changes.
         EXPECT_EQ(w().BevelButton1750->text(), caption);
         EXPECT_EQ(w().TextFieldToneFreq->text(), c.field);
@@ -131,7 +131,7 @@ TEST_F(CwToneTest, ThePpmFieldSendsEachKeystrokesValueToTheEngineBeforeStoringIt
     QTest::keyClicks(w().TextFieldTxPPM, QStringLiteral("-2.5"));
     EXPECT_EQ(engine_.calls(), (std::vector<std::string>{"SetTransmitPPM(0)", "SetTransmitPPM(-2)",
                                                          "SetTransmitPPM(-2)", "SetTransmitPPM(-2.5)"}));
-    EXPECT_EQ(app().settings().prefsTxPPM, -2.5);
+    EXPECT_EQ(app().settings().transmit.prefsTxPPM, -2.5);
 }
 
 TEST_F(CwToneTest, EverySliderPositionKeepsItsDelayAcrossRestarts) {
@@ -139,21 +139,21 @@ TEST_F(CwToneTest, EverySliderPositionKeepsItsDelayAcrossRestarts) {
         SCOPED_TRACE(position);
         ControlValue::setValue(w().SliderCallDelay, position);
         const double delay = (position + 1) / 10.0;
-        EXPECT_EQ(app().settings().callsignDelay, delay);
+        EXPECT_EQ(app().settings().transmit.callsignDelay, delay);
         EXPECT_EQ(w().LabelDelayBeforeCall->text(), QString::number(delay));
         for (int restart = 0; restart < 10; ++restart) {
             reopenSettings(); // the opening's step of the transmit settings
         }
         EXPECT_EQ(w().SliderCallDelay->value(), position);
-        EXPECT_EQ(app().settings().callsignDelay, delay);
+        EXPECT_EQ(app().settings().transmit.callsignDelay, delay);
     }
     EXPECT_EQ(w().LabelDelayBeforeCall->text(), QStringLiteral("2"));
     ControlValue::setValue(w().SliderCallDelay, 7);
     EXPECT_EQ(w().LabelDelayBeforeCall->text(), QStringLiteral("0.8"));
     // A stored pause between two steps comes back on the step below it.
-    app().settings().callsignDelay = 0.55;
+    app().settings().transmit.callsignDelay = 0.55;
     reopenSettings();
-    EXPECT_EQ(app().settings().callsignDelay, 0.5);
+    EXPECT_EQ(app().settings().transmit.callsignDelay, 0.5);
     // What arithmetic leaves a hair below a tenth is that tenth.
     EXPECT_EQ(transmit::callDelaySliderValue(7 / 10.0 + 0.1), 7);
 }

@@ -32,10 +32,10 @@ const QString kPort = QStringLiteral("/dev/ttyUSB0");
 // The station keys PTT on RTS of a fake port and announces on the receiver's port.
 void keyOnRts(TransmitStation& s, const LoopbackUdpReceiver& receiver) {
     s.ports().listed = {{QStringLiteral("ttyUSB0"), kPort}};
-    s.app().settings().prefsSerialPort = QStringLiteral("ttyUSB0");
-    s.app().settings().prefsDtrRts = 1;
-    s.app().settings().prefsUdpStatusPort = receiver.port();
-    s.app().settings().prefsSendCallAfterImage = false;
+    s.app().settings().transmit.prefsSerialPort = QStringLiteral("ttyUSB0");
+    s.app().settings().transmit.prefsDtrRts = 1;
+    s.app().settings().net.prefsUdpStatusPort = receiver.port();
+    s.app().settings().transmit.prefsSendCallAfterImage = false;
 }
 
 // The RTS changes on the port, in order: "1" keyed, "0" released.
@@ -84,7 +84,7 @@ TEST(TransmitEndToEnd, TransmitKeysAnnouncesShowsTheLineAndTheEndOfOutputRelease
     EXPECT_EQ(e.callsTo("ChangeSstvMode"),
               (std::vector<std::string>(2, "ChangeSstvMode(" + std::to_string(bw8) + ")")));
     EXPECT_EQ(w.SstvModePopupMenu->currentIndex(), bw8);
-    EXPECT_EQ(s.app().settings().prefsLastSstvMode, bw8);
+    EXPECT_EQ(s.app().settings().receive.prefsLastSstvMode, bw8);
     EXPECT_EQ(s.status().sstvModeIndex, bw8);
 
     // Half way through the picture's lines.
@@ -173,8 +173,8 @@ TEST(TransmitPulseLoop, BlackAndWhite8GoesOutOnTheSinkAndDecodesFromItsMonitor) 
         keyOnRts(s, receiver);
         App& app = s.app();
         app.engine().CreateSstvBackgroundThread(); // as the program's opening starts it
-        app.settings().prefsAutoMode = true;
-        app.settings().prefsAutoReceive = true;
+        app.settings().receive.prefsAutoMode = true;
+        app.settings().receive.prefsAutoReceive = true;
         Window1& w = s.openWindow();
         const int input = w.SoundInputPopupMenu->findText(QStringLiteral("pulse"));
         const int output = w.SoundOutputPopupMenu->findText(QStringLiteral("pulse"));

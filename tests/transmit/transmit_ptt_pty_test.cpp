@@ -77,7 +77,7 @@ TEST(SerialPttOnADevice, PttWritesNoByteAndReleasingThePortHangsItUp) {
     PseudoTerminal pty;
     ASSERT_TRUE(pty.hungUp()) << "no side holds the slave yet";
     TransmitStation s(std::make_shared<PtyPorts>(pty.slavePath()));
-    s.app().settings().prefsSerialPort = QStringLiteral("ttyPTT");
+    s.app().settings().transmit.prefsSerialPort = QStringLiteral("ttyPTT");
     Window1& w = s.openWindow();
 
     EXPECT_FALSE(pty.hungUp()) << "the stored port is open";
@@ -97,7 +97,7 @@ TEST(SerialPttOnADevice, PttWritesNoByteAndReleasingThePortHangsItUp) {
 TEST(SerialPttOnADevice, ClosingTheWindowReleasesTheDeviceSoTheNextWindowOpensIt) {
     PseudoTerminal pty;
     TransmitStation s(std::make_shared<PtyPorts>(pty.slavePath()));
-    s.app().settings().prefsSerialPort = QStringLiteral("ttyPTT");
+    s.app().settings().transmit.prefsSerialPort = QStringLiteral("ttyPTT");
     Window1& w = s.openWindow();
     ASSERT_FALSE(pty.hungUp());
     ControlValue::setDown(w.BevelButtonPTT, true);
@@ -116,7 +116,7 @@ TEST(SerialPttOnADevice, ClosingTheWindowReleasesTheDeviceSoTheNextWindowOpensIt
 TEST(SerialPttOnADevice, ASharedHolderWritesThroughTheOpenPort) {
     PseudoTerminal pty;
     TransmitStation s(std::make_shared<PtyPorts>(pty.slavePath()));
-    s.app().settings().prefsSerialPort = QStringLiteral("ttyPTT");
+    s.app().settings().transmit.prefsSerialPort = QStringLiteral("ttyPTT");
     s.openWindow();
     const std::shared_ptr<transmit::SerialPort> port = s.transmit().link().pttLine().port().lock();
     ASSERT_TRUE(port);

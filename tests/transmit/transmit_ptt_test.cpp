@@ -19,7 +19,7 @@ const QString kUsb0 = QStringLiteral("/dev/ttyUSB0");
 
 void listOnePort(TransmitStation& s) {
     s.ports().listed = {{QStringLiteral("ttyUSB0"), kUsb0}};
-    s.app().settings().prefsSerialPort = QStringLiteral("ttyUSB0");
+    s.app().settings().transmit.prefsSerialPort = QStringLiteral("ttyUSB0");
 }
 
 } // namespace
@@ -28,7 +28,7 @@ TEST(SerialPtt, TheStoredPortOpensAt9600WithBothLinesDrivenLowAtOnce) {
     TransmitStation s;
     s.ports().listed = {{QStringLiteral("ttyS0"), QStringLiteral("/dev/ttyS0")},
                         {QStringLiteral("ttyUSB0"), kUsb0}};
-    s.app().settings().prefsSerialPort = QStringLiteral("ttyUSB0");
+    s.app().settings().transmit.prefsSerialPort = QStringLiteral("ttyUSB0");
     Window1& w = s.openWindow();
 
     EXPECT_EQ(s.ports().log,
@@ -58,7 +58,7 @@ TEST(SerialPtt, TheLineTableKeysTheChosenLineAndAlwaysDrivesTheOtherLow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "prefsDtrRts " << c.dtrRts << (c.on ? " on" : " off"));
         // The opposite state first, so every row changes both lines it claims.
-        s.app().settings().prefsDtrRts = c.dtrRts;
+        s.app().settings().transmit.prefsDtrRts = c.dtrRts;
         s.transmit().link().SetPtt(!c.on);
         s.transmit().link().SetPtt(c.on);
         const auto port = s.ports().port(kUsb0);
@@ -76,7 +76,7 @@ TEST(SerialPtt, ALineChangedWhileKeyedStaysHighUntilTheNextReleaseAndKeysAreNotC
 
     s.transmit().link().SetPtt(true);
     ControlValue::setRow(w.DtrRtsPopupMenu, 1);
-    EXPECT_EQ(s.app().settings().prefsDtrRts, 1);
+    EXPECT_EQ(s.app().settings().transmit.prefsDtrRts, 1);
     EXPECT_TRUE(port->dtr) << "the line menu touches no line";
     EXPECT_FALSE(port->rts);
     s.transmit().link().SetPtt(false);
@@ -133,11 +133,12 @@ TEST(SerialPtt, TheMenuOpensTheRightPortOrNone) {
         SCOPED_TRACE(c.what);
         TransmitStation s;
         s.ports().listed = c.listed;
-        s.app().settings().prefsSerialPort = c.stored;
+        s.app().settings().transmit.prefsSerialPort = c.stored;
         Window1& w = s.openWindow();
         EXPECT_EQ(s.ports().log, c.log);
         EXPECT_EQ(w.serialPopup->currentIndex(), c.selectedRow);
-        EXPECT_EQ(s.app().settings().prefsSerialPort, c.stored) << "the stored choice survives the listing";
+        EXPECT_EQ(s.app().settings().transmit.prefsSerialPort, c.stored)
+            << "the stored choice survives the listing";
         EXPECT_TRUE(s.takeMessages().isEmpty());
     }
 }
@@ -152,7 +153,7 @@ TEST(SerialPtt, APortGoneBeforeItIsChosenOpensNothingAndShowsNothing) {
     ControlValue::setRow(w.serialPopup, 1);
 
     EXPECT_TRUE(s.ports().made.empty());
-    EXPECT_EQ(s.app().settings().prefsSerialPort, QStringLiteral("ttyUSB0"));
+    EXPECT_EQ(s.app().settings().transmit.prefsSerialPort, QStringLiteral("ttyUSB0"));
     EXPECT_TRUE(s.takeMessages().isEmpty());
 }
 
@@ -160,11 +161,11 @@ TEST(SerialPtt, APortThatFailsToOpenIsReportedOnceKeptAsTheChoiceAndKeysNothing)
     TransmitStation s;
     s.ports().listed = {{QStringLiteral("ttyUSB9"), QStringLiteral("/dev/ttyUSB9")}};
     s.ports().failingOpens = {QStringLiteral("/dev/ttyUSB9")};
-    s.app().settings().prefsSerialPort = QStringLiteral("ttyUSB9");
+    s.app().settings().transmit.prefsSerialPort = QStringLiteral("ttyUSB9");
     s.openWindow();
 
     EXPECT_EQ(s.takeMessages(), QStringList{QStringLiteral("Failure to open serial port ttyUSB9")});
-    EXPECT_EQ(s.app().settings().prefsSerialPort, QStringLiteral("ttyUSB9"));
+    EXPECT_EQ(s.app().settings().transmit.prefsSerialPort, QStringLiteral("ttyUSB9"));
     s.ports().log.clear();
     s.transmit().link().SetPtt(true);
     s.transmit().link().SetPtt(false);
@@ -194,7 +195,7 @@ TEST(SerialPtt, ChoosingAnotherRowReleasesThePortAndASharedHolderFindsNone) {
 
     EXPECT_EQ(s.ports().log, (QStringList{"/dev/ttyUSB0 dtr 0", "/dev/ttyUSB0 rts 0", "/dev/ttyUSB0 close"}));
     EXPECT_TRUE(shared.expired());
-    EXPECT_EQ(s.app().settings().prefsSerialPort, QStringLiteral("No PTT Control"));
+    EXPECT_EQ(s.app().settings().transmit.prefsSerialPort, QStringLiteral("No PTT Control"));
 }
 
 TEST(SerialPtt, ClosingTheWindowWithThePttButtonDownReleasesThePortAndTheNextWindowOpensItAgain) {

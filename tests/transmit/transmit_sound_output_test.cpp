@@ -26,11 +26,11 @@ class SoundOutputTest : public ::testing::Test {
 protected:
     SoundOutputTest() : engine_(station_.engine()) {
         station_.ports().listed = {{QStringLiteral("ttyUSB0"), kPort}};
-        station_.app().settings().prefsSerialPort = QStringLiteral("ttyUSB0");
-        station_.app().settings().prefsDtrRts = 1;
-        station_.app().settings().prefsUdpStatusPort = receiver_.port();
-        station_.app().settings().prefsSendCallAfterImage = true;
-        station_.app().settings().prefsCallSign = QStringLiteral("K1ABC");
+        station_.app().settings().transmit.prefsSerialPort = QStringLiteral("ttyUSB0");
+        station_.app().settings().transmit.prefsDtrRts = 1;
+        station_.app().settings().net.prefsUdpStatusPort = receiver_.port();
+        station_.app().settings().transmit.prefsSendCallAfterImage = true;
+        station_.app().settings().transmit.prefsCallSign = QStringLiteral("K1ABC");
         station_.openWindow();
         ControlValue::setRow(w().SstvModeTransmitPopupMenu, w().SstvModeTransmitPopupMenu->findText("B/W 8"));
         station_.ports().log.clear();

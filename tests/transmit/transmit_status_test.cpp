@@ -66,7 +66,7 @@ TEST(StatusMessages, OnlyPortsFrom1024To65535SendAndNoneWrapsAroundToAnother) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         typePort(w, c.typed);
-        EXPECT_EQ(s.app().settings().prefsUdpStatusPort, c.typed.toLongLong()) << "stored as typed";
+        EXPECT_EQ(s.app().settings().net.prefsUdpStatusPort, c.typed.toLongLong()) << "stored as typed";
         s.transmit().link().SendUdpStatusMessage(QStringLiteral("ROW ") + c.typed);
         if (!c.sends) {
             // The next message on the port itself comes first: nothing went there before it.
@@ -89,7 +89,7 @@ TEST(StatusMessages, ThePortFieldStoresTheLeadingNumberAsTypedAndTheNextMessageU
                                   {"-5", -5},        {"70000", 70000}, {"1e4", 10000}};
     for (const Case& c : cases) {
         typePort(w, c.typed);
-        EXPECT_EQ(s.app().settings().prefsUdpStatusPort, c.stored) << c.typed.toStdString();
+        EXPECT_EQ(s.app().settings().net.prefsUdpStatusPort, c.stored) << c.typed.toStdString();
     }
 
     LoopbackUdpReceiver first;
@@ -105,7 +105,7 @@ TEST(StatusMessages, ThePortFieldStoresTheLeadingNumberAsTypedAndTheNextMessageU
 TEST(StatusMessages, ADatagramIsTheTextInUtf8AndExactlyOneNul) {
     TransmitStation s;
     LoopbackUdpReceiver receiver;
-    s.app().settings().prefsUdpStatusPort = receiver.port();
+    s.app().settings().net.prefsUdpStatusPort = receiver.port();
     s.openWindow();
     EXPECT_EQ(s.window().TextFieldUdpStatusPort->text(), QString::number(receiver.port()));
 
@@ -178,12 +178,12 @@ TEST(StatusMessages, AReceivedPictureStartAndStopAndTheEndOfOutputAreAnnounced) 
     LoopbackUdpReceiver receiver;
     // A save folder whose name is not ASCII, so the path goes out in UTF-8.
     const QString folder =
-        QDir(s.app().settings().prefsSaveDirectory).filePath(QStringLiteral("Bilder-\u00E9"));
+        QDir(s.app().settings().images.prefsSaveDirectory).filePath(QStringLiteral("Bilder-\u00E9"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    s.app().settings().prefsSaveDirectory = folder;
-    s.app().settings().prefsAutoSave = true;
-    s.app().settings().prefsMaxNoiseToSave = 0.5;
-    s.app().settings().prefsUdpStatusPort = receiver.port();
+    s.app().settings().images.prefsSaveDirectory = folder;
+    s.app().settings().images.prefsAutoSave = true;
+    s.app().settings().receive.prefsMaxNoiseToSave = 0.5;
+    s.app().settings().net.prefsUdpStatusPort = receiver.port();
     Window1& w = s.openWindow();
     ReceivePanel& r = w.station().receive();
     testengine::TestEngineControl& e = s.engine();

@@ -37,9 +37,9 @@ TEST(TransmitWavEndToEnd, EachModesFileDecodesBackToTheTransmitBitmap) {
     TransmitStation station(TransmitStation::Engine::Real);
     App& app = station.app();
     app.engine().CreateSstvBackgroundThread();
-    app.settings().prefsAutoMode = true;
-    app.settings().prefsAutoReceive = true;
-    app.settings().prefsLastSstvMode = 0;
+    app.settings().receive.prefsAutoMode = true;
+    app.settings().receive.prefsAutoReceive = true;
+    app.settings().receive.prefsLastSstvMode = 0;
     Window1& w = station.openWindow();
     station.transmit().setImageToTransmit(rampsAndBlocks(400, 300));
 

@@ -49,7 +49,7 @@ TEST_F(TransmitWavTest, TheFileIsAMono16BitHeaderAndTheRenderedSamples) {
     };
     // What the engine reports it rendered; nothing beyond the buffer is ever written.
     const Case cases[] = {{0, 5'000'000}, {2, 1}, {4, 0}, {3, 60'000'000}};
-    station_.app().settings().prefsSendCallAfterImage = true; // no CW in a file all the same
+    station_.app().settings().transmit.prefsSendCallAfterImage = true; // no CW in a file all the same
     for (const Case& c : cases) {
         SCOPED_TRACE(c.transmitRow);
         ControlValue::setRow(w().SstvModeTransmitPopupMenu, c.transmitRow);

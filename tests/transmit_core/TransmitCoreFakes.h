@@ -4,9 +4,9 @@
 // made; the window's tests share the engine and the recorder.
 #pragma once
 
-#include "app/core/AppSettings.h"
 #include "app/core/EngineBitmap.h"
 #include "app/core/SoundBreaks.h"
+#include "app/core/TransmitSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "engine/SstvStatusClass.h"
 #include "testengine/TestEngineControl.h"
@@ -119,7 +119,7 @@ protected:
 
     testengine::TestEngineControl& engine_;
     FakeTransmitNeighbours neighbours_;
-    AppSettings settings_;
+    TransmitSettings settings_;
     RecordingLink link_;
     transmit::CwTone cw_;
     transmit::TransmitSequence sequence_;

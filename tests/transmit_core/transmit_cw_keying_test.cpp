@@ -12,7 +12,7 @@ namespace {
 TEST(CwKeying, TheCwButtonsKeyPttBeforeTheEngineSends) {
     testengine::TestEngineControl& engine = testEngine();
     FakeTransmitNeighbours neighbours(engine);
-    AppSettings settings;
+    TransmitSettings settings;
     RecordingLink link(engine);
     transmit::CwTone cw(neighbours, settings, link);
     engine.clearCalls();

@@ -52,7 +52,7 @@ protected:
 
     testengine::TestEngineControl& engine_;
     FakeTransmitNeighbours neighbours_;
-    AppSettings settings_;
+    TransmitSettings settings_;
     std::shared_ptr<FakeSerialPorts> ports_;
     transmit::StationTransmitLink link_;
     transmit::CwTone cw_;

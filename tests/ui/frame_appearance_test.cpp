@@ -19,27 +19,27 @@ TEST_F(FrameTest, TheTooltipShowsTwentyPointsBelowThePointerUnlessSwitchedOff) {
     EXPECT_EQ(app().toolTips().text(), "Start receiving");
     EXPECT_EQ(app().toolTips().position(), pointer + QPoint(0, 20));
 
-    app().settings().prefsHideTooltips = true;
+    app().settings().station.prefsHideTooltips = true;
     app().toolTips().hide();
     app().MyShowToolTip(QStringLiteral("Start receiving"));
     EXPECT_FALSE(app().toolTips().isVisible());
 }
 
 TEST_F(FrameTest, TheSetupBoxesWriteTheirSettingsAtOnce) {
-    app().settings().prefsHideTooltips = true;
+    app().settings().station.prefsHideTooltips = true;
     Window1& window = openMainWindow();
     EXPECT_TRUE(window.HideTooltipsCheckBox->isChecked()) << "its own Open handler took the setting";
 
     window.HideTooltipsCheckBox->setChecked(false);
-    EXPECT_FALSE(app().settings().prefsHideTooltips);
+    EXPECT_FALSE(app().settings().station.prefsHideTooltips);
     window.InvertScrollWheelPolarityCheckBox->setChecked(true);
-    EXPECT_TRUE(app().settings().prefsInvertScrollWheelPolarity);
+    EXPECT_TRUE(app().settings().station.prefsInvertScrollWheelPolarity);
     window.InvertScrollWheelPolarityCheckBox->setChecked(false);
-    EXPECT_FALSE(app().settings().prefsInvertScrollWheelPolarity);
+    EXPECT_FALSE(app().settings().station.prefsInvertScrollWheelPolarity);
 
     // With tooltips off, leaving a control still hides a tip that was showing.
     app().MyShowToolTip(QStringLiteral("a tip"));
-    app().settings().prefsHideTooltips = true;
+    app().settings().station.prefsHideTooltips = true;
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(window.HideTooltipsCheckBox, &leave);
     EXPECT_FALSE(app().toolTips().isVisible());

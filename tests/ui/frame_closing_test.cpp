@@ -97,15 +97,15 @@ TEST_F(FrameTest, ClosingStoresTheFrameAndTheFontAndClosesTheAudioListener) {
     window.FontsPopupMenu->addItem(QStringLiteral("DejaVu Sans"));
     window.FontsPopupMenu->setCurrentIndex(window.FontsPopupMenu->count() - 1);
     const QRect frame = window.geometry();
-    app().settings().prefsPositionMainTop = app().settings().prefsPositionMainLeft = -1;
+    app().settings().station.prefsPositionMainTop = app().settings().station.prefsPositionMainLeft = -1;
     engine.clearCalls();
 
     EXPECT_TRUE(window.close()) << "the main window never refuses to close";
-    EXPECT_EQ(app().settings().prefsPositionMainTop, frame.top());
-    EXPECT_EQ(app().settings().prefsPositionMainLeft, frame.left());
-    EXPECT_EQ(app().settings().prefsPositionMainWidth, frame.width());
-    EXPECT_EQ(app().settings().prefsPositionMainHeight, frame.height());
-    EXPECT_EQ(app().settings().prefslastUsedFont, "DejaVu Sans");
+    EXPECT_EQ(app().settings().station.prefsPositionMainTop, frame.top());
+    EXPECT_EQ(app().settings().station.prefsPositionMainLeft, frame.left());
+    EXPECT_EQ(app().settings().station.prefsPositionMainWidth, frame.width());
+    EXPECT_EQ(app().settings().station.prefsPositionMainHeight, frame.height());
+    EXPECT_EQ(app().settings().editor.prefslastUsedFont, "DejaVu Sans");
     // The listener closes whatever the input; with a sound card no SDR command goes out.
     EXPECT_EQ(engine.callsTo("CloseUdpAudioListener").size(), 1u);
     EXPECT_TRUE(engine.callsTo("SendUdpCommand").empty());
@@ -118,16 +118,16 @@ TEST_F(FrameTest, MovingTheWindowStoresItsFrameWhichTheNextOpeningDoesNotApply) 
     const QPoint designPlace = window.pos();
     window.move(designPlace + QPoint(37, 21));
     QCoreApplication::processEvents();
-    EXPECT_EQ(app().settings().prefsPositionMainLeft, window.geometry().left());
-    EXPECT_EQ(app().settings().prefsPositionMainTop, window.geometry().top());
+    EXPECT_EQ(app().settings().station.prefsPositionMainLeft, window.geometry().left());
+    EXPECT_EQ(app().settings().station.prefsPositionMainTop, window.geometry().top());
     window.move(-40, -30);
     QCoreApplication::processEvents();
-    EXPECT_EQ(app().settings().prefsPositionMainLeft, window.geometry().left())
+    EXPECT_EQ(app().settings().station.prefsPositionMainLeft, window.geometry().left())
         << "stored as it comes, negative too";
 
     closeAndLetGo(window);
     Window1& again = openMainWindow();
-    EXPECT_NE(again.geometry().left(), app().settings().prefsPositionMainLeft)
+    EXPECT_NE(again.geometry().left(), app().settings().station.prefsPositionMainLeft)
         << "stored frames are never applied";
 }
 

@@ -454,7 +454,7 @@ TEST_F(FrameTest, TheTextItemsActOnTheFocusedField) {
 }
 
 TEST_F(FrameTest, ACheckMarkIsTheHandlersToSet) {
-    app().settings().prefsAutoSwitchGalleryReceive = true;
+    app().settings().images.prefsAutoSwitchGalleryReceive = true;
     Window1& main = openMainWindow();
     ASSERT_TRUE(bringToFront(&main));
     menuBar().enableMenuItems();
@@ -462,7 +462,7 @@ TEST_F(FrameTest, ACheckMarkIsTheHandlersToSet) {
     // Choosing the item leaves the mark to its handler; the menu does not flip it by itself.
     item("EditAutoSwitchToFromGallery")->trigger();
     EXPECT_EQ(item("EditAutoSwitchToFromGallery")->isChecked(),
-              app().settings().prefsAutoSwitchGalleryReceive);
+              app().settings().images.prefsAutoSwitchGalleryReceive);
 }
 
 TEST_F(FrameTest, TheWindowsWithTheMenuBarCarryTheSameMenus) {

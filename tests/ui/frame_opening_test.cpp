@@ -105,8 +105,8 @@ TEST_F(FrameTest, TheStoredDevicesAreChosenAmongTheDeviceRows) {
         for (const auto& [name, kind] : c.devices) {
             addDevice(name, (kind & 1) ? 1 : 0, (kind & 2) ? 2 : 0);
         }
-        app().settings().defaultSoundInputDevice = c.storedInput;
-        app().settings().defaultSoundOutputDevice = c.storedOutput;
+        app().settings().receive.defaultSoundInputDevice = c.storedInput;
+        app().settings().receive.defaultSoundOutputDevice = c.storedOutput;
         Window1& window = openMainWindow();
         EXPECT_EQ(window.SoundInputPopupMenu->currentIndex(), c.inputRow);
         EXPECT_EQ(window.SoundOutputPopupMenu->currentIndex(), c.outputRow);
@@ -186,7 +186,7 @@ TEST_F(FrameTest, TheSaveFolderMessageShowsOnceWhenTheStoredFolderIsNoPath) {
     for (const QString& stored : {QString(), QStringLiteral("ab"), QStringLiteral("relative/folder")}) {
         SCOPED_TRACE(stored.toStdString());
         frame_test::closeAllWindows();
-        app().settings().prefsSaveDirectory = stored;
+        app().settings().images.prefsSaveDirectory = stored;
         app_test::DialogAnswerer answer("OK");
         openMainWindow();
         EXPECT_EQ(answer.shown, 1);
@@ -194,7 +194,7 @@ TEST_F(FrameTest, TheSaveFolderMessageShowsOnceWhenTheStoredFolderIsNoPath) {
     }
     // A folder that does not exist is not looked at here.
     frame_test::closeAllWindows();
-    app().settings().prefsSaveDirectory = saveFolder.filePath("not there");
+    app().settings().images.prefsSaveDirectory = saveFolder.filePath("not there");
     app_test::DialogAnswerer answer("OK");
     openMainWindow();
     EXPECT_EQ(answer.shown, 0);
@@ -209,8 +209,8 @@ TEST_F(FrameTest, StoredSettingsReachTheControlsInTheirConvertedForm) {
     const std::vector<Case> cases = {
         {"limits of 0 leave the fields empty",
          [](App& a) {
-             a.settings().prefsMaximumAutoSkew = 0;
-             a.settings().prefsMinimumAutoOffset = 0;
+             a.settings().receive.prefsMaximumAutoSkew = 0;
+             a.settings().receive.prefsMinimumAutoOffset = 0;
          },
          [](Window1& w) {
              EXPECT_EQ(w.TextFieldMaxAutoSkew->text(), "");
@@ -218,10 +218,10 @@ TEST_F(FrameTest, StoredSettingsReachTheControlsInTheirConvertedForm) {
          }},
         {"limits other than 0 show as their plain number",
          [](App& a) {
-             a.settings().prefsMaximumAutoSkew = 1.0005;
-             a.settings().prefsMinimumAutoSkew = 0.9995;
-             a.settings().prefsMaximumAutoOffset = 12.5;
-             a.settings().prefsMinimumAutoOffset = -3;
+             a.settings().receive.prefsMaximumAutoSkew = 1.0005;
+             a.settings().receive.prefsMinimumAutoSkew = 0.9995;
+             a.settings().receive.prefsMaximumAutoOffset = 12.5;
+             a.settings().receive.prefsMinimumAutoOffset = -3;
          },
          [](Window1& w) {
              EXPECT_EQ(w.TextFieldMaxAutoSkew->text(), "1.0005");
@@ -231,13 +231,13 @@ TEST_F(FrameTest, StoredSettingsReachTheControlsInTheirConvertedForm) {
          }},
         {"whole numbers and reals as text",
          [](App& a) {
-             a.settings().prefsJpegQuality = 85;
-             a.settings().prefsCwWPM = -4;
-             a.settings().prefsUdpStatusPort = 50007;
-             a.settings().prefsTxPPM = -2.5;
-             a.settings().prefsMaxNoiseToSave = 0.25;
-             a.settings().prefsNoiseThreshold = 64;
-             a.settings().prefsFtpN = 7;
+             a.settings().images.prefsJpegQuality = 85;
+             a.settings().transmit.prefsCwWPM = -4;
+             a.settings().net.prefsUdpStatusPort = 50007;
+             a.settings().transmit.prefsTxPPM = -2.5;
+             a.settings().receive.prefsMaxNoiseToSave = 0.25;
+             a.settings().receive.prefsNoiseThreshold = 64;
+             a.settings().net.prefsFtpN = 7;
          },
          [](Window1& w) {
              EXPECT_EQ(w.JpegQualityTextField->text(), "85");
@@ -250,8 +250,8 @@ TEST_F(FrameTest, StoredSettingsReachTheControlsInTheirConvertedForm) {
          }},
         {"the volume and the call delay on their sliders",
          [](App& a) {
-             a.settings().prefsOutputVolume = 0.2345;
-             a.settings().callsignDelay = 0.5;
+             a.settings().receive.prefsOutputVolume = 0.2345;
+             a.settings().transmit.callsignDelay = 0.5;
          },
          [](Window1& w) {
              EXPECT_EQ(w.OutputVolumeSlider->value(), 234);
@@ -259,8 +259,8 @@ TEST_F(FrameTest, StoredSettingsReachTheControlsInTheirConvertedForm) {
          }},
         {"full volume and the longest delay",
          [](App& a) {
-             a.settings().prefsOutputVolume = 1.0;
-             a.settings().callsignDelay = 2.0;
+             a.settings().receive.prefsOutputVolume = 1.0;
+             a.settings().transmit.callsignDelay = 2.0;
          },
          [](Window1& w) {
              EXPECT_EQ(w.OutputVolumeSlider->value(), 1000);
@@ -268,14 +268,14 @@ TEST_F(FrameTest, StoredSettingsReachTheControlsInTheirConvertedForm) {
          }},
         {"texts and boxes as they are",
          [](App& a) {
-             a.settings().prefsCallSign = "DL1ABC";
-             a.settings().prefsFtpUsername = "op";
-             a.settings().prefsFtpPassword = "secret";
-             a.settings().prefsFtpUrl = "ftp.example.org/sstv";
-             a.settings().prefsSendCallAfterImage = true;
-             a.settings().prefsInvertScrollWheelPolarity = true;
-             a.settings().prefsftpSftp = true;
-             a.settings().prefsHideTooltips = true;
+             a.settings().transmit.prefsCallSign = "DL1ABC";
+             a.settings().net.prefsFtpUsername = "op";
+             a.settings().net.prefsFtpPassword = "secret";
+             a.settings().net.prefsFtpUrl = "ftp.example.org/sstv";
+             a.settings().transmit.prefsSendCallAfterImage = true;
+             a.settings().station.prefsInvertScrollWheelPolarity = true;
+             a.settings().net.prefsftpSftp = true;
+             a.settings().station.prefsHideTooltips = true;
          },
          [](Window1& w) {
              EXPECT_EQ(w.CallsignTextField->text(), "DL1ABC");
@@ -286,14 +286,14 @@ TEST_F(FrameTest, StoredSettingsReachTheControlsInTheirConvertedForm) {
              EXPECT_TRUE(w.InvertScrollWheelPolarityCheckBox->isChecked());
              EXPECT_TRUE(w.CheckBoxSFTP->isChecked());
              EXPECT_TRUE(w.HideTooltipsCheckBox->isChecked());
-             EXPECT_TRUE(app().settings().prefsInvertScrollWheelPolarity);
-             EXPECT_TRUE(app().settings().prefsHideTooltips);
+             EXPECT_TRUE(app().settings().station.prefsInvertScrollWheelPolarity);
+             EXPECT_TRUE(app().settings().station.prefsHideTooltips);
          }},
         {"stored rows the pop-up menus have",
          [](App& a) {
-             a.settings().prefsSaveFormat = 1;
-             a.settings().prefsDtrRts = 1;
-             a.settings().prefsFtpMode = 4;
+             a.settings().images.prefsSaveFormat = 1;
+             a.settings().transmit.prefsDtrRts = 1;
+             a.settings().net.prefsFtpMode = 4;
          },
          [](Window1& w) {
              EXPECT_EQ(w.SaveFormatPopupMenu->currentText(), "PNG");
@@ -302,26 +302,27 @@ TEST_F(FrameTest, StoredSettingsReachTheControlsInTheirConvertedForm) {
          }},
         {"stored rows the pop-up menus lack give their default rows, never a blank menu",
          [](App& a) {
-             a.settings().prefsSaveFormat = 2;
-             a.settings().prefsDtrRts = -1;
-             a.settings().prefsFtpMode = 5;
+             a.settings().images.prefsSaveFormat = 2;
+             a.settings().transmit.prefsDtrRts = -1;
+             a.settings().net.prefsFtpMode = 5;
          },
          [](Window1& w) {
              EXPECT_EQ(w.SaveFormatPopupMenu->currentIndex(), 0);
              EXPECT_EQ(w.DtrRtsPopupMenu->currentIndex(), 0);
              EXPECT_EQ(w.PopupMenuFtpUpload->currentIndex(), 0);
              // The save format's change handler takes the row into its setting.
-             EXPECT_EQ(app().settings().prefsSaveFormat, 0);
+             EXPECT_EQ(app().settings().images.prefsSaveFormat, 0);
          }},
-        {"adaptive filtering only for the value 1", [](App& a) { a.settings().prefsAdaptiveFilter = 1; },
+        {"adaptive filtering only for the value 1",
+         [](App& a) { a.settings().receive.prefsAdaptiveFilter = 1; },
          [](Window1& w) { EXPECT_TRUE(w.AdaptiveFilterBevelButton->isDown()); }},
-        {"adaptive filtering stays off for 2", [](App& a) { a.settings().prefsAdaptiveFilter = 2; },
+        {"adaptive filtering stays off for 2", [](App& a) { a.settings().receive.prefsAdaptiveFilter = 2; },
          [](Window1& w) { EXPECT_FALSE(w.AdaptiveFilterBevelButton->isDown()); }},
         {"the gallery switch as the Edit item's check mark",
-         [](App& a) { a.settings().prefsAutoSwitchGalleryReceive = true; },
+         [](App& a) { a.settings().images.prefsAutoSwitchGalleryReceive = true; },
          [](Window1&) { EXPECT_TRUE(app().mainMenuBar().item("EditAutoSwitchToFromGallery")->isChecked()); }},
         {"no check mark when the switch is off",
-         [](App& a) { a.settings().prefsAutoSwitchGalleryReceive = false; },
+         [](App& a) { a.settings().images.prefsAutoSwitchGalleryReceive = false; },
          [](Window1&) {
              EXPECT_FALSE(app().mainMenuBar().item("EditAutoSwitchToFromGallery")->isChecked());
          }},
@@ -330,7 +331,7 @@ TEST_F(FrameTest, StoredSettingsReachTheControlsInTheirConvertedForm) {
         SCOPED_TRACE(c.what);
         frame_test::closeAllWindows();
         app().settings() = AppSettings{};
-        app().settings().prefsSaveDirectory = saveFolder.path();
+        app().settings().images.prefsSaveDirectory = saveFolder.path();
         c.store(app());
         c.check(openMainWindow());
     }
@@ -383,22 +384,22 @@ TEST_F(FrameTest, StoredSettingsReachTheEngineAsOftenAsTheOpeningSendsThem) {
     engine.addMode(60, 256, 428.22, 320, "Scottie 1");
     addDevice("USB Codec", 2, 2);
     App& a = app();
-    a.settings().defaultSoundInputDevice = "USB Codec";
-    a.settings().defaultSoundOutputDevice = "USB Codec";
-    a.settings().prefsAutoSkew = true;
-    a.settings().prefsAutoOffset = true;
-    a.settings().prefsDefaultThreshold = 1000;
-    a.settings().prefsDefaultSkew = 1.0005;
-    a.settings().prefsDefaultOffset = 12.5;
-    a.settings().prefsLastSstvMode = 1;
-    a.settings().prefsAutoMode = true;
-    a.settings().prefsAutoReceive = false;
-    a.settings().sstvModesToNotDetect = {44, 40};
-    a.settings().prefsOutputVolume = 0.5;
-    a.settings().prefsNoiseToAbort = 0.75;
-    a.settings().prefsPercentToCheck = 20;
-    a.settings().prefsNoiseThreshold = 64;
-    a.settings().prefsAdaptiveFilter = 1;
+    a.settings().receive.defaultSoundInputDevice = "USB Codec";
+    a.settings().receive.defaultSoundOutputDevice = "USB Codec";
+    a.settings().receive.prefsAutoSkew = true;
+    a.settings().receive.prefsAutoOffset = true;
+    a.settings().receive.prefsDefaultThreshold = 1000;
+    a.settings().receive.prefsDefaultSkew = 1.0005;
+    a.settings().receive.prefsDefaultOffset = 12.5;
+    a.settings().receive.prefsLastSstvMode = 1;
+    a.settings().receive.prefsAutoMode = true;
+    a.settings().receive.prefsAutoReceive = false;
+    a.settings().receive.sstvModesToNotDetect = {44, 40};
+    a.settings().receive.prefsOutputVolume = 0.5;
+    a.settings().receive.prefsNoiseToAbort = 0.75;
+    a.settings().receive.prefsPercentToCheck = 20;
+    a.settings().receive.prefsNoiseThreshold = 64;
+    a.settings().receive.prefsAdaptiveFilter = 1;
     Window1& window = openMainWindow();
 
     // The modes asked once each, and listed in both mode menus.

@@ -36,8 +36,8 @@ class SdrLinkOpening : public FrameTest {};
 
 TEST_F(SdrLinkOpening, WithTheOptionOnTheListenerComesFirstThenTheInputThenTheGreeting) {
     addDevice("Mic", 1, 0);
-    app().settings().prefsUnoPlugin = true;
-    app().settings().prefsUseLoopback = 1;
+    app().settings().transmit.prefsUnoPlugin = true;
+    app().settings().transmit.prefsUseLoopback = 1;
     openMainWindow();
     EXPECT_THAT(sdrTraffic(engine),
                 ElementsAre("CreateUdpAudioListener(58286, 1)", sent("staud:0"), sent("vrxct:0")));

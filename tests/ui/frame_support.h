@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         closeAllWindows();
         app().settings() = AppSettings{};
-        app().settings().prefsSaveDirectory = saveFolder.path();
+        app().settings().images.prefsSaveDirectory = saveFolder.path();
         app().isDarkMode = false;
         engine.reset();
     }

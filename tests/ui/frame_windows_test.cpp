@@ -196,19 +196,20 @@ TEST_F(FrameTest, TheGalleryWindowKeepsItsFrameAndFollowsItsViewsTitle) {
     gallery->move(120, 90);
     gallery->resize(700, 450);
     QCoreApplication::processEvents();
-    EXPECT_EQ(app().settings().prefsPositionGalleryLeft, gallery->geometry().left());
-    EXPECT_EQ(app().settings().prefsPositionGalleryTop, gallery->geometry().top());
-    EXPECT_EQ(app().settings().prefsPositionGalleryWidth, 700);
-    EXPECT_EQ(app().settings().prefsPositionGalleryHeight, 450);
+    EXPECT_EQ(app().settings().station.prefsPositionGalleryLeft, gallery->geometry().left());
+    EXPECT_EQ(app().settings().station.prefsPositionGalleryTop, gallery->geometry().top());
+    EXPECT_EQ(app().settings().station.prefsPositionGalleryWidth, 700);
+    EXPECT_EQ(app().settings().station.prefsPositionGalleryHeight, 450);
 
     gallery->RxGalleryContainerControl1->theTitle = QStringLiteral("12 images");
     gallery->Timer1_Action();
     EXPECT_EQ(gallery->windowTitle(), "12 images");
     EXPECT_EQ(gallery->Timer1->interval(), 1000);
 
-    app().settings().prefsPositionGalleryWidth = 0;
+    app().settings().station.prefsPositionGalleryWidth = 0;
     gallery->close();
-    EXPECT_EQ(app().settings().prefsPositionGalleryWidth, 700) << "closing stores the frame once more";
+    EXPECT_EQ(app().settings().station.prefsPositionGalleryWidth, 700)
+        << "closing stores the frame once more";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(app().rxImageGalleryWindow()->centralWidget()->size(), QSize(858, 508))
         << "reopened at its design size";

@@ -119,7 +119,7 @@ void checkKindSettings(const ControlRow& row, QObject* control) {
         // Boxes start unchecked, but the version-check box's Open handler ticks it while the check
         // is on, as it is by default.
         const bool ticked =
-            row.name == "CheckBoxLatestVersionCheck" && !App::instance()->settings().noUpdateCheck;
+            row.name == "CheckBoxLatestVersionCheck" && !App::instance()->settings().net.noUpdateCheck;
         EXPECT_EQ(qobject_cast<QCheckBox*>(control)->isChecked(), ticked);
     } else if (kind == "TextField") {
         auto* field = qobject_cast<QLineEdit*>(control);
@@ -236,7 +236,7 @@ TEST(LayoutTable, EveryControlStandsAsTheTableSays) {
 
             // The SDR frequency menu's plug-in box enables it only with its option on.
             const bool enabledAtOpening = row.name == QLatin1String("PopupMenuSstvFreqs")
-                                              ? App::instance()->settings().prefsUnoPlugin
+                                              ? App::instance()->settings().transmit.prefsUnoPlugin
                                               : row.enabled;
             EXPECT_EQ(widget->isEnabled(), enabledAtOpening);
             EXPECT_EQ(!widget->isHidden(), row.visible);

@@ -76,11 +76,11 @@ TEST(LayoutTooltips, LeavingTheThresholdResetLeavesItsTipUntilAnotherReplacesIt)
 
 TEST(LayoutTooltips, HideSwitchSilencesEveryTip) {
     const auto window = layout_test::shownWindow();
-    App::instance()->settings().prefsHideTooltips = true;
+    App::instance()->settings().station.prefsHideTooltips = true;
     tips().hide(); // the pointer may have entered a control when the window appeared
     enter(window->SkewSlider);
     EXPECT_FALSE(tips().isVisible());
-    App::instance()->settings().prefsHideTooltips = false;
+    App::instance()->settings().station.prefsHideTooltips = false;
     enter(window->SkewSlider);
     EXPECT_EQ(tips().text(), QStringLiteral("Adjust skew/timing of received image"));
 }

@@ -1,7 +1,7 @@
 #include "transmit/panel/CwToneControl.h"
 
-#include "app/core/AppSettings.h"
 #include "app/core/NumberFormat.h"
+#include "app/core/TransmitSettings.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
 #include "widgets/WarningBox.h"
@@ -10,7 +10,7 @@
 
 namespace transmit {
 
-CwToneControl::CwToneControl(const TransmitControls& controls, AppSettings& settings,
+CwToneControl::CwToneControl(const TransmitControls& controls, TransmitSettings& settings,
                              TransmitNeighbours& neighbours, TransmitLink& link)
     : controls_(controls), settings_(settings), cw_(neighbours, settings, link) {
     const TransmitControls& c = controls_;

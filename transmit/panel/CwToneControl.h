@@ -11,8 +11,8 @@ namespace transmit {
 class CwToneControl {
 public:
     // settings: what its controls show and store; they outlive it.
-    CwToneControl(const TransmitControls& controls, AppSettings& settings, TransmitNeighbours& neighbours,
-                  TransmitLink& link);
+    CwToneControl(const TransmitControls& controls, TransmitSettings& settings,
+                  TransmitNeighbours& neighbours, TransmitLink& link);
 
     CwTone& cw() { return cw_; }
 
@@ -33,7 +33,7 @@ private:
     void refuse(const QString& problem);
 
     TransmitControls controls_;
-    AppSettings& settings_;
+    TransmitSettings& settings_;
     CwTone cw_;
 };
 

@@ -1,8 +1,8 @@
 #include "transmit/panel/SdrLinkControl.h"
 
-#include "app/core/AppSettings.h"
 #include "app/core/DiagnosticLog.h"
 #include "app/core/NumberFormat.h"
+#include "app/core/TransmitSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "transmit/StreamingRows.h"
 #include "transmit/panel/TransmitControls.h"
@@ -25,7 +25,7 @@ constexpr std::int64_t kLowestUserPort = 1023;
 
 } // namespace
 
-SdrLinkControl::SdrLinkControl(const TransmitControls& controls, AppSettings& settings,
+SdrLinkControl::SdrLinkControl(const TransmitControls& controls, TransmitSettings& settings,
                                TransmitNeighbours& station, SdrDxPorts ports)
     : CheckBoxUnoPlugin_(controls.CheckBoxUnoPlugin), CheckBoxLoopback_(controls.CheckBoxLoopback),
       PopupMenuSstvFreqs_(controls.PopupMenuSstvFreqs), ports_(ports), settings_(settings),

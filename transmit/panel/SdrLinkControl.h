@@ -16,7 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
-struct AppSettings;
+struct TransmitSettings;
 
 namespace transmit {
 
@@ -26,7 +26,7 @@ class SdrLinkControl final : public SdrDxReplies {
 public:
     // settings: what the link's controls show and change; station: the engine that streams the SDR
     // program's audio. Both outlive the control.
-    SdrLinkControl(const TransmitControls& controls, AppSettings& settings, TransmitNeighbours& station,
+    SdrLinkControl(const TransmitControls& controls, TransmitSettings& settings, TransmitNeighbours& station,
                    SdrDxPorts ports);
     ~SdrLinkControl() override;
     SdrLinkControl(const SdrLinkControl&) = delete;
@@ -70,7 +70,7 @@ private:
     QCheckBox* CheckBoxLoopback_;
     QComboBox* PopupMenuSstvFreqs_;
     SdrDxPorts ports_;
-    AppSettings& settings_;
+    TransmitSettings& settings_;
     TransmitNeighbours& station_;
     std::unique_ptr<SdrLinkNeighbours> neighbours_;
     std::unique_ptr<SdrDxUDPSocketClass> theSdrDxUDPSocket_;

@@ -1,6 +1,6 @@
 #include "transmit/panel/SerialPttControl.h"
 
-#include "app/core/AppSettings.h"
+#include "app/core/TransmitSettings.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
 #include "widgets/WarningBox.h"
@@ -23,7 +23,7 @@ constexpr std::int32_t kDefaultBaudRate = 9600;
 
 } // namespace
 
-SerialPttControl::SerialPttControl(const TransmitControls& controls, AppSettings& settings,
+SerialPttControl::SerialPttControl(const TransmitControls& controls, TransmitSettings& settings,
                                    StationTransmitLink& link, CivControl& civ)
     : controls_(controls), settings_(settings), link_(link), civ_(civ), line_(link.pttLine()) {
     wire(controls_.serialPopup).change(*this, &SerialPttControl::serialPopup_Change);

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-struct AppSettings;
+struct TransmitSettings;
 
 namespace transmit {
 
@@ -20,7 +20,7 @@ class SerialPttControl {
 public:
     // link: whose port this opens and keys; civ: the radio control group, which shares that port.
     // Both outlive this.
-    SerialPttControl(const TransmitControls& controls, AppSettings& settings, StationTransmitLink& link,
+    SerialPttControl(const TransmitControls& controls, TransmitSettings& settings, StationTransmitLink& link,
                      CivControl& civ);
     SerialPttControl(const SerialPttControl&) = delete;
     SerialPttControl& operator=(const SerialPttControl&) = delete;
@@ -43,7 +43,7 @@ private:
     std::int32_t selectedBaudRate() const;
 
     const TransmitControls& controls_;
-    AppSettings& settings_;
+    TransmitSettings& settings_;
     StationTransmitLink& link_;
     CivControl& civ_;
     PttLine& line_;

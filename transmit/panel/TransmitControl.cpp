@@ -1,6 +1,6 @@
 #include "transmit/panel/TransmitControl.h"
 
-#include "app/core/AppSettings.h"
+#include "app/core/TransmitSettings.h"
 #include "transmit/panel/ProblemBox.h"
 #include "transmit/panel/TransmitImageControl.h"
 #include "widgets/EventWiring.h"
@@ -8,7 +8,7 @@
 
 namespace transmit {
 
-TransmitControl::TransmitControl(const TransmitControls& controls, AppSettings& settings,
+TransmitControl::TransmitControl(const TransmitControls& controls, TransmitSettings& settings,
                                  TransmitNeighbours& neighbours, TransmitLink& link, CwTone& cw,
                                  const TransmitImageControl& image,
                                  const std::unique_ptr<TransmitDialogs>& dialogs)

@@ -19,9 +19,9 @@ class TransmitControl {
 public:
     // settings: the transmit mode it stores and what sending reads; they outlive it. dialogs: the
     // panel's, which tests may replace while the control lives.
-    TransmitControl(const TransmitControls& controls, AppSettings& settings, TransmitNeighbours& neighbours,
-                    TransmitLink& link, CwTone& cw, const TransmitImageControl& image,
-                    const std::unique_ptr<TransmitDialogs>& dialogs);
+    TransmitControl(const TransmitControls& controls, TransmitSettings& settings,
+                    TransmitNeighbours& neighbours, TransmitLink& link, CwTone& cw,
+                    const TransmitImageControl& image, const std::unique_ptr<TransmitDialogs>& dialogs);
 
     TransmitSequence& sequence() { return sequence_; }
 
@@ -36,7 +36,7 @@ public:
 
 private:
     TransmitControls controls_;
-    AppSettings& settings_;
+    TransmitSettings& settings_;
     const TransmitImageControl& image_;
     const std::unique_ptr<TransmitDialogs>& dialogs_;
     TransmitSequence sequence_;

@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QToolButton>
 
-TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls, AppSettings& settings,
+TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls, TransmitSettings& settings,
                              transmit::TransmitNeighbours& neighbours,
                              std::shared_ptr<const transmit::SerialPorts> serialPorts,
                              transmit::SdrDxPorts sdrDxPorts)

@@ -23,14 +23,14 @@
 #include <QString>
 #include <QStringList>
 
-struct AppSettings;
+struct TransmitSettings;
 
 class TransmitPanel {
 public:
     // settings: what the panel's controls show and store and what sending reads; neighbours: the
     // rest of the station as transmitting reaches it, with the engine. Both outlive the panel. The
     // serial ports for PTT and the SDR program's ports are where the station says they are.
-    TransmitPanel(const transmit::TransmitControls& controls, AppSettings& settings,
+    TransmitPanel(const transmit::TransmitControls& controls, TransmitSettings& settings,
                   transmit::TransmitNeighbours& neighbours,
                   std::shared_ptr<const transmit::SerialPorts> serialPorts, transmit::SdrDxPorts sdrDxPorts);
     TransmitPanel(const TransmitPanel&) = delete;
@@ -74,7 +74,7 @@ public:
     // the ppm correction, the call sign, the send-call option, the CW speed and the call delay
     // through their controls; then firstImage as a 32-bit picture to transmit, the serial port list
     // (which opens the stored port) and the PTT line.
-    void openStoredSettings(const AppSettings& settings, const QImage& firstImage);
+    void openStoredSettings(const TransmitSettings& settings, const QImage& firstImage);
 
     // ---- Services the main window's opening, closing and menus call.
     // The File menu's "Load Transmit Image..." and "Save Transmit WAVE File..." and the Edit menu's

@@ -1,6 +1,6 @@
 // The transmit panel's step of the main window's opening: the stored transmit settings into their
 // controls, the first picture to transmit and the serial port.
-#include "app/core/AppSettings.h"
+#include "app/core/TransmitSettings.h"
 #include "transmit/CwTone.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "widgets/ControlValue.h"
@@ -8,7 +8,7 @@
 
 #include <QPainter>
 
-void TransmitPanel::openStoredSettings(const AppSettings& a, const QImage& firstImage) {
+void TransmitPanel::openStoredSettings(const TransmitSettings& a, const QImage& firstImage) {
     using namespace stored_value;
     using ControlValue::setChecked;
     const transmit::TransmitControls& w = controls_;

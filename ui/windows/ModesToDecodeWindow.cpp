@@ -18,11 +18,11 @@ ModesToDecodeWindow::ModesToDecodeWindow(QWidget* parent)
 
 void ModesToDecodeWindow::Event_Open() {
     App& app = *App::instance();
-    receive::openModesToDecodeList(*Listbox1, app.sstvModeList(), app.settings());
+    receive::openModesToDecodeList(*Listbox1, app.sstvModeList(), app.settings().receive);
 }
 
 bool ModesToDecodeWindow::Event_CancelClose(bool) {
     App& app = *App::instance();
-    receive::closeModesToDecodeList(*Listbox1, app.settings(), app.engine());
+    receive::closeModesToDecodeList(*Listbox1, app.settings().receive, app.engine());
     return false;
 }

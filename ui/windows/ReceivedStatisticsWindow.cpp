@@ -53,7 +53,7 @@ void ReceivedStatisticsWindow::Timer1_Action() {
 
 void ReceivedStatisticsWindow::UpdateList() {
     App& app = *App::instance();
-    receive::UpdateStatisticsList(*Listbox1, app.settings(), app.sstvModeList());
+    receive::UpdateStatisticsList(*Listbox1, app.settings().receive, app.sstvModeList());
 }
 
 bool ReceivedStatisticsWindow::_FileClose_Action() {

@@ -20,7 +20,7 @@ RxImageGalleryWindow::RxImageGalleryWindow(QWidget* parent)
     RxGalleryContainerControl1->setObjectName(QStringLiteral("RxGalleryContainerControl1"));
     content()->place(RxGalleryContainerControl1, QRect(0, 0, 858, 508),
                      Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
-    RxGalleryContainerControl1->attach(App::instance()->imageGallery(), App::instance()->settings(),
+    RxGalleryContainerControl1->attach(App::instance()->imageGallery(), App::instance()->settings().images,
                                        App::instance()->galleryNeighbours());
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -46,9 +46,9 @@ RxImageGalleryWindow::RxImageGalleryWindow(QWidget* parent)
 
 void RxImageGalleryWindow::Event_Open() {
     App& app = *App::instance();
-    app.RestoreWindowSize(this, app.settings().prefsPositionGalleryLeft,
-                          app.settings().prefsPositionGalleryTop, app.settings().prefsPositionGalleryWidth,
-                          app.settings().prefsPositionGalleryHeight);
+    app.RestoreWindowSize(
+        this, app.settings().station.prefsPositionGalleryLeft, app.settings().station.prefsPositionGalleryTop,
+        app.settings().station.prefsPositionGalleryWidth, app.settings().station.prefsPositionGalleryHeight);
 }
 
 void RxImageGalleryWindow::Event_EnableMenuItems() {
@@ -66,10 +66,10 @@ void RxImageGalleryWindow::Event_EnableMenuItems() {
 
 void RxImageGalleryWindow::storeFrame() {
     App& app = *App::instance();
-    app.settings().prefsPositionGalleryTop = geometry().top();
-    app.settings().prefsPositionGalleryLeft = geometry().left();
-    app.settings().prefsPositionGalleryWidth = width();
-    app.settings().prefsPositionGalleryHeight = height();
+    app.settings().station.prefsPositionGalleryTop = geometry().top();
+    app.settings().station.prefsPositionGalleryLeft = geometry().left();
+    app.settings().station.prefsPositionGalleryWidth = width();
+    app.settings().station.prefsPositionGalleryHeight = height();
 }
 
 void RxImageGalleryWindow::Event_Moved() {

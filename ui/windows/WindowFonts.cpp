@@ -36,7 +36,7 @@ WindowFonts::WindowFonts(QWidget* parent)
 }
 
 void WindowFonts::Event_Open() {
-    editor::openFontWindowList(*Listbox1, App::instance()->settings());
+    editor::openFontWindowList(*Listbox1, App::instance()->settings().editor);
 }
 
 void WindowFonts::PushButtonCheckAll_Action() {
@@ -48,7 +48,7 @@ void WindowFonts::PushButtonUnCheckAll_Action() {
 }
 
 bool WindowFonts::Event_CancelClose(bool) {
-    editor::closeFontWindowList(*Listbox1, App::instance()->settings());
+    editor::closeFontWindowList(*Listbox1, App::instance()->settings().editor);
     // The font menu follows at once, keeping its font while that is still allowed.
     if (Window1* main = App::instance()->mainWindow()) {
         main->station().editor().SetFontsMenu();

@@ -9,6 +9,7 @@
 #include "app/StationNeighbours.h"
 #include "net/StatusMessages.h"
 #include "receive/ReceiveState.h"
+#include "transmit/StationTransmitLink.h"
 #include "widgets/MenuHandlers.h"
 
 #include <memory>
@@ -41,6 +42,9 @@ public:
     // Receiving's state: the status snapshot with the mode list, the picture's start, the SDR
     // program's stream. The receive panel's parts change it; the other subsystems' ports read it here.
     receive::ReceiveState& receiveState() { return receiveState_; }
+    // What is being sent, PTT and its serial line: the transmit panel's parts key and show it; the
+    // other subsystems' ports read it here.
+    transmit::StationTransmitLink& transmitLink() { return transmitLink_; }
 
     // Every menu item the window's subsystems serve, each bound straight to the panel part that
     // owns the command.
@@ -75,6 +79,8 @@ private:
     station::TransmitGalleryNeighbours transmitGalleryNeighbours_;
     station::ImageHostNeighbours imageHostNeighbours_;
     station::TransmitNeighbours transmitNeighbours_;
+    // Before the transmit panel, which keys it, and after it in closing.
+    transmit::StationTransmitLink transmitLink_;
     std::unique_ptr<TransmitPanel> transmit_;
     std::unique_ptr<NetPanel> net_;
     std::unique_ptr<EditorPanel> editor_;

@@ -43,7 +43,7 @@ void ReceiveNeighbours::SendSdrDxMessage(const QString& text) {
 }
 
 bool ReceiveNeighbours::inTransmitMode() const {
-    return station_.transmit().link().inTransmitMode();
+    return station_.transmitLink().inTransmitMode();
 }
 
 void ReceiveNeighbours::waitingForVis() {

@@ -51,7 +51,7 @@ TEST_F(CwToneTest, SendCwHandsTheWholeTextToTheEngineAndKeysTheStation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.left(10).toStdString());
-        station_.transmit().link().setDidSendCw(false);
+        station_.station().transmitLink().setDidSendCw(false);
         ControlValue::setText(w().cwSendTextField, c.text);
         engine_.clearCalls();
         w().SendCwPushButton->click();
@@ -59,7 +59,7 @@ TEST_F(CwToneTest, SendCwHandsTheWholeTextToTheEngineAndKeysTheStation) {
                   (std::vector<std::string>{"GetSstvSoundReport(block)",
                                             "FillSoundOutputFromCW(800, 20, " + std::to_string(c.characters) +
                                                 ", " + quoted(c.text.toUtf8()) + ")"}));
-        EXPECT_TRUE(station_.transmit().link().didSendCw());
+        EXPECT_TRUE(station_.station().transmitLink().didSendCw());
     }
 }
 

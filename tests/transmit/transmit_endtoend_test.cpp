@@ -221,7 +221,7 @@ TEST(TransmitPulseLoop, BlackAndWhite8GoesOutOnTheSinkAndDecodesFromItsMonitor) 
         EXPECT_EQ(rtsChanges(s.ports()), QStringList{"1"});
         const bool ended = spinUntil(
             [&] {
-                return !s.transmit().link().inTransmitMode() &&
+                return !s.station().transmitLink().inTransmitMode() &&
                        decoding.contains(QStringLiteral("Receive Finished"));
             },
             60000);

@@ -82,7 +82,7 @@ TEST(SerialPttOnADevice, PttWritesNoByteAndReleasingThePortHangsItUp) {
 
     EXPECT_FALSE(pty.hungUp()) << "the stored port is open";
     EXPECT_FALSE(pty.hasBytes());
-    s.transmit().link().SetPtt(true);
+    s.station().transmitLink().SetPtt(true);
     ControlValue::setDown(w.BevelButtonPTT, true);
     EXPECT_FALSE(pty.hasBytes()) << "keying writes no data";
     EXPECT_TRUE(s.takeMessages().isEmpty()) << "lines that cannot be set go to the debug log only";
@@ -118,7 +118,7 @@ TEST(SerialPttOnADevice, ASharedHolderWritesThroughTheOpenPort) {
     TransmitStation s(std::make_shared<PtyPorts>(pty.slavePath()));
     s.app().settings().transmit.prefsSerialPort = QStringLiteral("ttyPTT");
     s.openWindow();
-    const std::shared_ptr<transmit::SerialPort> port = s.transmit().link().pttLine().port().lock();
+    const std::shared_ptr<transmit::SerialPort> port = s.station().transmitLink().pttLine().port().lock();
     ASSERT_TRUE(port);
 
     EXPECT_TRUE(port->write(QByteArray("\xFE\xFE\x04\xE0\x03\xFD", 6)));

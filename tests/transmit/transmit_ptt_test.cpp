@@ -59,8 +59,8 @@ TEST(SerialPtt, TheLineTableKeysTheChosenLineAndAlwaysDrivesTheOtherLow) {
         SCOPED_TRACE(testing::Message() << "prefsDtrRts " << c.dtrRts << (c.on ? " on" : " off"));
         // The opposite state first, so every row changes both lines it claims.
         s.app().settings().transmit.prefsDtrRts = c.dtrRts;
-        s.transmit().link().SetPtt(!c.on);
-        s.transmit().link().SetPtt(c.on);
+        s.station().transmitLink().SetPtt(!c.on);
+        s.station().transmitLink().SetPtt(c.on);
         const auto port = s.ports().port(kUsb0);
         EXPECT_EQ(port->dtr, c.dtr);
         EXPECT_EQ(port->rts, c.rts);
@@ -74,18 +74,18 @@ TEST(SerialPtt, ALineChangedWhileKeyedStaysHighUntilTheNextReleaseAndKeysAreNotC
     const auto port = s.ports().port(kUsb0);
     ASSERT_EQ(w.DtrRtsPopupMenu->currentIndex(), 0);
 
-    s.transmit().link().SetPtt(true);
+    s.station().transmitLink().SetPtt(true);
     ControlValue::setRow(w.DtrRtsPopupMenu, 1);
     EXPECT_EQ(s.app().settings().transmit.prefsDtrRts, 1);
     EXPECT_TRUE(port->dtr) << "the line menu touches no line";
     EXPECT_FALSE(port->rts);
-    s.transmit().link().SetPtt(false);
+    s.station().transmitLink().SetPtt(false);
     EXPECT_FALSE(port->dtr);
     EXPECT_FALSE(port->rts);
 
-    s.transmit().link().SetPtt(true);
-    s.transmit().link().SetPtt(true);
-    s.transmit().link().SetPtt(false);
+    s.station().transmitLink().SetPtt(true);
+    s.station().transmitLink().SetPtt(true);
+    s.station().transmitLink().SetPtt(false);
     EXPECT_FALSE(port->rts) << "two keys and one release leave the line low";
     EXPECT_FALSE(port->dtr);
 }
@@ -99,7 +99,7 @@ TEST(SerialPtt, ThePttButtonKeysAsItsStateSays) {
 
     ControlValue::setDown(w.BevelButtonPTT, true);
     EXPECT_TRUE(port->dtr);
-    s.transmit().link().SetPtt(false); // as the end of a transmission drops PTT
+    s.station().transmitLink().SetPtt(false); // as the end of a transmission drops PTT
     EXPECT_TRUE(w.BevelButtonPTT->isChecked()) << "code never changes the button";
     ControlValue::setDown(w.BevelButtonPTT, false);
     EXPECT_FALSE(port->dtr);
@@ -167,8 +167,8 @@ TEST(SerialPtt, APortThatFailsToOpenIsReportedOnceKeptAsTheChoiceAndKeysNothing)
     EXPECT_EQ(s.takeMessages(), QStringList{QStringLiteral("Failure to open serial port ttyUSB9")});
     EXPECT_EQ(s.app().settings().transmit.prefsSerialPort, QStringLiteral("ttyUSB9"));
     s.ports().log.clear();
-    s.transmit().link().SetPtt(true);
-    s.transmit().link().SetPtt(false);
+    s.station().transmitLink().SetPtt(true);
+    s.station().transmitLink().SetPtt(false);
     EXPECT_TRUE(s.ports().log.isEmpty());
 }
 
@@ -177,7 +177,7 @@ TEST(SerialPtt, LinesThatCannotBeSetShowNoMessage) {
     listOnePort(s);
     s.ports().failingLines = {kUsb0};
     s.openWindow();
-    s.transmit().link().SetPtt(true);
+    s.station().transmitLink().SetPtt(true);
     EXPECT_TRUE(s.takeMessages().isEmpty());
     EXPECT_TRUE(s.ports().port(kUsb0)->open);
 }
@@ -186,9 +186,9 @@ TEST(SerialPtt, ChoosingAnotherRowReleasesThePortAndASharedHolderFindsNone) {
     TransmitStation s;
     listOnePort(s);
     Window1& w = s.openWindow();
-    const std::weak_ptr<transmit::SerialPort> shared = s.transmit().link().pttLine().port();
+    const std::weak_ptr<transmit::SerialPort> shared = s.station().transmitLink().pttLine().port();
     ASSERT_FALSE(shared.expired());
-    s.transmit().link().SetPtt(true);
+    s.station().transmitLink().SetPtt(true);
     s.ports().log.clear();
 
     ControlValue::setRow(w.serialPopup, 1); // "No PTT Control"

@@ -85,8 +85,8 @@ TEST_F(SoundOutputTest, WithoutAnOutputDeviceNothingIsKeyedOrSentAndOneMessageSa
         EXPECT_FALSE(w().BevelButton1750->isChecked()) << "the tone button stays up";
 
         station_.tick();
-        EXPECT_FALSE(station_.transmit().link().inTransmitMode());
-        EXPECT_FALSE(station_.transmit().link().didSendCw());
+        EXPECT_FALSE(station_.station().transmitLink().inTransmitMode());
+        EXPECT_FALSE(station_.station().transmitLink().didSendCw());
         EXPECT_EQ(w().TxStatusLabel->text(), QStringLiteral("Idle"));
         EXPECT_EQ(pttChanges(), QStringList());
     }
@@ -104,12 +104,12 @@ TEST_F(SoundOutputTest, AnOutputThatGoesAwayDuringATransmissionEndsItAtTheNextPr
     engine_.setSoundReport(false, 0, 0);
     w().TransmitPushButton->click();
     ASSERT_EQ(receiver_.nextText(), QStringLiteral("TXSTART B/W 8"));
-    ASSERT_TRUE(station_.transmit().link().inTransmitMode());
+    ASSERT_TRUE(station_.station().transmitLink().inTransmitMode());
 
     engine_.setSoundReport(true, 0, 0, "USB Audio CODEC stopped playing");
     w().TransmitPushButton->click();
     EXPECT_EQ(station_.takeMessages(), QStringList{QStringLiteral("The sound output could not be opened")});
-    EXPECT_FALSE(station_.transmit().link().inTransmitMode());
+    EXPECT_FALSE(station_.station().transmitLink().inTransmitMode());
     EXPECT_EQ(pttChanges(), (QStringList{"rts 1", "rts 0"})) << "keyed once, then released";
     EXPECT_EQ(receiver_.nextText(), QStringLiteral("TXABORT"));
 }
@@ -139,7 +139,7 @@ TEST_F(SoundOutputTest, ATransmissionThatBrokeUpIsReportedInTheWindowAndTheLog) 
         engine_.setSoundReport(false, c.after, 0);
         engine_.setStatusU32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE, 1);
         station_.tick();
-        EXPECT_FALSE(station_.transmit().link().inTransmitMode());
+        EXPECT_FALSE(station_.station().transmitLink().inTransmitMode());
         if (!c.shown.isEmpty()) {
             EXPECT_EQ(w().TransmitStatusLabel->text(), c.shown) << "at the tick that ends it";
         }

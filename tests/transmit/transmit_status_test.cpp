@@ -67,11 +67,11 @@ TEST(StatusMessages, OnlyPortsFrom1024To65535SendAndNoneWrapsAroundToAnother) {
         SCOPED_TRACE(c.typed.toStdString());
         typePort(w, c.typed);
         EXPECT_EQ(s.app().settings().net.prefsUdpStatusPort, c.typed.toLongLong()) << "stored as typed";
-        s.transmit().link().SendUdpStatusMessage(QStringLiteral("ROW ") + c.typed);
+        s.station().transmitLink().SendUdpStatusMessage(QStringLiteral("ROW ") + c.typed);
         if (!c.sends) {
             // The next message on the port itself comes first: nothing went there before it.
             typePort(w, QString::number(port));
-            s.transmit().link().SendUdpStatusMessage(QString::fromLatin1(kSentinel));
+            s.station().transmitLink().SendUdpStatusMessage(QString::fromLatin1(kSentinel));
         }
         EXPECT_EQ(landing.nextText(),
                   c.sends ? QStringLiteral("ROW ") + c.typed : QString::fromLatin1(kSentinel));
@@ -95,9 +95,9 @@ TEST(StatusMessages, ThePortFieldStoresTheLeadingNumberAsTypedAndTheNextMessageU
     LoopbackUdpReceiver first;
     LoopbackUdpReceiver second;
     typePort(w, QString::number(first.port()) + QStringLiteral("x"));
-    s.transmit().link().SendUdpStatusMessage(QStringLiteral("ONE"));
+    s.station().transmitLink().SendUdpStatusMessage(QStringLiteral("ONE"));
     typePort(w, QString::number(second.port()));
-    s.transmit().link().SendUdpStatusMessage(QStringLiteral("TWO"));
+    s.station().transmitLink().SendUdpStatusMessage(QStringLiteral("TWO"));
     EXPECT_EQ(first.nextText(), QStringLiteral("ONE"));
     EXPECT_EQ(second.nextText(), QStringLiteral("TWO"));
 }
@@ -109,14 +109,14 @@ TEST(StatusMessages, ADatagramIsTheTextInUtf8AndExactlyOneNul) {
     s.openWindow();
     EXPECT_EQ(s.window().TextFieldUdpStatusPort->text(), QString::number(receiver.port()));
 
-    s.transmit().link().SendUdpStatusMessage(QStringLiteral("RXSTOP"));
+    s.station().transmitLink().SendUdpStatusMessage(QStringLiteral("RXSTOP"));
     const std::optional<QByteArray> stop = receiver.nextDatagram();
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->size(), 7);
     EXPECT_EQ(*stop, QByteArray("RXSTOP\0", 7));
 
     const QString path = QStringLiteral("/tmp/Bilder-\u00E9/20261212-181500-Robot-36.jpg");
-    s.transmit().link().SendUdpStatusMessage(QStringLiteral("SAVEIMAGE ") + path);
+    s.station().transmitLink().SendUdpStatusMessage(QStringLiteral("SAVEIMAGE ") + path);
     const std::optional<QByteArray> save = receiver.nextDatagram();
     ASSERT_TRUE(save);
     EXPECT_EQ(*save, QByteArray("SAVEIMAGE /tmp/Bilder-\xC3\xA9/20261212-181500-Robot-36.jpg") + '\0');
@@ -213,12 +213,12 @@ TEST(StatusMessages, AReceivedPictureStartAndStopAndTheEndOfOutputAreAnnounced) 
     ControlValue::setRow(w.SstvModePopupMenu, -1);
     ControlValue::push(w.StartDecodePushButton);
     // The end of a transmission's output, seen by two polls.
-    s.transmit().link().setInTransmitMode(true);
+    s.station().transmitLink().setInTransmitMode(true);
     e.setStatusU32(SSTV_STATUS_DECODE_STATE, 0);
     e.setStatusU32(SSTV_STATUS_SOUND_OUTPUT_IS_DONE, 1);
     w.station().Timer1_Action();
     w.station().Timer1_Action();
-    s.transmit().link().SendUdpStatusMessage(QString::fromLatin1(kSentinel));
+    s.station().transmitLink().SendUdpStatusMessage(QString::fromLatin1(kSentinel));
 
     EXPECT_EQ(receiver.nextText(), QStringLiteral("MANUALRXSTART"));
     EXPECT_EQ(receiver.nextText(), QStringLiteral("MANUALRXSTOP"));

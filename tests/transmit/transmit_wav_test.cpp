@@ -83,7 +83,7 @@ TEST_F(TransmitWavTest, TheFileIsAMono16BitHeaderAndTheRenderedSamples) {
         EXPECT_EQ(engine_.callsTo("ChangeSstvMode").back(),
                   "ChangeSstvMode(" + std::to_string(c.transmitRow) + ")");
         EXPECT_EQ(w().SstvModePopupMenu->currentIndex(), c.transmitRow);
-        EXPECT_FALSE(station_.transmit().link().inTransmitMode());
+        EXPECT_FALSE(station_.station().transmitLink().inTransmitMode());
         EXPECT_TRUE(openMessageBoxes().isEmpty());
     }
 }

@@ -142,7 +142,7 @@ TEST_F(FrameTest, ClosingWhileTheToneOrCwRunsStopsTheOutput) {
     frame_test::closeAllWindows();
     {
         Window1& window = openMainWindow();
-        window.station().transmit().link().setDidSendCw(true);
+        window.station().transmitLink().setDidSendCw(true);
         engine.clearCalls();
         window.close();
         EXPECT_EQ(engine.callsTo("SstvStopTransmit").size(), 1u) << "CW";

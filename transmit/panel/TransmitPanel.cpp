@@ -8,10 +8,9 @@
 #include <QToolButton>
 
 TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls, TransmitSettings& settings,
-                             transmit::TransmitNeighbours& neighbours,
-                             std::shared_ptr<const transmit::SerialPorts> serialPorts,
+                             transmit::TransmitNeighbours& neighbours, transmit::StationTransmitLink& link,
                              transmit::SdrDxPorts sdrDxPorts)
-    : controls_(controls), neighbours_(neighbours), link_(neighbours, settings, std::move(serialPorts)),
+    : controls_(controls), neighbours_(neighbours), link_(link),
       status_(link_), display_(controls_),
       dialogs_(std::make_unique<transmit::QtTransmitDialogs>(controls_.TransmitPushButton->window())),
       civ_(controls_), serialPtt_(controls_, settings, link_, civ_),

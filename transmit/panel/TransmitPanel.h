@@ -28,11 +28,12 @@ struct TransmitSettings;
 class TransmitPanel {
 public:
     // settings: what the panel's controls show and store and what sending reads; neighbours: the
-    // rest of the station as transmitting reaches it, with the engine. Both outlive the panel. The
-    // serial ports for PTT and the SDR program's ports are where the station says they are.
+    // rest of the station as transmitting reaches it, with the engine; link: the station's transmit
+    // link, which the panel's parts key and whose serial line its port menu opens. All three outlive
+    // the panel. The SDR program's ports are where the station says they are.
     TransmitPanel(const transmit::TransmitControls& controls, TransmitSettings& settings,
-                  transmit::TransmitNeighbours& neighbours,
-                  std::shared_ptr<const transmit::SerialPorts> serialPorts, transmit::SdrDxPorts sdrDxPorts);
+                  transmit::TransmitNeighbours& neighbours, transmit::StationTransmitLink& link,
+                  transmit::SdrDxPorts sdrDxPorts);
     TransmitPanel(const TransmitPanel&) = delete;
     TransmitPanel& operator=(const TransmitPanel&) = delete;
 
@@ -44,9 +45,6 @@ public:
     transmit::CivControl& civ() { return civ_; }
 
     // ---- Services the other subsystems reach through their ports.
-    // What is being sent, PTT and the status messages, as transmit's core keeps and keys them.
-    transmit::StationTransmitLink& link() { return link_; }
-    const transmit::StationTransmitLink& link() const { return link_; }
     // Lists the engine's modes in the transmit mode menu (no row selected by the listing).
     void ListTransmitModes(const QStringList& names);
     // The last steps of the poll's status display: the transmit progress and the end of output,
@@ -89,8 +87,7 @@ public:
 private:
     transmit::TransmitControls controls_;
     transmit::TransmitNeighbours& neighbours_;
-    // Before the parts that key it and after them in closing.
-    transmit::StationTransmitLink link_;
+    transmit::StationTransmitLink& link_;
     transmit::TransmitStatus status_;
     transmit::TransmitStatusDisplay display_;
     // Before the parts that show them.

@@ -35,9 +35,11 @@ Station::Station(Window1& window)
       saveNeighbours_(*this), transmitGalleryNeighbours_(*this), imageHostNeighbours_(*this),
       transmitNeighbours_(*this),
       transmitLink_(transmitNeighbours_, app_.settings().transmit, app_.paths().serialPorts),
+      sdrLink_(transmitNeighbours_, app_.settings().transmit, app_.paths().sdrDxPorts,
+               std::make_unique<station::SdrLinkNeighbours>(*this)),
       transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window),
                                                 app_.settings().transmit, transmitNeighbours_, transmitLink_,
-                                                app_.paths().sdrDxPorts)),
+                                                sdrLink_)),
       net_(std::make_unique<NetPanel>(net::NetControls::of(window), app_.settings().net,
                                       app_.paths().sftpKnownHosts, imageHostNeighbours_,
                                       app_.paths().web.imageHost, window)),
@@ -59,7 +61,6 @@ Station::Station(Window1& window)
                   offset->init(file);
               }
           }))) {
-    transmit_->sdrLink().useNeighbours(std::make_unique<station::SdrLinkNeighbours>(*this));
     wire(window.Timer1).action(*this, &Station::Timer1_Action);
 }
 
@@ -70,7 +71,7 @@ void Station::open() {
 
     // The SDR link object, not listening yet; receiving's status snapshot and spectrum, no image
     // start time. No CI-V radio is ever made.
-    transmit_->sdrLink().CreateSdrDxLink();
+    sdrLink_.CreateSdrDxLink();
     receiveState_.open(engine);
     // Sound input runs on row 0 before any device list exists; then the devices and modes.
     receive_->sound().ForceStartSoundInput();
@@ -92,7 +93,7 @@ void Station::open() {
     if (QAction* item = app_.mainMenuBar().item(QStringLiteral("EditAutoSwitchToFromGallery"))) {
         item->setChecked(app_.settings().images.prefsAutoSwitchGalleryReceive);
     }
-    transmit_->sdrLink().InitSdrDxInterface();
+    sdrLink_.InitSdrDxInterface();
     net_->openStoredSettings(app_.settings().net);
 }
 
@@ -149,5 +150,5 @@ void Station::close() {
     transmit_->close();
     editor_->close();
     receive_->close();
-    transmit_->sdrLink().CloseSdrDxLink();
+    sdrLink_.CloseSdrDxLink();
 }

@@ -9,6 +9,7 @@
 #include "app/StationNeighbours.h"
 #include "net/StatusMessages.h"
 #include "receive/ReceiveState.h"
+#include "transmit/SdrLink.h"
 #include "transmit/StationTransmitLink.h"
 #include "widgets/MenuHandlers.h"
 
@@ -45,6 +46,9 @@ public:
     // What is being sent, PTT and its serial line: the transmit panel's parts key and show it; the
     // other subsystems' ports read it here.
     transmit::StationTransmitLink& transmitLink() { return transmitLink_; }
+    // The link to the SDR program: the opening and closing run it, the Setup page's boxes switch it
+    // on and tune, and receive's port sends its commands through it.
+    transmit::SdrLink& sdrLink() { return sdrLink_; }
 
     // Every menu item the window's subsystems serve, each bound straight to the panel part that
     // owns the command.
@@ -79,8 +83,9 @@ private:
     station::TransmitGalleryNeighbours transmitGalleryNeighbours_;
     station::ImageHostNeighbours imageHostNeighbours_;
     station::TransmitNeighbours transmitNeighbours_;
-    // Before the transmit panel, which keys it, and after it in closing.
+    // Before the transmit panel, whose parts drive them, and after it in closing.
     transmit::StationTransmitLink transmitLink_;
+    transmit::SdrLink sdrLink_;
     std::unique_ptr<TransmitPanel> transmit_;
     std::unique_ptr<NetPanel> net_;
     std::unique_ptr<EditorPanel> editor_;

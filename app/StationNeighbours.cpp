@@ -39,7 +39,7 @@ void ReceiveNeighbours::SendUdpStatusMessage(const QString& text) {
 }
 
 void ReceiveNeighbours::SendSdrDxMessage(const QString& text) {
-    station_.transmit().sdrLink().SendSdrDxMessage(text);
+    station_.sdrLink().SendSdrDxMessage(text);
 }
 
 bool ReceiveNeighbours::inTransmitMode() const {

@@ -126,7 +126,7 @@ public:
     Window1& window() { return *window_; }
     TransmitPanel& transmit() { return window_->station().transmit(); }
     ReceivePanel& receive() { return window_->station().receive(); }
-    transmit::SdrLinkControl& link() { return transmit().sdrLink(); }
+    transmit::SdrLink& link() { return window_->station().sdrLink(); }
 
     // Two sound devices before the streaming row, the first chosen, as on a machine with sound
     // cards (the test machine may have none); nothing is raised.

@@ -9,12 +9,12 @@
 
 TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls, TransmitSettings& settings,
                              transmit::TransmitNeighbours& neighbours, transmit::StationTransmitLink& link,
-                             transmit::SdrDxPorts sdrDxPorts)
+                             transmit::SdrLink& sdrLink)
     : controls_(controls), neighbours_(neighbours), link_(link),
       status_(link_), display_(controls_),
       dialogs_(std::make_unique<transmit::QtTransmitDialogs>(controls_.TransmitPushButton->window())),
       civ_(controls_), serialPtt_(controls_, settings, link_, civ_),
-      sdrLink_(controls_, settings, neighbours, sdrDxPorts), image_(controls_, dialogs_),
+      sdrLink_(controls_, settings, sdrLink), image_(controls_, dialogs_),
       cwTone_(controls_, settings, neighbours, link_),
       transmitting_(controls_, settings, neighbours, link_, cwTone_.cw(), image_, dialogs_) {}
 

@@ -1,8 +1,9 @@
-// The transmit panel: the transmit mode and image, CW, tone and PTT, the serial port, the SDR link and the
-// dormant CI-V controls, and the transmit side of the status display.
+// The transmit panel: the transmit mode and image, CW, tone and PTT, the serial port, the SDR link's
+// boxes and the dormant CI-V controls, and the transmit side of the status display.
 //
-// It owns its parts (the serial PTT, the SDR link, the CI-V controls, the
-// transmit image, CW and the tone, and sending), each of which connects its own controls.
+// It owns its parts (the serial PTT, the SDR link's boxes, the CI-V controls, the transmit image, CW
+// and the tone, and sending), each of which connects its own controls. The transmit link and the link
+// to the SDR program are the station's: the parts drive them.
 #pragma once
 
 #include "transmit/StationTransmitLink.h"
@@ -29,19 +30,18 @@ class TransmitPanel {
 public:
     // settings: what the panel's controls show and store and what sending reads; neighbours: the
     // rest of the station as transmitting reaches it, with the engine; link: the station's transmit
-    // link, which the panel's parts key and whose serial line its port menu opens. All three outlive
-    // the panel. The SDR program's ports are where the station says they are.
+    // link, which the panel's parts key and whose serial line its port menu opens; sdrLink: the
+    // station's link to the SDR program, which the Setup page's boxes switch on and tune. All outlive
+    // the panel.
     TransmitPanel(const transmit::TransmitControls& controls, TransmitSettings& settings,
                   transmit::TransmitNeighbours& neighbours, transmit::StationTransmitLink& link,
-                  transmit::SdrDxPorts sdrDxPorts);
+                  transmit::SdrLink& sdrLink);
     TransmitPanel(const TransmitPanel&) = delete;
     TransmitPanel& operator=(const TransmitPanel&) = delete;
 
     const transmit::TransmitControls& controls() const { return controls_; }
     transmit::SerialPttControl& serialPtt() { return serialPtt_; }
-    // The link to the SDR program (its Setup controls, commands and replies) and the dormant CI-V
-    // radio group.
-    transmit::SdrLinkControl& sdrLink() { return sdrLink_; }
+    // The dormant CI-V radio group.
     transmit::CivControl& civ() { return civ_; }
 
     // ---- Services the other subsystems reach through their ports.

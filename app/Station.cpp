@@ -39,7 +39,7 @@ Station::Station(Window1& window)
                std::make_unique<station::SdrLinkNeighbours>(*this)),
       transmit_(std::make_unique<TransmitPanel>(transmit::TransmitControls::of(window),
                                                 app_.settings().transmit, transmitNeighbours_, transmitLink_,
-                                                sdrLink_)),
+                                                sdrLink_, transmitImage_)),
       net_(std::make_unique<NetPanel>(net::NetControls::of(window), app_.settings().net,
                                       app_.paths().sftpKnownHosts, imageHostNeighbours_,
                                       app_.paths().web.imageHost, window)),

@@ -11,6 +11,7 @@
 #include "receive/ReceiveState.h"
 #include "transmit/SdrLink.h"
 #include "transmit/StationTransmitLink.h"
+#include "transmit/TransmitImage.h"
 #include "widgets/MenuHandlers.h"
 
 #include <memory>
@@ -49,6 +50,10 @@ public:
     // The link to the SDR program: the opening and closing run it, the Setup page's boxes switch it
     // on and tune, and receive's port sends its commands through it.
     transmit::SdrLink& sdrLink() { return sdrLink_; }
+    // The picture the next transmission sends: the opening makes it a 32-bit copy of the test
+    // pattern, the editor's and the transmit gallery's ports hand theirs here, the transmit page's
+    // view shows it.
+    transmit::TransmitImage& transmitImage() { return transmitImage_; }
 
     // Every menu item the window's subsystems serve, each bound straight to the panel part that
     // owns the command.
@@ -86,6 +91,7 @@ private:
     // Before the transmit panel, whose parts drive them, and after it in closing.
     transmit::StationTransmitLink transmitLink_;
     transmit::SdrLink sdrLink_;
+    transmit::TransmitImage transmitImage_;
     std::unique_ptr<TransmitPanel> transmit_;
     std::unique_ptr<NetPanel> net_;
     std::unique_ptr<EditorPanel> editor_;

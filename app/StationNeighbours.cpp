@@ -134,7 +134,8 @@ void SaveNeighbours::SendUdpStatusMessage(const QString& text) {
     station_.statusMessages().SendUdpStatusMessage(text);
 }
 
-void SaveNeighbours::reportSaveFailure(images::SaveTrigger trigger, const QFileInfo& file, const QString& reason) {
+void SaveNeighbours::reportSaveFailure(images::SaveTrigger trigger, const QFileInfo& file,
+                                       const QString& reason) {
     if (trigger == images::SaveTrigger::Automatic) {
         station_.receive().status().showNote(QStringLiteral("Image not saved: ") + reason);
         return;
@@ -150,7 +151,7 @@ void SaveNeighbours::WriteToSyslogWindow(const QString& line) {
 // ---- The editor panel's ports
 
 void EditorNeighbours::setTransmitImage(const QImage& picture) {
-    station_.transmit().setImageToTransmit(picture);
+    station_.transmitImage().setImageToTransmit(picture);
 }
 
 std::optional<QSize> EditorNeighbours::currentModeImageSize() const {
@@ -168,7 +169,7 @@ void EditorNeighbours::showFontWindow() {
 // ---- The transmit gallery's ports
 
 void TransmitGalleryNeighbours::loadImageToTransmit(const QString& path) {
-    station_.transmit().image().loadImageToTransmit(path);
+    station_.transmitImage().loadImageToTransmit(path);
 }
 
 void TransmitGalleryNeighbours::loadEditorBackground(const QString& path) {

@@ -80,8 +80,8 @@ private:
     Station& station_;
 };
 
-// What the editor page needs: the transmit panel's image, the receive side's current picture size
-// and the application's receive bitmap, and the application's font window.
+// What the editor page needs: the station's picture to transmit, the receive side's current picture
+// size and the application's receive bitmap, and the application's font window.
 class EditorNeighbours final : public editor::EditorNeighbours {
 public:
     explicit EditorNeighbours(Station& station) : station_(station) {}
@@ -95,7 +95,7 @@ private:
     Station& station_;
 };
 
-// Where the transmit gallery's pictures go: the transmit panel's image to transmit and the editor's
+// Where the transmit gallery's pictures go: the station's picture to transmit and the editor's
 // background.
 class TransmitGalleryNeighbours final : public images::TransmitGalleryNeighbours {
 public:

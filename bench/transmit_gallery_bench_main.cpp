@@ -95,8 +95,9 @@ QImage noisyPhoto(QSize size) {
         for (int x = 0; x < size.width(); ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int noise = int((seed >> 24) % 25) - 12;
-            row[x] = qRgb(std::clamp(x * 200 / size.width() + noise, 0, 255),
-                          std::clamp(y * 220 / size.height() + noise, 0, 255), std::clamp(120 + noise, 0, 255));
+            row[x] =
+                qRgb(std::clamp(x * 200 / size.width() + noise, 0, 255),
+                     std::clamp(y * 220 / size.height() + noise, 0, 255), std::clamp(120 + noise, 0, 255));
         }
     }
     return picture;
@@ -139,13 +140,14 @@ struct TransmitView {
         canvas.show();
         controls.TransmitImageCanvas = &canvas;
         controls.PushButtonPasteImage = &paste;
-        control = std::make_unique<transmit::TransmitImageControl>(controls, dialogs);
+        control = std::make_unique<transmit::TransmitImageControl>(controls, dialogs, picture);
         control->TransmitImageCanvas_Open();
     }
     Canvas canvas;
     QPushButton paste;
     transmit::TransmitControls controls;
     std::unique_ptr<transmit::TransmitDialogs> dialogs = std::make_unique<ChosenPicture>();
+    transmit::TransmitImage picture;
     std::unique_ptr<transmit::TransmitImageControl> control;
 };
 
@@ -153,14 +155,15 @@ struct TransmitView {
 class ToTransmitView : public images::TransmitGalleryNeighbours {
 public:
     explicit ToTransmitView(TransmitView& view) : view_(view) {}
-    void loadImageToTransmit(const QString& path) override { view_.control->loadImageToTransmit(path); }
+    void loadImageToTransmit(const QString& path) override { view_.picture.loadImageToTransmit(path); }
     void loadEditorBackground(const QString&) override {}
 
 private:
     TransmitView& view_;
 };
 
-void print(const char* name, const char* figure, double value, const char* unit, const char* format = "%.1f") {
+void print(const char* name, const char* figure, double value, const char* unit,
+           const char* format = "%.1f") {
     std::printf("%s.%s: ", name, figure);
     std::printf(format, value);
     std::printf(" %s\n", unit);
@@ -201,10 +204,10 @@ void measureGallery(const char* name, const QString& folder, TransmitView& view)
         grid->Listbox1_CellClick(0, 0);
         QAction make(QStringLiteral("Make transmit image"));
         make.setData(3);
-        const qint64 shownBefore = view.control->imageToTransmit().cacheKey();
+        const qint64 shownBefore = view.picture.imageToTransmit().cacheKey();
         GapMeter handOn;
         grid->Listbox1_ContextualMenuAction(make);
-        runUntil([&] { return view.control->imageToTransmit().cacheKey() != shownBefore; });
+        runUntil([&] { return view.picture.imageToTransmit().cacheKey() != shownBefore; });
         view.canvas.repaint();
         QCoreApplication::processEvents();
         const double handOnGap = handOn.stop();
@@ -216,18 +219,18 @@ void measureGallery(const char* name, const QString& folder, TransmitView& view)
 }
 
 void measureLargeLoad(const QString& file, TransmitView& view) {
-    view.control->setImageToTransmit(QImage());
+    view.picture.setImageToTransmit(QImage());
     const long before = bench::statusKilobytes("VmRSS");
     resetPeakMemory();
     static_cast<ChosenPicture&>(*view.dialogs).file = file;
     GapMeter meter;
     // The menu's action, as the window's event loop runs it.
     QTimer::singleShot(0, [&view] { view.control->_FileLoadTransmitImage_Action(); });
-    runUntil([&] { return !view.control->imageToTransmit().isNull(); });
+    runUntil([&] { return !view.picture.imageToTransmit().isNull(); });
     view.canvas.repaint();
     QCoreApplication::processEvents();
     const double gap = meter.stop();
-    print("large", "size", double(view.control->imageToTransmit().width()), "pixels wide", "%.0f");
+    print("large", "size", double(view.picture.imageToTransmit().width()), "pixels wide", "%.0f");
     print("large", "seconds", meter.seconds(), "s", "%.2f");
     print("large", "max_gap", gap, "ms");
     print("large", "added_peak", megabytes(bench::statusKilobytes("VmHWM") - before), "MB");

@@ -496,13 +496,13 @@ TEST_F(EditorFilesTest, MakeTxImageAndThePictureFilesTakeTheCanvasAsDrawn) {
     press(110, 110); // selects it: its frame is drawn
 
     click(window->MakeTxImageBevelButton);
-    const QImage transmit = window->station().transmit().imageToTransmit();
+    const QImage transmit = window->station().transmitImage().imageToTransmit();
     ASSERT_EQ(transmit.size(), QSize(640, 512)) << "composed now, not an empty picture";
     EXPECT_EQ(transmit.pixelColor(98, 120), QColor(200, 200, 255)) << "the selection's frame";
     const QImage copy = transmit.copy();
     click(window->BevelButtonDeleteAllObjects);
     window->EditCanvas->repaint();
-    EXPECT_EQ(window->station().transmit().imageToTransmit(), copy) << "later editing leaves it as it was";
+    EXPECT_EQ(window->station().transmitImage().imageToTransmit(), copy) << "later editing leaves it as it was";
 
     script.saveAnswer = path(QStringLiteral("picture"));
     click(window->SaveEditImageAsJpegBevelButton);

@@ -219,7 +219,7 @@ TEST_F(GalleryWindowTest, TheTransmitGallerysPictureBecomesTheImageToTransmitOrT
     ASSERT_TRUE(grid.Listbox1_ConstructContextualMenu(menu, 5, 5));
     ASSERT_TRUE(grid.Listbox1_ContextualMenuAction(*menu.actions().at(0)));
     // Read from its file off the window's thread, it arrives through the event loop.
-    EXPECT_TRUE(waitUntil([&] { return window->station().transmit().imageToTransmit().size() == QSize(320, 256); }));
+    EXPECT_TRUE(waitUntil([&] { return window->station().transmitImage().imageToTransmit().size() == QSize(320, 256); }));
 
     // The editor draws it into its background: the background changes from plain white.
     const QImage before = window->station().editor().canvas().backgroundPic;

@@ -200,7 +200,7 @@ TEST(TransmitPulseLoop, BlackAndWhite8GoesOutOnTheSinkAndDecodesFromItsMonitor) 
         ASSERT_GE(mode, 0);
         const engine::SstvModeClass& bw8 = s.status().sstvModes[mode];
         const QRect corner(0, 0, int(bw8.pixelsPerLine), int(bw8.numLines));
-        s.transmit().setImageToTransmit(greyPicture(corner.width(), corner.height()));
+        s.station().transmitImage().setImageToTransmit(greyPicture(corner.width(), corner.height()));
         ControlValue::setRow(w.SstvModeTransmitPopupMenu, mode);
 
         QStringList progress;

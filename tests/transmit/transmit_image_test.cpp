@@ -24,6 +24,7 @@ protected:
     TransmitImageTest() { station_.openWindow(); }
 
     transmit::TransmitImageControl& image() { return station_.transmit().image(); }
+    transmit::TransmitImage& picture() { return station_.station().transmitImage(); }
     // The load dialog answers with the path from now on (an empty path cancels it).
     void answerLoadDialog(const QString& path) {
         if (answers_ == nullptr) {
@@ -32,7 +33,7 @@ protected:
         answers_->pictureFile = path;
     }
     // Every picture asked for has been read and applied, or dropped.
-    void settle() { ASSERT_TRUE(test_support::settle(image().loads())); }
+    void settle() { ASSERT_TRUE(test_support::settle(picture().loads())); }
     Canvas* view() { return station_.window().TransmitImageCanvas; }
 
     QString writeFile(const QString& name, const QByteArray& bytes) {
@@ -89,12 +90,12 @@ TEST_F(TransmitImageTest, TheViewShowsTheImageByTheSmallerRatioFromTheTopLeftCor
     for (const Case& c : cases) {
         QImage picture(c.image, QImage::Format_RGB32);
         picture.fill(Qt::blue);
-        station_.transmit().setImageToTransmit(picture);
+        station_.station().transmitImage().setImageToTransmit(picture);
         EXPECT_EQ(paintedArea(image(), view()->size()), c.shown)
             << c.image.width() << "x" << c.image.height();
     }
     // Nothing to show paints nothing and divides by nothing.
-    station_.transmit().setImageToTransmit(QImage());
+    station_.station().transmitImage().setImageToTransmit(QImage());
     EXPECT_TRUE(paintedArea(image(), view()->size()).isEmpty());
     EXPECT_TRUE(transmit::shownSize(QSize(0, 5), QSize(640, 512)).isEmpty());
 }
@@ -145,23 +146,23 @@ TEST_F(TransmitImageTest, DropAndPasteKeepTransparencyAndLoadingMakesThePictureO
     file.setUrls({QUrl::fromLocalFile(png)});
     image().TransmitImageCanvas_DropObject(file, Qt::CopyAction);
     settle();
-    QImage now = station_.transmit().imageToTransmit();
+    QImage now = station_.station().transmitImage().imageToTransmit();
     EXPECT_EQ(now.size(), QSize(40, 30));
     EXPECT_EQ(qAlpha(now.pixel(8, 8)), 0);
     EXPECT_EQ(now.pixel(30, 20), qRgba(255, 0, 0, 255));
 
-    station_.transmit().setImageToTransmit(QImage());
+    station_.station().transmitImage().setImageToTransmit(QImage());
     QMimeData picture;
     picture.setImageData(holedPicture());
     image().TransmitImageCanvas_DropObject(picture, Qt::CopyAction);
     settle();
-    EXPECT_EQ(qAlpha(station_.transmit().imageToTransmit().pixel(8, 8)), 0);
+    EXPECT_EQ(qAlpha(station_.station().transmitImage().imageToTransmit().pixel(8, 8)), 0);
 
-    station_.transmit().setImageToTransmit(QImage());
+    station_.station().transmitImage().setImageToTransmit(QImage());
     QApplication::clipboard()->setImage(holedPicture());
     station_.window().PushButtonPasteImage->click();
     settle();
-    now = station_.transmit().imageToTransmit();
+    now = station_.station().transmitImage().imageToTransmit();
     EXPECT_EQ(now.size(), QSize(40, 30));
     EXPECT_EQ(qAlpha(now.pixel(8, 8)), 0);
 
@@ -175,13 +176,13 @@ TEST_F(TransmitImageTest, DropAndPasteKeepTransparencyAndLoadingMakesThePictureO
     QApplication::clipboard()->setText(QStringLiteral("just text"));
     EXPECT_TRUE(station_.choose(QStringLiteral("EditPasteImageToTransmitBuffer")));
     settle();
-    EXPECT_EQ(station_.transmit().imageToTransmit(), now);
+    EXPECT_EQ(station_.station().transmitImage().imageToTransmit(), now);
 
     // Loaded, the same file is opaque, white where it was transparent.
     answerLoadDialog(png);
     EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
     settle();
-    now = station_.transmit().imageToTransmit();
+    now = station_.station().transmitImage().imageToTransmit();
     EXPECT_FALSE(now.hasAlphaChannel());
     EXPECT_EQ(now.pixel(8, 8), qRgb(255, 255, 255));
     EXPECT_EQ(now.pixel(30, 20), qRgb(255, 0, 0));
@@ -194,13 +195,13 @@ TEST_F(TransmitImageTest, TheLoadDialogListsJpegAndPngFilesInOneFilter) {
         QFile file(folder.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    const QImage before = station_.transmit().imageToTransmit();
+    const QImage before = station_.station().transmitImage().imageToTransmit();
     const FileDialogSight sight = peekAtNextFileDialog(
         folder.path(), [&] { EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage"))); });
     EXPECT_EQ(sight.names,
               (QStringList{QStringLiteral("a.png"), QStringLiteral("b.jpeg"), QStringLiteral("c.jpg")}));
     EXPECT_EQ(sight.filter, QStringLiteral("Pictures (*.jpg *.jpeg *.png)"));
-    EXPECT_EQ(station_.transmit().imageToTransmit(), before) << "cancelled: nothing changes";
+    EXPECT_EQ(station_.station().transmitImage().imageToTransmit(), before) << "cancelled: nothing changes";
     EXPECT_TRUE(openMessageBoxes().isEmpty());
 }
 
@@ -226,12 +227,12 @@ TEST_F(TransmitImageTest, ALoadedFileIsJudgedByTheLastPartOfItsName) {
         SCOPED_TRACE(c.name.toStdString());
         QImage before(4, 4, QImage::Format_RGB32);
         before.fill(Qt::black);
-        station_.transmit().setImageToTransmit(before);
+        station_.station().transmitImage().setImageToTransmit(before);
         const QString path = writeFile(c.name, c.bytes);
         answerLoadDialog(path);
         EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
         settle();
-        const QImage now = station_.transmit().imageToTransmit();
+        const QImage now = station_.station().transmitImage().imageToTransmit();
         if (c.loads) {
             EXPECT_EQ(now.size(), QSize(16, 8));
             EXPECT_TRUE(openMessageBoxes().isEmpty());
@@ -243,11 +244,11 @@ TEST_F(TransmitImageTest, ALoadedFileIsJudgedByTheLastPartOfItsName) {
         closeMessageBoxes();
     }
     // Cancel is silent and changes nothing.
-    const QImage before = station_.transmit().imageToTransmit();
+    const QImage before = station_.station().transmitImage().imageToTransmit();
     answerLoadDialog(QString());
     EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
-    EXPECT_TRUE(image().loads().idle());
-    EXPECT_EQ(station_.transmit().imageToTransmit(), before);
+    EXPECT_TRUE(picture().loads().idle());
+    EXPECT_EQ(station_.station().transmitImage().imageToTransmit(), before);
     EXPECT_TRUE(openMessageBoxes().isEmpty());
 }
 
@@ -259,12 +260,13 @@ TEST_F(TransmitImageTest, LoadingReturnsAtOnceAndTheNewestSourceWins) {
     const QString file = writeFile(QStringLiteral("blue.png"), pictures::encodePng(blue));
     QImage before(4, 4, QImage::Format_RGB32);
     before.fill(Qt::black);
-    station_.transmit().setImageToTransmit(before);
+    station_.station().transmitImage().setImageToTransmit(before);
     answerLoadDialog(file);
     EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
-    EXPECT_EQ(station_.transmit().imageToTransmit(), before) << "not read inside the menu's call";
+    EXPECT_EQ(station_.station().transmitImage().imageToTransmit(), before)
+        << "not read inside the menu's call";
     settle();
-    EXPECT_EQ(station_.transmit().imageToTransmit().size(), QSize(64, 48));
+    EXPECT_EQ(station_.station().transmitImage().imageToTransmit().size(), QSize(64, 48));
 
     // A paste after the load, and the editor's picture after a paste: the later one stays, whichever
     // is read first.
@@ -272,11 +274,11 @@ TEST_F(TransmitImageTest, LoadingReturnsAtOnceAndTheNewestSourceWins) {
     QApplication::clipboard()->setImage(holedPicture());
     station_.window().PushButtonPasteImage->click();
     settle();
-    EXPECT_EQ(station_.transmit().imageToTransmit().size(), QSize(40, 30));
+    EXPECT_EQ(station_.station().transmitImage().imageToTransmit().size(), QSize(40, 30));
     EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
-    station_.transmit().setImageToTransmit(before);
+    station_.station().transmitImage().setImageToTransmit(before);
     settle();
-    EXPECT_EQ(station_.transmit().imageToTransmit(), before);
+    EXPECT_EQ(station_.station().transmitImage().imageToTransmit(), before);
     EXPECT_TRUE(openMessageBoxes().isEmpty());
 }
 
@@ -287,7 +289,7 @@ TEST_F(TransmitImageTest, APictureBeyondTheLimitsIsNamedTooLarge) {
     const QString expected = QStringLiteral("The picture could not be loaded | ") +
                              QDir::toNativeSeparators(huge) +
                              QStringLiteral("\nThe picture is too large: 20000 x 20000 pixels");
-    const QImage before = station_.transmit().imageToTransmit();
+    const QImage before = station_.station().transmitImage().imageToTransmit();
     answerLoadDialog(huge);
     EXPECT_TRUE(station_.choose(QStringLiteral("FileLoadTransmitImage")));
     settle();
@@ -299,7 +301,7 @@ TEST_F(TransmitImageTest, APictureBeyondTheLimitsIsNamedTooLarge) {
     settle();
     EXPECT_EQ(openMessageBoxes(), QStringList{expected});
     closeMessageBoxes();
-    EXPECT_EQ(station_.transmit().imageToTransmit(), before);
+    EXPECT_EQ(station_.station().transmitImage().imageToTransmit(), before);
 }
 
 } // namespace

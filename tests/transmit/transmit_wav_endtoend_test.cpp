@@ -41,7 +41,7 @@ TEST(TransmitWavEndToEnd, EachModesFileDecodesBackToTheTransmitBitmap) {
     app.settings().receive.prefsAutoReceive = true;
     app.settings().receive.prefsLastSstvMode = 0;
     Window1& w = station.openWindow();
-    station.transmit().setImageToTransmit(rampsAndBlocks(400, 300));
+    station.station().transmitImage().setImageToTransmit(rampsAndBlocks(400, 300));
 
     for (const QString& name : {QStringLiteral("Martin M1"), QStringLiteral("Scottie S1"),
                                 QStringLiteral("Robot 36"), QStringLiteral("PD290")}) {

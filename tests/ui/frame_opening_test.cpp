@@ -135,8 +135,8 @@ TEST_F(FrameTest, TheOpeningLeavesTheWindowsStateAsItsFirstTick) {
 
     // The first image to transmit: a 32-bit copy of the test pattern.
     const QImage pattern = app().test_pattern_bars().convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(window.station().transmit().imageToTransmit().format(), QImage::Format_ARGB32);
-    EXPECT_EQ(window.station().transmit().imageToTransmit(), pattern);
+    EXPECT_EQ(window.station().transmitImage().imageToTransmit().format(), QImage::Format_ARGB32);
+    EXPECT_EQ(window.station().transmitImage().imageToTransmit(), pattern);
 
     // The status socket sits on a port the system chose.
     EXPECT_EQ(window.UDPSocket1->state(), QAbstractSocket::BoundState);

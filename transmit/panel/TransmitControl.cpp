@@ -2,7 +2,6 @@
 
 #include "app/core/TransmitSettings.h"
 #include "transmit/panel/ProblemBox.h"
-#include "transmit/panel/TransmitImageControl.h"
 #include "widgets/EventWiring.h"
 #include "widgets/WarningBox.h"
 
@@ -10,8 +9,7 @@ namespace transmit {
 
 TransmitControl::TransmitControl(const TransmitControls& controls, TransmitSettings& settings,
                                  TransmitNeighbours& neighbours, TransmitLink& link, CwTone& cw,
-                                 const TransmitImageControl& image,
-                                 const std::unique_ptr<TransmitDialogs>& dialogs)
+                                 const TransmitImage& image, const std::unique_ptr<TransmitDialogs>& dialogs)
     : controls_(controls), settings_(settings), image_(image), dialogs_(dialogs),
       sequence_(neighbours, settings, link, cw), wavExport_(neighbours, sequence_) {
     wire(controls_.TransmitPushButton).action(*this, &TransmitControl::TransmitPushButton_Action);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "transmit/TransmitDialogs.h"
+#include "transmit/TransmitImage.h"
 #include "transmit/TransmitSequence.h"
 #include "transmit/TransmitWavExport.h"
 #include "transmit/panel/TransmitControls.h"
@@ -13,15 +14,13 @@
 
 namespace transmit {
 
-class TransmitImageControl;
-
 class TransmitControl {
 public:
     // settings: the transmit mode it stores and what sending reads; they outlive it. dialogs: the
     // panel's, which tests may replace while the control lives.
     TransmitControl(const TransmitControls& controls, TransmitSettings& settings,
                     TransmitNeighbours& neighbours, TransmitLink& link, CwTone& cw,
-                    const TransmitImageControl& image, const std::unique_ptr<TransmitDialogs>& dialogs);
+                    const TransmitImage& image, const std::unique_ptr<TransmitDialogs>& dialogs);
 
     TransmitSequence& sequence() { return sequence_; }
 
@@ -37,7 +36,7 @@ public:
 private:
     TransmitControls controls_;
     TransmitSettings& settings_;
-    const TransmitImageControl& image_;
+    const TransmitImage& image_;
     const std::unique_ptr<TransmitDialogs>& dialogs_;
     TransmitSequence sequence_;
     TransmitWavExport wavExport_;

@@ -16,45 +16,28 @@
 namespace transmit {
 
 TransmitImageControl::TransmitImageControl(const TransmitControls& controls,
-                                           const std::unique_ptr<TransmitDialogs>& dialogs)
-    : controls_(controls), dialogs_(dialogs) {
+                                           const std::unique_ptr<TransmitDialogs>& dialogs,
+                                           TransmitImage& picture)
+    : controls_(controls), dialogs_(dialogs), picture_(picture) {
     wire(controls_.TransmitImageCanvas)
         .paint(*this, &TransmitImageControl::TransmitImageCanvas_Paint)
         .dropObject(*this, &TransmitImageControl::TransmitImageCanvas_DropObject)
         .open(*this, &TransmitImageControl::TransmitImageCanvas_Open);
     wire(controls_.PushButtonPasteImage).action(*this, &TransmitImageControl::PushButtonPasteImage_Action);
+    picture_.useNeighbours(this);
 }
 
-void TransmitImageControl::setImageToTransmit(const QImage& image) {
-    loads_.supersede();
-    show(image);
+TransmitImageControl::~TransmitImageControl() {
+    picture_.useNeighbours(nullptr);
 }
 
-void TransmitImageControl::loadImageToTransmit(const QString& path) {
-    request(pictures::PictureSource::file(path, pictures::FormatBy::Contents), Transparency::Kept, path);
-}
-
-void TransmitImageControl::show(const QImage& image) {
-    imageToTransmit_ = image;
+void TransmitImageControl::imageToTransmitChanged() {
     controls_.TransmitImageCanvas->update();
 }
 
-void TransmitImageControl::request(const pictures::PictureSource& source, Transparency transparency,
-                                   const QString& file) {
-    loads_.load(
-        source,
-        [transparency](const QImage& picture) {
-            return transparency == Transparency::Kept ? copyWithTransparency(picture)
-                                                      : opaqueOnWhite(picture);
-        },
-        [this, file](const pictures::LoadedPicture<QImage>& loaded) {
-            if (loaded.ready) {
-                show(*loaded.ready);
-            } else if (!loaded.failure.isEmpty()) {
-                showFileProblem(controls_.TransmitImageCanvas->window(),
-                                QStringLiteral("The picture could not be loaded"), file, loaded.failure);
-            }
-        });
+void TransmitImageControl::reportLoadFailure(const QString& file, const QString& reason) {
+    showFileProblem(controls_.TransmitImageCanvas->window(),
+                    QStringLiteral("The picture could not be loaded"), file, reason);
 }
 
 void TransmitImageControl::TransmitImageCanvas_Open() {
@@ -63,25 +46,26 @@ void TransmitImageControl::TransmitImageCanvas_Open() {
 }
 
 void TransmitImageControl::TransmitImageCanvas_Paint(QPainter& g, const QRegion&) {
-    const QSize shown = shownSize(imageToTransmit_.size(), controls_.TransmitImageCanvas->size());
+    const QImage& image = picture_.imageToTransmit();
+    const QSize shown = shownSize(image.size(), controls_.TransmitImageCanvas->size());
     if (shown.isEmpty()) {
         return;
     }
     g.setRenderHint(QPainter::SmoothPixmapTransform);
-    g.drawImage(QRect(QPoint(0, 0), shown), imageToTransmit_);
+    g.drawImage(QRect(QPoint(0, 0), shown), image);
     WriteToSyslogWindow(QStringLiteral("********* TransmitImageCanvas paint"));
 }
 
 void TransmitImageControl::TransmitImageCanvas_DropObject(const QMimeData& item, int) {
     // The item's own picture, else the first file it carries.
     if (item.hasImage()) {
-        request(pictures::PictureSource::picture(qvariant_cast<QImage>(item.imageData())), Transparency::Kept,
-                {});
+        picture_.request(pictures::PictureSource::picture(qvariant_cast<QImage>(item.imageData())),
+                         TransmitImage::Transparency::Kept, {});
         return;
     }
     const QUrl first = item.urls().value(0);
     if (first.isLocalFile()) {
-        loadImageToTransmit(first.toLocalFile());
+        picture_.loadImageToTransmit(first.toLocalFile());
     }
 }
 
@@ -94,8 +78,8 @@ void TransmitImageControl::PasteImageFromClipboardToTransmit() {
     if (data == nullptr || !data->hasImage()) {
         return;
     }
-    request(pictures::PictureSource::picture(qvariant_cast<QImage>(data->imageData())), Transparency::Kept,
-            {});
+    picture_.request(pictures::PictureSource::picture(qvariant_cast<QImage>(data->imageData())),
+                     TransmitImage::Transparency::Kept, {});
 }
 
 bool TransmitImageControl::_EditPasteImageToTransmitBuffer_Action() {
@@ -105,8 +89,8 @@ bool TransmitImageControl::_EditPasteImageToTransmitBuffer_Action() {
 
 bool TransmitImageControl::_FileLoadTransmitImage_Action() {
     if (const std::optional<QString> file = dialogs_->choosePictureFile()) {
-        request(pictures::PictureSource::file(*file, pictures::FormatBy::Extension), Transparency::OnWhite,
-                *file);
+        picture_.request(pictures::PictureSource::file(*file, pictures::FormatBy::Extension),
+                         TransmitImage::Transparency::OnWhite, *file);
     }
     return true;
 }

@@ -9,14 +9,13 @@
 
 TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls, TransmitSettings& settings,
                              transmit::TransmitNeighbours& neighbours, transmit::StationTransmitLink& link,
-                             transmit::SdrLink& sdrLink)
-    : controls_(controls), neighbours_(neighbours), link_(link),
-      status_(link_), display_(controls_),
+                             transmit::SdrLink& sdrLink, transmit::TransmitImage& picture)
+    : controls_(controls), neighbours_(neighbours), link_(link), status_(link_), display_(controls_),
       dialogs_(std::make_unique<transmit::QtTransmitDialogs>(controls_.TransmitPushButton->window())),
-      civ_(controls_), serialPtt_(controls_, settings, link_, civ_),
-      sdrLink_(controls_, settings, sdrLink), image_(controls_, dialogs_),
+      civ_(controls_), serialPtt_(controls_, settings, link_, civ_), sdrLink_(controls_, settings, sdrLink),
+      picture_(picture), image_(controls_, dialogs_, picture),
       cwTone_(controls_, settings, neighbours, link_),
-      transmitting_(controls_, settings, neighbours, link_, cwTone_.cw(), image_, dialogs_) {}
+      transmitting_(controls_, settings, neighbours, link_, cwTone_.cw(), picture, dialogs_) {}
 
 std::unique_ptr<transmit::TransmitDialogs>
 TransmitPanel::replaceDialogs(std::unique_ptr<transmit::TransmitDialogs> dialogs) {

@@ -31,11 +31,12 @@ public:
     // settings: what the panel's controls show and store and what sending reads; neighbours: the
     // rest of the station as transmitting reaches it, with the engine; link: the station's transmit
     // link, which the panel's parts key and whose serial line its port menu opens; sdrLink: the
-    // station's link to the SDR program, which the Setup page's boxes switch on and tune. All outlive
-    // the panel.
+    // station's link to the SDR program, which the Setup page's boxes switch on and tune; picture: the
+    // station's picture to transmit, which the page's view shows and sending reads. All outlive the
+    // panel.
     TransmitPanel(const transmit::TransmitControls& controls, TransmitSettings& settings,
                   transmit::TransmitNeighbours& neighbours, transmit::StationTransmitLink& link,
-                  transmit::SdrLink& sdrLink);
+                  transmit::SdrLink& sdrLink, transmit::TransmitImage& picture);
     TransmitPanel(const TransmitPanel&) = delete;
     TransmitPanel& operator=(const TransmitPanel&) = delete;
 
@@ -53,12 +54,8 @@ public:
         display_.show(status_.UpdateTransmitStatus(status));
     }
 
-    // The picture the next transmission sends; the opening makes it a 32-bit copy of the test
-    // pattern, and the editor and the transmit gallery hand theirs here. The view shows each one.
-    const QImage& imageToTransmit() const { return image_.imageToTransmit(); }
-    void setImageToTransmit(const QImage& image) { image_.setImageToTransmit(image); }
-
-    // The parts of the panel: the transmit image and its sources, CW and the tone, and sending.
+    // The parts of the panel: the view of the picture to transmit and its sources, CW and the tone,
+    // and sending.
     transmit::TransmitImageControl& image() { return image_; }
     transmit::CwToneControl& cwTone() { return cwTone_; }
     transmit::TransmitControl& transmitting() { return transmitting_; }
@@ -90,6 +87,7 @@ private:
     transmit::StationTransmitLink& link_;
     transmit::TransmitStatus status_;
     transmit::TransmitStatusDisplay display_;
+    transmit::TransmitImage& picture_;
     // Before the parts that show them.
     std::unique_ptr<transmit::TransmitDialogs> dialogs_;
     // Before the PTT control, which hands it each port it opens.

@@ -26,7 +26,7 @@ void TransmitPanel::openStoredSettings(const TransmitSettings& a, const QImage& 
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(0, 0, firstImage);
     }
-    setImageToTransmit(imageToTransmit);
+    picture_.setImageToTransmit(imageToTransmit);
 
     serialPtt_.BuildSerialList();
     setStoredRow(w.DtrRtsPopupMenu, a.prefsDtrRts);

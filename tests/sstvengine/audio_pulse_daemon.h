@@ -2,6 +2,7 @@
 // through a real sound server without any sound card.
 #pragma once
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,9 @@ inline void pinAlsaPlugins() {
 
 // A PulseAudio daemon with one null sink, private to the test: its own
 // runtime, state and home folders and its own socket, ended by the test.
+// It logs at debug level with the time since its start, so a test that
+// fails can show what the server saw (its streams' underruns) beside its own
+// figures.
 class PulseDaemon {
 public:
     PulseDaemon() {
@@ -80,6 +84,8 @@ public:
                                               "--disable-shm=yes",
                                               "--system=false",
                                               "--log-target=file:" + log,
+                                              "--log-level=debug",
+                                              "--log-time=true",
                                               "--load=module-native-protocol-unix socket=" + socket_ +
                                                   " auth-anonymous=1",
                                               "--load=module-null-sink sink_name=sstv_loop"};
@@ -96,6 +102,7 @@ public:
             envp.push_back(e.data());
         }
         envp.push_back(nullptr);
+        started_ = std::chrono::steady_clock::now();
         if (::posix_spawnp(&pid_, "pulseaudio", nullptr, nullptr, argv.data(), envp.data()) != 0) {
             pid_ = 0;
             return "pulseaudio could not be started";
@@ -114,6 +121,31 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return "pulseaudio did not open its socket within 10 s: " + logTail(log);
+    }
+
+    // Seconds from the daemon's start to `when`, as its log's timestamps count them (to a few
+    // milliseconds: the start is taken just before it is spawned).
+    double logSeconds(std::chrono::steady_clock::time_point when) const {
+        return std::chrono::duration<double>(when - started_).count();
+    }
+
+    // The lines of the daemon's log that hold any of `words` (case-insensitive), oldest first.
+    std::vector<std::string> logLines(const std::vector<std::string>& words) const {
+        std::vector<std::string> found;
+        std::ifstream in(dir_ / "daemon.log");
+        for (std::string line; std::getline(in, line);) {
+            std::string lower = line;
+            for (char& c : lower) {
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            for (const std::string& word : words) {
+                if (lower.find(word) != std::string::npos) {
+                    found.push_back(line);
+                    break;
+                }
+            }
+        }
+        return found;
     }
 
 private:
@@ -137,6 +169,7 @@ private:
     std::filesystem::path dir_;
     std::string socket_;
     pid_t pid_ = 0;
+    std::chrono::steady_clock::time_point started_;
 };
 
 } // namespace sstv::audio::test_support

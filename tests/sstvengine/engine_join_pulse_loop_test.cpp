@@ -9,8 +9,12 @@
 #include "modem/Modulator.h"
 #include "sstvengine/audio_pulse_daemon.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sstv::test {
 namespace {
@@ -42,13 +46,73 @@ protected:
                       name};
     }
 
-    // The engine's running count of breaks in its sound output.
-    static uint32_t outputBreaks() {
+    // The engine's running counts of breaks in its sound output and input.
+    struct Breaks {
+        uint32_t output = 0;
+        uint32_t input = 0;
+    };
+    static Breaks breaks() {
         uint8_t block[SSTV_SOUND_REPORT_BLOCK_BYTES];
         entry<void (*)(void*)>("GetSstvSoundReport")(block);
-        uint32_t v;
-        std::memcpy(&v, block + SSTV_SOUND_OUTPUT_BREAKS, 4);
-        return v;
+        Breaks b;
+        std::memcpy(&b.output, block + SSTV_SOUND_OUTPUT_BREAKS, 4);
+        std::memcpy(&b.input, block + SSTV_SOUND_INPUT_BREAKS, 4);
+        return b;
+    }
+
+    // Where a damaged picture is damaged: the runs of rows below `floorDb`, each with the time
+    // its rows were sent, counted from the transmission's start and on the sound server's log
+    // clock (the transmission having been handed over at `sentAt`). The station's output may
+    // play a fresh stream's settling silence first, and the device and server delay it further,
+    // so a row reaches the sink somewhat later than this says.
+    std::string damage(const ModeSpec& mode, const Picture& expected, double floorDb,
+                       std::chrono::steady_clock::time_point sentAt) const {
+        const double pictureStart = static_cast<double>(kLeadInSamples + kVisSamples) / kTxRate;
+        const double rowSeconds = mode.unitMs / 1000.0 / mode.rowsPerUnit();
+        auto rowTime = [&](int row) { return pictureStart + mode.leadSyncMs / 1000.0 + row * rowSeconds; };
+        const double sentOnLog = daemon->logSeconds(sentAt);
+        std::vector<double> rowDb;
+        for (int row = 0; row < mode.height; ++row)
+            rowDb.push_back(rowsPsnr(expected, received, mode.width, row, row + 1));
+        std::string runs;
+        int count = 0;
+        char line[200];
+        for (int row = 0; row < mode.height;) {
+            if (rowDb[static_cast<size_t>(row)] >= floorDb) {
+                ++row;
+                continue;
+            }
+            int end = row + 1;
+            while (end < mode.height && rowDb[static_cast<size_t>(end)] < floorDb)
+                ++end;
+            if (++count <= 12) {
+                std::snprintf(line, sizeof line,
+                              "\n  rows %d-%d: sent %.2f-%.2f s into the transmission, %.2f-%.2f s on the "
+                              "server's log",
+                              row, end - 1, rowTime(row), rowTime(end), sentOnLog + rowTime(row),
+                              sentOnLog + rowTime(end));
+                runs += line;
+            }
+            row = end;
+        }
+        std::snprintf(line, sizeof line,
+                      "%d run(s) of rows below %.0f dB (worst row %.1f dB); handed over at %.2f s on the "
+                      "server's log",
+                      count, floorDb, *std::min_element(rowDb.begin(), rowDb.end()), sentOnLog);
+        return line + runs;
+    }
+
+    // The sound server's own word on its streams: the latency each was given, its underruns and
+    // what it could not queue.
+    std::string serverLog() const {
+        const std::vector<std::string> lines =
+            daemon->logLines({"underrun", "overrun", "overflow", "failed to push", "final latency"});
+        std::string text =
+            std::to_string(lines.size()) + " line(s) of the sound server's log on its streams' timing";
+        const size_t shown = std::min<size_t>(lines.size(), 60);
+        for (size_t i = lines.size() - shown; i < lines.size(); ++i)
+            text += "\n  " + lines[i];
+        return text;
     }
 
     // Opens the "pulse" device both ways and waits until a tone on the output comes back on the
@@ -94,7 +158,8 @@ protected:
         entry<void (*)(int64_t)>("ChangeSstvMode")(index);
         std::fill(received.pixels.begin(), received.pixels.end(), 0xFF000000u);
         listen(); // the last picture goes, so the next header starts another
-        const uint32_t breaksBefore = outputBreaks();
+        const Breaks before = breaks();
+        const auto sentAt = std::chrono::steady_clock::now();
         ASSERT_EQ(entry<int64_t (*)(int16_t*, int64_t, double)>("SstvStartTransmit")(nullptr, 0, 0.3), 0);
         int64_t loudest = 0;
         const bool finished = waitUntil(
@@ -107,14 +172,27 @@ protected:
                               << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED) << ", output done "
                               << outputDone();
         EXPECT_EQ(status().u32(SSTV_STATUS_VIS_CODE), vis) << "VIS code";
-        EXPECT_EQ(outputIndex(), static_cast<uint32_t>(Modulator::pictureEndSample(mode) + 13230));
+        const bool wholeIndex =
+            outputIndex() == static_cast<uint32_t>(Modulator::pictureEndSample(mode) + 13230);
+        EXPECT_TRUE(wholeIndex) << "the output's sample index " << outputIndex();
         // The modulator sends at 80 % of full scale.
         EXPECT_GT(loudest, 20000);
-        EXPECT_EQ(outputBreaks() - breaksBefore, 0u) << "breaks in the sound output";
-        const double db = psnr(modeView(mode, sent), received, mode.width, mode.height);
-        std::printf("through PulseAudio and back, %.*s: %.2f dB\n", int(mode.name.size()), mode.name.data(),
-                    db);
-        EXPECT_GE(db, 30.0);
+        const Breaks after = breaks();
+        const uint32_t outputBreaks = after.output - before.output;
+        const uint32_t inputBreaks = after.input - before.input;
+        const Picture expected = modeView(mode, sent);
+        const double db = psnr(expected, received, mode.width, mode.height);
+        std::printf("through PulseAudio and back, %.*s: %.2f dB, breaks: %u in the output, %u in the input\n",
+                    int(mode.name.size()), mode.name.data(), db, outputBreaks, inputBreaks);
+        // Told apart on failure: a gap the station counted (output or input), damage where the
+        // server logged an underrun the station did not count, or damage the server did not see.
+        const std::string breaksSeen = "breaks: " + std::to_string(outputBreaks) + " in the sound output, " +
+                                       std::to_string(inputBreaks) + " in the sound input";
+        EXPECT_EQ(outputBreaks, 0u) << breaksSeen;
+        EXPECT_GE(db, 30.0) << breaksSeen;
+        if (outputBreaks != 0 || db < 30.0 || !wholeIndex)
+            std::printf("%s\n%s\n%s\n", breaksSeen.c_str(), damage(mode, expected, 30.0, sentAt).c_str(),
+                        serverLog().c_str());
     }
 
     // Ended after the engine (TearDown) has closed its streams to it.

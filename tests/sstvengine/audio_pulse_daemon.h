@@ -2,6 +2,7 @@
 // through a real sound server without any sound card.
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -146,6 +147,19 @@ public:
             }
         }
         return found;
+    }
+
+    // The log's word on its streams' timing: the latency each was given, its underruns and what it
+    // could not queue, as one text of at most the last `most` lines.
+    std::string streamTimingLog(std::size_t most = 60) const {
+        const std::vector<std::string> lines =
+            logLines({"underrun", "overrun", "overflow", "failed to push", "final latency"});
+        std::string text =
+            std::to_string(lines.size()) + " line(s) of the sound server's log on its streams' timing";
+        for (std::size_t i = lines.size() - std::min(lines.size(), most); i < lines.size(); ++i) {
+            text += "\n  " + lines[i];
+        }
+        return text;
     }
 
 private:

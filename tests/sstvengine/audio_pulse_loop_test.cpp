@@ -135,6 +135,10 @@ TEST(PulseAudioLoop, SoundPlayedThroughPortAudioComesBackFromTheSinkMonitor) {
         trace += std::to_string(static_cast<int>(f)) + " ";
     }
     SCOPED_TRACE(trace);
+    // A broken tone is told apart: a gap the engine counted, one the sound server logged, or neither.
+    const AudioEngine::SoundReport report = engine.soundReport();
+    SCOPED_TRACE("breaks: " + std::to_string(report.outputBreaks) + " in the sound output, " +
+                 std::to_string(report.inputBreaks) + " in the sound input; " + daemon.streamTimingLog());
     // 0.8 s is 16 windows; the two at each tone's edges may straddle, and a
     // machine busy with other tests can cost the sound server one underrun
     // (a window or two of broken tone) without anything being wrong here.

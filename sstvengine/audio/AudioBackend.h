@@ -35,6 +35,10 @@ public:
     // Called on the stream's own thread, before a render, when the device ran
     // out of samples since the last one and played a gap.
     virtual void noteUnderrun() {}
+    // Called on the stream's own thread, before a render, when the device is
+    // seen to have played a gap it did not report, at most `frames` frames
+    // (at the device's rate) ago.
+    virtual void noteGapSeenLate(std::size_t frames) { (void)frames; }
     // Called by a clock driven by hand (tests), before each render: returns
     // once whatever renders ahead of the device has caught up, as it would
     // on an idle machine. Real devices never call it.

@@ -14,6 +14,7 @@ void OutputPipeline::prepare(double deviceRate) {
     }
     tone_.setRate(deviceRate_);
     hold_ = 0;
+    heard_ = false;
 }
 
 void OutputPipeline::reset() {
@@ -23,6 +24,7 @@ void OutputPipeline::reset() {
     tone_.setRate(deviceRate_);
     hold_ = 0;
     holdRequest_.store(0);
+    heard_ = false;
     quietFrames_ = 0;
     seenGeneration_ = 0;
 }
@@ -34,7 +36,8 @@ void OutputPipeline::forgetChunk() {
 }
 
 void OutputPipeline::publishQuiet() {
-    queue_.publishQuiet(static_cast<std::uint64_t>(static_cast<double>(quietFrames_) * kTransmitRate / deviceRate_));
+    queue_.publishQuiet(
+        static_cast<std::uint64_t>(static_cast<double>(quietFrames_) * kTransmitRate / deviceRate_));
 }
 
 void OutputPipeline::setVolume(double volume) {
@@ -48,6 +51,16 @@ void OutputPipeline::noteUnderrun() {
         return; // only the stream's settling silence was late
     }
     if (sounding_ || tone_.sounding() || queue_.toneFrequency() > 0.0) {
+        queue_.countBreak();
+    }
+}
+
+void OutputPipeline::noteGapSeenLate(std::size_t frames) {
+    if (hold_ > 0) {
+        return;
+    }
+    // Seen late, the gap may have hit the end of what played since.
+    if (sounding_ || tone_.sounding() || queue_.toneFrequency() > 0.0 || (heard_ && quietFrames_ < frames)) {
         queue_.countBreak();
     }
 }
@@ -76,6 +89,7 @@ std::size_t OutputPipeline::playRendered(float* out, std::size_t n, std::uint64_
         got += take;
         const std::size_t after = before + take;
         if (static_cast<double>(before) < chunk_.soundFrames) {
+            heard_ = true;
             queue_.publishIndex(chunk_.indexWordAfter(after));
             const auto soundEnd = static_cast<std::size_t>(std::ceil(chunk_.soundFrames));
             quietFrames_ = after > soundEnd ? after - soundEnd : 0;
@@ -101,7 +115,8 @@ void OutputPipeline::render(float* out, std::size_t frames) {
     }
     std::size_t done = 0;
     if (const std::uint64_t request = holdRequest_.exchange(0, std::memory_order_acquire); request > 0) {
-        hold_ = static_cast<std::uint64_t>(std::llround(static_cast<double>(request) * deviceRate_ / kTransmitRate));
+        hold_ = static_cast<std::uint64_t>(
+            std::llround(static_cast<double>(request) * deviceRate_ / kTransmitRate));
     }
     if (hold_ > 0) {
         done = static_cast<std::size_t>(std::min<std::uint64_t>(hold_, frames));
@@ -116,6 +131,7 @@ void OutputPipeline::render(float* out, std::size_t frames) {
         if (toneHz > 0.0 || tone_.sounding()) {
             // The tone holds the queue's place: what is rendered waits.
             tone_.render(out + done, frames - done, toneHz);
+            heard_ = true;
             quietFrames_ = 0;
         } else {
             const std::size_t got = playRendered(out + done, frames - done, clears);

@@ -30,6 +30,7 @@ public:
     // Device thread.
     void render(float* out, std::size_t frames) override;
     void noteUnderrun() override;
+    void noteGapSeenLate(std::size_t frames) override;
     void waitUntilRenderedAhead() override { renderer_.waitUntilCaughtUp(); }
 
     // Any thread. Volume 0.0 to 1.0 (clamped, non-finite values ignored)
@@ -66,6 +67,7 @@ private:
     bool haveChunk_ = false;
     std::size_t readPosition_ = 0; // frames taken from the ring
     bool sounding_ = false;        // queued sound was playing at the last frame taken
+    bool heard_ = false;           // queued sound or the tone played since the stream started
     std::uint64_t quietFrames_ = 0;
     std::uint64_t seenGeneration_ = 0;
 };

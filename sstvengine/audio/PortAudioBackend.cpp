@@ -1,9 +1,11 @@
 #include "audio/PortAudioBackend.h"
 
 #include "audio/JackThreadStart.h"
+#include "audio/OutputGapWatch.h"
 #include "audio/ThreadPriority.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <portaudio.h>
 #include <string>
@@ -94,11 +96,16 @@ struct PortAudioBackend::InputStream {
 };
 
 struct PortAudioBackend::OutputStream {
+    explicit OutputStream(double rate) : rate(rate), watch(rate) {}
+
     PaStream* stream = nullptr;
     bool raised = false; // the stream's thread has been given its priority
     std::string deviceName;
     OutputSource* source = nullptr;
     int channels = 1;
+    double rate;
+    std::uint64_t handed = 0; // frames handed to the device
+    OutputGapWatch watch;
     float mono[kFramesPerBuffer] = {};
 
     static int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
@@ -108,9 +115,17 @@ struct PortAudioBackend::OutputStream {
             me->raised = true;
             raiseCurrentThreadPriority();
         }
+        const double now =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         if ((flags & paOutputUnderflow) != 0) {
             me->source->noteUnderrun();
+            // The device starts again, and takes its time to, as a fresh stream does.
+            me->watch.restart();
+        } else if (me->watch.gapBefore(now, me->handed)) {
+            me->source->noteGapSeenLate(
+                static_cast<std::size_t>(OutputGapWatch::kLookbackSeconds * me->rate));
         }
+        me->handed += frames;
         auto* out = static_cast<float*>(output);
         while (frames > 0) {
             const unsigned long chunk = std::min(frames, kFramesPerBuffer);
@@ -183,8 +198,8 @@ double PortAudioBackend::startInput(std::int64_t inputRow, InputSink& sink) {
     auto stream = std::make_unique<InputStream>();
     stream->sink = &sink;
     stream->channels = parameters.channelCount;
-    PaError error = Pa_OpenStream(&stream->stream, &parameters, nullptr, rate, kInputFramesPerBuffer, paClipOff,
-                                  &InputStream::callback, stream.get());
+    PaError error = Pa_OpenStream(&stream->stream, &parameters, nullptr, rate, kInputFramesPerBuffer,
+                                  paClipOff, &InputStream::callback, stream.get());
     if (error == paNoError) {
         sink.prepare(rate);
         error = Pa_StartStream(stream->stream);
@@ -234,7 +249,7 @@ bool PortAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source)
         parameters.channelCount = channelsFor(parameters, false, rate);
     }
 
-    auto stream = std::make_unique<OutputStream>();
+    auto stream = std::make_unique<OutputStream>(rate);
     stream->source = &source;
     stream->deviceName = devices_[device].name;
     stream->channels = parameters.channelCount;

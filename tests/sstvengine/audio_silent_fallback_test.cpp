@@ -278,5 +278,28 @@ TEST_F(SilentFallbackTest, UnderrunsCountAsBreaksOnlyWhileQueuedSoundOrTheTonePl
     EXPECT_EQ(engine->soundReport().outputBreaks, 3u);
 }
 
+// A gap the device did not report is seen some time after it went out: it is a break when queued
+// sound played within that time, so a gap at the very end of a picture is not passed over because
+// the picture has ended by the time the gap is seen.
+TEST_F(SilentFallbackTest, AGapSeenLateIsABreakWhenQueuedSoundPlayedWithinItsReach) {
+    ASSERT_TRUE(engine->startSoundOutput(0, 1.0));
+    OutputSource& output = *device->pulled;
+    device->stream.advanceOutput(5000);
+    output.noteGapSeenLate(44100); // nothing has played on this stream yet
+    EXPECT_EQ(engine->soundReport().outputBreaks, 0u);
+
+    engine->startTransmit(std::make_unique<CountSource>(kPicture), 0.0);
+    device->stream.advanceOutput(1000);
+    output.noteGapSeenLate(10);
+    EXPECT_EQ(engine->soundReport().outputBreaks, 1u) << "while the picture plays";
+
+    device->stream.advanceOutput(kPicture - 1000 + 3000);
+    ASSERT_EQ(engine->soundOutputIsDone(), 1u);
+    output.noteGapSeenLate(4000); // 3000 frames of quiet since the picture ended
+    EXPECT_EQ(engine->soundReport().outputBreaks, 2u) << "the gap may have hit the picture's end";
+    output.noteGapSeenLate(2000);
+    EXPECT_EQ(engine->soundReport().outputBreaks, 2u) << "only idle silence went out in its reach";
+}
+
 } // namespace
 } // namespace sstv::audio

@@ -13,7 +13,10 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace sstv::test {
@@ -102,19 +105,6 @@ protected:
         return line + runs;
     }
 
-    // The sound server's own word on its streams: the latency each was given, its underruns and
-    // what it could not queue.
-    std::string serverLog() const {
-        const std::vector<std::string> lines =
-            daemon->logLines({"underrun", "overrun", "overflow", "failed to push", "final latency"});
-        std::string text =
-            std::to_string(lines.size()) + " line(s) of the sound server's log on its streams' timing";
-        const size_t shown = std::min<size_t>(lines.size(), 60);
-        for (size_t i = lines.size() - shown; i < lines.size(); ++i)
-            text += "\n  " + lines[i];
-        return text;
-    }
-
     // Opens the "pulse" device both ways and waits until a tone on the output comes back on the
     // input, however long the sound server takes to get there. Empty, or why the loop is not there.
     std::string openLoop() {
@@ -146,10 +136,20 @@ protected:
         return {};
     }
 
-    // Sends the chart once in the mode of this VIS code and checks what the loop brought back: the
-    // header, the whole picture, and no break in the sound output. One attempt: the output is sized
-    // and fed so that a busy machine does not break it, and a break would hide in a retry.
-    void sendOnce(uint32_t vis, std::chrono::seconds limit) {
+    // What came back of one picture sent through the loop.
+    struct Sent {
+        double db = 0.0;
+        uint32_t outputBreaks = 0;
+        uint32_t inputBreaks = 0;
+        std::string diagnosis; // breaks, damaged rows and the server's log, for a failure's message
+    };
+
+    // Sends the chart once in the mode of this VIS code and checks what the loop brought back of
+    // it: the header, the whole picture played, its level. With stallSeconds, this whole process
+    // (the station's sound threads among its threads) is kept from running that long once the
+    // output has played stallAfterSeconds of the transmission, as a machine too busy for it does.
+    void send(uint32_t vis, std::chrono::seconds limit, Sent& out, double stallAfterSeconds = 0.0,
+              double stallSeconds = 0.0) {
         const int index = modeIndexForVis(vis);
         const ModeSpec& mode = modeTable()[static_cast<size_t>(index)];
         Picture sent = makeTestChart(mode.width, mode.height);
@@ -162,9 +162,14 @@ protected:
         const auto sentAt = std::chrono::steady_clock::now();
         ASSERT_EQ(entry<int64_t (*)(int16_t*, int64_t, double)>("SstvStartTransmit")(nullptr, 0, 0.3), 0);
         int64_t loudest = 0;
+        bool stalled = stallSeconds <= 0.0;
         const bool finished = waitUntil(
             [&] {
                 loudest = std::max(loudest, entry<int64_t (*)()>("GetCurrentInputVolume")());
+                if (!stalled && outputIndex() > stallAfterSeconds * kTxRate) {
+                    stalled = true;
+                    stallThisProcess(stallSeconds);
+                }
                 return state() == SSTV_DECODE_FINISHED && outputDone() == 1;
             },
             limit);
@@ -178,21 +183,44 @@ protected:
         // The modulator sends at 80 % of full scale.
         EXPECT_GT(loudest, 20000);
         const Breaks after = breaks();
-        const uint32_t outputBreaks = after.output - before.output;
-        const uint32_t inputBreaks = after.input - before.input;
+        out.outputBreaks = after.output - before.output;
+        out.inputBreaks = after.input - before.input;
         const Picture expected = modeView(mode, sent);
-        const double db = psnr(expected, received, mode.width, mode.height);
+        out.db = psnr(expected, received, mode.width, mode.height);
         std::printf("through PulseAudio and back, %.*s: %.2f dB, breaks: %u in the output, %u in the input\n",
-                    int(mode.name.size()), mode.name.data(), db, outputBreaks, inputBreaks);
-        // Told apart on failure: a gap the station counted (output or input), damage where the
-        // server logged an underrun the station did not count, or damage the server did not see.
-        const std::string breaksSeen = "breaks: " + std::to_string(outputBreaks) + " in the sound output, " +
-                                       std::to_string(inputBreaks) + " in the sound input";
-        EXPECT_EQ(outputBreaks, 0u) << breaksSeen;
-        EXPECT_GE(db, 30.0) << breaksSeen;
-        if (outputBreaks != 0 || db < 30.0 || !wholeIndex)
-            std::printf("%s\n%s\n%s\n", breaksSeen.c_str(), damage(mode, expected, 30.0, sentAt).c_str(),
-                        serverLog().c_str());
+                    int(mode.name.size()), mode.name.data(), out.db, out.outputBreaks, out.inputBreaks);
+        // What tells the causes of a damaged picture apart: a gap the station counted (output or
+        // input), damage where the server logged an underrun the station did not count, or damage
+        // the server did not see.
+        out.diagnosis = "breaks: " + std::to_string(out.outputBreaks) + " in the sound output, " +
+                        std::to_string(out.inputBreaks) + " in the sound input\n" +
+                        damage(mode, expected, 30.0, sentAt) + "\n" + daemon->streamTimingLog();
+    }
+
+    // Sends once and expects the picture back whole, with no break in the sound output. One
+    // attempt: the output is sized and fed so that a busy machine does not break it, and a break
+    // would hide in a retry.
+    void sendOnce(uint32_t vis, std::chrono::seconds limit) {
+        Sent back;
+        send(vis, limit, back);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(back.outputBreaks, 0u) << back.diagnosis;
+        EXPECT_GE(back.db, 30.0) << back.diagnosis;
+    }
+
+    // Stops this process for `seconds` and lets it go on: a child of its own does both.
+    static void stallThisProcess(double seconds) {
+        const std::string pid = std::to_string(::getpid());
+        std::string script =
+            "kill -STOP " + pid + "; sleep " + std::to_string(seconds) + "; kill -CONT " + pid;
+        std::string shell = "sh";
+        std::string option = "-c";
+        char* argv[] = {shell.data(), option.data(), script.data(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(::posix_spawn(&child, "/bin/sh", nullptr, nullptr, argv, environ), 0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
     }
 
     // Ended after the engine (TearDown) has closed its streams to it.
@@ -240,6 +268,24 @@ TEST_F(PulseJoin, ThreeMartinM1PicturesInARowComeBackWholeWithoutABreak) {
         if (HasFatalFailure())
             return;
     }
+}
+
+// A station kept from a processor longer than the sound server's buffer lasts: the server plays
+// silence of its own in the middle of the picture, and through ALSA's plugin the output stream is
+// not always told. The transmission must be reported broken all the same.
+TEST_F(PulseJoin, APictureTheMachineStallsIsReportedBroken) {
+    if (const std::string why = daemon->start(); !why.empty())
+        GTEST_SKIP() << "no PulseAudio sound server for the loop: " << why;
+    if (const std::string why = openLoop(); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_FALSE(HasFailure());
+    Sent back;
+    send(2, std::chrono::seconds(25), back, 4.0, 1.5); // B/W 8, stalled a third of the way in
+    if (HasFatalFailure())
+        return;
+    // The stall is four times what the server buffers for the station: the picture comes back damaged.
+    ASSERT_LT(back.db, 30.0) << "no gap went out: " << back.diagnosis;
+    EXPECT_GE(back.outputBreaks, 1u) << "a gap went out unreported: " << back.diagnosis;
 }
 
 } // namespace

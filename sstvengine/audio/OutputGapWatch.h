@@ -1,0 +1,63 @@
+// Tells a gap the output device played without saying so. A sound server
+// that runs out of a client's samples fills its own buffer with silence, and
+// through ALSA's PulseAudio plugin the stream is not always told: when the
+// whole program (its sound threads and the plugin's) was kept from a processor
+// longer than the buffer lasts, the gap goes out and no underrun is reported.
+//
+// What does show is the time. Without a gap, the frames handed to the device
+// keep pace with a steady clock, and whenever the device's buffer is full they
+// stand the same lag behind it; a late sound thread only lets the buffer run
+// low for a while, and the lag comes back once it is filled again. After a
+// gap the device asks for every later frame that much later: the least lag
+// steps up and stays. The watch takes the least lag of each window (longer
+// than any buffer the output is opened with) and reports a gap when it rose
+// by more than kGapSeconds from one window to the next. Comparing neighbouring
+// windows only, the drift between the device's clock and the steady clock
+// never adds up to a gap.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+namespace sstv::audio {
+
+class OutputGapWatch {
+public:
+    // A fresh stream's device takes its time to start playing (about a second
+    // through a loaded sound server) while it has already been handed its
+    // first buffer: that delay is not a gap, and frames handed before this much
+    // are not timed.
+    static constexpr double kSettleSeconds = 1.0;
+    static constexpr double kWindowSeconds = 0.5;
+    // Below this the least lag of a window wanders on a loaded machine (by a
+    // block or so) without any gap.
+    static constexpr double kGapSeconds = 0.03;
+
+    // rate: the frames per second the device plays.
+    explicit OutputGapWatch(double rate) : rate_(rate) {}
+
+    // The stream starts, or starts again after a break the device reported
+    // itself: what was timed before is forgotten.
+    void restart() { started_ = false; }
+
+    // The device asks for a block at `now` (seconds on a steady clock), having
+    // been handed `frames` frames in all before it. True when a gap went out
+    // since the window before last.
+    bool gapBefore(double now, std::uint64_t frames);
+
+    // How long before the block that reported it a gap may have gone out: two
+    // windows, and the buffer of a sound server besides.
+    static constexpr double kLookbackSeconds = 2.0 * kWindowSeconds + 0.5;
+
+private:
+    double rate_;
+    bool started_ = false;
+    double originTime_ = 0.0;
+    std::uint64_t originFrames_ = 0;
+    bool haveBaseline_ = false;
+    double baseline_ = 0.0; // the least lag of the last window
+    double windowStart_ = 0.0;
+    double windowLeast_ = std::numeric_limits<double>::infinity();
+};
+
+} // namespace sstv::audio

@@ -547,18 +547,68 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
     }
     const float agreement = static_cast<float>(detailRule(around).agreement);
     const float squaring = static_cast<float>(rule.squaring);
+    // Detail the rows beside agree on keeps the share a Wiener filter
+    // gives it against the local noise, where that is more: white letters
+    // on a coloured ground, whose departures have half the power of black
+    // on white's, kept little under the rule above.
+    acrossRows(unit, scan, lastUnit, out.data(), n, rule.acrossMargin);
     for (int x = 0; x < width_; ++x) {
         const float power = powers_[static_cast<size_t>(x)];
+        const float across = across_[static_cast<size_t>(x)];
         // The row before must agree as far as the rule asks: a fleck of
         // noise lasts one row.
         const float judged = haveBefore ? power - agreement * std::max(power - before[x], 0.0f) : power;
         before[x] = power;
+        float keep = across / (across + acrossNoise_[static_cast<size_t>(x)]);
         if (judged > expected) {
             // A clear departure keeps nearly all the detail (DetailRule).
             const float share = 1.0f - expected / judged;
-            const float keep = share * (1.0f - squaring + squaring * share);
-            out[static_cast<size_t>(x)] +=
-                keep * (detail_[static_cast<size_t>(x)] - out[static_cast<size_t>(x)]);
+            keep = std::max(keep, share * (1.0f - squaring + squaring * share));
+        }
+        if (keep > 0.0f)
+            out[static_cast<size_t>(x)] += keep * (detail_[static_cast<size_t>(x)] - out[static_cast<size_t>(x)]);
+    }
+}
+
+void PictureNoiseFilter::acrossRows(int unit, int scan, int lastUnit, const float* wide, double n,
+                                    double margin) {
+    const size_t w = static_cast<size_t>(width_);
+    across_.assign(w, 0.0f);
+    acrossNoise_.assign(w, static_cast<float>(n * n));
+    products_.resize(w);
+    halfSquares_.resize(w);
+    const int grid = gridOf(scan);
+    const int row = rowOf(unit, scan);
+    const float* mine = &values_[rowIndex(unit, scan)];
+    // An edge across the rows shows on one side only: the better side holds.
+    for (const int dy : {-1, 1}) {
+        int u, sc;
+        if (!cellOf(grid, row + dy, u, sc) || u > lastUnit)
+            continue;
+        const float* other = &values_[rowIndex(u, sc)];
+        const float rowNoise = static_cast<float>(n * std::max(n, noise(u, sc)));
+        for (int x = 0; x < width_; ++x) {
+            products_[static_cast<size_t>(x)] = (mine[x] - wide[x]) * (other[x] - wide[x]);
+            const float d = mine[x] - other[x];
+            halfSquares_[static_cast<size_t>(x)] = 0.5f * d * d;
+        }
+        // Along the row as far as the judge's power (smoothRow). The local
+        // noise follows the level: under a tilted response the tones the
+        // receiver hears weaker are far noisier than the row's median.
+        constexpr int kAlong = 2;
+        for (int x = 0; x < width_; ++x) {
+            float product = 0.0f, local = 0.0f;
+            const int a = std::max(0, x - kAlong), b = std::min(width_ - 1, x + kAlong);
+            for (int k = a; k <= b; ++k)
+                product += products_[static_cast<size_t>(k)], local += halfSquares_[static_cast<size_t>(k)];
+            const float count = static_cast<float>(b - a + 1);
+            product /= count;
+            local = std::max(rowNoise, local / count);
+            const float above = product - static_cast<float>(margin) * local;
+            if (above > across_[static_cast<size_t>(x)]) {
+                across_[static_cast<size_t>(x)] = above;
+                acrossNoise_[static_cast<size_t>(x)] = local;
+            }
         }
     }
 }
@@ -591,7 +641,8 @@ PictureNoiseFilter::DetailRule PictureNoiseFilter::detailRule(double noise) {
     auto between = [t](double moderate, double strong) { return moderate + (strong - moderate) * t; };
     return {between(kModerate.sigma, kStrong.sigma), between(kModerate.whiteMargin, kStrong.whiteMargin),
             between(kModerate.typicalMargin, kStrong.typicalMargin),
-            between(kModerate.agreement, kStrong.agreement), between(kModerate.squaring, kStrong.squaring)};
+            between(kModerate.agreement, kStrong.agreement), between(kModerate.squaring, kStrong.squaring),
+            between(kModerate.acrossMargin, kStrong.acrossMargin)};
 }
 
 bool PictureNoiseFilter::weighSides(int unit, int scan, int lastUnit, int reach) {

@@ -151,9 +151,13 @@ private:
         // noise of the fast modes' photographs through (PD120 at 5 dB
         // loses half a dB of PSNR with none).
         double squaring;
+        // How far the departures of the rows beside a pixel's must agree
+        // with its own before detail is kept for that agreement alone
+        // (acrossRows), in the local noise's power.
+        double acrossMargin;
     };
-    static constexpr DetailRule kModerate{0.8, 2.0, 12.0, 0.0, 0.5};
-    static constexpr DetailRule kStrong{1.0, 4.0, 10.0, 1.0, 1.0};
+    static constexpr DetailRule kModerate{0.8, 2.0, 12.0, 0.0, 0.5, 3.0};
+    static constexpr DetailRule kStrong{1.0, 4.0, 10.0, 1.0, 1.0, 8.0};
     static constexpr double kModerateNoise = 40.0, kStrongNoise = 60.0;
     static DetailRule detailRule(double noise);
     // The pixel noise of one row, from its differences to the rows beside
@@ -193,6 +197,15 @@ private:
     // far less noisy than it, how far each matches its coarse values
     // (sideWeights_, per pixel, where sideTested_); false if none is.
     bool weighSides(int unit, int scan, int lastUnit, int reach);
+    // Detail shown by the rows beside one: the noise of one line is
+    // independent of the next, while a letter's stroke runs on across the
+    // rows. Where this row's departure from the wide estimate `wide` and
+    // that of the row above or below agree along a few pixels (the mean of
+    // their products) by more than the rule's margin times the local noise
+    // (half their mean square difference, at least the rows' pixel noise
+    // `n`), across_ holds what exceeds it: the detail's power, free of the
+    // noise's bias. acrossNoise_ holds that local noise's power.
+    void acrossRows(int unit, int scan, int lastUnit, const float* wide, double n, double margin);
     void noteDeparture(int grid, float power);
     // The lower quartile of the departures noted for the grid since the
     // noise measures were cleared: noise alone, unless three quarters of the
@@ -270,6 +283,7 @@ private:
     std::vector<float> rowWeights_;      // range weights of one row down
     std::vector<float> pairWeights_;     // range weights of pixel pairs along the row
     std::vector<float> squares_, powers_, detail_, judged_, differences_;
+    std::vector<float> products_, halfSquares_, across_, acrossNoise_;
     struct Unsmear {
         RowUnsmear detail, judge;
     };

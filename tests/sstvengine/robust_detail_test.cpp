@@ -253,14 +253,17 @@ TEST(RobustDetail, ALettersTopRowsKeepTheirStrokesInModerateNoise) {
 // white, 26 % in white on blue; Martin M1's two pixels wide 68 % and 39 %).
 // While the detail just above the noise was kept as the square of its share
 // there, it kept less; capitals 9 pixels high on blue in Robot 36 at 5 dB
-// read 11 % (black on white 66 %), now some 23 %.
+// read 11 % (black on white 66 %), now some 23 %. Detail on which the rows
+// beside agree (their noise is independent of the row's, a stroke is not)
+// keeps its Wiener share against the local noise as well: Martin M1's gap
+// kept 42 %, now 45 %.
 TEST(RobustDetail, WhiteLettersOnBlueKeepTheirStrokesInModerateNoise) {
     const struct {
         int vis;
         double snrDb;
         int stroke, height; // pixels
         double kept;
-    } cases[] = {{8, 5.0, 3, 12, 0.28}, {44, 5.0, 2, 9, 0.405}};
+    } cases[] = {{8, 5.0, 3, 12, 0.28}, {44, 5.0, 2, 9, 0.44}};
     for (const auto& k : cases) {
         const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(k.vis))];
         SCOPED_TRACE(mode.name);

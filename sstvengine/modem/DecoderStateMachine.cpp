@@ -129,10 +129,15 @@ void DecoderStateMachine::actOnHeader(const VisHeader& h, int modeIndex) {
 DecoderStateMachine::Tilt DecoderStateMachine::headerTilt(const VisHeader& h) const {
     const ResponseTilt tilt = measureResponseTilt(track_, h, demod_);
     if (!(std::fabs(tilt.db) >= kLeastTiltDb))
-        return {0.0, h.snr};
+        return {0.0, h.snr, {}};
+    // The noise before the header's leader (910 ms before the image, 100 ms
+    // to spare) went through the same receiver.
+    const double leader = h.imageStart - 1.01 * demod_.outputRate() * status_.skew;
+    NoiseShape noise =
+        NoiseShape::measure(track_, listeningFrom_, static_cast<int64_t>(std::floor(leader)), demod_);
     // Undone about the leader, the tilt leaves the leader's tone against
     // the noise as dense as at its own frequency.
-    return {tilt.db, tilt.leaderSnr > 0.0 ? tilt.leaderSnr : h.snr};
+    return {tilt.db, tilt.leaderSnr > 0.0 ? tilt.leaderSnr : h.snr, std::move(noise)};
 }
 
 void DecoderStateMachine::startManual(int modeIndex) {
@@ -142,7 +147,7 @@ void DecoderStateMachine::startManual(int modeIndex) {
     const double now =
         static_cast<double>(streamStart_) + demod_.trackTimeOf(static_cast<double>(inputCount_));
     // Nothing tells how strong the signal is: take it as strong.
-    startPicture(modeIndex, now, false, 0.0, 1e6, {0.0, 1e6});
+    startPicture(modeIndex, now, false, 0.0, 1e6, {0.0, 1e6, {}});
 }
 
 void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchorKnown, double freqOffset,
@@ -155,6 +160,7 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
     const PictureReceiver::Band band = PictureReceiver::band(mode, freqOffset, snr);
     pictureTiltDb_ = tilt.db;
     picturePivotHz_ = kLeaderHz + freqOffset;
+    demod_.setNoiseShape(tilt.noise);
     setBand(band.low, band.high, pictureTiltDb_, picturePivotHz_);
     // Sync edges from single samples are the sharpest; in noise they need
     // the average of a few (below 20 dB: 0.7 ms).
@@ -191,11 +197,6 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
 }
 
 void DecoderStateMachine::followLevel() {
-    // A band that undoes a tilted response keeps its width: changed inside
-    // the picture, it moved the lines after the change (by up to 1.6 pixels
-    // in PD120 with the response falling 24 dB to the sync).
-    if (pictureTiltDb_ != 0.0)
-        return;
     const std::optional<double> snr = picture_->bandSnrDue();
     if (!snr)
         return;

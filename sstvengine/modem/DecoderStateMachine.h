@@ -95,13 +95,15 @@ private:
     struct Tilt {
         double db = 0.0;
         double snr = 0.0;
+        // The receiver's noise heard before the header (empty when too
+        // little of it was held).
+        NoiseShape noise;
     };
     Tilt headerTilt(const VisHeader& h) const;
     void startPicture(int modeIndex, double anchor, bool anchorKnown, double freqOffset, double snr,
                       const Tilt& tilt);
     // Sets the demodulator's band for the level the picture's units show
-    // lately, when it has moved from the one the band was set for (a flat
-    // band only).
+    // lately, when it has moved from the one the band was set for.
     void followLevel();
     void finishPicture(const BitmapView& bitmap);
     void abandonPicture(uint32_t nextState);
@@ -109,7 +111,10 @@ private:
     // The demodulator's band (FmDemodulator::setBand), with the carrier
     // followed scaled by the band's new gain at its frequency.
     void setBand(double lowHz, double highHz, double tiltDb = 0.0, double pivotHz = 1900.0);
-    void setListeningBand() { setBand(FmDemodulator::kListeningLowHz, FmDemodulator::kListeningHighHz); }
+    void setListeningBand() {
+        setBand(FmDemodulator::kListeningLowHz, FmDemodulator::kListeningHighHz);
+        listeningFrom_ = next_;
+    }
     bool listening() const { return decoding_ && autoReceive_; }
     uint32_t restingState() const { return listening() ? SSTV_DECODE_WAITING_FOR_VIS : SSTV_DECODE_IDLE; }
 
@@ -119,6 +124,7 @@ private:
     FrequencyTrack track_;
     std::vector<float> decimated_; // the input at the demodulator's internal rate
     int64_t next_ = 0;             // track index of the next demodulated sample
+    int64_t listeningFrom_ = 0;    // the first sample the listening band made since it was set
     int64_t streamStart_ = 0;      // track index of the stream's first output
     int64_t inputCount_ = 0;       // input samples of this stream so far
     std::optional<PictureReceiver> picture_;

@@ -115,6 +115,31 @@ void FmDemodulator::setBand(double lowHz, double highHz, double tiltDb, double p
         corr_[lag] = e0 > 0.0 ? e / e0 * std::polar(1.0, -2.0 * M_PI * kCentreHz * lag / internal) : 0.0;
     }
     noiseBw_ = e0 * internal;
+    if (tiltDb_ != 0.0 && !noiseShape_.empty())
+        shapeNoise();
+}
+
+// The noise correlation of a tilted band from the noise's measured shape:
+// its density through the band's taps. (Its power is left as the flat
+// band's: taken from the shape too, it moved the pixels' lag and cost
+// Robot 36 and PD120 a tenth of their SSIM under a straight tilt.)
+void FmDemodulator::shapeNoise() {
+    const double internal = outputRate();
+    constexpr double kStepHz = 10.0;
+    std::complex<double> sum[kMaxLag + 1] = {};
+    for (double f = -internal / 2.0; f < internal / 2.0; f += kStepHz) {
+        const double p = std::norm(responseAt(f)) * noiseShape_.at(std::fabs(f));
+        const std::complex<double> step = std::polar(1.0, 2.0 * M_PI * f / internal);
+        std::complex<double> ahead = p;
+        for (int lag = 0; lag <= kMaxLag; ++lag) {
+            sum[lag] += ahead;
+            ahead *= step;
+        }
+    }
+    if (!(sum[0].real() > 0.0))
+        return;
+    for (int lag = 0; lag <= kMaxLag; ++lag)
+        corr_[lag] = sum[lag] / sum[0].real() * std::polar(1.0, -2.0 * M_PI * kCentreHz * lag / internal);
 }
 
 // The band filter's taps again with the inverse of the tilt across its band
@@ -142,6 +167,10 @@ void FmDemodulator::equalise(double cutoffHz, double midHz, double pivotHz) {
 }
 
 double FmDemodulator::gainAt(double hz) const {
+    return std::abs(responseAt(hz));
+}
+
+std::complex<double> FmDemodulator::responseAt(double hz) const {
     // Tap i weighs the sample taps - 1 - i back.
     const int taps = static_cast<int>(h2re_.size());
     const std::complex<double> step = std::polar(1.0, -2.0 * M_PI * hz / outputRate());
@@ -150,7 +179,7 @@ double FmDemodulator::gainAt(double hz) const {
         sum += std::complex<double>(h2re_[static_cast<size_t>(i)], h2im_[static_cast<size_t>(i)]) * turn;
         turn *= step;
     }
-    return std::abs(sum);
+    return sum;
 }
 
 void FmDemodulator::reset() {

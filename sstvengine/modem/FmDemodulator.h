@@ -25,9 +25,11 @@
 #pragma once
 
 #include "dsp/DelayLine.h"
+#include "modem/NoiseShape.h"
 
 #include <complex>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace sstv {
@@ -63,12 +65,19 @@ public:
     // kEqualiseHighHz and flat beyond, 0 dB at pivotHz. Such a response
     // tilts the receiver's noise as it tilts the signal, so the noise comes
     // out flat again: noiseBandwidth() and noiseCorrelation() stay those of
-    // the flat band, as the tones' own levels do at pivotHz.
+    // the flat band, as the tones' own levels do at pivotHz. Where the
+    // response is no straight line the noise does not come out flat, and
+    // its correlation, which pulls every frequency measured towards the
+    // noise's centre, follows the noise's measured shape (setNoiseShape)
+    // instead.
     static constexpr double kMaxTiltDb = 30.0;
     static constexpr double kEqualiseLowHz = 900.0;
     static constexpr double kEqualiseHighHz = 2700.0;
     void setBand(double lowHz, double highHz, double tiltDb = 0.0, double pivotHz = 1900.0);
     void setListeningBand() { setBand(kListeningLowHz, kListeningHighHz); }
+    // The receiver's noise over frequency for the tilted bands set from now
+    // on (empty: the tilt's straight line).
+    void setNoiseShape(NoiseShape shape) { noiseShape_ = std::move(shape); }
     double lowHz() const { return lowHz_; }
     double highHz() const { return highHz_; }
     // The response the band filter undoes (0: none).
@@ -111,6 +120,9 @@ public:
 private:
     void decimateSlice(const int16_t* in, size_t n, std::vector<float>& out);
     void equalise(double cutoffHz, double midHz, double pivotHz);
+    void shapeNoise();
+    // The band filter's complex response at `hz`.
+    std::complex<double> responseAt(double hz) const;
 
     int rate_ = 0;
     int d_ = 1;
@@ -121,6 +133,7 @@ private:
     double tiltDb_ = 0.0;
     double noiseBw_ = 0.0;
     std::complex<double> corr_[kMaxLag + 1] = {};
+    NoiseShape noiseShape_;
     std::vector<float> h1_, h2re_, h2im_;
     // Stage 1's input: the last h1_.size() - 1 samples of the stream, then
     // those of the slice being decimated, so every output's window lies in

@@ -81,11 +81,13 @@ TEST_P(ReceiverFades, DipsToMinusTwentyDbLoseNoLineAndMoveNone) {
                 std::string(mode.name).c_str(), r.psnr, (r.status.autoSkewValue - 1.0) * 1e6, bands);
 }
 
-// A signal whose level steps by stepDb at 40 % of the picture.
+// A signal whose level steps by stepDb at 40 % of the picture, through a
+// receiver whose response falls by fallDb from 1900 Hz to the sync.
 struct StepCase {
     int vis;
     double snrDb, stepDb;
     double afterDb; // the rows after the step keep at least this PSNR
+    double fallDb = 0.0;
 };
 
 class LevelSteps : public ::testing::TestWithParam<StepCase> {};
@@ -96,7 +98,13 @@ TEST_P(LevelSteps, TheRowsAfterAStepAreDrawnForTheLevelTheSignalReached) {
     // wide as the header's 20 dB asked for, a band let ten times the noise
     // of a weak signal through, and Robot 36's rows after a drop to 0 dB
     // came out at 18.4 dB, PD120's at 21.9 (22.9 and 25.8 at 0 dB
-    // throughout).
+    // throughout). Through a falling response the band also undoes the
+    // tilt: its noise, measured before the header, is no longer taken as
+    // flat, so the sync edges and the pixels are measured against the noise
+    // the band really lets through, and the band can follow the level there
+    // too without moving the lines. With the noise taken as flat and the
+    // band kept, the rows after a 10 dB drop through a response falling
+    // 24 dB came out at 19.3 to 20.2 dB.
     const StepCase sc = GetParam();
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(sc.vis))];
     const Picture sent = modeView(mode, makeTestChart(mode.width, mode.height));
@@ -105,6 +113,7 @@ TEST_P(LevelSteps, TheRowsAfterAStepAreDrawnForTheLevelTheSignalReached) {
     c.snrDb = sc.snrDb;
     c.stepDb = sc.stepDb;
     c.stepSeconds = rowSeconds(mode, stepRow);
+    c.lowFallDb = sc.fallDb;
     // Room for a rising level.
     c.level = sc.stepDb > 0.0 ? 0.01 : c.level;
     const ConditionResult r = decodeThrough(sc.vis, c);
@@ -113,8 +122,9 @@ TEST_P(LevelSteps, TheRowsAfterAStepAreDrawnForTheLevelTheSignalReached) {
     EXPECT_NEAR(r.status.autoSkewValue, 1.0, 20e-6);
     const int from = stepRow + 8;
     const double after = rowsPsnr(sent, r.picture, mode.width, from, mode.height);
-    std::printf("%-10s %.0f dB stepping %+.0f dB: PSNR %.1f dB after the step, %.1f dB over the picture\n",
-                std::string(mode.name).c_str(), sc.snrDb, sc.stepDb, after, r.psnr);
+    std::printf("%-10s %.0f dB stepping %+.0f dB, falling %.0f dB: PSNR %.1f dB after the step, %.1f dB over "
+                "the picture\n",
+                std::string(mode.name).c_str(), sc.snrDb, sc.stepDb, sc.fallDb, after, r.psnr);
     EXPECT_GE(after, sc.afterDb) << mode.name;
 }
 
@@ -122,9 +132,14 @@ INSTANTIATE_TEST_SUITE_P(FourModes, LevelSteps,
                          ::testing::Values(StepCase{44, 20.0, -20.0, 28.0}, StepCase{60, 20.0, -20.0, 28.0},
                                            StepCase{8, 20.0, -20.0, 19.5}, StepCase{95, 20.0, -20.0, 24.5},
                                            StepCase{44, 0.0, 20.0, 35.5}, StepCase{60, 0.0, 20.0, 35.5},
-                                           StepCase{8, 0.0, 20.0, 27.0}, StepCase{95, 0.0, 20.0, 29.5}),
+                                           StepCase{8, 0.0, 20.0, 27.0}, StepCase{95, 0.0, 20.0, 29.5},
+                                           StepCase{44, 10.0, -10.0, 24.0, 24.0},
+                                           StepCase{60, 10.0, -10.0, 23.0, 24.0},
+                                           StepCase{8, 10.0, -10.0, 21.0, 24.0},
+                                           StepCase{95, 10.0, -10.0, 22.5, 24.0}),
                          [](const ::testing::TestParamInfo<StepCase>& i) {
-                             return "Vis" + std::to_string(i.param.vis) + (i.param.stepDb < 0 ? "Drop" : "Rise");
+                             return "Vis" + std::to_string(i.param.vis) + (i.param.stepDb < 0 ? "Drop" : "Rise") +
+                                    (i.param.fallDb != 0.0 ? "Falling" : "");
                          });
 
 struct FadingCase {

@@ -1,0 +1,92 @@
+#include "modem/NoiseShape.h"
+
+#include "dsp/ComplexFft.h"
+#include "modem/FmDemodulator.h"
+#include "modem/FrequencyTrack.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sstv {
+namespace {
+
+// Blocks of 256 samples: some 43 Hz apart at 11 kHz, fine enough for a
+// receiver's response; the median of a bin over the blocks ignores the
+// odd block that a click or a short tone filled.
+constexpr size_t kBlock = 256;
+constexpr int kLeastBlocks = 8;
+// Bins where the listening band keeps at least half the power are measured;
+// its skirts beyond would raise their noise by too much.
+constexpr double kLeastGain2 = 0.5;
+// Bins either side averaged into each one.
+constexpr int kSmooth = 2;
+
+} // namespace
+
+double NoiseShape::at(double hz) const {
+    if (density_.empty())
+        return 1.0;
+    const double x = std::clamp((hz - fromHz_) / stepHz_, 0.0, static_cast<double>(density_.size() - 1));
+    const size_t i = std::min(static_cast<size_t>(x), density_.size() - 1);
+    const size_t k = std::min(i + 1, density_.size() - 1);
+    const double f = x - static_cast<double>(i);
+    return density_[i] * (1.0 - f) + density_[k] * f;
+}
+
+NoiseShape NoiseShape::measure(const FrequencyTrack& track, int64_t a, int64_t b, const FmDemodulator& demod) {
+    a = std::max(a, track.begin());
+    b = std::min(b, track.end());
+    const int blocks = b > a ? static_cast<int>((b - a) / static_cast<int64_t>(kBlock)) : 0;
+    if (blocks < kLeastBlocks)
+        return {};
+    dsp::ComplexFft fft(kBlock);
+    std::vector<double> window(kBlock);
+    for (size_t n = 0; n < kBlock; ++n)
+        window[n] = 0.5 - 0.5 * std::cos(2.0 * M_PI * (static_cast<double>(n) + 0.5) / kBlock);
+    // Each bin's power in every block, bin by bin.
+    std::vector<std::vector<double>> power(kBlock, std::vector<double>(static_cast<size_t>(blocks)));
+    for (int m = 0; m < blocks; ++m) {
+        const int64_t start = a + m * static_cast<int64_t>(kBlock);
+        for (size_t n = 0; n < kBlock; ++n)
+            fft.data()[n] = std::complex<double>(track.z(start + static_cast<int64_t>(n))) * window[n];
+        fft.transform();
+        for (size_t k = 0; k < kBlock; ++k)
+            power[k][static_cast<size_t>(m)] = std::norm(fft.data()[k]);
+    }
+    // Bin k lies at k rate/N from the band's middle (kCentreHz), the upper
+    // half below it; in order of frequency from -N/2.
+    const double rate = demod.outputRate();
+    const double step = rate / kBlock;
+    std::vector<double> hz, density;
+    for (size_t i = 0; i < kBlock; ++i) {
+        const size_t k = (i + kBlock / 2) % kBlock;
+        const double f = FmDemodulator::kCentreHz + (static_cast<double>(i) - kBlock / 2.0) * step;
+        const double g = demod.gainAt(f);
+        if (f <= 0.0 || !(g * g >= kLeastGain2))
+            continue;
+        std::vector<double>& p = power[k];
+        std::nth_element(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(p.size() / 2), p.end());
+        hz.push_back(f);
+        density.push_back(p[p.size() / 2] / (g * g));
+    }
+    // The bins kept are consecutive: the listening band is one stretch.
+    if (density.size() < 2 * kSmooth + 2)
+        return {};
+    NoiseShape shape;
+    shape.fromHz_ = hz.front();
+    shape.stepHz_ = step;
+    shape.density_.resize(density.size());
+    for (size_t i = 0; i < density.size(); ++i) {
+        const size_t from = i >= kSmooth ? i - kSmooth : 0, to = std::min(density.size() - 1, i + kSmooth);
+        double sum = 0.0;
+        for (size_t j = from; j <= to; ++j)
+            sum += density[j];
+        shape.density_[i] = sum / static_cast<double>(to - from + 1);
+    }
+    if (!(shape.density_.front() > 0.0) || !std::all_of(shape.density_.begin(), shape.density_.end(),
+                                                          [](double d) { return d > 0.0 && std::isfinite(d); }))
+        return {};
+    return shape;
+}
+
+} // namespace sstv

@@ -282,7 +282,7 @@ void DecoderStateMachine::stop() {
     if (!picture_)
         return;
     const bool hadLines = picture_->unitsDone() > 0;
-    abandonPicture(hadLines ? SSTV_DECODE_IMAGE_DONE : restingState());
+    abandonPicture(hadLines ? static_cast<uint32_t>(SSTV_DECODE_IMAGE_DONE) : restingState());
     holdUntil_ = next_ + static_cast<int64_t>(demod_.outputRate());
 }
 

@@ -2,6 +2,7 @@
 // pictures dropping, pasting and loading make of a file or the clipboard.
 #include "TransmitTestSupport.h"
 #include "app/core/PictureCodecs.h"
+#include "support/FileBytes.h"
 #include "support/FileDialogPeek.h"
 #include "support/PictureLoads.h"
 #include "transmit/TransmitPicture.h"
@@ -37,10 +38,8 @@ protected:
     Canvas* view() { return station_.window().TransmitImageCanvas; }
 
     QString writeFile(const QString& name, const QByteArray& bytes) {
-        const QString path = QDir(station_.folder()).filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        const QString path = test_support::writeFileBytes(station_.folder(), name, bytes);
+        EXPECT_FALSE(path.isEmpty()) << name.toStdString();
         return path;
     }
 

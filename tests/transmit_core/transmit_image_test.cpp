@@ -1,6 +1,7 @@
 // The picture to transmit without its page: files and handed pictures read off the caller's thread,
 // the newest source winning, and a file that gives no picture reported by name with nothing changed.
 #include "app/core/PictureCodecs.h"
+#include "support/FileBytes.h"
 #include "support/PictureLoads.h"
 #include "transmit/TransmitImage.h"
 
@@ -32,10 +33,8 @@ protected:
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes) {
-        const QString path = QDir(folder_.path()).filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        const QString path = test_support::writeFileBytes(folder_.path(), name, bytes);
+        EXPECT_FALSE(path.isEmpty()) << name.toStdString();
         return path;
     }
     QString pngOf(const QString& name, QSize size, QColor colour) {

@@ -1,6 +1,6 @@
 // sstv-quality: how good the received pictures are, per mode and channel.
 //
-//   sstv-quality [--mode TEXT] [--channel TEXT] [--write FILE] [--baseline FILE]
+//   sstv-quality [--mode TEXT] [--channel TEXT] [--seeds N] [--write FILE] [--baseline FILE]
 //
 // For every mode and channel it sends two pictures through the tests'
 // independent generator and a receiver's channel (band-limited noise, clock
@@ -15,6 +15,9 @@
 // --baseline prints an earlier such table's figures beside the new ones,
 // "new (old)" (a table without the white-on-blue columns leaves those
 // bare). --mode / --channel keep only the rows whose name holds the text.
+// --seeds reads the call signs through N noises (the first is the one a
+// table is written with) and gives the mean accuracy: one reading of a
+// 9-pixel line swings by several points with the noise alone.
 #include "CallSignChart.h"
 #include "PictureQuality.h"
 #include "TextReader.h"
@@ -162,17 +165,20 @@ std::vector<int16_t> heard(const sstv::ModeSpec& mode, const Picture& picture, c
                                channel);
 }
 
+// The noise the call signs are read through (--seeds adds others).
+constexpr uint32_t kTextSeed = 4321;
+
 // Sends the call-sign chart through the channel, reads every line of the
 // decoded picture back and leaves the character accuracy per cap height;
 // returns the decoded picture.
 QImage readSigns(const sstv::ModeSpec& mode, const ChannelCase& channel, const bench::CallSignChart& signs,
-                 bool lightOnDark, const QString& scratch, double (&accuracy)[3]) {
+                 bool lightOnDark, uint32_t seed, const QString& scratch, double (&accuracy)[3]) {
     Picture text;
     for (int y = 0; y < mode.height; ++y)
         for (int x = 0; x < mode.width; ++x)
             text.pixels[static_cast<size_t>(y) * sstv::test::kBitmapWidth + x] = signs.picture.pixel(x, y);
     ChannelOptions c;
-    const std::vector<int16_t> textAudio = heard(mode, text, channel, 4321, c);
+    const std::vector<int16_t> textAudio = heard(mode, text, channel, seed, c);
     const Decoded got = decode(textAudio, c.rate);
     QImage image(mode.width, mode.height, QImage::Format_RGB32);
     for (int y = 0; y < mode.height; ++y)
@@ -195,8 +201,8 @@ QImage readSigns(const sstv::ModeSpec& mode, const ChannelCase& channel, const b
 }
 
 // `signs`: the call-sign charts, black on white and white on blue.
-Row measure(const sstv::ModeSpec& mode, const ChannelCase& channel, const std::array<bench::CallSignChart, 2>& signs,
-            const QString& scratch) {
+Row measure(const sstv::ModeSpec& mode, const ChannelCase& channel,
+            const std::array<bench::CallSignChart, 2>& signs, int seeds, const QString& scratch) {
     Row row;
     row.mode = std::string(mode.name);
     row.channel = channel.name;
@@ -225,8 +231,19 @@ Row measure(const sstv::ModeSpec& mode, const ChannelCase& channel, const std::a
         bench::rowShift(barsCarried.pixels, barsGot.picture.pixels, mode.width, mode.height - q, mode.height, 12) -
         bench::rowShift(barsCarried.pixels, barsGot.picture.pixels, mode.width, 0, q, 12);
 
-    const QImage image = readSigns(mode, channel, signs[0], false, scratch, row.accuracy[0]);
-    const QImage blueImage = readSigns(mode, channel, signs[1], true, scratch, row.accuracy[1]);
+    const QImage image = readSigns(mode, channel, signs[0], false, kTextSeed, scratch, row.accuracy[0]);
+    const QImage blueImage = readSigns(mode, channel, signs[1], true, kTextSeed, scratch, row.accuracy[1]);
+    for (int i = 1; i < seeds; ++i)
+        for (int colour = 0; colour < 2; ++colour) {
+            double more[3];
+            readSigns(mode, channel, signs[static_cast<size_t>(colour)], colour == 1, kTextSeed + 7919u * i,
+                      scratch, more);
+            for (int k = 0; k < 3; ++k)
+                row.accuracy[colour][k] += more[k];
+        }
+    for (auto& colour : row.accuracy)
+        for (double& a : colour)
+            a /= seeds;
     if (qEnvironmentVariableIsSet("SSTV_QUALITY_PICTURES")) {
         const QString dir = qEnvironmentVariable("SSTV_QUALITY_PICTURES");
         const QString stem = dir + "/" + QString::fromStdString(row.mode + " " + row.channel).replace(' ', '_');
@@ -340,24 +357,29 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QString modeFilter, channelFilter, writePath, baselinePath;
+    int seeds = 1;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--mode")
             modeFilter = args[i + 1];
         else if (args[i] == "--channel")
             channelFilter = args[i + 1];
+        else if (args[i] == "--seeds" && args[i + 1].toInt() >= 1)
+            seeds = args[i + 1].toInt();
         else if (args[i] == "--write")
             writePath = args[i + 1];
         else if (args[i] == "--baseline")
             baselinePath = args[i + 1];
         else {
-            std::fprintf(stderr, "usage: sstv-quality [--mode TEXT] [--channel TEXT] [--write FILE] "
-                                 "[--baseline FILE]\n");
+            std::fprintf(stderr,
+                         "usage: sstv-quality [--mode TEXT] [--channel TEXT] [--seeds N] [--write FILE] "
+                         "[--baseline FILE]\n");
             return 64;
         }
     }
     if (args.size() % 2 == 0) {
-        std::fprintf(stderr, "usage: sstv-quality [--mode TEXT] [--channel TEXT] [--write FILE] [--baseline FILE]\n");
+        std::fprintf(stderr, "usage: sstv-quality [--mode TEXT] [--channel TEXT] [--seeds N] [--write FILE] "
+                             "[--baseline FILE]\n");
         return 64;
     }
     if (!bench::textReaderAvailable()) {
@@ -387,7 +409,7 @@ int main(int argc, char** argv) {
     auto work = [&](int worker) {
         const QString file = scratch.filePath(QString("line-%1.png").arg(worker));
         for (size_t i; (i = next++) < jobs.size();)
-            rows[i] = measure(*jobs[i].mode, *jobs[i].channel, signs.at(jobs[i].mode), file);
+            rows[i] = measure(*jobs[i].mode, *jobs[i].channel, signs.at(jobs[i].mode), seeds, file);
     };
     // Half the machine: the decodes' CPU time is measured per thread.
     const int workers = std::max(1u, std::thread::hardware_concurrency() / 2);

@@ -581,34 +581,52 @@ void PictureNoiseFilter::acrossRows(int unit, int scan, int lastUnit, const floa
     const int row = rowOf(unit, scan);
     const float* mine = &values_[rowIndex(unit, scan)];
     // An edge across the rows shows on one side only: the better side holds.
-    for (const int dy : {-1, 1}) {
-        int u, sc;
-        if (!cellOf(grid, row + dy, u, sc) || u > lastUnit)
-            continue;
-        const float* other = &values_[rowIndex(u, sc)];
-        const float rowNoise = static_cast<float>(n * std::max(n, noise(u, sc)));
-        for (int x = 0; x < width_; ++x) {
-            products_[static_cast<size_t>(x)] = (mine[x] - wide[x]) * (other[x] - wide[x]);
-            const float d = mine[x] - other[x];
-            halfSquares_[static_cast<size_t>(x)] = 0.5f * d * d;
+    const double meanMargin = margin * kAcrossMeanMargin / std::sqrt(static_cast<double>(kAcrossRows));
+    sideSum_.resize(w);
+    for (const int side : {-1, 1}) {
+        std::fill(sideSum_.begin(), sideSum_.end(), 0.0f);
+        float rowNoise = 0.0f;
+        for (int k = 1; k <= kAcrossRows; ++k) {
+            int u, sc;
+            if (!cellOf(grid, row + side * k, u, sc) || u > lastUnit)
+                break;
+            const float* other = &values_[rowIndex(u, sc)];
+            for (size_t x = 0; x < w; ++x)
+                sideSum_[x] += other[x];
+            rowNoise = std::max(rowNoise, static_cast<float>(n * std::max(n, noise(u, sc))));
+            if (k == 1)
+                agreeAcross(mine, wide, other, 1, rowNoise, margin);
+            else if (k == kAcrossRows)
+                agreeAcross(mine, wide, sideSum_.data(), k, rowNoise, meanMargin);
         }
-        // Along the row as far as the judge's power (smoothRow). The local
-        // noise follows the level: under a tilted response the tones the
-        // receiver hears weaker are far noisier than the row's median.
-        constexpr int kAlong = 2;
-        for (int x = 0; x < width_; ++x) {
-            float product = 0.0f, local = 0.0f;
-            const int a = std::max(0, x - kAlong), b = std::min(width_ - 1, x + kAlong);
-            for (int k = a; k <= b; ++k)
-                product += products_[static_cast<size_t>(k)], local += halfSquares_[static_cast<size_t>(k)];
-            const float count = static_cast<float>(b - a + 1);
-            product /= count;
-            local = std::max(rowNoise, local / count);
-            const float above = product - static_cast<float>(margin) * local;
-            if (above > across_[static_cast<size_t>(x)]) {
-                across_[static_cast<size_t>(x)] = above;
-                acrossNoise_[static_cast<size_t>(x)] = local;
-            }
+    }
+}
+
+void PictureNoiseFilter::agreeAcross(const float* mine, const float* wide, const float* other, int rows,
+                                     float rowNoise, double margin) {
+    const float scale = 1.0f / static_cast<float>(rows);
+    for (int x = 0; x < width_; ++x) {
+        const float theirs = other[x] * scale;
+        products_[static_cast<size_t>(x)] = (mine[x] - wide[x]) * (theirs - wide[x]);
+        const float d = mine[x] - theirs;
+        halfSquares_[static_cast<size_t>(x)] = 0.5f * d * d;
+    }
+    // Along the row as far as the judge's power (smoothRow). The local
+    // noise follows the level: under a tilted response the tones the
+    // receiver hears weaker are far noisier than the row's median.
+    constexpr int kAlong = 2;
+    for (int x = 0; x < width_; ++x) {
+        float product = 0.0f, local = 0.0f;
+        const int a = std::max(0, x - kAlong), b = std::min(width_ - 1, x + kAlong);
+        for (int k = a; k <= b; ++k)
+            product += products_[static_cast<size_t>(k)], local += halfSquares_[static_cast<size_t>(k)];
+        const float count = static_cast<float>(b - a + 1);
+        product /= count;
+        local = std::max(rowNoise, local / count);
+        const float above = product - static_cast<float>(margin) * local;
+        if (above > across_[static_cast<size_t>(x)]) {
+            across_[static_cast<size_t>(x)] = above;
+            acrossNoise_[static_cast<size_t>(x)] = local;
         }
     }
 }

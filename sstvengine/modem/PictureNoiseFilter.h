@@ -205,7 +205,24 @@ private:
     // (half their mean square difference, at least the rows' pixel noise
     // `n`), across_ holds what exceeds it: the detail's power, free of the
     // noise's bias. acrossNoise_ holds that local noise's power.
+    // The mean of the kAcrossRows rows on one side judges as well: an
+    // upright stroke runs on over most of a letter's height, and that mean
+    // holds its detail with a fraction of one row's noise, so a faint stroke
+    // (white on a coloured ground, or any letter in strong noise) stands out
+    // of it where one row's noise hides it. Its margin is the rule's times
+    // kAcrossMeanMargin over the root of the rows: the product's noise falls
+    // with the root of the rows averaged. Lower still, the mean lets the
+    // noise beside long upright edges through (colour bars at 0 dB lose a
+    // few tenths of a dB at half the margin). A stroke across the rows lasts
+    // a row or two: only the single row sees it.
     void acrossRows(int unit, int scan, int lastUnit, const float* wide, double n, double margin);
+    static constexpr int kAcrossRows = 8;
+    static constexpr double kAcrossMeanMargin = 0.7;
+    // Where this row's departures and those of `other` (the values of one
+    // row, or the sum of `rows` rows) agree by more than `margin` times the
+    // local noise (at least `rowNoise`), raises across_ to it.
+    void agreeAcross(const float* mine, const float* wide, const float* other, int rows, float rowNoise,
+                     double margin);
     void noteDeparture(int grid, float power);
     // The lower quartile of the departures noted for the grid since the
     // noise measures were cleared: noise alone, unless three quarters of the
@@ -284,6 +301,7 @@ private:
     std::vector<float> pairWeights_;     // range weights of pixel pairs along the row
     std::vector<float> squares_, powers_, detail_, judged_, differences_;
     std::vector<float> products_, halfSquares_, across_, acrossNoise_;
+    std::vector<float> sideSum_; // acrossRows: the sum of the rows on one side
     struct Unsmear {
         RowUnsmear detail, judge;
     };

@@ -256,14 +256,17 @@ TEST(RobustDetail, ALettersTopRowsKeepTheirStrokesInModerateNoise) {
 // read 11 % (black on white 66 %), now some 23 %. Detail on which the rows
 // beside agree (their noise is independent of the row's, a stroke is not)
 // keeps its Wiener share against the local noise as well: Martin M1's gap
-// kept 42 %, now 45 %.
+// kept 42 %, now 45 %. The mean of several rows on one side agrees too
+// (an upright stroke runs on down the letter, the rows' noise averages
+// out): Robot 36's strokes two pixels wide at 10 dB, whose single rows
+// hardly stand out of the noise, kept 8 % of the gap's contrast, now 15 %.
 TEST(RobustDetail, WhiteLettersOnBlueKeepTheirStrokesInModerateNoise) {
     const struct {
         int vis;
         double snrDb;
         int stroke, height; // pixels
         double kept;
-    } cases[] = {{8, 5.0, 3, 12, 0.28}, {44, 5.0, 2, 9, 0.44}};
+    } cases[] = {{8, 5.0, 3, 12, 0.28}, {44, 5.0, 2, 9, 0.44}, {8, 10.0, 2, 9, 0.12}};
     for (const auto& k : cases) {
         const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(k.vis))];
         SCOPED_TRACE(mode.name);

@@ -51,7 +51,7 @@ TEST(RobustNoise, PictureFloorsPerNoiseLevelAndAFigureThatRises) {
 TEST(RobustNoise, ColourBarsAtZeroDbKeepTheirEdges) {
     // The chart of the published comparison: eight colour bars in Martin M1
     // at 0 dB SNR, where the better of two free decoders reaches about
-    // 20 dB only after re-aligning its picture. Ours: 33.3 dB, as decoded.
+    // 20 dB only after re-aligning its picture. Ours: 30.0 dB, as decoded.
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(44))];
     Picture bars;
     const uint32_t colours[8] = {0xFFFFFFFF, 0xFFFFFF00, 0xFF00FFFF, 0xFF00FF00,

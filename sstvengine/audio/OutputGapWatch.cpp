@@ -4,7 +4,7 @@
 
 namespace sstv::audio {
 
-bool OutputGapWatch::gapBefore(double now, std::uint64_t frames) {
+std::optional<double> OutputGapWatch::gapBefore(double now, std::uint64_t frames, double delay) {
     if (!started_) {
         started_ = true;
         originTime_ = now;
@@ -15,18 +15,24 @@ bool OutputGapWatch::gapBefore(double now, std::uint64_t frames) {
     if (handed < kSettleSeconds) {
         windowStart_ = now;
         windowLeast_ = std::numeric_limits<double>::infinity();
-        return false;
+        return std::nullopt;
     }
+    const std::optional<double> shifted = shift_.gapBefore(now, frames - originFrames_, delay);
     windowLeast_ = std::min(windowLeast_, (now - originTime_) - handed);
     if (now - windowStart_ < kWindowSeconds) {
-        return false;
+        return shifted;
     }
-    const bool gap = haveBaseline_ && windowLeast_ - baseline_ > kGapSeconds;
+    const bool stepped = haveBaseline_ && windowLeast_ - baseline_ > kGapSeconds;
     baseline_ = windowLeast_;
     haveBaseline_ = true;
     windowStart_ = now;
     windowLeast_ = std::numeric_limits<double>::infinity();
-    return gap;
+    if (stepped) {
+        // The device's word will show the same gap some seconds on: it is counted once.
+        shift_.restart();
+        return kLookbackSeconds;
+    }
+    return shifted;
 }
 
 } // namespace sstv::audio

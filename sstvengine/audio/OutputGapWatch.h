@@ -14,10 +14,17 @@
 // by more than kGapSeconds from one window to the next. Comparing neighbouring
 // windows only, the drift between the device's clock and the steady clock
 // never adds up to a gap.
+//
+// A shorter gap hides in the least lag's wander; where the device says when it
+// plays what it is handed, the watch also follows that (PlayoutShiftWatch),
+// which sees gaps from a few milliseconds, later.
 #pragma once
+
+#include "audio/PlayoutShiftWatch.h"
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace sstv::audio {
 
@@ -34,23 +41,29 @@ public:
     static constexpr double kGapSeconds = 0.03;
 
     // rate: the frames per second the device plays.
-    explicit OutputGapWatch(double rate) : rate_(rate) {}
+    explicit OutputGapWatch(double rate) : rate_(rate), shift_(rate) {}
 
     // The stream starts, or starts again after a break the device reported
     // itself: what was timed before is forgotten.
-    void restart() { started_ = false; }
+    void restart() {
+        started_ = false;
+        shift_.restart();
+    }
 
     // The device asks for a block at `now` (seconds on a steady clock), having
-    // been handed `frames` frames in all before it. True when a gap went out
-    // since the window before last.
-    bool gapBefore(double now, std::uint64_t frames);
+    // been handed `frames` frames in all before it, and says it plays the
+    // block's first frame `delay` seconds from now (negative when it does not
+    // say). When a gap went out, how long before `now` at the most, counting
+    // the frames that were still waiting in the device then.
+    std::optional<double> gapBefore(double now, std::uint64_t frames, double delay = -1.0);
 
-    // How long before the block that reported it a gap may have gone out: two
-    // windows, and the buffer of a sound server besides.
+    // How long before the block that reported it a gap seen from the least lag
+    // may have gone out: two windows, and the buffer of a sound server besides.
     static constexpr double kLookbackSeconds = 2.0 * kWindowSeconds + 0.5;
 
 private:
     double rate_;
+    PlayoutShiftWatch shift_;
     bool started_ = false;
     double originTime_ = 0.0;
     std::uint64_t originFrames_ = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <portaudio.h>
 #include <string>
 
@@ -50,6 +51,17 @@ int channelsFor(const PaStreamParameters& base, bool input, double rate) {
     const PaError mono = input ? Pa_IsFormatSupported(&parameters, nullptr, rate)
                                : Pa_IsFormatSupported(nullptr, &parameters, rate);
     return mono == paFormatIsSupported ? 1 : kMaxChannels;
+}
+
+// How long the device says the block it asks for waits before it plays, or
+// -1 when it does not say (a host that leaves the times at zero). Both times
+// are on the device's clock, which need not be the steady one: only their
+// difference is used.
+double deviceDelay(const PaStreamCallbackTimeInfo* time) {
+    if (time == nullptr || time->outputBufferDacTime <= 0.0 || time->currentTime <= 0.0) {
+        return -1.0;
+    }
+    return time->outputBufferDacTime - time->currentTime;
 }
 
 } // namespace
@@ -108,7 +120,7 @@ struct PortAudioBackend::OutputStream {
     OutputGapWatch watch;
     float mono[kFramesPerBuffer] = {};
 
-    static int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+    static int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
                         PaStreamCallbackFlags flags, void* self) {
         auto* me = static_cast<OutputStream*>(self);
         if (!me->raised) {
@@ -121,9 +133,9 @@ struct PortAudioBackend::OutputStream {
             me->source->noteUnderrun();
             // The device starts again, and takes its time to, as a fresh stream does.
             me->watch.restart();
-        } else if (me->watch.gapBefore(now, me->handed)) {
-            me->source->noteGapSeenLate(
-                static_cast<std::size_t>(OutputGapWatch::kLookbackSeconds * me->rate));
+        } else if (const std::optional<double> reach =
+                       me->watch.gapBefore(now, me->handed, deviceDelay(time))) {
+            me->source->noteGapSeenLate(static_cast<std::size_t>(*reach * me->rate));
         }
         me->handed += frames;
         auto* out = static_cast<float*>(output);

@@ -1,5 +1,7 @@
 #include "modem/CarrierCanceller.h"
 
+#include "dsp/HannWindow.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -73,19 +75,9 @@ inline double magnitude(std::complex<double> a) {
 
 } // namespace
 
-namespace {
-std::vector<double> hannWindow(size_t n) {
-    std::vector<double> window(n);
-    for (size_t i = 0; i < n; ++i)
-        window[i] =
-            0.5 - 0.5 * std::cos(2.0 * M_PI * (static_cast<double>(i) + 0.5) / static_cast<double>(n));
-    return window;
-}
-} // namespace
-
 CarrierCanceller::CarrierCanceller()
-    : longSpectrum_(kSearchLength), shortSpectrum_(kShortestSearch), longWindow_(hannWindow(kSearchLength)),
-      shortWindow_(hannWindow(kShortestSearch)) {}
+    : longSpectrum_(kSearchLength), shortSpectrum_(kShortestSearch),
+      longWindow_(dsp::hannWindow(kSearchLength)), shortWindow_(dsp::hannWindow(kShortestSearch)) {}
 
 void CarrierCanceller::configure(double rate) {
     rate_ = rate;

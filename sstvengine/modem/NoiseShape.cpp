@@ -1,6 +1,7 @@
 #include "modem/NoiseShape.h"
 
 #include "dsp/ComplexFft.h"
+#include "dsp/HannWindow.h"
 #include "modem/FmDemodulator.h"
 #include "modem/FrequencyTrack.h"
 
@@ -40,9 +41,7 @@ NoiseShape NoiseShape::measure(const FrequencyTrack& track, int64_t a, int64_t b
     if (blocks < kLeastBlocks)
         return {};
     dsp::ComplexFft fft(kBlock);
-    std::vector<double> window(kBlock);
-    for (size_t n = 0; n < kBlock; ++n)
-        window[n] = 0.5 - 0.5 * std::cos(2.0 * M_PI * (static_cast<double>(n) + 0.5) / kBlock);
+    const std::vector<double> window = dsp::hannWindow(kBlock);
     // Each bin's power in every block, bin by bin.
     std::vector<std::vector<double>> power(kBlock, std::vector<double>(static_cast<size_t>(blocks)));
     for (int m = 0; m < blocks; ++m) {

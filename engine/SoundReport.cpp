@@ -15,6 +15,7 @@ SoundReport SoundReport::fetch(SstvEngineApi& engine) {
     report.outputUnusable = record.u32(SSTV_SOUND_OUTPUT_UNUSABLE) != 0;
     report.outputBreaks = record.u32(SSTV_SOUND_OUTPUT_BREAKS);
     report.inputBreaks = record.u32(SSTV_SOUND_INPUT_BREAKS);
+    report.outputJudging = record.u32(SSTV_SOUND_OUTPUT_JUDGING) != 0;
     // The last byte stays a NUL whatever the engine wrote before it.
     block.back() = 0;
     report.outputProblem = record.name(SSTV_SOUND_OUTPUT_PROBLEM);

@@ -18,6 +18,9 @@ struct SoundReport {
     QString outputProblem; // why no output device plays; empty while one does
     std::int64_t outputBreaks = 0;
     std::int64_t inputBreaks = 0;
+    // The engine may still find a break in output sound that has played: a sound that ended is
+    // judged once this is false.
+    bool outputJudging = false;
 
     // Why no output device plays, in the engine's words, or a plain text when it gave none.
     QString outputReason() const;

@@ -26,8 +26,14 @@ TransmitStatusView TransmitStatus::UpdateTransmitStatus(const engine::SstvStatus
 TransmitStatusView TransmitStatus::transmitStep(const engine::SstvStatusClass& s) {
     const engine::SstvModeClass* mode = modeAt(s);
     TransmitStatusView view;
-    // At rest: a transmission that went out broken says so until the next one starts.
-    view.transmitStatus = link_.outputBreaks().report();
+    // At rest: a transmission that went out broken says so until the next one starts, from the
+    // moment the engine has judged all of its sound.
+    SoundBreaks& breaks = link_.outputBreaks();
+    if (breaks.awaiting()) {
+        const engine::SoundReport sound = s.soundReport();
+        breaks.settle(sound.outputBreaks, sound.outputJudging);
+    }
+    view.transmitStatus = breaks.report();
     if (mode != nullptr) {
         view.numLines = int(mode->numLines);
     }
@@ -49,8 +55,9 @@ TransmitStatusView TransmitStatus::transmitStep(const engine::SstvStatusClass& s
         link_.setInTransmitMode(false);
         link_.SendUdpStatusMessage(QStringLiteral("TXSTOP"));
         // The last line reached stays shown unless the sound broke up on the way.
-        if (link_.outputBreaks().finish(s.soundReport().outputBreaks) > 0) {
-            view.transmitStatus = link_.outputBreaks().report();
+        const engine::SoundReport sound = s.soundReport();
+        if (breaks.end(sound.outputBreaks, sound.outputJudging) > 0) {
+            view.transmitStatus = breaks.report();
         }
     }
     return view;
@@ -68,9 +75,11 @@ void TransmitStatus::cwStep(const engine::SstvStatusClass& s, TransmitStatusView
         // CW sent on its own was counted from its start; a broken one is said until the next sound
         // starts, as a broken transmission is. CW keyed during a transmission was counted with it.
         SoundBreaks& breaks = link_.outputBreaks();
-        if (breaks.carrying() == SoundBreaks::Carrying::Cw &&
-            breaks.finish(s.soundReport().outputBreaks) > 0) {
-            view.transmitStatus = breaks.report();
+        if (breaks.carrying() == SoundBreaks::Carrying::Cw) {
+            const engine::SoundReport sound = s.soundReport();
+            if (breaks.end(sound.outputBreaks, sound.outputJudging) > 0) {
+                view.transmitStatus = breaks.report();
+            }
         }
     }
 }

@@ -4,12 +4,28 @@
 #include "engine/SoundReport.h"
 
 void SoundBreaks::start(std::int64_t engineCount, Carrying carrying) {
+    if (awaiting_) {
+        finish(engineCount);
+    }
     atStart_ = engineCount;
     carrying_ = carrying;
     report_.clear();
 }
 
+std::int64_t SoundBreaks::end(std::int64_t engineCount, bool judging) {
+    if (judging) {
+        awaiting_ = true;
+        return 0;
+    }
+    return finish(engineCount);
+}
+
+std::int64_t SoundBreaks::settle(std::int64_t engineCount, bool judging) {
+    return awaiting_ && !judging ? finish(engineCount) : 0;
+}
+
 std::int64_t SoundBreaks::finish(std::int64_t engineCount) {
+    awaiting_ = false;
     const std::int64_t breaks = engine::breaksSince(atStart_, engineCount);
     atStart_ = engineCount;
     if (breaks <= 0) {

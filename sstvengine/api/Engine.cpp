@@ -578,6 +578,7 @@ void Engine::fillSoundReport(uint8_t* b) {
     // Running counts: the reader takes differences, so they may wrap.
     putU32(b, SSTV_SOUND_OUTPUT_BREAKS, static_cast<uint32_t>(report.outputBreaks));
     putU32(b, SSTV_SOUND_INPUT_BREAKS, static_cast<uint32_t>(report.inputBreaks));
+    putU32(b, SSTV_SOUND_OUTPUT_JUDGING, report.outputJudging ? 1 : 0);
     std::memcpy(b + SSTV_SOUND_OUTPUT_PROBLEM, report.outputProblem.data(),
                 utf8Cut(report.outputProblem, SSTV_SOUND_REPORT_BLOCK_BYTES - SSTV_SOUND_OUTPUT_PROBLEM - 1));
 }

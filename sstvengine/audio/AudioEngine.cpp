@@ -87,9 +87,16 @@ void AudioEngine::wakeOutput(bool deviceOnly) {
 }
 
 void AudioEngine::sleepWhenQuiet() {
-    if (puller_ != Puller::None && !queue_.hasWork() && queue_.quietSamples() >= kQuietBeforeSleep) {
+    // A stream still judging the sound it played stays up, or a gap in the
+    // sound's last seconds would never be found; and it stays for a poll
+    // more, so that whoever reads the breaks on seeing the judging end does
+    // not wake the device again to ask.
+    const bool judging = queue_.judging();
+    if (puller_ != Puller::None && !queue_.hasWork() && queue_.quietSamples() >= kQuietBeforeSleep &&
+        !judging && !judgingAtLastPoll_) {
         stopPulling();
     }
+    judgingAtLastPoll_ = judging;
 }
 
 // ---- receiving ----
@@ -201,6 +208,7 @@ AudioEngine::SoundReport AudioEngine::soundReport() {
     report.outputUnusable = puller_ != Puller::Device;
     report.outputProblem = report.outputUnusable ? outputProblem_ : std::string();
     report.outputBreaks = queue_.breaks();
+    report.outputJudging = puller_ == Puller::Device && queue_.judging();
     report.inputBreaks = soundChain_.breaks() + streamChain_.breaks();
     return report;
 }

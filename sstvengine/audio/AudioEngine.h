@@ -99,6 +99,8 @@ public:
     struct SoundReport {
         bool outputUnusable = true;
         std::uint64_t outputBreaks = 0;
+        // A break in sound that has played may still be found.
+        bool outputJudging = false;
         std::uint64_t inputBreaks = 0;
         std::string outputProblem; // empty while a device plays
     };
@@ -170,6 +172,7 @@ private:
     std::int64_t outputRow_ = -1; // the chosen output device's row, -1 none
     Puller puller_ = Puller::None;
     std::string outputProblem_; // why the device's stream does not play
+    bool judgingAtLastPoll_ = false; // the queue was judging at the last status poll
     std::atomic<bool> streaming_{false};
 };
 

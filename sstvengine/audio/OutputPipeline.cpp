@@ -15,6 +15,17 @@ void OutputPipeline::prepare(double deviceRate) {
     tone_.setRate(deviceRate_);
     hold_ = 0;
     heard_ = false;
+    // What the last stream held went with it: nothing more of that sound
+    // will play, and the new stream is judged on its own.
+    if (heldDone_ > 0) {
+        publishQuiet();
+        queue_.raiseDone(heldDone_);
+        heldDone_ = 0;
+    }
+    deviceDelay_ = 0;
+    watched_ = false;
+    handed_ = 0;
+    queue_.publishJudging(false);
 }
 
 void OutputPipeline::reset() {
@@ -27,6 +38,20 @@ void OutputPipeline::reset() {
     heard_ = false;
     quietFrames_ = 0;
     seenGeneration_ = 0;
+    deviceDelay_ = 0;
+    watched_ = false;
+    handed_ = 0;
+    heldDone_ = 0;
+    queue_.publishJudging(false);
+}
+
+void OutputPipeline::raiseDoneOncePlayed(std::uint64_t handed) {
+    if (heldDone_ > 0 && handed >= heldDoneEnd_ + deviceDelay_) {
+        // Whoever sees done must see the quiet counted from the end of the sound.
+        publishQuiet();
+        queue_.raiseDone(heldDone_);
+        heldDone_ = 0;
+    }
 }
 
 void OutputPipeline::forgetChunk() {
@@ -65,7 +90,8 @@ void OutputPipeline::noteGapSeenLate(std::size_t frames) {
     }
 }
 
-std::size_t OutputPipeline::playRendered(float* out, std::size_t n, std::uint64_t clears) {
+std::size_t OutputPipeline::playRendered(float* out, std::size_t n, std::uint64_t clears,
+                                         std::size_t offset) {
     std::size_t got = 0;
     while (got < n) {
         if (!haveChunk_) {
@@ -98,10 +124,13 @@ std::size_t OutputPipeline::playRendered(float* out, std::size_t n, std::uint64_
         }
         sounding_ = chunk_.playing || static_cast<double>(after) < chunk_.soundFrames;
         if (readPosition_ == chunk_.end) {
-            // Whoever sees done must see the quiet counted from the end of the sound.
-            publishQuiet();
-            queue_.raiseDone(chunk_.doneGeneration);
             haveChunk_ = false;
+            if (chunk_.doneGeneration > 0) {
+                const std::uint64_t handed = handed_ + offset + got;
+                heldDone_ = std::max(heldDone_, chunk_.doneGeneration);
+                heldDoneEnd_ = handed - std::min(handed, quietFrames_);
+                raiseDoneOncePlayed(handed);
+            }
         }
     }
     return got;
@@ -113,6 +142,7 @@ void OutputPipeline::render(float* out, std::size_t frames) {
         seenGeneration_ = posted;
         renderer_.wake();
     }
+    raiseDoneOncePlayed(handed_);
     std::size_t done = 0;
     if (const std::uint64_t request = holdRequest_.exchange(0, std::memory_order_acquire); request > 0) {
         hold_ = static_cast<std::uint64_t>(
@@ -134,7 +164,7 @@ void OutputPipeline::render(float* out, std::size_t frames) {
             heard_ = true;
             quietFrames_ = 0;
         } else {
-            const std::size_t got = playRendered(out + done, frames - done, clears);
+            const std::size_t got = playRendered(out + done, frames - done, clears, done);
             if (done + got < frames) {
                 std::fill(out + done + got, out + frames, 0.0f);
                 if (sounding_) {
@@ -148,6 +178,11 @@ void OutputPipeline::render(float* out, std::size_t frames) {
     }
     renderer_.wakeWhenLow();
     publishQuiet();
+    handed_ += frames;
+    // The gap watches judge until the sound's end has been on the air for
+    // kJudgeSeconds; a device that says nothing of its delay has no watch.
+    const auto judgeFrames = static_cast<std::uint64_t>(kJudgeSeconds * deviceRate_);
+    queue_.publishJudging(watched_ && heard_ && quietFrames_ < deviceDelay_ + judgeFrames);
 
     const auto volume = static_cast<float>(volume_.load(std::memory_order_relaxed));
     for (std::size_t i = 0; i < frames; ++i) {

@@ -3,6 +3,14 @@
 // rendered, or makes the steady tone or a fresh stream's settling silence,
 // applies the volume, and publishes the queue's counters as the sound they
 // belong to plays. It never resamples, allocates or waits.
+//
+// Handing sound to the device is not playing it: a device that says how much
+// it holds ahead of each block (noteDeviceDelay) plays the last frame of a
+// transmission that much later, a third of a second through a sound server.
+// Done waits for it, so that the transmitter is not unkeyed while the end
+// of the sound (the last letters of a CW call) is still on its way to the
+// air. After the sound, the gap watches still judge for kJudgeSeconds what
+// went out; the queue says so (OutputQueue::judging) until then.
 #pragma once
 
 #include "audio/AudioBackend.h"
@@ -18,6 +26,10 @@ namespace sstv::audio {
 class OutputPipeline final : public OutputSource {
 public:
     static constexpr double kMaxPpm = OutputRenderer::kMaxPpm;
+    // How long after the last queued sound reached the air a gap in it may
+    // still be found: the device's timing shows a gap as a level held for
+    // three seconds (PlayoutShiftWatch), 3.5 to 4 s after it went out.
+    static constexpr double kJudgeSeconds = 4.5;
 
     explicit OutputPipeline(OutputQueue& queue);
     OutputPipeline(const OutputPipeline&) = delete;
@@ -31,6 +43,10 @@ public:
     void render(float* out, std::size_t frames) override;
     void noteUnderrun() override;
     void noteGapSeenLate(std::size_t frames) override;
+    void noteDeviceDelay(std::size_t frames) override {
+        deviceDelay_ = frames;
+        watched_ = true;
+    }
     void waitUntilRenderedAhead() override { renderer_.waitUntilCaughtUp(); }
 
     // Any thread. Volume 0.0 to 1.0 (clamped, non-finite values ignored)
@@ -49,7 +65,10 @@ public:
 private:
     // Copies up to n rendered frames to out, publishing the counters they
     // carry, and returns how many there were.
-    std::size_t playRendered(float* out, std::size_t n, std::uint64_t clears);
+    std::size_t playRendered(float* out, std::size_t n, std::uint64_t clears, std::size_t offset);
+    // Raises the done held back once its sound has reached the air: `handed`
+    // frames have been handed to the device in all.
+    void raiseDoneOncePlayed(std::uint64_t handed);
     void forgetChunk();
     // The quiet frames, counted at the transmit rate.
     void publishQuiet();
@@ -70,6 +89,11 @@ private:
     bool heard_ = false;           // queued sound or the tone played since the stream started
     std::uint64_t quietFrames_ = 0;
     std::uint64_t seenGeneration_ = 0;
+    std::size_t deviceDelay_ = 0;   // frames the device holds ahead of the next block
+    bool watched_ = false;          // the device says its delay, and its timing is watched
+    std::uint64_t handed_ = 0;      // frames handed to the device before the current block
+    std::uint64_t heldDone_ = 0;    // a done generation whose sound is still on its way, or 0
+    std::uint64_t heldDoneEnd_ = 0; // where its sound ended, counted as handed_ is
 };
 
 } // namespace sstv::audio

@@ -95,6 +95,7 @@ void OutputQueue::reset() {
     toneHz_.store(0.0);
     breaks_.store(0);
     quietSamples_.store(0);
+    judging_.store(false);
     clearsPosted_.store(0);
 }
 

@@ -71,6 +71,10 @@ public:
     // tone played. Read after hasWork() turned false, it counts from the end
     // of what was played.
     std::uint64_t quietSamples() const { return quietSamples_.load(std::memory_order_relaxed); }
+    // True while the device's thread may still find a gap in sound that has
+    // played (see OutputPipeline::kJudgeSeconds): the breaks counted so far
+    // may not be all of them yet.
+    bool judging() const { return judging_.load(std::memory_order_acquire); }
 
     // Each call of stop() or startTransmit() drops what was queued before it:
     // their running count. Sound rendered under an earlier count is not to
@@ -110,6 +114,8 @@ public:
     void publishIndex(std::uint64_t indexWord) { indexWord_.store(indexWord, std::memory_order_release); }
     void raiseDone(std::uint64_t generation);
     void publishQuiet(std::uint64_t samples) { quietSamples_.store(samples, std::memory_order_relaxed); }
+    // A break found is counted before judging turns false.
+    void publishJudging(bool judging) { judging_.store(judging, std::memory_order_release); }
     // The device ran out of samples, or was given none in time, while queued
     // sound or the tone played: a gap went out.
     void countBreak() { breaks_.fetch_add(1, std::memory_order_relaxed); }
@@ -145,6 +151,7 @@ private:
     std::atomic<double> toneHz_{0.0};
     std::atomic<std::uint64_t> breaks_{0};
     std::atomic<std::uint64_t> quietSamples_{0};
+    std::atomic<bool> judging_{false};
     std::atomic<std::uint64_t> clearsPosted_{0};
 };
 

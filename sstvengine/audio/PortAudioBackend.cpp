@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <portaudio.h>
@@ -117,6 +118,9 @@ struct PortAudioBackend::OutputStream {
     int channels = 1;
     double rate;
     std::uint64_t handed = 0; // frames handed to the device
+    // The stream's buffer as PortAudio states it, for a host that leaves the
+    // callback's times at zero.
+    double latency = 0.0;
     OutputGapWatch watch;
     float mono[kFramesPerBuffer] = {};
 
@@ -138,9 +142,14 @@ struct PortAudioBackend::OutputStream {
             me->source->noteGapSeenLate(static_cast<std::size_t>(*reach * me->rate));
         }
         me->handed += frames;
+        const double delay = deviceDelay(time);
+        auto ahead = static_cast<std::size_t>(
+            std::lround(std::max(0.0, delay >= 0.0 ? delay : me->latency) * me->rate));
         auto* out = static_cast<float*>(output);
         while (frames > 0) {
             const unsigned long chunk = std::min(frames, kFramesPerBuffer);
+            me->source->noteDeviceDelay(ahead);
+            ahead += chunk;
             if (me->channels == 1) {
                 me->source->render(out, chunk);
             } else {
@@ -269,6 +278,9 @@ bool PortAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source)
     PaError error = Pa_OpenStream(&stream->stream, nullptr, &parameters, rate, kFramesPerBuffer, paClipOff,
                                   &OutputStream::callback, stream.get());
     if (error == paNoError) {
+        if (const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream->stream); streamInfo != nullptr) {
+            stream->latency = streamInfo->outputLatency;
+        }
         error = Pa_StartStream(stream->stream);
         if (error != paNoError) {
             Pa_CloseStream(stream->stream);

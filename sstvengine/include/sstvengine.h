@@ -136,7 +136,9 @@ enum SstvDecodeState {
  * from the queue since the last SstvStartTransmit without a buffer, counted
  * from the first sample of its lead-in; 0 right after that call; idle
  * silence is not counted. soundOutputIsDone: 1 once everything queued by
- * the last start or CW call has played (or SstvStopTransmit), 0 while
+ * the last start or CW call has played, that is reached the air by the
+ * output device's own word on what it still holds (or SstvStopTransmit),
+ * so a transmitter unkeyed at 1 cuts none of it; 0 while
  * anything is still to play and before anything was ever queued; a start
  * or a CW call sets it to 0 before it returns. Each poll also frees the
  * transmit sound that has played. */
@@ -254,6 +256,13 @@ enum SstvSoundReportField {
     /* Breaks in the sound input: each time received sound was lost because
      * the device or the decoder did not keep up. Counted the same way. */
     SSTV_SOUND_INPUT_BREAKS = 8,
+    /* 1 while a break in sound that has already played may still be found:
+     * the output watches the device's timing, which shows a short gap some
+     * seconds after it went out, for up to 4.5 s after the end of the
+     * queued sound reached the air. Read SSTV_SOUND_OUTPUT_BREAKS once this
+     * is 0 to have every break of a sound that has ended. 0 while no output
+     * device plays, and for devices whose timing is not watched. */
+    SSTV_SOUND_OUTPUT_JUDGING = 12,
     /* Why no output device plays, NUL-terminated UTF-8 (cut at a character
      * boundary to fit the block); empty while one does. */
     SSTV_SOUND_OUTPUT_PROBLEM = 16

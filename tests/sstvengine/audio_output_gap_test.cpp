@@ -7,6 +7,7 @@
 // sound after it. The device says how long the frames it holds take to play,
 // and its word may slip on a loaded machine as the PulseAudio plugin's did.
 #include "audio/OutputGapWatch.h"
+#include "audio/OutputPipeline.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -59,6 +60,7 @@ struct Case {
 struct Result {
     int reported = 0;
     double lateBy = 0.0; // the most a reported gap's reach fell short of the gap it reported
+    double seenAfter = 0.0; // the longest from a gap going out to its report
 };
 
 double slipAt(const Case& c, double t) {
@@ -123,6 +125,7 @@ Result run(const Case& c) {
                     latest = start <= t ? start : latest;
                 }
                 result.lateBy = std::max(result.lateBy, (t - *reach) - latest);
+                result.seenAfter = std::max(result.seenAfter, t - latest);
             }
             handed += kBlock;
         }
@@ -217,6 +220,9 @@ TEST(OutputGapWatch, ReportsTheGapsASoundServerPlayedAndNothingElse) {
         const Result result = run(c);
         EXPECT_EQ(result.reported, c.gaps) << c.what;
         EXPECT_LE(result.lateBy, 0.0) << c.what << ": the gap went out before the report's reach";
+        // A gap in a transmission's last moments is reported after its end: within the time the
+        // output goes on judging.
+        EXPECT_LE(result.seenAfter, OutputPipeline::kJudgeSeconds) << c.what << ": seen too late to count";
     }
 }
 

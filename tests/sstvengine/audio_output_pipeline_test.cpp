@@ -245,6 +245,65 @@ TEST(OutputPipelineAhead, AStreamAtAnotherRateDropsWhatWasRenderedForTheOld) {
     EXPECT_EQ(peak(sound), 0.0f);
 }
 
+// A device that holds sound ahead of what it asks for plays the end of a
+// transmission that much after it was handed over: done (which unkeys the
+// transmitter) waits for it, and the breaks are judged for kJudgeSeconds
+// after it. A device that says nothing of its delay plays at once and is
+// not watched.
+TEST(OutputPipelineAhead, DoneWaitsForTheDevicesBufferAndJudgingForTheWatch) {
+    constexpr std::size_t kSound = 8820;
+    constexpr std::size_t kBlock = 1024;
+    const auto judge = static_cast<std::size_t>(OutputPipeline::kJudgeSeconds * kTransmitRate);
+    struct Case {
+        const char* name;
+        bool says;
+        std::size_t delay; // frames the device holds ahead of each block
+    };
+    const Case cases[] = {
+        {"a device that says nothing", false, 0},
+        {"a sound server's third of a second", true, 15435},
+        {"a slow device's second and a half", true, 66150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutputQueue queue;
+        OutputPipeline pipeline(queue);
+        pipeline.prepare(kTransmitRate);
+        queue.startTransmit(std::make_unique<ToneSource>(kSound), 0.0);
+        std::vector<float> block(kBlock);
+        std::size_t handed = 0;
+        auto play = [&] {
+            pipeline.waitUntilRenderedAhead();
+            if (c.says) {
+                pipeline.noteDeviceDelay(c.delay);
+            }
+            pipeline.render(block.data(), block.size());
+            handed += kBlock;
+        };
+        // Up to the block whose first frame plays as the sound's last one does.
+        while (handed + kBlock <= kSound + c.delay) {
+            play();
+            ASSERT_FALSE(queue.isDone())
+                << "done with the sound's end " << kSound + c.delay - handed << " frames from the air";
+            ASSERT_EQ(queue.judging(), c.says);
+        }
+        play();
+        play();
+        EXPECT_TRUE(queue.isDone()) << "the sound's end has played";
+        EXPECT_EQ(queue.indexSinceImageStart(), kSound);
+
+        while (handed + kBlock <= kSound + c.delay + judge) {
+            play();
+            ASSERT_EQ(queue.judging(), c.says)
+                << "the sound's end was on the air for " << handed - kSound - c.delay << " frames";
+        }
+        play();
+        play();
+        EXPECT_FALSE(queue.judging())
+            << "still judging " << handed - kSound - c.delay << " frames after the end";
+    }
+}
+
 TEST(OutputPipeline, RefusesNonFiniteAndAbsurdPpm) {
     OutputQueue queue;
     OutputPipeline pipeline(queue);

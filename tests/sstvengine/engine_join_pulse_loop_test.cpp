@@ -49,10 +49,12 @@ protected:
                       name};
     }
 
-    // The engine's running counts of breaks in its sound output and input.
+    // The engine's running counts of breaks in its sound output and input, and whether it may
+    // still find one in output sound that has played.
     struct Breaks {
         uint32_t output = 0;
         uint32_t input = 0;
+        uint32_t judging = 0;
     };
     static Breaks breaks() {
         uint8_t block[SSTV_SOUND_REPORT_BLOCK_BYTES];
@@ -60,6 +62,7 @@ protected:
         Breaks b;
         std::memcpy(&b.output, block + SSTV_SOUND_OUTPUT_BREAKS, 4);
         std::memcpy(&b.input, block + SSTV_SOUND_INPUT_BREAKS, 4);
+        std::memcpy(&b.judging, block + SSTV_SOUND_OUTPUT_JUDGING, 4);
         return b;
     }
 
@@ -139,6 +142,7 @@ protected:
     // What came back of one picture sent through the loop.
     struct Sent {
         double db = 0.0;
+        uint32_t outputBreaksBefore = 0; // the running count when the transmission started
         uint32_t outputBreaks = 0;
         uint32_t inputBreaks = 0;
         std::string diagnosis; // breaks, damaged rows and the server's log, for a failure's message
@@ -183,6 +187,7 @@ protected:
         // The modulator sends at 80 % of full scale.
         EXPECT_GT(loudest, 20000);
         const Breaks after = breaks();
+        out.outputBreaksBefore = before.output;
         out.outputBreaks = after.output - before.output;
         out.inputBreaks = after.input - before.input;
         const Picture expected = modeView(mode, sent);
@@ -286,6 +291,28 @@ TEST_F(PulseJoin, APictureTheMachineStallsIsReportedBroken) {
     // The stall is four times what the server buffers for the station: the picture comes back damaged.
     ASSERT_LT(back.db, 30.0) << "no gap went out: " << back.diagnosis;
     EXPECT_GE(back.outputBreaks, 1u) << "a gap went out unreported: " << back.diagnosis;
+}
+
+// The same stall in the picture's last second: the server's silence goes out as the transmission
+// ends, and the device's timing may show it only seconds after done, so the engine says it is still
+// judging, and the count it gives once it is no longer judging holds the gap.
+TEST_F(PulseJoin, AStallInThePicturesLastSecondIsCountedBeforeTheJudgingEnds) {
+    if (const std::string why = daemon->start(); !why.empty())
+        GTEST_SKIP() << "no PulseAudio sound server for the loop: " << why;
+    if (const std::string why = openLoop(); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_FALSE(HasFailure());
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(2))]; // B/W 8
+    const double end = static_cast<double>(Modulator::pictureEndSample(mode)) / kTxRate;
+    Sent back;
+    send(2, std::chrono::seconds(25), back, end - 0.8, 1.5);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(breaks().judging, 1u) << "done, and nothing judges the sound's last seconds";
+    ASSERT_TRUE(waitUntil([] { return breaks().judging == 0; }, std::chrono::seconds(20)))
+        << "the judging never ends";
+    EXPECT_GE(breaks().output - back.outputBreaksBefore, 1u)
+        << "a gap went out unreported: " << back.diagnosis;
 }
 
 } // namespace

@@ -87,6 +87,12 @@ public:
             outputUnusable ? 1 : 0, outputBreaks, inputBreaks, outputProblem.c_str());
     }
 
+    // Whether the sound report says a break may still be found in output sound that has played;
+    // the other fields stay as set.
+    void setSoundOutputJudging(bool judging) {
+        fn<decltype(&TestEngine_SetSoundOutputJudging)>("TestEngine_SetSoundOutputJudging")(judging ? 1 : 0);
+    }
+
     // Appends a mode (and sets numVisModes to the number of modes). The name's
     // bytes are taken raw: embedded NULs stay, and a name too long for the
     // block fills it without a terminating NUL.

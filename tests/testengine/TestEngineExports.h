@@ -64,9 +64,12 @@ SSTV_API void TestEngine_SetStatusU32(int64_t offset, uint32_t value);
 SSTV_API void TestEngine_SetStatusDouble(int64_t offset, double value);
 
 /* Sets the sound report: the output unusable flag, the two running break
- * counts and the problem text (NULL for none), cut to fit its block. */
+ * counts and the problem text (NULL for none), cut to fit its block; the
+ * judging flag clears. */
 SSTV_API void TestEngine_SetSoundReport(uint32_t outputUnusable, uint32_t outputBreaks, uint32_t inputBreaks,
                                         const char* outputProblem);
+/* Sets the sound report's judging flag, the other fields as they are. */
+SSTV_API void TestEngine_SetSoundOutputJudging(uint32_t judging);
 
 /* Appends a mode and sets the status field numVisModes (offset 60) to the
  * number of modes. The name is `nameLength` raw bytes (NULs allowed),

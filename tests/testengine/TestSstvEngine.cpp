@@ -316,6 +316,12 @@ void TestEngine_SetSoundReport(uint32_t outputUnusable, uint32_t outputBreaks, u
             outputProblem ? std::string(outputProblem) : std::string());
 }
 
+void TestEngine_SetSoundOutputJudging(uint32_t judging) {
+    State& s = engineState();
+    std::lock_guard lock(s.mutex);
+    putU32(s.soundReport.data(), SSTV_SOUND_OUTPUT_JUDGING, judging);
+}
+
 void TestEngine_AddMode(uint32_t visCode, uint32_t numLines, double lineTimeMs, uint32_t pixelsPerLine,
                         const char* name, int64_t nameLength) {
     State& s = engineState();

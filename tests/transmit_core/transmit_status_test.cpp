@@ -169,6 +169,82 @@ TEST_F(TransmitStatusTest, TheEndOfOutputEndsWhatWasSentOnceAndReportsItsBreaks)
     }
 }
 
+// The engine finds a short gap seconds after it went out, so a sound may end (PTT off at once) while
+// its breaks are still being judged: the verdict comes when the judging ends, and a break found
+// after the end is never lost or passed to the next sound.
+TEST_F(TransmitStatusTest, ABreakFoundAfterTheEndIsReportedOnceTheEngineHasJudged) {
+    const QString picture =
+        QStringLiteral("Sent with 1 break in the sound output: the picture may be damaged");
+    const QString cw = QStringLiteral("Sent with 1 break in the sound output: the CW may be garbled");
+    struct Case {
+        const char* name;
+        bool cwAlone;
+        bool nextStartsWhileJudging;
+        QString verdict;
+        QStringList logged;
+    };
+    const Case cases[] = {
+        {"picture",
+         false,
+         false,
+         picture,
+         {"velmora.diagnostic: Transmission ended with 1 break in the sound output"}},
+        {"CW alone", true, false, cw, {"velmora.diagnostic: CW ended with 1 break in the sound output"}},
+        {"picture, the next one started before the judging ended",
+         false,
+         true,
+         QString(),
+         {"velmora.diagnostic: Transmission ended with 1 break in the sound output"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        link_.transmitting = false;
+        link_.sendingCw = false;
+        engine_.setSoundReport(false, 4, 0);
+        if (c.cwAlone) {
+            cw_.sendKeyedCw(QStringLiteral("CQ"));
+        } else {
+            sequence_.Transmit(0, QStringLiteral("Martin M1"), QImage());
+        }
+        tick(false, kIntoLineOne);
+        takeRequests();
+
+        // Done and clean so far, still judging: PTT drops, nothing is said of breaks yet.
+        engine_.setSoundOutputJudging(true);
+        const TransmitStatusView ending = tick(true, kPastTheEnd);
+        EXPECT_TRUE(ending.transmitStatus.isEmpty() || !ending.transmitStatus.startsWith("Sent"))
+            << ending.transmitStatus.toStdString();
+        EXPECT_EQ(takeRequests(), c.cwAlone ? QStringList{"PTT off"} : (QStringList{"PTT off", "TXSTOP"}));
+
+        // The gap in its last second is found while the engine still judges.
+        engine_.setSoundReport(false, 5, 0);
+        engine_.setSoundOutputJudging(true);
+        EXPECT_EQ(tick(true, kPastTheEnd).transmitStatus, QString()) << "the verdict waits for the judging";
+        EXPECT_TRUE(LogCapture::lines().filter(QStringLiteral("sound output")).isEmpty());
+
+        if (c.nextStartsWhileJudging) {
+            sequence_.Transmit(0, QStringLiteral("Martin M1"), QImage());
+            takeRequests();
+        }
+        engine_.setSoundReport(false, 5, 0);
+        EXPECT_EQ(tick(!c.nextStartsWhileJudging, kPastTheEnd).transmitStatus.startsWith("Sent"),
+                  !c.verdict.isEmpty());
+        if (!c.verdict.isEmpty()) {
+            EXPECT_EQ(tick(true, kPastTheEnd).transmitStatus, c.verdict) << "the verdict stays";
+        }
+        EXPECT_EQ(LogCapture::lines().filter(QStringLiteral("sound output")), c.logged)
+            << "counted once, for the sound it hit";
+        if (c.nextStartsWhileJudging) {
+            engine_.setSoundReport(false, 5, 0);
+            EXPECT_EQ(tick(true, kPastTheEnd).transmitStatus, QStringLiteral("Transmitting line 256"))
+                << "the next transmission ends clean";
+            sequence_.Abort();
+        }
+        takeRequests();
+    }
+}
+
 TEST_F(TransmitStatusTest, WithoutAModeOfTheListTheStripKeepsItsLineCountAndTheEndStillComes) {
     for (const std::int64_t index : {std::int64_t(-1), std::int64_t(5)}) {
         SCOPED_TRACE(index);

@@ -4,13 +4,16 @@
 // goes all the way through a sound system without any sound card.
 //
 // Skips, saying why, when PulseAudio or its ALSA plugin is not installed or
-// the daemon cannot start; tools/install-deps.sh installs both.
+// the daemon cannot start; tools/install-deps.sh installs both. The measure of
+// the tones heard has a table of its own, with the sound starting anywhere in
+// its windows.
 #include "audio/AudioEngine.h"
 #include "audio/PortAudioBackend.h"
 #include "sstvengine/audio_pulse_daemon.h"
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -40,6 +43,126 @@ private:
     std::size_t position_ = 0;
     double phase_ = 0.0;
 };
+
+// The two tones as heard in windows of 50 ms: how many windows held each, the
+// last 1200 Hz window and the first 2300 Hz one, and every window's pitch.
+struct HeardTones {
+    std::size_t low = 0;
+    std::size_t high = 0;
+    std::size_t lastLow = 0;
+    std::size_t firstHigh = 0;
+    std::string pitches;
+};
+
+// Gives each 50 ms window the pitch its zero crossings count, or 0 unless the
+// sound is loud in every 5 ms of it. A window in which a tone starts or stops
+// holds part of the tone and silence, so its crossings can give any pitch up
+// to the tone's: the 2300 Hz tone's last window read 1170 to 1230 Hz when the
+// tones came back half a window off the grid, and counted as 1200 Hz heard
+// after the 2300 Hz tone.
+HeardTones hearTones(const std::vector<std::int16_t>& sound, double rate) {
+    const auto window = static_cast<std::size_t>(rate / 20.0);
+    const std::size_t part = window / 10;
+    HeardTones heard;
+    heard.firstHigh = sound.size();
+    for (std::size_t w = 0; (w + 1) * window <= sound.size(); ++w) {
+        const std::size_t start = w * window;
+        bool loud = true;
+        for (std::size_t p = 0; p < 10; ++p) {
+            int peak = 0;
+            for (std::size_t i = start + p * part; i < start + (p + 1) * part; ++i) {
+                peak = std::max(peak, std::abs(static_cast<int>(sound[i])));
+            }
+            loud = loud && peak > 2000;
+        }
+        int crossings = 0;
+        for (std::size_t i = start + 1; i < start + window; ++i) {
+            crossings += (sound[i - 1] < 0) != (sound[i] < 0) ? 1 : 0;
+        }
+        const double hz = loud ? crossings / 2.0 * 20.0 : 0.0;
+        heard.pitches += std::to_string(static_cast<int>(hz)) + " ";
+        if (std::abs(hz - 1200.0) < 40.0) {
+            ++heard.low;
+            heard.lastLow = w;
+        } else if (std::abs(hz - 2300.0) < 40.0) {
+            ++heard.high;
+            heard.firstHigh = std::min(heard.firstHigh, w);
+        }
+    }
+    return heard;
+}
+
+// Why what was heard is not the 1200 Hz tone and then the 2300 Hz one, each
+// about 0.8 s long, or nothing. 0.8 s is 16 windows, 15 when the tone
+// straddles two, and a machine busy with other tests can cost the sound
+// server one underrun (a window or two of broken tone) without anything being
+// wrong here.
+std::string toneFault(const HeardTones& heard) {
+    if (heard.low < 12 || heard.low > 16 || heard.high < 12 || heard.high > 16) {
+        return "1200 Hz heard in " + std::to_string(heard.low) + " windows and 2300 Hz in " +
+               std::to_string(heard.high) + ", each should be 12 to 16";
+    }
+    if (heard.lastLow >= heard.firstHigh) {
+        return "the tones came back out of order: 1200 Hz in window " + std::to_string(heard.lastLow) +
+               ", 2300 Hz from window " + std::to_string(heard.firstHigh);
+    }
+    return {};
+}
+
+// A stretch of the sound for the measure's table: a tone, or silence at 0 Hz.
+struct Stretch {
+    double hz;
+    double seconds;
+};
+
+// `silentSamples` of silence, the stretches at 44.1 kHz, and a quarter second of silence after them.
+std::vector<std::int16_t> soundOf(std::size_t silentSamples, const std::vector<Stretch>& stretches) {
+    std::vector<std::int16_t> sound(silentSamples, 0);
+    double phase = 0.0;
+    for (const Stretch& stretch : stretches) {
+        const auto samples = static_cast<std::size_t>(std::lround(stretch.seconds * 44100.0));
+        for (std::size_t i = 0; i < samples; ++i) {
+            phase += 2.0 * std::acos(-1.0) * stretch.hz / 44100.0;
+            sound.push_back(stretch.hz > 0.0
+                                ? static_cast<std::int16_t>(std::lround(16000.0 * std::sin(phase)))
+                                : std::int16_t{0});
+        }
+    }
+    sound.resize(sound.size() + 44100 / 4, 0);
+    return sound;
+}
+
+// Each sound is heard with its start at every third sample of a window, as a
+// real loop puts it wherever the recording's start and the server's blocks
+// fall.
+TEST(TwoTonesHeard, TheTwoTonesPassAndSoundOutOfOrderOrLengthFailWhereverTheWindowsFall) {
+    struct Row {
+        std::string what;
+        std::vector<Stretch> stretches;
+        bool right;
+    };
+    const std::vector<Row> rows = {
+        {"the two tones", {{1200, 0.8}, {2300, 0.8}}, true},
+        {"the 2300 Hz tone broken by an underrun of 25 ms",
+         {{1200, 0.8}, {2300, 0.4}, {0, 0.025}, {2300, 0.4}},
+         true},
+        {"the tones swapped", {{2300, 0.8}, {1200, 0.8}}, false},
+        {"the 2300 Hz tone cut to 0.5 s", {{1200, 0.8}, {2300, 0.5}}, false},
+        {"the 1200 Hz tone 1.2 s long", {{1200, 1.2}, {2300, 0.8}}, false},
+        {"silence", {{0, 1.6}}, false},
+    };
+    constexpr std::size_t kWindow = 44100 / 20;
+    for (const Row& row : rows) {
+        const std::vector<std::int16_t> sound = soundOf(4410 + kWindow, row.stretches);
+        for (std::size_t offset = 0; offset < kWindow; offset += 3) {
+            const std::vector<std::int16_t> heard(
+                sound.begin() + static_cast<std::ptrdiff_t>(kWindow - offset), sound.end());
+            const std::string fault = toneFault(hearTones(heard, 44100.0));
+            EXPECT_EQ(fault.empty(), row.right)
+                << row.what << ", starting " << offset << " samples into a window: " << fault;
+        }
+    }
+}
 
 TEST(PulseAudioLoop, SoundPlayedThroughPortAudioComesBackFromTheSinkMonitor) {
     PulseDaemon daemon;
@@ -104,49 +227,14 @@ TEST(PulseAudioLoop, SoundPlayedThroughPortAudioComesBackFromTheSinkMonitor) {
     EXPECT_TRUE(sawLevel) << "the level meter never saw the loud part";
     ASSERT_GT(rate, 0.0);
 
-    // Measure the frequency in 50 ms windows: the 1200 Hz stretch must come
-    // first, then the 2300 Hz one, each about 0.8 s long.
-    const auto window = static_cast<std::size_t>(rate / 20.0);
-    std::vector<double> frequencies;
-    for (std::size_t start = 0; start + window <= received.size(); start += window) {
-        int crossings = 0;
-        int peak = 0;
-        for (std::size_t i = start + 1; i < start + window; ++i) {
-            crossings += (received[i - 1] < 0) != (received[i] < 0) ? 1 : 0;
-            peak = std::max(peak, std::abs(static_cast<int>(received[i])));
-        }
-        frequencies.push_back(peak > 2000 ? crossings / 2.0 * 20.0 : 0.0);
-    }
-    std::size_t low = 0;
-    std::size_t high = 0;
-    std::size_t firstHigh = frequencies.size();
-    std::size_t lastLow = 0;
-    for (std::size_t w = 0; w < frequencies.size(); ++w) {
-        if (std::abs(frequencies[w] - 1200.0) < 40.0) {
-            ++low;
-            lastLow = w;
-        } else if (std::abs(frequencies[w] - 2300.0) < 40.0) {
-            ++high;
-            firstHigh = std::min(firstHigh, w);
-        }
-    }
-    std::string trace;
-    for (double f : frequencies) {
-        trace += std::to_string(static_cast<int>(f)) + " ";
-    }
-    SCOPED_TRACE(trace);
+    const HeardTones heard = hearTones(received, rate);
+    SCOPED_TRACE(heard.pitches);
     // A broken tone is told apart: a gap the engine counted, one the sound server logged, or neither.
     const AudioEngine::SoundReport report = engine.soundReport();
     SCOPED_TRACE("breaks: " + std::to_string(report.outputBreaks) + " in the sound output, " +
                  std::to_string(report.inputBreaks) + " in the sound input; " + daemon.streamTimingLog());
-    // 0.8 s is 16 windows; the two at each tone's edges may straddle, and a
-    // machine busy with other tests can cost the sound server one underrun
-    // (a window or two of broken tone) without anything being wrong here.
-    EXPECT_GE(low, 12u);
-    EXPECT_LE(low, 16u);
-    EXPECT_GE(high, 12u);
-    EXPECT_LE(high, 16u);
-    EXPECT_LT(lastLow, firstHigh) << "the tones came back in their order";
+    const std::string fault = toneFault(heard);
+    EXPECT_TRUE(fault.empty()) << fault;
 }
 
 } // namespace

@@ -133,16 +133,15 @@ struct PortAudioBackend::OutputStream {
         }
         const double now =
             std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        const double delay = deviceDelay(time);
         if ((flags & paOutputUnderflow) != 0) {
             me->source->noteUnderrun();
             // The device starts again, and takes its time to, as a fresh stream does.
             me->watch.restart();
-        } else if (const std::optional<double> reach =
-                       me->watch.gapBefore(now, me->handed, deviceDelay(time))) {
+        } else if (const std::optional<double> reach = me->watch.gapBefore(now, me->handed, delay)) {
             me->source->noteGapSeenLate(static_cast<std::size_t>(*reach * me->rate));
         }
         me->handed += frames;
-        const double delay = deviceDelay(time);
         auto ahead = static_cast<std::size_t>(
             std::lround(std::max(0.0, delay >= 0.0 ? delay : me->latency) * me->rate));
         auto* out = static_cast<float*>(output);

@@ -32,6 +32,9 @@ constexpr char kSetSaveDirectory[] =
 Station::Station(Window1& window)
     : window_(window), app_(*App::instance()),
       statusMessages_(*window.UDPSocket1, app_.paths().statusDestination, app_.settings().net),
+      reception_(receiveState_, app_.settings().receive,
+                 [this]() -> engine::SstvEngineApi& { return app_.engine(); },
+                 std::make_unique<station::ReceiveNeighbours>(*this)),
       saveNeighbours_(*this), transmitGalleryNeighbours_(*this), imageHostNeighbours_(*this),
       transmitNeighbours_(*this),
       transmitLink_(transmitNeighbours_, app_.settings().transmit, app_.paths().serialPorts),
@@ -53,9 +56,7 @@ Station::Station(Window1& window)
                              app_.receiveBitmap()},
           window, *window.TabPanel1, saveNeighbours_, app_.galleryNeighbours(), transmitGalleryNeighbours_)),
       receive_(std::make_unique<ReceivePanel>(
-          receive::ReceiveControls::of(window), window, receiveState_, app_.settings().receive,
-          app_.settings().station, [this]() -> engine::SstvEngineApi& { return app_.engine(); },
-          std::make_unique<station::ReceiveNeighbours>(*this),
+          receive::ReceiveControls::of(window), window, reception_, app_.settings().station,
           std::make_unique<receive::QtReceiveDialogs>(window, [&app = app_](const QString& file) {
               if (WindowOffsetSeconds* offset = app.windowOffsetSeconds()) {
                   offset->init(file);

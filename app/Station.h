@@ -9,6 +9,7 @@
 #include "app/StationNeighbours.h"
 #include "net/StatusMessages.h"
 #include "receive/ReceiveState.h"
+#include "receive/Reception.h"
 #include "transmit/SdrLink.h"
 #include "transmit/StationTransmitLink.h"
 #include "transmit/TransmitImage.h"
@@ -44,6 +45,9 @@ public:
     // Receiving's state: the status snapshot with the mode list, the picture's start, the SDR
     // program's stream. The receive panel's parts change it; the other subsystems' ports read it here.
     receive::ReceiveState& receiveState() { return receiveState_; }
+    // Receive's core: the receive mode, the "Auto" switches, decoding and the reception's step of
+    // the poll. The receive panel shows it and hands it the user's clicks; the ports call it.
+    receive::Reception& reception() { return reception_; }
     // What is being sent, PTT and its serial line: the transmit panel's parts key and show it; the
     // other subsystems' ports read it here.
     transmit::StationTransmitLink& transmitLink() { return transmitLink_; }
@@ -84,6 +88,7 @@ private:
     App& app_; // the application object, which owns the settings and the engine
     net::StatusMessages statusMessages_;
     receive::ReceiveState receiveState_;
+    receive::Reception reception_;
     station::SaveNeighbours saveNeighbours_;
     station::TransmitGalleryNeighbours transmitGalleryNeighbours_;
     station::ImageHostNeighbours imageHostNeighbours_;

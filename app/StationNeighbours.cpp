@@ -81,15 +81,15 @@ EngineBitmap& TransmitNeighbours::transmitBitmap() {
 }
 
 std::int64_t TransmitNeighbours::receiveModeRow() const {
-    return station_.receive().decode().modeRow();
+    return station_.reception().modeRow();
 }
 
 void TransmitNeighbours::selectReceiveModeRow(std::int64_t row) {
-    station_.receive().decode().selectModeRow(row);
+    station_.reception().selectModeRow(row);
 }
 
 void TransmitNeighbours::SetSstvMode(std::int64_t row) {
-    station_.receive().decode().SetSstvMode(row);
+    station_.reception().SetSstvMode(row);
 }
 
 engine::SstvStatusClass* TransmitNeighbours::sstvStatus() {
@@ -107,7 +107,7 @@ QImage SaveNeighbours::receiveBitmap() const {
 }
 
 QString SaveNeighbours::modeName() const {
-    return station_.receive().decode().modeName();
+    return station_.reception().modeName();
 }
 
 double SaveNeighbours::figureOfMerit() const {

@@ -1,9 +1,6 @@
 #include "receive/panel/DecodeControl.h"
 
-#include "app/core/DiagnosticLog.h"
-#include "app/core/ReceiveSettings.h"
-#include "engine/SstvEngineApi.h"
-#include "engine/SstvStatusClass.h"
+#include "receive/Reception.h"
 #include "receive/panel/ReceiveContext.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
@@ -11,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace receive {
 
@@ -22,104 +20,50 @@ DecodeControl::DecodeControl(ReceiveContext& context) : context_(context) {
     wire(c.SstvModePopupMenu).change(*this, &DecodeControl::SstvModePopupMenu_Change);
     wire(c.StartDecodePushButton).action(*this, &DecodeControl::StartDecodePushButton_Action);
     wire(c.StopDecodePushButton).action(*this, &DecodeControl::StopDecodePushButton_Action);
+    // A row the core selects (the engine's mode of a new picture, another subsystem's port) is shown;
+    // the menu's own change handler then finds the core already on that row.
+    QComboBox* menu = c.SstvModePopupMenu;
+    QObject::connect(&context_.reception(), &Reception::modeRowChanged, menu, [menu](int row) {
+        if (menu->currentIndex() != row) {
+            const QSignalBlocker quiet(menu);
+            menu->setCurrentIndex(row);
+        }
+    });
 }
 
 void DecodeControl::BuildSstvModesList() {
-    WriteToSyslogWindow(QStringLiteral("BuildSstvModesList"));
-    engine::SstvStatusClass& status = context_.status();
-    status.getVisModes();
+    const QStringList& names = context_.reception().BuildSstvModesList();
     const ReceiveControls& w = context_.controls;
     ControlValue::removeAllRows(w.SstvModePopupMenu);
-    for (const QString& name : status.modeNames()) {
+    for (const QString& name : names) {
         ControlValue::addRow(w.SstvModePopupMenu, name);
     }
 }
 
-void DecodeControl::SetSstvMode(std::int64_t row) {
-    if (row >= 0) {
-        context_.engine().ChangeSstvMode(row);
-    }
-}
-
-void DecodeControl::StartDecode() {
-    const int row = context_.controls.SstvModePopupMenu->currentIndex();
-    if (row < 0) {
-        return;
-    }
-    context_.engine().StartSstvDecode(row);
-    context_.neighbours().SendUdpStatusMessage(QStringLiteral("MANUALRXSTART"));
-}
-
-void DecodeControl::StopDecode() {
-    context_.engine().StopSstvDecode();
-    context_.neighbours().SendUdpStatusMessage(QStringLiteral("MANUALRXSTOP"));
-}
-
-void DecodeControl::SetSstvState(std::int64_t state) {
-    context_.engine().SetSstvDecodeState(state);
-}
-
-void DecodeControl::SetAutoMode(bool on) {
-    context_.engine().SstvAutoMode(on ? 1 : 0);
-}
-
-void DecodeControl::SetAutoReceive(bool on) {
-    context_.engine().SstvAutoReceive(on ? 1 : 0);
-}
-
-void DecodeControl::SetDecodingOnOff(bool on) {
-    context_.engine().SstvDecodingMode(on ? 1 : 0);
-}
-
-void DecodeControl::selectEngineMode(std::int64_t modeIndex) {
-    QComboBox* menu = context_.controls.SstvModePopupMenu;
-    if (modeIndex >= 0 && modeIndex < menu->count()) {
-        ControlValue::setRow(menu, int(modeIndex));
-    }
-}
-
-std::int64_t DecodeControl::modeRow() const {
-    return context_.controls.SstvModePopupMenu->currentIndex();
-}
-
-QString DecodeControl::modeName() const {
-    return context_.controls.SstvModePopupMenu->currentText();
-}
-
-void DecodeControl::selectModeRow(std::int64_t row) {
-    ControlValue::setRow(context_.controls.SstvModePopupMenu, int(row));
-}
-
 void DecodeControl::SstvModePopupMenu_Change() {
-    const int row = context_.controls.SstvModePopupMenu->currentIndex();
-    SetSstvMode(row);
-    context_.settings().prefsLastSstvMode = row;
+    context_.reception().selectModeRow(context_.controls.SstvModePopupMenu->currentIndex());
 }
 
 void DecodeControl::StartDecodePushButton_Action() {
-    StartDecode();
+    context_.reception().StartDecode();
 }
 
 void DecodeControl::StopDecodePushButton_Action() {
-    StopDecode();
+    context_.reception().StopDecode();
     context_.neighbours().decodingStopped();
 }
 
 void DecodeControl::AutoModeCheckBox_Action() {
-    const bool on = context_.controls.AutoModeCheckBox->isChecked();
-    context_.settings().prefsAutoMode = on;
-    SetAutoMode(on);
+    context_.reception().setAutoMode(context_.controls.AutoModeCheckBox->isChecked());
 }
 
 void DecodeControl::AutoReceiveCheckBox_Action() {
-    const bool on = context_.controls.AutoReceiveCheckBox->isChecked();
-    context_.settings().prefsAutoReceive = on;
-    SetAutoReceive(on);
+    context_.reception().setAutoReceive(context_.controls.AutoReceiveCheckBox->isChecked());
 }
 
 void DecodeControl::PauseDecodingCheckBox_Action() {
     // A ticked box pauses decoding; the state is not stored.
-    SetDecodingOnOff(!context_.controls.PauseDecodingCheckBox->isChecked());
+    context_.reception().SetDecodingOnOff(!context_.controls.PauseDecodingCheckBox->isChecked());
 }
 
 bool DecodeControl::_EditStartImageReceive_Action() {

@@ -1,15 +1,15 @@
-// What every part of the receive panel works with: its controls, receiving's state (the station's),
-// the window they stand in (the title that shows an audio file's decoding, and the parent of its
-// warnings), its dialogs, receive's settings (and the station-wide ones it reads), the engine, and
-// the other subsystems' services.
+// What every part of the receive panel works with: its controls, receive's core (the station's:
+// receiving's state, receive's settings, the engine and the other subsystems' services), the window
+// they stand in (the title that shows an audio file's decoding, and the parent of its warnings), its
+// dialogs and the station-wide settings it reads.
 #pragma once
 
 #include "receive/ReceiveDialogs.h"
 #include "receive/ReceiveNeighbours.h"
 #include "receive/ReceiveState.h"
+#include "receive/Reception.h"
 #include "receive/panel/ReceiveControls.h"
 
-#include <functional>
 #include <memory>
 
 class QWidget;
@@ -25,13 +25,8 @@ namespace receive {
 
 class ReceiveContext {
 public:
-    // engine: the signal engine as the station loads it at its first use (it throws
-    // engine::EngineError when the library cannot be loaded).
-    using EngineAccess = std::function<engine::SstvEngineApi&()>;
-
-    ReceiveContext(QWidget& window, const ReceiveControls& controls, ReceiveState& state,
-                   ReceiveSettings& settings, const StationSettings& stationSettings, EngineAccess engine,
-                   std::unique_ptr<ReceiveNeighbours> neighbours, std::unique_ptr<ReceiveDialogs> dialogs);
+    ReceiveContext(QWidget& window, const ReceiveControls& controls, Reception& reception,
+                   const StationSettings& stationSettings, std::unique_ptr<ReceiveDialogs> dialogs);
     ~ReceiveContext();
     ReceiveContext(const ReceiveContext&) = delete;
     ReceiveContext& operator=(const ReceiveContext&) = delete;
@@ -40,15 +35,17 @@ public:
     const ReceiveControls controls;
     ReceiveState& state;
 
+    // Receive's core, which owns the reception's behaviour; the parts hand it the user's clicks.
+    Reception& reception() const { return reception_; }
     // Receive's settings, which the receive parts read and change as the user sets them.
-    ReceiveSettings& settings() const { return settings_; }
+    ReceiveSettings& settings() const { return reception_.settings(); }
     // The station-wide settings receive reads (the scroll wheel's direction); the frame owns them.
     const StationSettings& stationSettings() const { return stationSettings_; }
-    engine::SstvEngineApi& engine() const { return engine_(); }
+    engine::SstvEngineApi& engine() const { return reception_.engine(); }
     // The status snapshot; throws std::logic_error before the window's opening made it.
     engine::SstvStatusClass& status() const { return state.status(); }
 
-    ReceiveNeighbours& neighbours() const { return *neighbours_; }
+    ReceiveNeighbours& neighbours() const { return reception_.neighbours(); }
     // Replaces the services of the other subsystems (tests record them instead).
     void useNeighbours(std::unique_ptr<ReceiveNeighbours> neighbours);
 
@@ -57,10 +54,8 @@ public:
     std::unique_ptr<ReceiveDialogs> replaceDialogs(std::unique_ptr<ReceiveDialogs> dialogs);
 
 private:
-    ReceiveSettings& settings_;
+    Reception& reception_;
     const StationSettings& stationSettings_;
-    EngineAccess engine_;
-    std::unique_ptr<ReceiveNeighbours> neighbours_;
     std::unique_ptr<ReceiveDialogs> dialogs_;
 };
 

@@ -10,14 +10,10 @@
 #include <QComboBox>
 
 ReceivePanel::ReceivePanel(const receive::ReceiveControls& controls, QWidget& window,
-                           receive::ReceiveState& state, ReceiveSettings& settings,
-                           const StationSettings& stationSettings,
-                           receive::ReceiveContext::EngineAccess engine,
-                           std::unique_ptr<receive::ReceiveNeighbours> neighbours,
+                           receive::Reception& reception, const StationSettings& stationSettings,
                            std::unique_ptr<receive::ReceiveDialogs> dialogs)
-    : context_(window, controls, state, settings, stationSettings, std::move(engine), std::move(neighbours),
-               std::move(dialogs)),
-      tuning_(context_), decode_(context_), sound_(context_), status_(context_, tuning_, decode_),
+    : context_(window, controls, reception, stationSettings, std::move(dialogs)),
+      tuning_(context_), decode_(context_), sound_(context_), status_(context_, tuning_),
       spectrum_(context_), poll_(context_, status_), setup_(context_), modes_(context_),
       audioFiles_(context_) {
     wire(controls.ClearReceivedModesStatisticsPushButton)

@@ -36,15 +36,12 @@ int outputVolumeSliderValue(double volume);
 
 class ReceivePanel {
 public:
-    // window: the window the controls stand in (dialogs' parent, the title); state: receiving's, which
-    // the station keeps and the parts change; settings: receive's, which the receive parts read and
-    // change; stationSettings: the station-wide ones receive only reads; engine: how the engine is
-    // reached.
-    ReceivePanel(const receive::ReceiveControls& controls, QWidget& window, receive::ReceiveState& state,
-                 ReceiveSettings& settings, const StationSettings& stationSettings,
-                 receive::ReceiveContext::EngineAccess engine,
-                 std::unique_ptr<receive::ReceiveNeighbours> neighbours,
-                 std::unique_ptr<receive::ReceiveDialogs> dialogs);
+    // window: the window the controls stand in (dialogs' parent, the title); reception: receive's core,
+    // which the station keeps (with receiving's state, receive's settings, the engine and the other
+    // subsystems' services) and the parts show and hand clicks to; stationSettings: the station-wide
+    // ones receive only reads.
+    ReceivePanel(const receive::ReceiveControls& controls, QWidget& window, receive::Reception& reception,
+                 const StationSettings& stationSettings, std::unique_ptr<receive::ReceiveDialogs> dialogs);
     ~ReceivePanel();
     ReceivePanel(const ReceivePanel&) = delete;
     ReceivePanel& operator=(const ReceivePanel&) = delete;

@@ -1,104 +1,182 @@
 #!/usr/bin/env python3
-"""Checks the program's layering: the subsystems reach each other only through ports.
+"""Checks the program's layering: each folder includes only the layers below it, and the subsystems
+reach each other only through ports the station connects.
 
-No file under receive/, images/, transmit/, editor/, net/, widgets/, engine/ or app/core/ may include
-anything under ui/ (the window frame, its menus and auxiliary windows), another subsystem's panel/,
-or app/ outside app/core/ (the application object and the station, which make the subsystems and
-hand each its settings and services), nor reach the application object through App::instance(), nor
-name the whole settings record (AppSettings): a subsystem gets its own part of the settings.
-A subsystem's files, core or panel, include no other subsystem's files at all: what two subsystems
-share lives in app/core/, and what one needs of another is a port in its own folder. The station in
-app/ is where the panels meet. No file of the program (any of these, app/ or ui/) includes the signal
-engine's internals: only its public header, sstvengine.h, crosses the library boundary. An include
-is judged by the file it names, written with quotes or angle brackets, relative ("../") or not.
+Every folder of the source is given a layer, and a folder with none fails the check until it is
+given one. From the bottom:
+  sstvengine/          the signal engine; it includes only itself (its public header is
+                       sstvengine/include/sstvengine.h, the only file of it the program includes)
+  engine/              the program's side of the engine's boundary
+  SHARED (app/core/)   what every subsystem shares and knows none of them: settings, the
+                       preferences file, picture files, number formats, the guard, the log
+  widgets/             the program's own controls and their events
+  <subsystem>/         a subsystem's core (receive, images, transmit, editor, net): no widgets, no
+                       panel, nothing of another subsystem; its sub-folders but panel/ are core too
+  <subsystem>/panel/   its panel: its own core, widgets/ and the bottom
+  app/                 the application object and the station, which compose everything above
+  ui/                  the window frame, its menus and auxiliary windows
+bench/ may include the engine's internals and any part of the program (it measures them), and of
+tests/ only the shared test signal and test support; tests/ may include anything of the program, but the tests of a window-free layer
+(tests/*_core, tests/engine, tests/sstvengine) include no panel, widgets/, ui/ or app/ outside
+SHARED. No file but app/'s (the composition root's) reaches the application object through
+App::instance() or names the whole settings record (AppSettings): a subsystem gets its own part of
+the settings. An include is judged by the file it names: relative ("../") or not, in quotes or
+angle brackets, it is resolved as the compiler would and normalised before it is judged.
 Exits with status 1 and names every offending line.
 
 Run from anywhere:  python3 tools/check_includes.py [--root FOLDER]
 (--root checks another tree laid out the same way, as the check's own test does.)
 """
 import pathlib
+import posixpath
 import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+# The shared bottom's folder: named here alone.
+SHARED = "app/core"
 SUBSYSTEMS = ["receive", "images", "transmit", "editor", "net"]
-CHECKED = SUBSYSTEMS + ["widgets", "engine", "app/core"]
-# The folders above those: they may include what is below them, but not the engine's internals.
-ABOVE = ["app", "ui"]
+ENGINE_API = "sstvengine/include/sstvengine.h"
+# The folders the build puts on the include path, after the including file's own folder.
+INCLUDE_FOLDERS = ["", "sstvengine", "sstvengine/include", "ui/layout", "tests", "bench"]
+# Folders that hold no source of the program's layers.
+NOT_SOURCE = {"build", "tools", ".git", ".ci"}
+# Window-free test folders: their tests run without a window.
+WINDOW_FREE_TESTS = re.compile(r"^tests/([^/]+_core|engine|sstvengine)/")
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]', re.MULTILINE)
 APP_INSTANCE = re.compile(r'\bApp::instance\s*\(')
 WHOLE_SETTINGS = re.compile(r'\bAppSettings\b')
 
-
-def owner_of(path):
-    """The subsystem a file belongs to (None for app/core)."""
-    first = path.relative_to(ROOT).parts[0]
-    return first if first in SUBSYSTEMS else None
+BOTTOM = {"engine-api", "engine", "shared", "outside"}
+WINDOWED = {"panel", "widgets", "ui", "app"}
 
 
-def named_file(source, included):
-    """The included file as a path from the top folder: a relative name is resolved against the
-    including file's folder when it climbs out of it."""
-    if included.startswith("."):
-        resolved = (source.parent / included).resolve()
-        try:
-            return resolved.relative_to(ROOT).as_posix()
-        except ValueError:
-            return included
-    # A bare name not beside the file comes through an include folder: the window's layout folder
-    # and its generated form are one of those.
-    if "/" not in included and not (source.parent / included).exists():
-        if (ROOT / "ui/layout" / included).exists() or included.startswith("ui_"):
-            return "ui/layout/" + included
-    return included
+def under(path, folder):
+    return path == folder or path.startswith(folder + "/")
 
 
-def engine_internal(included):
-    return included.startswith("sstvengine/")
+def layer(path):
+    """The layer of a path from the top folder: (layer, subsystem or None)."""
+    if path == ENGINE_API:
+        return "engine-api", None
+    if under(path, "sstvengine"):
+        return "engine-internal", None
+    if under(path, SHARED):
+        return "shared", None
+    first = path.split("/")[0]
+    if first in SUBSYSTEMS:
+        return ("panel" if path.split("/")[1:2] == ["panel"] else "core"), first
+    if first in ("engine", "widgets", "app", "ui", "bench", "tests"):
+        return first, None
+    return None, None
 
 
-def forbidden(source, included):
-    if engine_internal(included):
+def resolved(source, included):
+    """The included file as a normalised path from the top folder, found as the compiler would find
+    it; a name found nowhere in the tree is judged as written (normalised), or as outside the
+    program when it names none of its folders."""
+    here = source.parent.relative_to(ROOT).as_posix()
+    for folder in [here] + INCLUDE_FOLDERS:
+        candidate = posixpath.normpath(posixpath.join(folder, included))
+        if not candidate.startswith("..") and (ROOT / candidate).is_file():
+            return candidate
+    if included.startswith("ui_"):
+        return "ui/layout/" + included  # the window's generated form
+    written = posixpath.normpath(posixpath.join(here, included) if included.startswith(".") else included)
+    if layer(written)[0] is not None or written.startswith(".."):
+        return written
+    return None  # Qt, the standard library, a system header
+
+
+def why_forbidden(source_path, target):
+    """Why the file at source_path may not include target (a path from the top), or None."""
+    src, own = layer(source_path)
+    dst, sub = layer(target) if target is not None else ("outside", None)
+    if dst is None:
+        dst = "outside" if target is None else "unknown"
+    if target is not None and target.startswith(".."):
+        return "a file outside the source tree"
+    if dst == "engine-internal" and src not in ("engine-internal", "bench", "tests"):
         return "the signal engine's internals (only sstvengine.h crosses the boundary)"
-    if included.startswith("ui/"):
-        return "the window frame (ui/)"
-    if included.startswith("app/") and not included.startswith("app/core/"):
-        return "the application object or the station (app/ outside app/core/)"
-    parts = included.split("/")
-    if len(parts) > 2 and parts[0] in SUBSYSTEMS and parts[1] == "panel" and parts[0] != owner_of(source):
-        return "another subsystem's panel"
-    if owner_of(source) and len(parts) > 1 and parts[0] in SUBSYSTEMS and parts[0] != owner_of(source):
-        return "another subsystem's files (shared modules live in app/core/, needs are ports)"
+    if src == "engine-internal":
+        return None if dst in ("engine-internal", "engine-api", "outside") else "the program (the engine includes only itself)"
+    if src in ("engine", "shared", "widgets"):
+        allowed = {"engine": {"engine"}, "shared": {"shared", "engine"}, "widgets": {"widgets", "shared", "engine"}}[src]
+        if dst in allowed | {"engine-api", "outside"}:
+            return None
+        return "%s, above the bottom layer %s" % (describe(dst, sub), source_path.split("/")[0] if src != "shared" else SHARED)
+    if src in ("core", "panel"):
+        if dst in BOTTOM:
+            return None
+        if dst == "panel" and sub != own:
+            return "another subsystem's panel"
+        if dst == "core" and sub != own:
+            return "another subsystem's files (shared modules live in %s/, needs are ports)" % SHARED
+        if src == "core" and dst == "panel":
+            return "its own panel (a core has no widgets: the panel shows the core)"
+        if src == "core" and dst == "widgets":
+            return "widgets/ (a core has no widgets)"
+        if dst in ("core", "panel", "widgets"):
+            return None
+        return describe(dst, sub)
+    if src in ("app", "ui"):
+        return None if dst not in ("bench", "tests", "unknown") else describe(dst, sub)
+    if src == "bench":
+        if dst == "tests" and not (under(target, "tests/signal") or under(target, "tests/support")):
+            return "a test's files (a benchmark shares only the test signal and the test support)"
+        return None if dst != "unknown" else describe(dst, sub)
+    if src == "tests":
+        if WINDOW_FREE_TESTS.match(source_path) and dst in WINDOWED and not (dst == "app" and target is None):
+            return describe(dst, sub) + " (a window-free layer's tests run without a window)"
+        return None if dst != "unknown" else describe(dst, sub)
     return None
 
 
-def sources(folder):
-    return [path for path in sorted((ROOT / folder).rglob("*")) if path.suffix in (".h", ".cpp")]
+def describe(dst, sub):
+    return {
+        "ui": "the window frame (ui/)",
+        "app": "the application object or the station (app/ outside %s/)" % SHARED,
+        "panel": "%s's panel" % sub,
+        "core": "%s's core" % sub,
+        "widgets": "widgets/",
+        "bench": "the benchmarks (bench/)",
+        "tests": "the tests (tests/)",
+        "engine": "the engine's boundary (engine/)",
+        "shared": "the shared bottom (%s/)" % SHARED,
+        "unknown": "a folder with no layer",
+    }.get(dst, dst)
+
+
+def sources():
+    for path in sorted(ROOT.rglob("*")):
+        if path.suffix not in (".h", ".cpp") or not path.is_file():
+            continue
+        relative = path.relative_to(ROOT)
+        if relative.parts[0] in NOT_SOURCE or relative.parts[0].startswith("build"):
+            continue
+        yield path
 
 
 def main():
     problems = []
-    for folder in CHECKED:
-        for source in sources(folder):
-            text = source.read_text(encoding="utf-8")
-            for included in INCLUDE.findall(text):
-                why = forbidden(source, named_file(source, included))
-                if why:
-                    problems.append("%s includes %s: %s" % (source.relative_to(ROOT), included, why))
-            if APP_INSTANCE.search(text):
-                problems.append("%s calls App::instance(): settings and services are handed in" %
-                                source.relative_to(ROOT))
-            if folder != "app/core" and WHOLE_SETTINGS.search(text):
-                problems.append("%s names AppSettings: a subsystem is handed its own part of the settings" %
-                                source.relative_to(ROOT))
-    for folder in ABOVE:
-        for source in sources(folder):
-            if source.is_relative_to(ROOT / "app/core"):
-                continue  # checked with the folders below
-            for included in INCLUDE.findall(source.read_text(encoding="utf-8")):
-                if engine_internal(named_file(source, included)):
-                    problems.append("%s includes %s: the signal engine's internals (only sstvengine.h "
-                                    "crosses the boundary)" % (source.relative_to(ROOT), included))
+    for source in sources():
+        path = source.relative_to(ROOT).as_posix()
+        src, _ = layer(path)
+        if src is None:
+            problems.append("%s: its folder has no layer; give it one in tools/check_includes.py" % path)
+            continue
+        text = source.read_text(encoding="utf-8", errors="replace")
+        for included in INCLUDE.findall(text):
+            why = why_forbidden(path, resolved(source, included))
+            if why:
+                problems.append("%s includes %s: %s" % (path, included, why))
+        if src in ("app", "tests", "bench", "engine-internal"):
+            continue
+        if APP_INSTANCE.search(text) and src != "ui":
+            problems.append("%s calls App::instance(): settings and services are handed in" % path)
+        if WHOLE_SETTINGS.search(text) and src not in ("shared", "ui"):
+            problems.append("%s names AppSettings: a subsystem is handed its own part of the settings" % path)
     for line in problems:
         print(line)
     if problems:

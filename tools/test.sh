@@ -7,11 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 bash tools/build.sh
+source tools/compiler-cache.sh
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
 sanitized_targets=(tests_app tests_engine tests_sstvengine tests_receive tests_images tests_net tests_editor tests_transmit_core tests_transmit)
 sanitized_tests='^(app\.(Prefs|PictureLoader)|engine\.|sstvengine\.(EngineLibrary|Vis|BlockSize|DecodeStates|Mp3|WavWriter|UdpAudioListener|UdpCommand|Utf8Prefix)|receive\.(Wav|ReceiveWav)|images\.(ImageFiles|Thumbnails|ReceivedImageWindowTest\.ClosingAndReopening)|receive\.AudioFiles\.ClosingTheWindowDuringARead|net\.|editor\.ObjectsFile|transmit_core\.(Civ(Frames|Parser|Poll|PseudoTerminal)|SdrReplies)|transmit\.CwToneTest\.SendCwHandsTheWholeText)'
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSTATION_SANITIZE=ON >/dev/null
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSTATION_SANITIZE=ON "${station_cmake_cache_args[@]}" >/dev/null
 cmake --build build-sanitize -j"$(nproc)" --target SstvEngine TestSstvEngine "${sanitized_targets[@]}"
 # With leak checking on, a leak of the project's own fails its test; tools/lsan.supp is where a
 # third-party library's lifetime allocations would be named, each with its reason.
@@ -30,7 +31,7 @@ tsan_tests='^(sstvengine\.(EngineLibrary|FalseVisJoin|Mp3Join|TransmitJoin|UdpJo
 # The stereo WAV and MP3 test forks the MP3 encoder from a process that already runs threads, which
 # ThreadSanitizer does not support (it ends the child); the other audio-file tests keep the file path covered.
 tsan_slow='^(sstvengine\.(EngineLibrary\.RealSignalReportsAndNoiseAbortThroughTheEntries|MemoryJoin\.)|receive\.AudioFileEndToEnd\.AStereoWavAndAnMp3OfARenderedPictureAreDecodedThroughTheMenu)'
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_TSAN=ON >/dev/null
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_TSAN=ON "${station_cmake_cache_args[@]}" >/dev/null
 cmake --build build-tsan -j"$(nproc)" --target SstvEngine TestSstvEngine "${tsan_targets[@]}"
 (cd build-tsan && TSAN_OPTIONS="suppressions=$PWD/../tools/tsan.supp" \
     ctest --output-on-failure -j"$(nproc)" -R "$tsan_tests" -E "$tsan_slow")

@@ -12,9 +12,11 @@ source tools/compiler-cache.sh
 # Why the stages are arranged so: on a small machine the three builds take most of the run, and the
 # sound-server tests (label "realtime") play whole pictures in real time, one at a time, minutes
 # of waiting that need little CPU. So the main suite runs first without them; then they run in the
-# background, still one at a time, while the two sanitized builds compile at a lower priority (the
-# server needs its sound thread on time, the compiler does not); the sanitized suites run only once
-# they have finished. Their output is shown when they end, and a failure among them fails the run.
+# background, still one at a time, while the two sanitized builds compile; the sanitized suites run
+# only once they have finished. Their output is shown when they end, and a failure among them fails
+# the run. Where the run may (as root), the group runs at a higher priority than the compilers: the
+# server needs its sound thread on time, the compiler does not. The builds themselves keep the
+# normal priority, since on a busy machine a lowered one would starve them.
 (cd build && ctest --output-on-failure -j"$(nproc)" -LE '^realtime$')
 
 realtime_log="$(mktemp)"
@@ -32,13 +34,15 @@ finish_realtime() {
 }
 # A stage that fails still waits for the group, so no sound server is left behind and its output is shown.
 trap 'finish_realtime || true' EXIT
-(cd build && exec ctest --output-on-failure -L '^realtime$') >"$realtime_log" 2>&1 &
+realtime_nice=()
+if [ "$(id -u)" -eq 0 ]; then realtime_nice=(nice -n -10); fi
+(cd build && exec "${realtime_nice[@]}" ctest --output-on-failure -L '^realtime$') >"$realtime_log" 2>&1 &
 realtime_pid=$!
 
 sanitized_targets=(tests_app tests_engine tests_sstvengine tests_receive tests_images tests_net tests_editor tests_transmit_core tests_transmit)
 sanitized_tests='^(app\.(Prefs|PictureLoader)|engine\.|sstvengine\.(EngineLibrary|Vis|BlockSize|DecodeStates|Mp3|WavWriter|UdpAudioListener|UdpCommand|Utf8Prefix)|receive\.(Wav|ReceiveWav)|images\.(ImageFiles|Thumbnails|ReceivedImageWindowTest\.ClosingAndReopening)|receive\.AudioFiles\.ClosingTheWindowDuringARead|net\.|editor\.ObjectsFile|transmit_core\.(Civ(Frames|Parser|Poll|PseudoTerminal)|SdrReplies)|transmit\.CwToneTest\.SendCwHandsTheWholeText)'
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSTATION_SANITIZE=ON "${station_cmake_cache_args[@]}" >/dev/null
-nice -n 10 cmake --build build-sanitize -j"$(nproc)" --target SstvEngine TestSstvEngine "${sanitized_targets[@]}"
+cmake --build build-sanitize -j"$(nproc)" --target SstvEngine TestSstvEngine "${sanitized_targets[@]}"
 
 # The engine's threaded tests, the end-to-end receive tests and the program's reading workers again
 # under ThreadSanitizer: the engine's threads, the program's poll, the bitmaps both sides share, the
@@ -53,7 +57,7 @@ tsan_tests='^(sstvengine\.(EngineLibrary|FalseVisJoin|Mp3Join|TransmitJoin|UdpJo
 # ThreadSanitizer does not support (it ends the child); the other audio-file tests keep the file path covered.
 tsan_slow='^(sstvengine\.(EngineLibrary\.RealSignalReportsAndNoiseAbortThroughTheEntries|MemoryJoin\.)|receive\.AudioFileEndToEnd\.AStereoWavAndAnMp3OfARenderedPictureAreDecodedThroughTheMenu)'
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_TSAN=ON "${station_cmake_cache_args[@]}" >/dev/null
-nice -n 10 cmake --build build-tsan -j"$(nproc)" --target SstvEngine TestSstvEngine "${tsan_targets[@]}"
+cmake --build build-tsan -j"$(nproc)" --target SstvEngine TestSstvEngine "${tsan_targets[@]}"
 
 finish_realtime
 

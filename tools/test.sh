@@ -17,6 +17,8 @@ source tools/compiler-cache.sh
 # the run. Where the run may (as root), the group runs at a higher priority than the compilers: the
 # server needs its sound thread on time, the compiler does not. The builds themselves keep the
 # normal priority, since on a busy machine a lowered one would starve them.
+# Precompiled Qt and standard headers were measured and left out: with debug information the core
+# library's header came to 180 MB, and its files took 8.8 s of CPU each with it against 9.1 s without.
 (cd build && ctest --output-on-failure -j"$(nproc)" -LE '^realtime$')
 
 realtime_log="$(mktemp)"

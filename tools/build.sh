@@ -2,5 +2,6 @@
 # Configures and builds the station in build/ (Release with debug info).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+source tools/compiler-cache.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${station_cmake_cache_args[@]}" >/dev/null
 cmake --build build -j"$(nproc)"

@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
+  # The builds go through a compiler cache kept outside the clone (tools/compiler-cache.sh).
+  ccache
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6opengl6-dev
   libgl-dev
   libcurl4-openssl-dev libpng-dev libjpeg-dev libdeflate-dev

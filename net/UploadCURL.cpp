@@ -81,6 +81,14 @@ UploadCURL::UploadCURL(QIODevice& stream, const UploadRequest& request)
     set(CURLOPT_XFERINFODATA, static_cast<void*>(this));
     set(CURLOPT_NOPROGRESS, 0L);
     if (request.url.startsWith(QStringLiteral("sftp://"))) {
+        if (request.knownHostsFile.isEmpty()) {
+            // libcurl would take a file it cannot read as an empty one and a key it cannot write as
+            // remembered, and so trust every server as met for the first time: refused before
+            // connecting, with the code a server that fails its check gets.
+            hostKeyUncheckable_ = true;
+            setupError_ = CURLE_PEER_FAILED_VERIFICATION;
+            return;
+        }
         // Without these libcurl accepts any host key and hands the password to whoever answers.
         const QByteArray knownHosts = request.knownHostsFile.toLocal8Bit();
         set(CURLOPT_SSH_KNOWNHOSTS, knownHosts.constData());

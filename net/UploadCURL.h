@@ -19,7 +19,9 @@ struct UploadRequest {
     QString username;
     QString password;
     qint64 size = 0;        // bytes to send
-    QString knownHostsFile; // SFTP: the host keys this program trusts
+    // SFTP: the host keys this program trusts; empty when that file cannot be read and written, and
+    // the transfer is then refused before it connects.
+    QString knownHostsFile;
 };
 
 class UploadCURL {
@@ -58,6 +60,9 @@ public:
 
     // Whether the transfer was refused for a changed host key; read once resultCode() is set.
     bool hostKeyChanged() const { return hostKeyChanged_.load(std::memory_order_relaxed); }
+    // Whether an SFTP transfer was refused without connecting because there was no usable file of
+    // remembered keys to check the server's key against.
+    bool hostKeyUncheckable() const { return hostKeyUncheckable_; }
 
 private:
     struct EasyHandleCleanup {
@@ -74,6 +79,7 @@ private:
     // The first option libcurl refused while the transfer was prepared: the transfer then never
     // starts and reports this code, rather than running without, say, its host-key check.
     int setupError_ = 0;
+    bool hostKeyUncheckable_ = false;
 };
 
 } // namespace net

@@ -83,6 +83,12 @@ void FtpUploads::collectFinished() {
         if (upload.hostKeyUncheckable()) {
             WriteToSyslogWindow(uncheckableHostKeyExplanation(upload.url(), knownHostsFile_));
         }
+        if (upload.result() != 0) {
+            WriteToSyslogWindow(QStringLiteral("The upload to %1 failed: FTP Status: %2 (%3).")
+                                    .arg(upload.url())
+                                    .arg(upload.result())
+                                    .arg(uploadResultInWords(upload.result())));
+        }
         upload.releaseTransfer();
         ftpUploadThreads.erase(ftpUploadThreads.begin() + index);
     }

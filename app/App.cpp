@@ -3,6 +3,7 @@
 #include "app/CrashReportDialog.h"
 #include "app/GalleryNeighbours.h"
 #include "app/IdleInhibitor.h"
+#include "app/core/DiagnosticLog.h"
 #include "app/core/OsInfo.h"
 #include "app/core/ProductInfo.h"
 #include "app/core/UtcOffset.h"
@@ -204,13 +205,19 @@ void App::ReadPrefs() {
     prefsRead_ = true;
     prefsNotice_ = prefs::damagedPrefsNotice(result);
     if (result.outcome == prefs::PrefsReadResult::Outcome::Damaged)
-        qWarning(
-            "The preferences file %s is damaged: %d of %d settings fields were read, the rest keep their "
-            "defaults. %s",
-            qUtf8Printable(result.path), result.fieldsRead, int(prefs::prefsLayout().size()),
-            qUtf8Printable(result.damagedCopy.isEmpty()
-                               ? QStringLiteral("No copy of it could be kept: ") + result.damagedCopyError
-                               : QStringLiteral("It is kept as ") + result.damagedCopy));
+        WriteToSyslogWindow(
+            QStringLiteral("The preferences file %1 is damaged: %2 of %3 settings fields were read, the rest keep "
+                           "their defaults. %4%5")
+                .arg(result.path)
+                .arg(result.fieldsRead)
+                .arg(int(prefs::prefsLayout().size()))
+                .arg(result.fieldsDefaulted.isEmpty()
+                         ? QString()
+                         : QStringLiteral("Read but impossible, so back to their defaults: ") +
+                               result.fieldsDefaulted.join(QStringLiteral(", ")) + QStringLiteral(". "))
+                .arg(result.damagedCopy.isEmpty()
+                         ? QStringLiteral("No copy of it could be kept: ") + result.damagedCopyError
+                         : QStringLiteral("It is kept as ") + result.damagedCopy));
 }
 
 void App::WritePrefs() {

@@ -29,8 +29,9 @@ bool FtpUploadThread::DoUpload(const QFileInfo& file, const QString& remotePath,
     url_ = (sftp ? QStringLiteral("sftp://") : QStringLiteral("ftp://")) + remotePath;
     UploadRequest request{url_, username, password, b->size(), QString()};
     if (sftp) {
-        prepareKnownHostsFile(knownHostsFile_);
-        request.knownHostsFile = knownHostsFile_;
+        if (prepareKnownHostsFile(knownHostsFile_)) {
+            request.knownHostsFile = knownHostsFile_;
+        }
     }
     d = std::make_unique<UploadCURL>(*b, request);
     start();

@@ -39,6 +39,9 @@ public:
     qint64 result() const { return result2.load(std::memory_order_relaxed); }
     // Whether the ended transfer was refused because the SFTP server's key is not the one remembered.
     bool hostKeyChanged() const { return transferEnded() && d->hostKeyChanged(); }
+    // Whether the ended transfer was refused before logging in because the file of remembered SFTP
+    // keys could not be read or written.
+    bool hostKeyUncheckable() const { return transferEnded() && d->hostKeyUncheckable(); }
 
     // Ends a transfer still running at its next progress call.
     void requestStop();

@@ -57,6 +57,17 @@ QString changedHostKeyExplanation(const QString& url, const QString& knownHostsF
         .arg(server, file);
 }
 
+QString uncheckableHostKeyExplanation(const QString& url, const QString& knownHostsFile) {
+    const QString host = QUrl(url).host();
+    const QString server = host.isEmpty() ? url : host;
+    const QString file = knownHostsFile.isEmpty() ? QStringLiteral("(no configuration folder)")
+                                                  : QDir::toNativeSeparators(knownHostsFile);
+    return QStringLiteral("The upload to the SFTP server %1 was refused before logging in: the file of remembered "
+                          "server keys %2 cannot be read and written, so the server's key cannot be checked. Make "
+                          "%2 a file that you can read and write, or remove it so that it is made again.")
+        .arg(server, file);
+}
+
 void FtpUploads::collectFinished() {
     QStringList reports;
     for (auto index = qsizetype(ftpUploadThreads.size()) - 1; index >= 0; --index) {
@@ -68,6 +79,15 @@ void FtpUploads::collectFinished() {
         // The status line keeps libcurl's bare code; the log says what it means and what to do.
         if (upload.hostKeyChanged()) {
             WriteToSyslogWindow(changedHostKeyExplanation(upload.url(), knownHostsFile_));
+        }
+        if (upload.hostKeyUncheckable()) {
+            WriteToSyslogWindow(uncheckableHostKeyExplanation(upload.url(), knownHostsFile_));
+        }
+        if (upload.result() != 0) {
+            WriteToSyslogWindow(QStringLiteral("The upload to %1 failed: FTP Status: %2 (%3).")
+                                    .arg(upload.url())
+                                    .arg(upload.result())
+                                    .arg(uploadResultInWords(upload.result())));
         }
         upload.releaseTransfer();
         ftpUploadThreads.erase(ftpUploadThreads.begin() + index);

@@ -22,6 +22,8 @@ namespace net {
 // What an SFTP upload refused for a changed host key means and how to trust the new key, for the
 // diagnostic log.
 QString changedHostKeyExplanation(const QString& url, const QString& knownHostsFile);
+// What an SFTP upload refused because the file of remembered keys cannot be used means, for the log.
+QString uncheckableHostKeyExplanation(const QString& url, const QString& knownHostsFile);
 
 class FtpUploads final : public QObject {
     Q_OBJECT

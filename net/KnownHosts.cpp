@@ -22,17 +22,25 @@ bool prepareKnownHostsFile(const QString& path) {
     if (path.isEmpty()) {
         return false;
     }
-    if (QFileInfo::exists(path)) {
-        return true;
+    if (!QFileInfo::exists(path)) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+            return false;
+        }
+        QFile made(path);
+        // Made owner-only from its first moment: another user never gets to read or plant a key.
+        made.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    // Opened, not judged by its permission bits, so that ownership, access lists and read-only or
+    // immutable file systems all count. Append writes nothing and keeps the keys.
+    if (!QFileInfo(path).isFile()) {
         return false;
     }
     QFile file(path);
-    // Made owner-only from its first moment: another user never gets to read or plant a key.
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                     QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-           QFileInfo::exists(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    file.close();
+    return file.open(QIODevice::WriteOnly | QIODevice::Append);
 }
 
 } // namespace net

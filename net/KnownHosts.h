@@ -12,8 +12,11 @@ namespace net {
 QString knownHostsFileForThisProgram();
 
 // Makes the file, empty and owner-only, and its folder when they are missing (libcurl rewrites an
-// existing file in place and so keeps its mode). False when the file cannot be made; the uploads
-// then go on with nothing remembered.
+// existing file in place and so keeps its mode). True only when the path then holds a file that this
+// program can both read and write: a key can be checked only against a file that was read, and a
+// server met for the first time can be trusted only if its key is remembered for the next upload.
+// False otherwise (no path, a folder in its place, no permission to read or write it): an SFTP
+// upload must then be refused before it logs in.
 bool prepareKnownHostsFile(const QString& path);
 
 } // namespace net

@@ -45,6 +45,10 @@ int hostKeyCallback(CURL*, const curl_khkey*, const curl_khkey*, curl_khmatch ma
 
 } // namespace
 
+QString uploadResultInWords(qint64 code) {
+    return QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(code)));
+}
+
 void UploadCURL::EasyHandleCleanup::operator()(void* handle) const {
     curl_easy_cleanup(static_cast<CURL*>(handle));
 }
@@ -80,7 +84,18 @@ UploadCURL::UploadCURL(QIODevice& stream, const UploadRequest& request)
     set(CURLOPT_XFERINFOFUNCTION, &progressCallback);
     set(CURLOPT_XFERINFODATA, static_cast<void*>(this));
     set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_CONNECTTIMEOUT, request.connectSeconds);
+    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(CURLOPT_LOW_SPEED_TIME, request.stallSeconds);
     if (request.url.startsWith(QStringLiteral("sftp://"))) {
+        if (request.knownHostsFile.isEmpty()) {
+            // libcurl would take a file it cannot read as an empty one and a key it cannot write as
+            // remembered, and so trust every server as met for the first time: refused before
+            // connecting, with the code a server that fails its check gets.
+            hostKeyUncheckable_ = true;
+            setupError_ = CURLE_PEER_FAILED_VERIFICATION;
+            return;
+        }
         // Without these libcurl accepts any host key and hands the password to whoever answers.
         const QByteArray knownHosts = request.knownHostsFile.toLocal8Bit();
         set(CURLOPT_SSH_KNOWNHOSTS, knownHosts.constData());

@@ -1,9 +1,9 @@
 // One upload of one open file by libcurl: the easy transfer with its options and its callbacks.
 //
-// Made on the main thread when an upload is prepared, performed on the upload thread. The transfer
-// sets no time-out of its own, so a stalled server would hold it for good; requestStop() ends it from
-// any thread: the progress callback, which libcurl calls several times a second even on a silent
-// line, reads the flag and stops the transfer.
+// Made on the main thread when an upload is prepared, performed on the upload thread. A server
+// that stops answering is given up after the request's limits; requestStop() ends a transfer sooner
+// from any thread: the progress callback, which libcurl calls several times a second even on a
+// silent line, reads the flag and stops the transfer.
 #pragma once
 
 #include <QIODevice>
@@ -19,8 +19,18 @@ struct UploadRequest {
     QString username;
     QString password;
     qint64 size = 0;        // bytes to send
-    QString knownHostsFile; // SFTP: the host keys this program trusts
+    // SFTP: the host keys this program trusts; empty when that file cannot be read and written, and
+    // the transfer is then refused before it connects.
+    QString knownHostsFile;
+    // A server that does not answer is given up: no connection within connectSeconds, or less than
+    // a byte a second for stallSeconds at any time (result 28). A transfer that only goes slowly
+    // goes on.
+    long connectSeconds = 20;
+    long stallSeconds = 30;
 };
+
+// libcurl's result code in plain words ("Timeout was reached" for 28).
+QString uploadResultInWords(qint64 code);
 
 class UploadCURL {
 public:
@@ -58,6 +68,9 @@ public:
 
     // Whether the transfer was refused for a changed host key; read once resultCode() is set.
     bool hostKeyChanged() const { return hostKeyChanged_.load(std::memory_order_relaxed); }
+    // Whether an SFTP transfer was refused without connecting because there was no usable file of
+    // remembered keys to check the server's key against.
+    bool hostKeyUncheckable() const { return hostKeyUncheckable_; }
 
 private:
     struct EasyHandleCleanup {
@@ -74,6 +87,7 @@ private:
     // The first option libcurl refused while the transfer was prepared: the transfer then never
     // starts and reports this code, rather than running without, say, its host-key check.
     int setupError_ = 0;
+    bool hostKeyUncheckable_ = false;
 };
 
 } // namespace net

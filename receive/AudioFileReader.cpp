@@ -22,6 +22,14 @@ constexpr char kTemporaryWaveName[] = "SSTV.WAV";
 // Bytes read and converted at a time: small beside a long file's samples, large enough that the
 // reads cost nothing, and the stop request is seen within a few milliseconds.
 constexpr std::size_t kPieceBytes = std::size_t(4) << 20;
+// The sample rates the engine's decoder takes (its C header says so): a file at another rate is
+// refused from its header, before a byte of its samples is read.
+constexpr std::int64_t kLowestDecoderRate = 8000;
+constexpr std::int64_t kHighestDecoderRate = 96000;
+// The most samples handed to the engine at once, as 16-bit mono: 256 MB, about 50 minutes at
+// 44.1 kHz or four and a half hours at 8 kHz. A longer recording is refused from its header with
+// what it would take, rather than filling the memory while it is read.
+constexpr std::size_t kMostFramesDecoded = std::size_t(128) << 20;
 
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -227,10 +235,25 @@ QString AudioFileReader::readAndHandOver(const std::stop_token& stop) {
         return QStringLiteral("It is not a WAV or MP3 sound file that can be read (%1).").arg(read.problem);
     }
     const WavLayout& layout = *read.layout;
+    if (layout.sampleRate < kLowestDecoderRate || layout.sampleRate > kHighestDecoderRate) {
+        return QStringLiteral("The decoder does not take its sample rate of %1 Hz.").arg(layout.sampleRate);
+    }
     const std::size_t skip =
         request_.startKind == 1 ? autoStartSkipFrames(request_.autoStartOffsetSeconds, layout) : 0;
     const std::size_t frames = layout.frameCount() - std::min(skip, layout.frameCount());
     const std::size_t frameBytes = layout.bytesPerFrame();
+    if (frames > kMostFramesDecoded) {
+        const auto minutes = [&layout](std::size_t count) {
+            return QString::number(double(count) / double(layout.sampleRate) / 60.0, 'f', 0);
+        };
+        return QStringLiteral("Its %1 minutes of sound at %2 Hz would take %3 MB of memory; at most %4 minutes "
+                              "(%5 MB) are decoded at once. Cut it into shorter files.")
+            .arg(minutes(frames))
+            .arg(layout.sampleRate)
+            .arg(quint64(frames) * 2 / 1000000)
+            .arg(minutes(kMostFramesDecoded))
+            .arg(quint64(kMostFramesDecoded) * 2 / 1000000);
+    }
 
     // The samples are made a piece at a time from the file's bytes: only they take memory.
     EngineSampleBlock samples(engine_, frames);

@@ -5,6 +5,8 @@
 #include "app/App.h"
 #include "app/Station.h"
 
+#include <QMessageBox>
+
 namespace {
 
 // A control moved into another container keeps its place in the window.
@@ -28,7 +30,12 @@ void Window1::Event_Open() {
     app.RestoreWindowSize(this, app.settings().station.prefsPositionMainLeft,
                           app.settings().station.prefsPositionMainTop, width(), height());
     if (const QString notice = app.takePrefsNotice(); !notice.isEmpty()) {
-        IgnoredVisLabel->setText(notice); // the status line under the picture, until a picture arrives
+        // Once, in a box that stays until it is closed: a status line would lose it to the next
+        // picture before anyone read which settings went back to their defaults. Window modal, so
+        // the station starts and receives meanwhile.
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Settings"), notice, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
     }
 }
 

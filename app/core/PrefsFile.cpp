@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace prefs {
 
@@ -153,9 +155,78 @@ bool readCount(LittleEndianReader& in, qsizetype elementBytes, qsizetype& count)
     return true;
 }
 
+// The values a number field can hold. A stored value outside them is none the
+// program ever wrote or a user could type (a damaged or foreign file): the
+// field keeps its default. The repair rules handle their own cases, so where
+// a rule bounds a side, the range leaves that side open.
+struct FieldRange {
+    const char* name;
+    double low;
+    double high;
+};
+constexpr double kOpen = std::numeric_limits<double>::infinity();
+constexpr double kWindowExtent = 100000; // pixels, either way: many screens side by side
+constexpr FieldRange kFieldRanges[] = {
+    {"prefsJpegQuality", -kOpen, 100},
+    {"prefsLastSstvMode", -1, 255},
+    {"lastUpdateCheckVersion", 0, 999}, // the version's three digits
+    {"prefsDefaultSkew", -kOpen, 2.0},
+    {"prefsDefaultOffset", -500, 500}, // milliseconds, the offset control's span
+    {"prefsDefaultUserThreshold", -kOpen, 3000},
+    {"prefsOutputVolume", 0, 1},
+    {"prefsAdaptiveFilter", 0, 1},
+    {"prefsUdpStatusPort", 0, 65535},
+    {"prefsMinimumAutoSkew", 0, 2.0},
+    {"prefsMaximumAutoSkew", 0, 2.0},
+    {"prefsMinimumAutoOffset", -500, 500},
+    {"prefsMaximumAutoOffset", -500, 500},
+    {"prefsPositionMainTop", -kWindowExtent, kWindowExtent},
+    {"prefsPositionMainLeft", -kWindowExtent, kWindowExtent},
+    {"prefsPositionMainWidth", 0, kWindowExtent},
+    {"prefsPositionMainHeight", 0, kWindowExtent},
+    {"prefsPositionGalleryTop", -kWindowExtent, kWindowExtent},
+    {"prefsPositionGalleryLeft", -kWindowExtent, kWindowExtent},
+    {"prefsPositionGalleryWidth", 0, kWindowExtent},
+    {"prefsPositionGalleryHeight", 0, kWindowExtent},
+    {"prefsLastSstvTransmitMode", -1, 255},
+    {"prefsCwWPM", -kOpen, 200},
+    {"prefsMaxNoiseToSave", -1e6, 1e6},
+    {"prefsNoiseToAbort", -1e6, 1e6},
+    {"prefsPercentToCheck", 0, 100},
+    {"prefsTxPPM", -100000, 100000}, // a tenth of the clock: far beyond any sound card's error
+    {"prefsUseLoopback", 0, 1},
+    {"prefsFtpN", -kOpen, 9999},
+    {"prefsFtpLastN", 0, 9999},
+    {"prefsToneFreq", -kOpen, 9999},
+};
+
+bool inRange(const PrefsField& f, double value) {
+    for (const FieldRange& range : kFieldRanges) {
+        if (std::strcmp(range.name, f.name) == 0)
+            return value >= range.low && value <= range.high;
+    }
+    return true;
+}
+
+// A text no user could have typed into the field it claims to be: control
+// characters (a line break in a folder path) or bytes that are not UTF-8.
+bool isImpossibleText(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::ReplacementCharacter;
+    });
+}
+
+constexpr qint64 kVisCodeMax = 255;
+
 // Reads one field into s; false when the field is not all there. A field is
-// taken into the settings only once it has been read completely.
-bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f) {
+// taken into the settings only once it has been read completely, and only
+// when its value is one the field can hold; otherwise the setting is left as
+// it was and *defaulted is set.
+bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f, bool* defaulted) {
+    const auto refuse = [defaulted] {
+        *defaulted = true;
+        return true;
+    };
     switch (f.kind) {
     case K::ReservedPrefix:
         return in.skip(kReservedPrefixBytes);
@@ -163,20 +234,27 @@ bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f) {
         QString text;
         if (!in.readShortString(text))
             return false;
+        if (isImpossibleText(text))
+            return refuse();
         field<QString>(s, f) = text;
         return true;
     }
     case K::Boolean: {
-        bool value;
-        if (!in.readBool(value))
+        // Every writer stores 0 or 1; another byte says nothing of the setting.
+        QByteArray byte;
+        if (!in.readBytes(1, byte))
             return false;
-        field<bool>(s, f) = value;
+        if (byte[0] != 0 && byte[0] != 1)
+            return refuse();
+        field<bool>(s, f) = byte[0] == 1;
         return true;
     }
     case K::Integer: {
         int32_t value;
         if (!in.readInt32(value))
             return false;
+        if (!inRange(f, value))
+            return refuse();
         field<qint64>(s, f) = value;
         return true;
     }
@@ -191,8 +269,9 @@ bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f) {
         double value;
         if (!in.readDouble(value))
             return false;
-        if (std::isfinite(value))
-            field<double>(s, f) = value;
+        if (!std::isfinite(value) || !inRange(f, value))
+            return refuse();
+        field<double>(s, f) = value;
         return true;
     }
     case K::IntegerList: {
@@ -207,6 +286,8 @@ bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f) {
                 return false;
             list.append(value);
         }
+        if (std::any_of(list.cbegin(), list.cend(), [](qint64 code) { return code < 0 || code > kVisCodeMax; }))
+            return refuse();
         field<QList<qint64>>(s, f) = list;
         return true;
     }
@@ -222,6 +303,8 @@ bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f) {
             int32_t images;
             if (!in.readInt32(code) || !in.readInt32(images))
                 return false;
+            if (code < 0 || code > kVisCodeMax || images < 0)
+                return refuse();
             counts.insert(code, images);
         }
         field<QMap<qint64, qint64>>(s, f) = counts;
@@ -253,6 +336,8 @@ bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f) {
                 return false;
             list.append(text);
         }
+        if (std::any_of(list.cbegin(), list.cend(), isImpossibleText))
+            return refuse();
         field<QStringList>(s, f) = list;
         return true;
     }
@@ -373,13 +458,16 @@ QByteArray encodePrefs(const AppSettings& settings) {
     return out.bytes();
 }
 
-int decodePrefs(const QByteArray& bytes, AppSettings& settings, qsizetype* consumed) {
+int decodePrefs(const QByteArray& bytes, AppSettings& settings, qsizetype* consumed, QStringList* defaulted) {
     LittleEndianReader in(bytes);
     int read = 0;
     qsizetype end = 0;
     for (const PrefsField& f : prefsLayout()) {
-        if (!readField(in, settings, f))
+        bool refused = false;
+        if (!readField(in, settings, f, &refused))
             break;
+        if (refused && defaulted != nullptr)
+            defaulted->append(QString::fromLatin1(f.name));
         ++read;
         end = in.position();
     }
@@ -394,8 +482,9 @@ bool isWholePrefsFile(const QByteArray& bytes) {
         return false;
     AppSettings scratch;
     qsizetype consumed = 0;
-    return decodePrefs(bytes, scratch, &consumed) == static_cast<int>(prefsLayout().size()) &&
-           consumed == bytes.size();
+    QStringList defaulted;
+    return decodePrefs(bytes, scratch, &consumed, &defaulted) == static_cast<int>(prefsLayout().size()) &&
+           consumed == bytes.size() && defaulted.isEmpty();
 }
 
 void repairPrefs(AppSettings& s) {
@@ -499,7 +588,7 @@ PrefsReadResult readPrefsFile(const PrefsLocation& location, AppSettings& settin
     const QByteArray bytes = file.read(kMostBytesRead);
     const bool cutShort = !file.atEnd();
 
-    result.fieldsRead = decodePrefs(bytes, settings);
+    result.fieldsRead = decodePrefs(bytes, settings, nullptr, &result.fieldsDefaulted);
     if (!cutShort && isWholePrefsFile(bytes)) {
         result.outcome = PrefsReadResult::Outcome::Complete;
     } else {
@@ -514,8 +603,11 @@ QString damagedPrefsNotice(const PrefsReadResult& result) {
     // Short enough for the status line under the picture; the log names the files.
     if (result.outcome != PrefsReadResult::Outcome::Damaged)
         return {};
-    return result.damagedCopy.isEmpty() ? QStringLiteral("Settings damaged, no copy kept")
-                                        : QStringLiteral("Settings damaged, copy kept");
+    QString notice = result.damagedCopy.isEmpty() ? QStringLiteral("Settings damaged, no copy kept")
+                                                  : QStringLiteral("Settings damaged, copy kept");
+    if (!result.fieldsDefaulted.isEmpty())
+        notice += QStringLiteral(". Back to their defaults: ") + result.fieldsDefaulted.join(QStringLiteral(", "));
+    return notice;
 }
 
 void writePrefsFile(const PrefsLocation& location, const AppSettings& settings) {

@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 #include <variant>
 #include <vector>
@@ -88,12 +89,17 @@ QByteArray encodePrefs(const AppSettings& settings);
 // Reads fields from bytes into settings, in layout order, and stops at the
 // first field that does not fit in what remains; settings of the fields not
 // read are left as they were. Returns the number of fields read; *consumed,
-// when given, the bytes they took. A real that is not a finite number counts
-// as damaged and leaves the setting unchanged.
-int decodePrefs(const QByteArray& bytes, AppSettings& settings, qsizetype* consumed = nullptr);
+// when given, the bytes they took. A field read whose value it cannot hold
+// (a real that is not a finite number or a number outside the field's range,
+// a Boolean byte other than 0 or 1, a text with control characters, a VIS
+// code outside 0 to 255) counts as read but leaves its setting unchanged, and
+// its name is appended to *defaulted when given.
+int decodePrefs(const QByteArray& bytes, AppSettings& settings, qsizetype* consumed = nullptr,
+                QStringList* defaulted = nullptr);
 
-// Whether bytes are a whole, sound file: every field there, nothing after
-// the last, and the reserved prefix all zeros as every writer leaves it.
+// Whether bytes are a whole, sound file: every field there and each a value
+// it can hold, nothing after the last, and the reserved prefix all zeros as
+// every writer leaves it.
 // Anything else (a cut file, random bytes, a file of something else) is
 // damaged, whatever the reading made of it.
 bool isWholePrefsFile(const QByteArray& bytes);
@@ -114,6 +120,8 @@ struct PrefsReadResult {
     Outcome outcome = Outcome::NoFile;
     QString path;
     int fieldsRead = 0;
+    // Fields read whose stored values they cannot hold: they keep their defaults.
+    QStringList fieldsDefaulted;
     // For a damaged file: where its copy was kept, or why none could be.
     QString damagedCopy;
     QString damagedCopyError;
@@ -126,7 +134,8 @@ struct PrefsReadResult {
 PrefsReadResult readPrefsFile(const PrefsLocation& location, AppSettings& settings);
 
 // The line the station shows once at start after reading a damaged file
-// (whether its copy was kept); empty when the file was not damaged.
+// (whether its copy was kept, and the settings that went back to their
+// defaults); empty when the file was not damaged.
 QString damagedPrefsNotice(const PrefsReadResult& result);
 
 // Writes the whole file through a temporary file renamed into place, with

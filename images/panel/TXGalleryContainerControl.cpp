@@ -1,5 +1,6 @@
 #include "TXGalleryContainerControl.h"
 
+#include "app/core/DiagnosticLog.h"
 #include "app/core/Guard.h"
 #include "images/ImageFiles.h"
 #include "images/TransmitGalleryNeighbours.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -132,7 +132,7 @@ void TXGalleryContainerControl::takeBatch(const images::TransmitScanBatch& batch
     const QList<QPair<QFileInfo, QString>> unreadable = gallery_.take(batch, settings_->prefsTransmitImageDirectory);
     syncRows();
     for (const auto& [file, reason] : unreadable) {
-        oops(QDir::toNativeSeparators(file.filePath()) + QStringLiteral("\n") + reason);
+        reportUnreadable(QDir::toNativeSeparators(file.filePath()) + QStringLiteral(": ") + reason);
     }
 }
 
@@ -184,15 +184,16 @@ std::optional<QImage> TXGalleryContainerControl::TryToOpenImageFile(const std::o
     try {
         return images::TryToOpenImageFile(file);
     } catch (const images::ImageReadError& error) {
-        oops(QString::fromStdString(error.what()));
+        reportUnreadable(QString::fromStdString(error.what()));
         return std::nullopt;
     }
 }
 
-void TXGalleryContainerControl::oops(const QString& reason) {
-    QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("oops"), QMessageBox::Ok, window());
-    box.setInformativeText(reason);
-    box.exec();
+void TXGalleryContainerControl::reportUnreadable(const QString& reason) {
+    // In the log, not a box: a folder of unreadable files raised one modal box per file at every
+    // start, and the grid, which leaves the file out, says enough to the user.
+    WriteToSyslogWindow(QStringLiteral("A picture in the transmit-image folder cannot be read and is not listed: ") +
+                        reason);
 }
 
 std::optional<QImage> TXGalleryContainerControl::CreateThumbnail(const QImage& picture,

@@ -55,13 +55,13 @@ public:
     // True for the two items (and for any choice while nothing is selected), false otherwise.
     bool Listbox1_ContextualMenuAction(QAction& item);
     // Starts one synchronisation of the pictures and rows with the folder, unless one runs; a file
-    // found unreadable is reported as "oops" once while it stays.
+    // found unreadable is named in the diagnostic log once while it stays.
     void UpdateListBox();
     // Whether a synchronisation is still reading the folder.
     bool scanning() const { return scan_.running(); }
 
-    // The picture in the file, or none; a file that exists but cannot be read is shown as "oops",
-    // with the reason, and gives none.
+    // The picture in the file, or none; a file that exists but cannot be read is named in the
+    // diagnostic log with the reason, and gives none.
     std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file);
     // The gallery thumbnail of a picture; none for a picture without pixels.
     std::optional<QImage> CreateThumbnail(const QImage& picture, const QString& fileName) const;
@@ -70,7 +70,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void oops(const QString& reason);
+    void reportUnreadable(const QString& reason);
     void takeBatch(const images::TransmitScanBatch& batch);
     void syncRows();
 

@@ -304,6 +304,9 @@ bool AudioEngine::loadMp3(const char* path, void* descriptor) {
     if (path == nullptr) {
         return false;
     }
+    // An earlier sound never written out goes before this one is decoded, so
+    // the two never take memory at once.
+    sounds_.clear();
     std::string error;
     std::optional<DecodedSound> sound = decodeMp3File(path, &error);
     if (!sound) {
@@ -318,7 +321,8 @@ bool AudioEngine::writeWave(const void* descriptor, const char* path) {
     if (path == nullptr) {
         return false;
     }
-    const std::shared_ptr<const DecodedSound> sound = sounds_.find(descriptor);
+    // Written once: the sound is released as soon as this call is done with it.
+    const std::shared_ptr<const DecodedSound> sound = sounds_.take(descriptor);
     if (!sound) {
         removeStaleFile(path); // no stale file from an earlier call may pass for this one
         return false;

@@ -129,9 +129,11 @@ public:
 
     // ---- files ----
     // LoadMp3ToBuffer: fills the descriptor (layout in SoundStore.h); on
-    // failure it is zeroed and false returned.
+    // failure it is zeroed and false returned. A sound loaded before and not
+    // yet written is released first.
     bool loadMp3(const char* path, void* descriptor);
-    // WriteSBFileToWaveFile: on failure false and no file at path.
+    // WriteSBFileToWaveFile: on failure false and no file at path. Either
+    // way the sound is released: its descriptor lapses.
     bool writeWave(const void* descriptor, const char* path);
 
     // QuitSstvStuff: streams, listener and transmit queue stopped, kept

@@ -1,5 +1,6 @@
 #include "audio/Mp3Decoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mpg123.h>
@@ -80,6 +81,15 @@ std::optional<DecodedSound> decodeMp3File(const std::string& path, std::string* 
                 mpg123_format_none(handle.get());
                 mpg123_format(handle.get(), rate, channels == 1 ? MPG123_MONO : MPG123_STEREO,
                               MPG123_ENC_SIGNED_16);
+                // Room for the length the file's first frames promise, up to
+                // the limit: growing by doubling would copy the samples and
+                // for a moment hold them twice. Pages reserved and never
+                // written take no memory, so a guess too high costs nothing.
+                const off_t promised = mpg123_length(handle.get());
+                if (promised > 0) {
+                    const std::uint64_t wanted = static_cast<std::uint64_t>(promised) * sound.channels;
+                    sound.samples.reserve(static_cast<std::size_t>(std::min(wanted + wanted / 8, kMaxDecodedSamples)));
+                }
             } else if (sound.rate != static_cast<std::uint32_t>(rate) ||
                        sound.channels != static_cast<std::uint32_t>(channels)) {
                 return fail(error, "MP3 changes to a format that cannot be converted");

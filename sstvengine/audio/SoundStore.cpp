@@ -53,27 +53,43 @@ std::uint32_t SoundStore::add(DecodedSound sound, void* descriptor) {
     return id;
 }
 
-std::shared_ptr<const DecodedSound> SoundStore::find(const void* descriptor) const {
+long SoundStore::indexOf(const void* descriptor) const {
     if (descriptor == nullptr) {
-        return nullptr;
+        return -1;
     }
     const auto* block = static_cast<const unsigned char*>(descriptor);
     if (getU32(block, 0) != kMagic || getU32(block, 4) != kLayout) {
-        return nullptr;
+        return -1;
     }
     const std::uint32_t id = getU32(block, 20);
-    std::lock_guard lock(mutex_);
-    for (const Kept& kept : kept_) {
-        if (kept.id == id) {
-            const DecodedSound& sound = *kept.sound;
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+        if (kept_[i].id == id) {
+            const DecodedSound& sound = *kept_[i].sound;
             if (getU32(block, 8) != sound.rate || getU32(block, 12) != sound.channels ||
                 getU32(block, 16) != static_cast<std::uint32_t>(sound.frames())) {
-                return nullptr;
+                return -1;
             }
-            return kept.sound;
+            return static_cast<long>(i);
         }
     }
-    return nullptr;
+    return -1;
+}
+
+std::shared_ptr<const DecodedSound> SoundStore::find(const void* descriptor) const {
+    std::lock_guard lock(mutex_);
+    const long index = indexOf(descriptor);
+    return index < 0 ? nullptr : kept_[static_cast<std::size_t>(index)].sound;
+}
+
+std::shared_ptr<const DecodedSound> SoundStore::take(const void* descriptor) {
+    std::lock_guard lock(mutex_);
+    const long index = indexOf(descriptor);
+    if (index < 0) {
+        return nullptr;
+    }
+    std::shared_ptr<const DecodedSound> sound = std::move(kept_[static_cast<std::size_t>(index)].sound);
+    kept_.erase(kept_.begin() + index);
+    return sound;
 }
 
 void SoundStore::clear() {

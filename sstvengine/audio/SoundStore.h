@@ -9,8 +9,10 @@
 //   20  sound ID: a key into the engine's own table, never an address
 // Every other byte is zero. A descriptor is honoured only while its ID is
 // in the table and every field above still matches the sound, so a forged
-// or stale descriptor is refused, never followed. The table keeps the
-// kKeptSounds most recent sounds; older IDs lapse.
+// or stale descriptor is refused, never followed. A sound is kept only until
+// it is taken to be written out, or a newer one replaces it: a decoded sound
+// is hundreds of megabytes, so files decoded one after another never hold
+// more than one.
 #pragma once
 
 #include "audio/DecodedSound.h"
@@ -27,7 +29,7 @@ inline constexpr std::size_t kSoundDescriptorBytes = 10000;
 
 class SoundStore {
 public:
-    static constexpr std::size_t kKeptSounds = 4;
+    static constexpr std::size_t kKeptSounds = 1;
     static constexpr std::uint32_t kMagic = 0x31444253;
     static constexpr std::uint32_t kLayout = 1;
 
@@ -36,9 +38,15 @@ public:
     std::uint32_t add(DecodedSound sound, void* descriptor);
     // The sound a descriptor names, or null when it names none.
     std::shared_ptr<const DecodedSound> find(const void* descriptor) const;
+    // As find, and the store lets go of the sound: it lives on only as long
+    // as the pointer returned.
+    std::shared_ptr<const DecodedSound> take(const void* descriptor);
     void clear();
 
 private:
+    // The index in kept_ of the sound a descriptor names, or -1.
+    long indexOf(const void* descriptor) const;
+
     struct Kept {
         std::uint32_t id;
         std::shared_ptr<const DecodedSound> sound;

@@ -389,15 +389,18 @@ SSTV_API int64_t SstvDecodeBlock(int64_t count, const int16_t *samples, int64_t 
  *    0 magic "SBD1"   4 layout version, 1   8 sample rate in Hz
  *   12 channels (1 or 2)   16 frames (samples per channel)
  *   20 sound ID (a key into the engine's own table, never an address)
- * and every other byte zero. The engine keeps the four most recent sounds
- * (until QuitSstvStuff); an older, forged or altered descriptor is refused.
+ * and every other byte zero. The engine keeps the sound until it is written
+ * out by WriteSBFileToWaveFile, the next LoadMp3ToBuffer or QuitSstvStuff,
+ * so that one sound at most takes memory; a lapsed, forged or altered
+ * descriptor is refused.
  * Returns 1 on success; 0 on failure (missing or damaged file), with the
  * descriptor zeroed. */
 SSTV_API int64_t LoadMp3ToBuffer(const char *path, void *descriptor);
 /* Writes the sound a descriptor describes as a 16-bit mono PCM WAV file with
  * a canonical 44-byte header (stereo is mixed to mono), replacing the file
- * whole. Returns 1 on success; 0 on failure, leaving no file at `path`
- * (not even an earlier one), so a stale file never passes for this sound. */
+ * whole, and releases the sound (its descriptor lapses, written or not).
+ * Returns 1 on success; 0 on failure, leaving no file at `path` (not even an
+ * earlier one), so a stale file never passes for this sound. */
 SSTV_API int64_t WriteSBFileToWaveFile(void *descriptor, const char *path);
 
 /* ---- Bitmaps ------------------------------------------------------------ */

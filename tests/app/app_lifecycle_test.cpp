@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QWidget>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -136,8 +137,11 @@ TEST(AppLifecycle, ARandomBytesPreferencesFileIsKeptAndReplacedByAGoodOne) {
     }
     const QString copy = t.paths.prefs.userConfig + ".damaged";
     EXPECT_EQ(readAll(copy), random);
-    // Said once, in the status line.
-    EXPECT_EQ(app.mainWindow()->IgnoredVisLabel->text(), "Settings damaged, copy kept");
+    // Said once, in a box that stays until it is closed, naming what went back to its defaults.
+    const QList<QMessageBox*> boxes = app.mainWindow()->findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first()->text().startsWith("Settings damaged, copy kept. Back to their defaults: "))
+        << boxes.first()->text().toStdString();
     EXPECT_TRUE(app.takePrefsNotice().isEmpty());
 
     app.Event_CancelClose();

@@ -84,14 +84,16 @@ TEST(PrefsFormat, IntegersTravelAsTheirLow32BitsSignExtended) {
         {qint64(1) << 32, 0},
         {4294967295LL, -1},
     };
+    // Two fields whose only bounds are the repair rules', which come after the reading: the
+    // fields with a range of their own are tested with their ranges.
     for (const Case& c : cases) {
         AppSettings s;
-        s.station.prefsPositionMainLeft = c.stored;
-        s.receive.prefsLastSstvMode = c.stored;
+        s.transmit.prefsDtrRts = c.stored;
+        s.receive.prefsNoiseThreshold = c.stored;
         AppSettings read;
         decodePrefs(encodePrefs(s), read);
-        EXPECT_EQ(read.station.prefsPositionMainLeft, c.readBack) << c.stored;
-        EXPECT_EQ(read.receive.prefsLastSstvMode, c.readBack) << c.stored;
+        EXPECT_EQ(read.transmit.prefsDtrRts, c.readBack) << c.stored;
+        EXPECT_EQ(read.receive.prefsNoiseThreshold, c.readBack) << c.stored;
     }
 }
 
@@ -235,11 +237,20 @@ TEST(PrefsFormat, ARealThatIsNotANumberKeepsItsDefault) {
     EXPECT_EQ(read.transmit.prefsTxPPM, 0.0);
 }
 
-TEST(PrefsFormat, ABooleanByteOtherThanZeroReadsAsTrue) {
+TEST(PrefsFormat, ABooleanByteOtherThanZeroOrOneKeepsItsDefault) {
     AppSettings s;
     QByteArray bytes = encodePrefs(s);
-    bytes[fieldOffset(s, 3)] = char(7); // prefsAutoSkew
-    AppSettings read;
-    decodePrefs(bytes, read);
-    EXPECT_TRUE(read.receive.prefsAutoSkew);
+    const qsizetype autoSkew = fieldOffset(s, 3);
+    struct Case {
+        char stored;
+        bool read;
+    };
+    for (const Case& c : {Case{1, true}, Case{0, false}, Case{7, false}, Case{char(0xFF), false}}) {
+        bytes[autoSkew] = c.stored;
+        AppSettings read;
+        QStringList defaulted;
+        decodePrefs(bytes, read, nullptr, &defaulted);
+        EXPECT_EQ(read.receive.prefsAutoSkew, c.read) << int(c.stored);
+        EXPECT_EQ(defaulted.contains("prefsAutoSkew"), c.stored != 0 && c.stored != 1) << int(c.stored);
+    }
 }

@@ -135,7 +135,7 @@ TEST_F(PrefsLocationTest, ADamagedFileIsKeptBesideItBeforeItIsRewritten) {
         EXPECT_EQ(result.damagedCopy, copy);
         EXPECT_EQ(readAll(copy), c.bytes);
         EXPECT_EQ(modeOf(copy), 0600) << "the copy may hold the upload password";
-        EXPECT_EQ(damagedPrefsNotice(result), "Settings damaged, copy kept");
+        EXPECT_TRUE(damagedPrefsNotice(result).startsWith("Settings damaged, copy kept"));
 
         // The quit then writes a whole file in its place; the copy stays.
         writePrefsFile(location, read);

@@ -15,6 +15,7 @@
 #include "receive/panel/ReceivePanel.h"
 #include "testengine/TestEngineControl.h"
 #include "ui/Window1.h"
+#include "support/LogCapture.h"
 #include "ui/menus/MainMenuBar.h"
 #include "widgets/ControlValue.h"
 
@@ -349,20 +350,22 @@ TEST_F(ReceivedImageWindowTest, TheMenuItemTogglesTheSettingAndItsCheckMarkAndLe
     EXPECT_EQ(images().gallerySwitch().autoSwitchGalleryReceiveTimer(), 12);
 }
 
-TEST_F(ReceivedImageWindowTest, TheTransmitGallerysOpenerSaysOopsForAFileItCannotRead) {
+TEST_F(ReceivedImageWindowTest, TheTransmitGallerysOpenerNamesAFileItCannotReadInTheLog) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("unreadable.jpg"));
     TXGalleryContainerControl gallery;
     MessageBoxAnswerer answerer;
+    test_support::LogCapture log;
     EXPECT_FALSE(gallery.TryToOpenImageFile(QFileInfo(dir.filePath("unreadable.jpg"))));
-    EXPECT_EQ(answerer.texts, QStringList{"oops"});
+    EXPECT_TRUE(answerer.texts.isEmpty());
+    EXPECT_EQ(test_support::LogCapture::lines().filter(QStringLiteral("is not listed")).size(), 1);
     // A damaged file is no failure to report: just no picture.
     QFile damaged(dir.filePath("damaged.jpg"));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("not a picture");
     damaged.close();
     EXPECT_FALSE(gallery.TryToOpenImageFile(QFileInfo(damaged.fileName())));
-    EXPECT_EQ(answerer.texts.size(), 1);
+    EXPECT_EQ(test_support::LogCapture::lines().filter(QStringLiteral("is not listed")).size(), 1);
 }
 
 } // namespace

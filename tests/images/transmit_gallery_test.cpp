@@ -5,6 +5,7 @@
 #include "images/TransmitGallery.h"
 #include "images/TransmitGalleryNeighbours.h"
 #include "images/panel/TXGalleryContainerControl.h"
+#include "support/LogCapture.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -158,19 +159,26 @@ TEST(TransmitGallery, TheGridFollowsTheFolderByPath) {
     EXPECT_EQ(t.rows(), 0);
 }
 
-TEST(TransmitGallery, AnUnreadableFileSaysOopsOnceWhileItStays) {
+TEST(TransmitGallery, AnUnreadableFileIsNamedInTheLogOnceWhileItStaysWithoutABox) {
     TransmitFixture t;
     t.folder.addPicture(QStringLiteral("fine.png"));
     const QFileInfo locked = t.folder.addPicture(QStringLiteral("locked.png"));
+    const QFileInfo alsoLocked = t.folder.addPicture(QStringLiteral("also-locked.png"));
     ASSERT_TRUE(QFile::setPermissions(locked.filePath(), QFileDevice::Permissions()));
+    ASSERT_TRUE(QFile::setPermissions(alsoLocked.filePath(), QFileDevice::Permissions()));
     MessageBoxAnswerer answerer;
+    test_support::LogCapture log;
     {
         images_test::Unprivileged nobody;
         for (int tick = 0; tick < 5; ++tick) {
             t.scan();
         }
     }
-    EXPECT_EQ(answerer.texts, QStringList{"oops"});
+    EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join(' ').toStdString();
+    const QStringList named = test_support::LogCapture::lines().filter(QStringLiteral("is not listed"));
+    ASSERT_EQ(named.size(), 2) << named.join('\n').toStdString();
+    EXPECT_EQ(named.filter(QDir::toNativeSeparators(locked.filePath())).size(), 1);
+    EXPECT_EQ(named.filter(QDir::toNativeSeparators(alsoLocked.filePath())).size(), 1);
     EXPECT_EQ(t.grid.pictures().txImageNames(), QStringList{"fine.png"});
 }
 

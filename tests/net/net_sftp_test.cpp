@@ -72,6 +72,95 @@ TEST_F(SftpUpload, FirstUseRecordsTheKeyWhichLaterUploadsMustMatch) {
     EXPECT_FALSE(written.contains(kPassword)) << written.constData();
 }
 
+// The file of remembered keys in a state where it cannot be both read and written. Each row makes
+// that state at the path and says whether it could on this machine: a superuser reads and
+// writes whatever the permission bits say, so there the read-only row marks the file immutable and
+// the unreadable row cannot be made.
+struct UnusableKnownHosts {
+    const char* name;
+    bool (*make)(const QString& path);
+};
+
+bool makeUnreadable(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("127.0.0.1 ssh-ed25519 AAAA\n") < 0) {
+        return false;
+    }
+    file.close();
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    return !QFile(path).open(QIODevice::ReadOnly);
+}
+
+bool makeFolder(const QString& path) {
+    return QDir().mkpath(path);
+}
+
+bool makeReadOnly(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.close();
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    if (QFile(path).open(QIODevice::Append)) {
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path});
+    }
+    return !QFile(path).open(QIODevice::Append);
+}
+
+TEST_F(SftpUpload, RefusedBeforeLoggingInWhenTheRememberedKeysCannotBeReadAndWritten) {
+    const QFileInfo saved = writeRandomFile(folder.path(), "a.jpg");
+    const UnusableKnownHosts rows[] = {
+        {"unreadable", &makeUnreadable},
+        {"a folder in its place", &makeFolder},
+        {"read-only", &makeReadOnly},
+    };
+    int made = 0;
+    for (const UnusableKnownHosts& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir rowConfig;
+        const QString path = rowConfig.filePath("known_hosts");
+        if (row.make(path)) {
+            ++made;
+            test_support::LogCapture log;
+            TestServer server(TestServer::Kind::Sftp);
+            NetSettings settings = uploadSettings(1, server.address(), true);
+            QStringList texts;
+            {
+                net::FtpUploads uploads(settings, path);
+                StatusLine status(uploads);
+                uploads.DoFtpUpload(saved);
+                EXPECT_TRUE(collectAll(uploads));
+                texts = status.texts;
+            }
+            EXPECT_EQ(texts, QStringList({"sftp://" + server.address() + "latest.jpg", "FTP Status: 60"}));
+            EXPECT_TRUE(server.files().isEmpty());
+            // Not even a connection: the password never leaves the program.
+            EXPECT_FALSE(server.log().contains("connection")) << server.log().constData();
+            EXPECT_FALSE(server.log().contains("password")) << server.log().constData();
+            const QStringList lines =
+                test_support::LogCapture::lines().filter(QStringLiteral("cannot be read and written"));
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_EQ(lines.first(),
+                      QStringLiteral("velmora.diagnostic: The upload to the SFTP server 127.0.0.1 was refused before "
+                                     "logging in: the file of remembered server keys ") +
+                          path +
+                          QStringLiteral(" cannot be read and written, so the server's key cannot be checked. Make ") +
+                          path +
+                          QStringLiteral(" a file that you can read and write, or remove it so that it is made again."));
+        }
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    if (made == 0) {
+        GTEST_SKIP() << "none of the states could be made here";
+    }
+    if (made < int(std::size(rows))) {
+        std::printf("%d of %d states could be made here (a superuser reads every file)\n", made,
+                    int(std::size(rows)));
+    }
+}
+
 TEST(KnownHostsFile, MadeOwnerOnlyWithItsFolderAndLeftAloneWhenPresent) {
     QTemporaryDir config;
     const QString path = config.filePath("a/b/known_hosts");

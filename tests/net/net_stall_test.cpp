@@ -1,6 +1,7 @@
 // A server that accepts and never answers: its upload runs on without holding up the others, and
 // destroying the uploads stops it and joins its thread.
 #include "NetTestSupport.h"
+#include "support/LogCapture.h"
 
 #include <QDir>
 
@@ -55,6 +56,47 @@ TEST(StalledUpload, OthersFinishAndDestroyingStopsIt) {
         EXPECT_EQ(server.fileContent("latest.jpg"), fileContent(saved));
     }
     EXPECT_EQ(threadsOnceExitsSettle(threadsBefore), threadsBefore);
+}
+
+} // namespace
+
+namespace {
+
+// A server that accepts and never says a word is given up, with libcurl's time-out code: for FTP
+// the connection limit covers the wait for the server's greeting, the stall limit the rest. Here
+// both are a second, the station's 20 and 30.
+TEST(StalledUpload, IsGivenUpAfterItsLimits) {
+    StallingListener stalling;
+    QTemporaryDir folder;
+    const QFileInfo saved = writeRandomFile(folder.path(), "a.jpg", 1000);
+    QFile stream(saved.filePath());
+    ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+    net::UploadRequest request{"ftp://" + stalling.address() + "a.jpg", kUser, kPassword, stream.size(), {}};
+    request.connectSeconds = 1;
+    request.stallSeconds = 1;
+    net::UploadCURL transfer(stream, request);
+    EXPECT_EQ(transfer.perform(), 28);
+    EXPECT_EQ(net::uploadResultInWords(28), "Timeout was reached");
+}
+
+// Each failed upload is logged with its status in plain words beside the number.
+TEST(FailedUpload, IsLoggedWithItsStatusInPlainWords) {
+    QTemporaryDir folder;
+    QTemporaryDir config;
+    const QFileInfo saved = writeRandomFile(folder.path(), "a.jpg", 1000);
+    const QString closed = closedAddress();
+    NetSettings settings = uploadSettings(1, closed);
+    test_support::LogCapture log;
+    {
+        net::FtpUploads uploads(settings, config.filePath("known_hosts"));
+        StatusLine status(uploads);
+        uploads.DoFtpUpload(saved);
+        ASSERT_TRUE(collectAll(uploads));
+        EXPECT_EQ(status.last(), "FTP Status: 7");
+    }
+    EXPECT_EQ(test_support::LogCapture::lines().filter(QStringLiteral("failed")),
+              QStringList{"velmora.diagnostic: The upload to ftp://" + closed +
+                          "latest.jpg failed: FTP Status: 7 (Couldn't connect to server)."});
 }
 
 } // namespace

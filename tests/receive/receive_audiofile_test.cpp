@@ -291,6 +291,17 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
     std::vector<std::uint8_t> damagedMp3 = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
     damagedMp3.resize(3000, 0x5A);
     QDir(folder_.path()).mkdir(QStringLiteral("folder.wav"));
+    // 76 minutes at 44.1 kHz, its samples a hole in the file that takes no disk: judged from the
+    // header, never read.
+    constexpr std::uint32_t kLongFrames = 200000000;
+    std::vector<std::uint8_t> longHeader = canonical16(44100, ramp(600));
+    longHeader.resize(44);
+    for (int i = 0; i < 4; ++i) {
+        longHeader[40 + i] = std::uint8_t((kLongFrames * 2) >> (8 * i));
+        longHeader[4 + i] = std::uint8_t((kLongFrames * 2 + 36) >> (8 * i));
+    }
+    const QString longWav = write(QStringLiteral("long.wav"), longHeader);
+    ASSERT_TRUE(QFile::resize(longWav, 44 + qint64(kLongFrames) * 2));
     struct Case {
         QString file;
         QString reason;                 // the plain-words reason the warning gives
@@ -314,6 +325,11 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
         {path(QStringLiteral("folder.wav")), QStringLiteral("It is a folder, not a file.")},
         {write(QStringLiteral("fast.wav"), canonical16(11025, ramp(600))),
          QStringLiteral("The decoder does not take its sample rate of 11025 Hz."), 0, -1},
+        {write(QStringLiteral("3mhz.wav"), canonical16(3000000, ramp(600))),
+         QStringLiteral("The decoder does not take its sample rate of 3000000 Hz.")},
+        {longWav,
+         QStringLiteral("Its 76 minutes of sound at 44100 Hz would take 400 MB of memory; at most 51 minutes (268 MB) "
+                        "are decoded at once. Cut it into shorter files.")},
         {write(QStringLiteral("huge.wav"), canonical16(11025, ramp(600))),
          QStringLiteral("There is not enough memory for its sound."), 0, 600, 0},
     };
@@ -332,6 +348,10 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
         EXPECT_EQ(takeWarnings(), QStringList({warning, warning})) << name;
         if (c.decodeTaken >= 0) {
             EXPECT_TRUE(decodeCalls().empty()) << name << ": nothing reaches the decoder";
+        }
+        if (c.blockGiven == 1 && c.decodeTaken >= 0) {
+            EXPECT_TRUE(station_.engine().callsTo("SstvDecodeBlockBuffer").empty())
+                << name << ": judged before any memory is taken for its samples";
         }
         EXPECT_EQ(station_.neighbours().count(QStringLiteral("pictureFinished")), 0) << name;
     }

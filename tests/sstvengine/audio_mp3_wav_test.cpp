@@ -60,7 +60,8 @@ std::uint16_t u16(const unsigned char* at) {
 
 // A 1000 Hz tone in the left channel (and silence in the right, when stereo)
 // encoded at the given rate by the system's MP3 encoder.
-std::string makeMp3(const TempDir& dir, const std::string& name, int rate, int channels, std::size_t frames) {
+std::string makeMp3(const TempDir& dir, const std::string& name, int rate, int channels, std::size_t frames,
+                    const std::string& options = "") {
     std::vector<unsigned char> raw;
     for (std::size_t i = 0; i < frames; ++i) {
         const auto left = static_cast<std::int16_t>(
@@ -77,7 +78,7 @@ std::string makeMp3(const TempDir& dir, const std::string& name, int rate, int c
     const std::string khz = std::to_string(rate / 1000.0);
     const std::string command = "lame --quiet -r -s " + khz + " --resample " + khz +
                                 " --bitwidth 16 --signed --little-endian -m " + (channels == 1 ? "m" : "s") +
-                                " -b 128 '" + rawPath + "' '" + mp3Path + "' > /dev/null 2>&1";
+                                " -b 128 " + options + " '" + rawPath + "' '" + mp3Path + "' > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return mp3Path;
 }
@@ -217,7 +218,6 @@ TEST(Mp3ToWave, ForgedOrLapsedDescriptorsAreRefused) {
     std::vector<unsigned char> good(10000, 0);
     ASSERT_TRUE(engine.loadMp3(mp3.c_str(), good.data()));
     const std::string wav = dir.file("out.wav");
-    ASSERT_TRUE(engine.writeWave(good.data(), wav.c_str()));
 
     struct Forgery {
         std::size_t offset;
@@ -232,13 +232,69 @@ TEST(Mp3ToWave, ForgedOrLapsedDescriptorsAreRefused) {
     }
     EXPECT_FALSE(engine.writeWave(nullptr, wav.c_str()));
 
-    // The engine keeps the latest few sounds; an older descriptor lapses.
-    for (std::size_t i = 0; i < SoundStore::kKeptSounds; ++i) {
-        std::vector<unsigned char> later(10000, 0);
-        ASSERT_TRUE(engine.loadMp3(mp3.c_str(), later.data()));
-        EXPECT_TRUE(engine.writeWave(later.data(), wav.c_str()));
-    }
+    // Written once, the sound is gone: its descriptor lapses.
+    ASSERT_TRUE(engine.writeWave(good.data(), wav.c_str()));
     EXPECT_FALSE(engine.writeWave(good.data(), wav.c_str()));
+    EXPECT_FALSE(fs::exists(wav));
+
+    // A sound never written goes when the next one is loaded.
+    std::vector<unsigned char> unwritten(10000, 0);
+    ASSERT_TRUE(engine.loadMp3(mp3.c_str(), unwritten.data()));
+    std::vector<unsigned char> later(10000, 0);
+    ASSERT_TRUE(engine.loadMp3(mp3.c_str(), later.data()));
+    EXPECT_FALSE(engine.writeWave(unwritten.data(), wav.c_str()));
+    EXPECT_TRUE(engine.writeWave(later.data(), wav.c_str()));
+}
+
+// This process's resident memory in bytes, from the kernel's own count.
+std::uint64_t residentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stoull(line.substr(6)) * 1024;
+        }
+    }
+    return 0;
+}
+
+// A joined file whose first tenth of a second is 48 kHz stereo and the rest 8 kHz mono decodes as
+// 48 kHz stereo throughout, twelve times the bytes its length at 8 kHz would take: files decoded and
+// written one after another must not pile up.
+TEST(Mp3ToWave, FilesDecodedOneAfterAnotherHoldOneSoundAtMost) {
+    if (!haveLame()) {
+        GTEST_SKIP() << "no MP3 encoder: lame is not installed (tools/install-deps.sh installs it)";
+    }
+    TempDir dir;
+    // No information frame in the head: it would give the length of the head alone.
+    const std::vector<unsigned char> head = readBytes(makeMp3(dir, "head", 48000, 2, 4800, "-t"));
+    std::vector<unsigned char> joined = readBytes(makeMp3(dir, "tail", 8000, 1, 8000 * 300));
+    joined.insert(joined.begin(), head.begin(), head.end());
+    const std::string mp3 = dir.file("joined.mp3");
+    writeBytes(mp3, joined);
+
+    AudioEngine engine(std::make_unique<NullAudioBackend>(NullAudioBackend::Clock::Manual));
+    const std::string wav = dir.file("out.wav");
+    std::uint64_t soundBytes = 0;
+    std::uint64_t afterFirst = 0;
+    for (int file = 0; file < 5; ++file) {
+        std::vector<unsigned char> descriptor(10000, 0);
+        ASSERT_TRUE(engine.loadMp3(mp3.c_str(), descriptor.data()));
+        ASSERT_EQ(u32(&descriptor[8]), 48000u);
+        ASSERT_EQ(u32(&descriptor[12]), 2u);
+        soundBytes = std::uint64_t{u32(&descriptor[16])} * 2 * 2;
+        // Above the most that the C library's allocator keeps for reuse rather than give back (32 MB).
+        ASSERT_GT(soundBytes, std::uint64_t{40} << 20);
+        ASSERT_TRUE(engine.writeWave(descriptor.data(), wav.c_str()));
+        const std::uint64_t resident = residentBytes();
+        ASSERT_GT(resident, 0u);
+        if (file == 0) {
+            afterFirst = resident;
+        } else {
+            EXPECT_LT(resident, afterFirst + soundBytes) << "after file " << file + 1 << ": " << resident / 1000000
+                                                         << " MB against " << afterFirst / 1000000 << " MB";
+        }
+    }
 }
 
 TEST(WavWriter, ReplacesAFileWholeOrLeavesNothing) {

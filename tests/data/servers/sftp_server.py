@@ -2,7 +2,9 @@
 
 Usage: sftp_server.py ROOT USER PASSWORD
 Serves ROOT as "/" to one user who logs in with a password, under an ed25519 host key made for this
-run, prints its port on the first line of standard output and runs until it is ended.
+run, prints its port on the first line of standard output and runs until it is ended. Each
+connection and each password offered is written to standard error, so a test can tell that a client
+never logged in.
 """
 import asyncio
 import sys
@@ -16,6 +18,9 @@ def main():
     root, user, password = sys.argv[1:4]
 
     class Server(asyncssh.SSHServer):
+        def connection_made(self, conn):
+            print("connection", file=sys.stderr, flush=True)
+
         def begin_auth(self, username):
             return True
 
@@ -23,6 +28,7 @@ def main():
             return True
 
         def validate_password(self, username, given):
+            print("password offered for", username, file=sys.stderr, flush=True)
             return username == user and given == password
 
     async def serve():

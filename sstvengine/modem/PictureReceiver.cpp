@@ -90,16 +90,18 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
         return false;
     const double syncLen = mode_->syncMs() * samplesPerMs();
     if (!acquired_) {
-        // No header: find the line phase over two periods from the start.
-        const double need = anchor_ + 2.0 * period() + syncLen + 8.0;
+        // No header: find the line phase over two periods from the start
+        // (and, where a unit has more syncs than one, which is its first
+        // from the two units after it: a period more).
+        const auto syncs = std::count_if(mode_->segments.begin(), mode_->segments.end(), [](const Segment& s) {
+            return s.channel == Channel::None && s.toneHz == kSyncHz;
+        });
+        const double need = anchor_ + (syncs > 1 ? 3.0 : 2.0) * period() + syncLen + 8.0;
         if (static_cast<double>(track.end()) < need && !force)
             return false;
         const SyncEdge e =
             acquireSyncPhase(track, anchor_, period(), 2, syncShape(anchor_), timing_.rate, timing_.freqOffsetHz);
-        double start = e.position - mode_->syncOffsetMs() * samplesPerMs();
-        while (start < anchor_ - 1.0)
-            start += period();
-        anchor_ = start;
+        anchor_ = unitStartFromSync(track, e.position);
         acquired_ = true;
         tracker_.start(anchor_, period(), mode_->syncOffsetMs() * samplesPerMs(), timing_.autoSkew);
     }
@@ -154,6 +156,43 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
     drawnStart_[static_cast<size_t>(next_)] = tracker_.unitStart(next_);
     ++next_;
     return true;
+}
+
+double PictureReceiver::unitStartFromSync(const FrequencyTrack& track, double edge) const {
+    // Each sync pulse of the unit may be the one found (Robot 36 sends two,
+    // one before the line with R-Y and one before the line with B-Y): the
+    // unit's fixed tones, the separators that tell those lines apart among
+    // them, decide which start the units that follow match best.
+    std::vector<double> starts;
+    double t = 0.0;
+    for (const Segment& s : mode_->segments) {
+        if (s.channel == Channel::None && s.toneHz == kSyncHz) {
+            double start = edge - t * samplesPerMs();
+            while (start < anchor_ - 1.0)
+                start += period();
+            while (start >= anchor_ - 1.0 + period())
+                start -= period();
+            starts.push_back(start);
+        }
+        t += s.ms;
+    }
+    if (starts.size() < 2)
+        return starts.empty() ? edge - mode_->syncOffsetMs() * samplesPerMs() : starts.front();
+    const UnitTemplate unit(*mode_, samplesPerMs(), timing_.freqOffsetHz, timing_.rate);
+    double best = starts.front(), bestMatch = -1.0;
+    for (const double start : starts) {
+        double sum = 0.0;
+        for (int k = 0; k < 2; ++k) {
+            const auto at = static_cast<int64_t>(std::llround(start + k * period()));
+            float m = 0.0f;
+            if (unit.held(track, at, 0))
+                unit.match(track, at, 0, &m);
+            sum += m;
+        }
+        if (sum > bestMatch)
+            bestMatch = sum, best = start;
+    }
+    return best;
 }
 
 void PictureReceiver::redraw(const FrequencyTrack& track, const BitmapView& bitmap, bool greyscale) {

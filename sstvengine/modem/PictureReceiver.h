@@ -153,6 +153,9 @@ private:
     // Moves the time base to the line along which the mode's fixed tones
     // match all units so far best (searchLine, SyncTracker::setLine).
     void searchLine(const FrequencyTrack& track);
+    // The start of the unit whose sync pulse (one of its syncs) has its
+    // edge at `edge`, the first at or after the picture's start.
+    double unitStartFromSync(const FrequencyTrack& track, double edge) const;
     double shortestPixel() const; // samples
     // How the pixel sums are measured (the noise filter's unsmear).
     PictureNoiseFilter::Measurement measurement() const;

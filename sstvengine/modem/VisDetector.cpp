@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <complex>
+#include <limits>
 
 namespace sstv {
 namespace {
@@ -314,44 +315,18 @@ bool VisDetector::push(int64_t j, const DemodSample& s) {
 VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
     Candidate c;
     const double startBit = static_cast<double>(t) - 300.0 * rate_ / 1000.0;
-    struct Seg {
-        int64_t a, b;
-    };
     Seg segs[11];
     for (int i = 0; i < 11; ++i)
         segs[i] = {t + segFrom_[i], t + segTo_[i]};
     Sums parts[11];
     for (int i = 0; i < 11; ++i)
         parts[i] = sums(segs[i].a, segs[i].b);
-    // Signal and noise power. A receiver's audio response, its AGC and
-    // fading give the tones levels of their own, so every segment is taken
-    // at its own level: within a segment the tone's envelope is steady, and
-    // the ratio of the fourth moment of its power to the square of the
-    // second, 2 - (tone's share of the power)^2, does not depend on the
-    // level. Its mean over the segments gives the header's share of tone in
-    // its power. The long leader is taken in quarters, so a level step or a
-    // fade across it spoils one quarter at most.
-    double kurtosisSum = 0.0, samples = 0.0;
-    auto kurtosis = [&](const Sums& p) {
-        const double m2 = p.mag / std::max(1.0, p.n);
-        return m2 > 0.0 ? p.mag2 / std::max(1.0, p.n) / (m2 * m2) : 2.0;
-    };
-    const int64_t quarter = (segs[0].b - segs[0].a) / 4;
-    for (int q = 0; q < 4; ++q) {
-        const Sums p = sums(segs[0].a + q * quarter, q == 3 ? segs[0].b : segs[0].a + (q + 1) * quarter);
-        kurtosisSum += p.n * kurtosis(p), samples += p.n;
-    }
-    // The leader alone, in the middle of the picture's tones, tells the
-    // picture how strong the signal is.
-    const double leaderShare = std::sqrt(std::clamp(2.0 - kurtosisSum / samples, 0.0, 1.0));
-    for (int i = 1; i < 11; ++i)
-        kurtosisSum += parts[i].n * kurtosis(parts[i]), samples += parts[i].n;
-    const double toneShare = std::sqrt(std::clamp(2.0 - kurtosisSum / samples, 0.0, 1.0));
-    if (!(toneShare > 0.0))
+    const ToneShares shares = toneShares(segs, parts);
+    if (!(shares.header > 0.0))
         return c;
     // The quality the header's signal-to-noise ratio allows at best: a
     // position that cannot reach the threshold costs nothing more.
-    const double snr3k = toneShare < 1.0 ? toneShare / (1.0 - toneShare) * noiseBw_ / 3000.0 : 1e12;
+    const double snr3k = shares.header < 1.0 ? shares.header / (1.0 - shares.header) * noiseBw_ / 3000.0 : 1e12;
     const double jitter = 400.0 / std::sqrt(snr3k);
     if (kScaleTop - kPointsPerHz * jitter < std::min(required_, kCleanQuality))
         return c;
@@ -359,7 +334,7 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
     // receiver's tilted audio response colours its noise, so the
     // frequencies read with it serve only as coarse gates; the tones are
     // then read by their energy, where the noise's colour does not reach.
-    const std::complex<double> bias = (1.0 - toneShare) * corrLag_;
+    const std::complex<double> bias = (1.0 - shares.header) * corrLag_;
     double g[11];
     auto measure = [&](int i) {
         const Sums& p = parts[i];
@@ -386,51 +361,13 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
             std::fabs(g[i] - startNominal - leader.offset) > kToneTolerance + kColourSlack)
             return c;
     }
-    // The start and stop bits carry more of their tone than of the
-    // leader's. Their lag products say little when a tilted receiver's
-    // noise outweighs its weak low tones, so their tones are read by energy
-    // in the bins nearest: first in windows short enough (3.5 ms) that the
-    // leader's coarse tone cannot miss, then, with the leader's tone read
-    // exactly, in windows of 7 ms. Most positions inside a picture end here.
-    // A receiver whose audio falls steeply towards the low tones leaves the
-    // start and stop bits weaker than the noise it lets through at the
-    // leader's tone, though they stand far above the noise at their own: so
-    // a bit that fails against the leader's bin passes where the leader has
-    // ended (its bin holds a small share of what it held in the leader) and
-    // the bit's tone stands out of the bins 300 Hz either side, where the
-    // noise is about as weak as at the tone.
-    double leaderPerPiece = -1.0;
-    int leaderBin = -1, leaderPieceCount = -1;
-    auto syncsFit = [&](double offset, int pieces, double margin) {
-        const int bin = std::clamp(static_cast<int>(std::lround((kCentre + offset - kBinLowHz) / kBinStepHz)),
-                                   7, kBins - 1);
-        const int low = std::max(0, bin - 10);
-        for (const int i : {1, 10}) {
-            double e[kBins] = {};
-            binEnergies(segs[i].a, segs[i].b, pieces, low, bin, e);
-            if (e[bin - 7] > margin * e[bin])
-                continue;
-            if (bin < 10 || !(e[bin - 7] > kSyncContrast * margin * std::sqrt(e[bin - 10] * e[bin - 4])))
-                return false;
-            if (leaderBin != bin || leaderPieceCount != pieces) {
-                const int64_t piece = std::max<int64_t>(1, (segs[i].b - segs[i].a) / pieces);
-                const int count = static_cast<int>((segs[0].b - segs[0].a) / piece);
-                double l[kBins] = {};
-                binEnergies(segs[0].a, segs[0].b, count, bin, bin, l);
-                leaderPerPiece = l[bin] / count;
-                leaderBin = bin, leaderPieceCount = pieces;
-            }
-            if (!(e[bin] / pieces < kLeaderEnded * leaderPerPiece))
-                return false;
-        }
-        return true;
-    };
-    if (!syncsFit(leader.offset, 6, 1.0))
+    LeaderLevel level;
+    if (!syncsFit(segs, leader.offset, 6, 1.0, level))
         return c;
     c.near = true;
     // The test in 7 ms windows needs the leader's tone only to the nearest
     // bin: the positions that fail it are spared reading it exactly.
-    if (!syncsFit(leader.offset, 3, 2.0))
+    if (!syncsFit(segs, leader.offset, 3, 2.0, level))
         return c;
     for (int i = 2; i < 10; ++i)
         measure(i);
@@ -440,12 +377,90 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
         refinedAt_ = t, refinedCoarse_ = leader.offset;
     }
     const double offset = refined_.offset;
-    if (std::fabs(offset) > kMaxOffset || !syncsFit(offset, 3, 2.0))
+    if (std::fabs(offset) > kMaxOffset || !syncsFit(segs, offset, 3, 2.0, level))
         return c;
     c.shaped = true;
     c.offset = offset;
     c.startBit = startBit;
+    readHeader(c, segs, parts, g, snr3k, shares.leader);
+    return c;
+}
 
+// Every segment's share of tone in its power: within a segment the tone's
+// envelope is steady, and the ratio of the fourth moment of its power to the
+// square of the second, 2 - (tone's share of the power)^2, does not depend on
+// the level (a receiver's audio response, its AGC and fading give the tones
+// levels of their own).
+double VisDetector::kurtosis(const Sums& p) {
+    const double m2 = p.mag / std::max(1.0, p.n);
+    return m2 > 0.0 ? p.mag2 / std::max(1.0, p.n) / (m2 * m2) : 2.0;
+}
+
+// The mean of the segments' kurtoses gives the header's share of tone in its
+// power. The long leader is taken in quarters, so a level step or a fade
+// across it spoils one quarter at most.
+VisDetector::ToneShares VisDetector::toneShares(const Seg* segs, const Sums* parts) const {
+    double kurtosisSum = 0.0, samples = 0.0;
+    const int64_t quarter = (segs[0].b - segs[0].a) / 4;
+    for (int q = 0; q < 4; ++q) {
+        const Sums p = sums(segs[0].a + q * quarter, q == 3 ? segs[0].b : segs[0].a + (q + 1) * quarter);
+        kurtosisSum += p.n * kurtosis(p), samples += p.n;
+    }
+    ToneShares shares;
+    // The leader alone, in the middle of the picture's tones, tells the
+    // picture how strong the signal is.
+    shares.leader = std::sqrt(std::clamp(2.0 - kurtosisSum / samples, 0.0, 1.0));
+    for (int i = 1; i < 11; ++i)
+        kurtosisSum += parts[i].n * kurtosis(parts[i]), samples += parts[i].n;
+    shares.header = std::sqrt(std::clamp(2.0 - kurtosisSum / samples, 0.0, 1.0));
+    return shares;
+}
+
+// The start and stop bits carry more of their tone than of the leader's.
+// Their lag products say little when a tilted receiver's noise outweighs its
+// weak low tones, so their tones are read by energy in the bins nearest:
+// first in windows short enough (3.5 ms) that the leader's coarse tone
+// cannot miss, then, with the leader's tone read exactly, in windows of
+// 7 ms. Most positions inside a picture end here. A receiver whose audio
+// falls steeply towards the low tones leaves the start and stop bits weaker
+// than the noise it lets through at the leader's tone, though they stand far
+// above the noise at their own: so a bit that fails against the leader's bin
+// passes where the leader has ended (its bin holds a small share of what it
+// held in the leader) and the bit's tone stands out of the bins 300 Hz
+// either side, where the noise is about as weak as at the tone.
+bool VisDetector::syncsFit(const Seg* segs, double offset, int pieces, double margin, LeaderLevel& level) const {
+    const int bin =
+        std::clamp(static_cast<int>(std::lround((kCentre + offset - kBinLowHz) / kBinStepHz)), 7, kBins - 1);
+    const int low = std::max(0, bin - 10);
+    for (const int i : {1, 10}) {
+        double e[kBins] = {};
+        binEnergies(segs[i].a, segs[i].b, pieces, low, bin, e);
+        if (e[bin - 7] > margin * e[bin])
+            continue;
+        if (bin < 10 || !(e[bin - 7] > kSyncContrast * margin * std::sqrt(e[bin - 10] * e[bin - 4])))
+            return false;
+        if (level.bin != bin || level.pieces != pieces) {
+            const int64_t piece = std::max<int64_t>(1, (segs[i].b - segs[i].a) / pieces);
+            const int count = static_cast<int>((segs[0].b - segs[0].a) / piece);
+            double l[kBins] = {};
+            binEnergies(segs[0].a, segs[0].b, count, bin, bin, l);
+            level.perPiece = l[bin] / count;
+            level.bin = bin, level.pieces = pieces;
+        }
+        if (!(e[bin] / pieces < kLeaderEnded * level.perPiece))
+            return false;
+    }
+    return true;
+}
+
+// The bits of a header whose leader, start and stop bits fit (c.offset the
+// leader's tone), and its quality: the tones' spread about the header's
+// pattern and the lower of the header's and its bits' own signal-to-noise
+// ratios. g: the segments' frequencies by their lag products.
+void VisDetector::readHeader(Candidate& c, const Seg* segs, const Sums* parts, const double* g, double snr3k,
+                             double leaderShare) const {
+    const double offset = c.offset;
+    const double startNominal = 1200.0 - kCentre;
     // The tones' spread about the header's pattern, each miss held to
     // kMissCap, so a segment that the noise hides (a tilted receiver's weak
     // low tones) costs a known amount and no more.
@@ -480,13 +495,23 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
     c.code = bits & 0x7F;
     c.parityBit = (bits >> 7) & 1;
     c.snr = leaderShare < 1.0 ? leaderShare / (1.0 - leaderShare) * noiseBw_ / 3000.0 : 1e12;
-    // The data bits' own signal-to-noise ratio, each bit's tone against the
-    // energy beside it in the same window (two bins either side, where the
-    // window puts nulls of the tone itself): the noise where the bits are,
-    // whatever its colour. (Against the other data tone, a receiver's tilt
-    // would make noise alone look like bits, its louder tone for a tone.)
-    // The header counts no cleaner than its bits.
-    double snrForQuality = snr3k;
+    const double snrForQuality = std::min(snr3k, bitsSnr(segs, bits, bitEnergy, offset));
+    const double rms = std::sqrt(400.0 * 400.0 / snrForQuality + sq / std::max(1.0, w));
+    // Bits that hold no more than their noise leave no ratio at all (an
+    // infinite spread): such a header has the lowest quality, not a
+    // rounding of infinity.
+    const double scatter = kPointsPerHz * rms;
+    c.quality = scatter < kScaleTop ? kScaleTop - static_cast<int>(std::lround(scatter)) : 0;
+}
+
+// The signal-to-noise ratio (in 3 kHz, linear) the data bits allow the
+// header: their own, each bit's tone against the energy beside it in the
+// same window (two bins either side, where the window puts nulls of the
+// tone itself), the noise where the bits are, whatever its colour. (Against
+// the other data tone, a receiver's tilt would make noise alone look like
+// bits, its louder tone for a tone.) The header counts no cleaner than its
+// bits; infinite when the windows hold no noise to measure.
+double VisDetector::bitsSnr(const Seg* segs, int bits, const double bitEnergy[8][2], double offset) const {
     const int64_t n = segs[2].b - segs[2].a;
     const double beside = 2.0 * rate_ / static_cast<double>(n);
     double bitNoise = 0.0, bitTone = 0.0;
@@ -496,28 +521,20 @@ VisDetector::Candidate VisDetector::evaluate(int64_t t) const {
         bitTone += std::max(bitEnergy[i][0], bitEnergy[i][1]);
         bitNoise += 0.5 * (toneEnergy(b.a, b.b, hz - beside) + toneEnergy(b.a, b.b, hz + beside));
     }
-    if (bitNoise > 0.0) {
-        // A window of n samples holds the noise of rate / n Hz.
-        const double bitsSnr3k =
-            std::max(0.0, bitTone - bitNoise) / bitNoise * rate_ / (static_cast<double>(n) * 3000.0);
-        // The bits are read in windows of 22 ms, where they stay clear
-        // well below the ratio the threshold asks of a header: a fade or a
-        // tilt that leaves them weaker than the leader costs the header
-        // nothing down to kBitsSlack, as far as the leader's own tone shows
-        // the signal stronger than its bits. (Its tone's share, not its
-        // power moments, which noise alone often shapes like a weak tone.)
-        const double share = std::min(refined_.share, 0.999);
-        const double leaderSnr3k = share / (1.0 - share) * noiseBw_ / 3000.0;
-        snrForQuality =
-            std::min(snrForQuality, std::max(bitsSnr3k, std::min(leaderSnr3k, kBitsSlack * bitsSnr3k)));
-    }
-    const double rms = std::sqrt(400.0 * 400.0 / snrForQuality + sq / std::max(1.0, w));
-    // Bits that hold no more than their noise leave no ratio at all (an
-    // infinite spread): such a header has the lowest quality, not a
-    // rounding of infinity.
-    const double scatter = kPointsPerHz * rms;
-    c.quality = scatter < kScaleTop ? kScaleTop - static_cast<int>(std::lround(scatter)) : 0;
-    return c;
+    if (!(bitNoise > 0.0))
+        return std::numeric_limits<double>::infinity();
+    // A window of n samples holds the noise of rate / n Hz.
+    const double bitsSnr3k =
+        std::max(0.0, bitTone - bitNoise) / bitNoise * rate_ / (static_cast<double>(n) * 3000.0);
+    // The bits are read in windows of 22 ms, where they stay clear well
+    // below the ratio the threshold asks of a header: a fade or a tilt that
+    // leaves them weaker than the leader costs the header nothing down to
+    // kBitsSlack, as far as the leader's own tone shows the signal stronger
+    // than its bits. (Its tone's share, not its power moments, which noise
+    // alone often shapes like a weak tone.)
+    const double share = std::min(refined_.share, 0.999);
+    const double leaderSnr3k = share / (1.0 - share) * noiseBw_ / 3000.0;
+    return std::max(bitsSnr3k, std::min(leaderSnr3k, kBitsSlack * bitsSnr3k));
 }
 
 // The leader's tone, read by its energy: the frequency within kLeaderSearch

@@ -107,6 +107,31 @@ private:
         double re = 0, im = 0, mag = 0, mag2 = 0, n = 0;
     };
     Sums sums(int64_t a, int64_t b) const;
+    // A segment of the header, samples (a, b]: the leader [0], the start
+    // bit [1], the data and parity bits [2..9], the stop bit [10].
+    struct Seg {
+        int64_t a, b;
+    };
+    // The share of tone in the power of the leader alone and of the whole
+    // header, whatever the segments' levels.
+    struct ToneShares {
+        double leader = 0.0, header = 0.0;
+    };
+    static double kurtosis(const Sums& p);
+    ToneShares toneShares(const Seg* segs, const Sums* parts) const;
+    // The leader's energy per window of the start and stop bits' test, as
+    // last worked out (for that bin and that many windows a bit).
+    struct LeaderLevel {
+        double perPiece = -1.0;
+        int bin = -1, pieces = -1;
+    };
+    // Whether the start and stop bits carry their tone (below the leader's
+    // at `offset`) in `pieces` windows each, by `margin`.
+    bool syncsFit(const Seg* segs, double offset, int pieces, double margin, LeaderLevel& level) const;
+    // The bits and the quality of a header whose shape fits.
+    void readHeader(Candidate& c, const Seg* segs, const Sums* parts, const double* g, double snr3k,
+                    double leaderShare) const;
+    double bitsSnr(const Seg* segs, int bits, const double bitEnergy[8][2], double offset) const;
     struct LeaderTone {
         double offset = 0.0; // Hz from 1,900
         double share = 0.0;  // of the leader's power in its tone, over its quarters

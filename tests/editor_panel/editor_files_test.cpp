@@ -179,7 +179,7 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
     QByteArray broken = good;
     broken[27 + 7 + 12 + 4 + 20] = char(broken[27 + 7 + 12 + 4 + 20] ^ 0x55);
     // Four valid pictures of 8192 x 8192 in a few kilobytes (the background, a picture object with its
-    // mask, and one without): refused before one of them is decoded.
+    // mask, and one without): refused before one of them is decoded, naming the one that did not fit.
     QByteArray bomb = good.left(27 + 7 + 12);
     const QByteArray limit = test_support::blankPng(8192, 8192);
     const auto le32 = [](quint32 v) {
@@ -199,7 +199,9 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
     } damaged[] = {{"cut.obj", good.left(good.size() - 3), damagedText},
                    {"broken.obj", broken, damagedText},
                    {"empty.obj", QByteArray(), damagedText},
-                   {"bomb.obj", bomb, tooLargeText},
+                   {"bomb.obj", bomb,
+                    QStringLiteral("The file is too large for an objects file: the picture of object 1 "
+                                   "(8192 x 8192 pixels) goes beyond what one file may hold.")},
                    {"huge.obj", QByteArray(), tooLargeText}};
     for (const auto& d : damaged) {
         SCOPED_TRACE(d.name);

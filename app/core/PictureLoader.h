@@ -15,6 +15,7 @@
 
 #include "app/core/PictureFiles.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -30,6 +31,8 @@
 #include <type_traits>
 #include <utility>
 
+class QMimeData;
+
 namespace pictures {
 
 // Where a requested picture comes from.
@@ -39,6 +42,15 @@ public:
     static PictureSource file(const QString& path, FormatBy by);
     // A picture in hand (a dropped or pasted one); a picture without pixels gives none, silently.
     static PictureSource picture(const QImage& picture);
+    // A picture still encoded, as a picture file's bytes (a pasted one), its format told by its
+    // contents: decoded on the worker within the limits a file has.
+    static PictureSource encoded(const QByteArray& bytes);
+    // What the clipboard offers as a picture, taken without decoding it on the calling thread: its
+    // encoded bytes, PNG first, then JPEG, then any other picture format it offers; else the picture
+    // it holds in hand (one copied in this program). None when it offers no picture. Decoding the
+    // bytes here instead would hold up the window for seconds, and Qt's own conversion refuses a
+    // picture beyond 128 MB without a word.
+    static std::optional<PictureSource> offered(const QMimeData* data);
 
     // The picture, read on the worker.
     PictureReading read() const;
@@ -47,12 +59,12 @@ private:
     QString path_;
     FormatBy by_ = FormatBy::Extension;
     std::optional<QImage> picture_;
+    std::optional<QByteArray> encoded_;
 };
 
 // What a request gives: the ready result, or none with the reason (empty when there is nothing to
 // say, as for a pasted picture without pixels).
-template <typename Ready>
-struct LoadedPicture {
+template <typename Ready> struct LoadedPicture {
     std::optional<Ready> ready;
     QString failure;
 };
@@ -131,7 +143,8 @@ void PictureLoader::load(const PictureSource& source, Prepare prepare, Apply app
             if (reading.picture) {
                 loaded.ready = prepare(*reading.picture);
                 if (!loaded.ready) {
-                    loaded.failure = QStringLiteral("The picture could not be converted: there may not be enough memory.");
+                    loaded.failure =
+                        QStringLiteral("The picture could not be converted: there may not be enough memory.");
                 }
             } else {
                 loaded.failure = std::move(reading.failure);

@@ -13,6 +13,7 @@
 #include "ui/windows/WindowFonts.h"
 #include "widgets/ControlValue.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -377,6 +378,78 @@ TEST_F(EditorFilesTest, ClipboardAndReceivedPicturesBecomeObjects) {
     EXPECT_EQ(received.mask.pixelColor(319, 255), QColor(0, 0, 0));
 }
 
+namespace {
+
+// A clipboard offering a picture file's bytes under each of the types given, as another program's
+// copy does: the clipboard takes the mime data.
+void offerOnClipboard(const QList<std::pair<QString, QByteArray>>& offers) {
+    auto data = std::make_unique<QMimeData>();
+    for (const auto& [type, bytes] : offers) {
+        data->setData(type, bytes);
+    }
+    QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+QByteArray encodedAs(const QImage& picture, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(EditorFilesTest, APastedPictureIsDecodedOnTheLoaderWithAFilesLimits) {
+    // Its PNG bytes (not Qt's conversion, which a bitmap offered beside them would feed), the
+    // transparency kept; a bitmap alone; a picture beyond the limit, told by its size.
+    offerOnClipboard({{QStringLiteral("image/bmp"), encodedAs(opaque(8, 8), "BMP")},
+                      {QStringLiteral("image/png"), pictures::encodePng(pictureWithAlpha())}});
+    click(window->ClipboardImageBevelButton);
+    settle();
+    ASSERT_EQ(canvas().mPics.size(), 1u);
+    EXPECT_EQ(canvas().mPics[0]->Image.size(), pictureWithAlpha().size());
+    EXPECT_EQ(qAlpha(canvas().mPics[0]->Image.pixel(5, 5)), 0);
+
+    offerOnClipboard({{QStringLiteral("image/bmp"), encodedAs(opaque(8, 6), "BMP")}});
+    click(window->ClipboardImageBevelButton);
+    settle();
+    ASSERT_EQ(canvas().mPics.size(), 2u);
+    EXPECT_EQ(canvas().mPics[1]->Image.size(), QSize(8, 6));
+
+    script.warnings.clear();
+    script.warningDetails.clear();
+    offerOnClipboard({{QStringLiteral("image/png"), test_support::blankPng(9000, 9000)}});
+    click(window->ClipboardImageBevelButton);
+    settle();
+    EXPECT_EQ(canvas().mPics.size(), 2u);
+    EXPECT_EQ(script.warnings, QStringList{QStringLiteral("The picture could not be added")});
+    EXPECT_EQ(script.warningDetails,
+              QStringList{QStringLiteral("The picture is too large: 9000 x 9000 pixels")});
+
+    script.warnings.clear();
+    click(window->ClipboardBackgroundBevelButton);
+    settle();
+    EXPECT_EQ(script.warnings, QStringList{QStringLiteral("The background could not be loaded")});
+}
+
+TEST_F(EditorFilesTest, TheNewestBackgroundWinsOverAPasteStillBeingRead) {
+    QImage red(640, 480, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(writeAll(path(QStringLiteral("red.png")), pictures::encodePng(red)));
+    // A paste that takes a while to decode, then a file chosen at once: the file is the background,
+    // the paste never lands.
+    QImage pasted(4000, 3000, QImage::Format_RGB32);
+    pasted.fill(Qt::blue);
+    offerOnClipboard({{QStringLiteral("image/png"), pictures::encodePng(pasted)}});
+    click(window->ClipboardBackgroundBevelButton);
+    script.openAnswer = path(QStringLiteral("red.png"));
+    click(window->LoadBackgroundBevelButton);
+    settle();
+    EXPECT_EQ(canvas().backgroundPic.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_TRUE(script.warnings.isEmpty());
+}
+
 TEST_F(EditorFilesTest, BackgroundsFromFilesDropsTheClipboardAndTheColourButton) {
     QImage red(1024, 768, QImage::Format_RGB32);
     red.fill(Qt::red);
@@ -504,7 +577,8 @@ TEST_F(EditorFilesTest, MakeTxImageAndThePictureFilesTakeTheCanvasAsDrawn) {
     const QImage copy = transmit.copy();
     click(window->BevelButtonDeleteAllObjects);
     window->EditCanvas->repaint();
-    EXPECT_EQ(window->station().transmitImage().imageToTransmit(), copy) << "later editing leaves it as it was";
+    EXPECT_EQ(window->station().transmitImage().imageToTransmit(), copy)
+        << "later editing leaves it as it was";
 
     script.saveAnswer = path(QStringLiteral("picture"));
     click(window->SaveEditImageAsJpegBevelButton);

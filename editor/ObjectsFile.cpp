@@ -277,13 +277,24 @@ bool WritePicture(LittleEndianWriter& out, const QImage& picture, QString* why) 
     return true;
 }
 
-bool WriteObjects(LittleEndianWriter& out, const DragCanvasModel& canvas, QString* why) {
+CanvasContents snapshotOf(const DragCanvasModel& canvas) {
+    CanvasContents contents;
+    contents.backgroundColor = canvas.backgroundColor;
+    contents.backgroundPic = canvas.backgroundPic;
+    contents.pics.reserve(canvas.mPics.size());
+    for (const DragPicRef& pic : canvas.mPics) {
+        contents.pics.push_back(std::make_shared<DragPic>(*pic));
+    }
+    return contents;
+}
+
+bool WriteObjects(LittleEndianWriter& out, const CanvasContents& canvas, QString* why) {
     writeColour(out, canvas.backgroundColor);
     if (!WritePicture(out, canvas.backgroundPic, why)) {
         return false;
     }
-    out.writeUInt32(static_cast<quint32>(canvas.mPics.size()));
-    for (const DragPicRef& pic : canvas.mPics) {
+    out.writeUInt32(static_cast<quint32>(canvas.pics.size()));
+    for (const DragPicRef& pic : canvas.pics) {
         if (!writeObject(out, *pic, why)) {
             return false;
         }
@@ -293,9 +304,14 @@ bool WriteObjects(LittleEndianWriter& out, const DragCanvasModel& canvas, QStrin
 
 std::optional<QByteArray> writeObjectsFile(const HeaderSettings& header, const DragCanvasModel& canvas,
                                            QString* why) {
+    return writeObjectsFile(header, snapshotOf(canvas), why);
+}
+
+std::optional<QByteArray> writeObjectsFile(const HeaderSettings& header, const CanvasContents& canvas,
+                                           QString* why) {
     // A file that Load would refuse is not written: the composition stays on the canvas instead.
     ObjectsBudget budget;
-    if (!weighComposition(canvas.backgroundPic, canvas.mPics, budget)) {
+    if (!weighComposition(canvas.backgroundPic, canvas.pics, budget)) {
         if (why != nullptr) {
             *why = tooLargeMessage(kCompositionTooLarge, budget);
         }

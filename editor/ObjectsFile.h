@@ -129,10 +129,15 @@ SizeAndOutline splitSizeField(quint32 value);
 
 // One picture record; false with the reason when the picture could not be encoded.
 bool WritePicture(LittleEndianWriter& out, const QImage& picture, QString* why);
+// What the canvas holds, as a copy of its own that later changes to the canvas leave as it is (the
+// pictures are shared until either side changes them): for a save written on a worker.
+CanvasContents snapshotOf(const DragCanvasModel& canvas);
 // The canvas's background colour and picture, then its objects bottom to top.
-bool WriteObjects(LittleEndianWriter& out, const DragCanvasModel& canvas, QString* why);
+bool WriteObjects(LittleEndianWriter& out, const CanvasContents& canvas, QString* why);
 // The whole file: the header settings, then the canvas. None, with the reason, when the composition
 // is beyond the budget or a picture could not be encoded.
+std::optional<QByteArray> writeObjectsFile(const HeaderSettings& header, const CanvasContents& canvas,
+                                           QString* why);
 std::optional<QByteArray> writeObjectsFile(const HeaderSettings& header, const DragCanvasModel& canvas,
                                            QString* why);
 

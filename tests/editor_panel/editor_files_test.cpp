@@ -21,6 +21,7 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -117,6 +118,7 @@ TEST_F(EditorFilesTest, SaveAndLoadBringTheWholeCompositionBack) {
     compose();
     script.saveAnswer = path(QStringLiteral("composition")); // typed without an extension
     click(window->SaveObjectsBevelButton);
+    settle();
     EXPECT_EQ(script.proposedNames, QStringList{QStringLiteral("Untitled")});
     EXPECT_EQ(script.filters.last(), QString::fromLatin1(editor::kObjectsFilesFilter));
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("composition")))) << "nothing is added to the name";
@@ -167,6 +169,7 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
     compose();
     script.saveAnswer = path(QStringLiteral("good.obj"));
     click(window->SaveObjectsBevelButton);
+    settle();
     const QByteArray good = readAll(path(QStringLiteral("good.obj")));
     ASSERT_GT(good.size(), 100);
 
@@ -235,18 +238,66 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
     // A save that cannot be made says why.
     script.saveAnswer = path(QStringLiteral("good.obj/inside"));
     click(window->SaveObjectsBevelButton);
+    settle();
     EXPECT_EQ(script.warnings.last(), QStringLiteral("The objects could not be saved"));
     EXPECT_EQ(readAll(path(QStringLiteral("good.obj"))), good);
+}
+
+TEST_F(EditorFilesTest, ASaveWritesTheCompositionAsItWasAtTheClickWhateverTheCanvasDoesMeanwhile) {
+    // A photo the worker takes a moment to encode, then the canvas changed at once.
+    QImage photo(2000, 1500, QImage::Format_RGB32);
+    photo.fill(QColor(20, 200, 20));
+    ASSERT_TRUE(canvas().AddPictureFrom(photo, 1, 2));
+    script.saveAnswer = path(QStringLiteral("photo.obj"));
+    click(window->SaveObjectsBevelButton);
+    canvas().mPics[0]->x = 500;
+    canvas().mPics[0]->Image.fill(Qt::red);
+    canvas().AddPictureFrom(opaque(4, 4), 0, 0);
+    script.saveAnswer = path(QStringLiteral("photo.png"));
+    click(window->SaveEditImageAsPngBevelButton);
+    const QImage composed = canvas().buffer;
+    click(window->BevelButtonDeleteAllObjects);
+    canvas().Paint();
+    settle();
+    EXPECT_TRUE(script.warnings.isEmpty());
+
+    const editor::ObjectsFileReading reading = editor::readObjectsFileAt(path(QStringLiteral("photo.obj")));
+    ASSERT_TRUE(reading.contents.has_value()) << reading.failure.toStdString();
+    ASSERT_EQ(reading.contents->canvas.pics.size(), 1u);
+    const editor::DragPic& saved = *reading.contents->canvas.pics[0];
+    EXPECT_EQ(saved.x, 1);
+    EXPECT_EQ(saved.Image.pixelColor(1999, 1499), QColor(20, 200, 20));
+    const std::optional<QImage> png = pictures::decodePng(readAll(path(QStringLiteral("photo.png"))));
+    ASSERT_TRUE(png.has_value());
+    EXPECT_TRUE(closeTo(*png, composed, 0)) << "the picture composed at the click";
+}
+
+TEST_F(EditorFilesTest, ClosingTheWindowWaitsForASaveUnderWay) {
+    QImage photo(3000, 2000, QImage::Format_RGB32);
+    photo.fill(QColor(1, 2, 3));
+    ASSERT_TRUE(canvas().AddPictureFrom(photo, 0, 0));
+    script.saveAnswer = path(QStringLiteral("closing.obj"));
+    click(window->SaveObjectsBevelButton);
+    ASSERT_FALSE(editor().files().saves().idle()) << "still being written";
+    const QPointer<const editor::FileSaver> saver(&editor().files().saves());
+    window->close(); // the window and its editor go
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(saver.isNull()) << "the window was destroyed";
+    const editor::ObjectsFileReading reading = editor::readObjectsFileAt(path(QStringLiteral("closing.obj")));
+    ASSERT_TRUE(reading.contents.has_value()) << reading.failure.toStdString();
+    EXPECT_EQ(reading.contents->canvas.pics.at(0)->Image.size(), QSize(3000, 2000));
 }
 
 TEST_F(EditorFilesTest, AFileChosenWhileAnotherIsReadReplacesIt) {
     compose();
     script.saveAnswer = path(QStringLiteral("first.obj"));
     click(window->SaveObjectsBevelButton);
+    settle();
     ControlValue::setText(window->headerTextTextField, QStringLiteral("second"));
     click(window->BevelButtonDeleteAllObjects);
     script.saveAnswer = path(QStringLiteral("second.obj"));
     click(window->SaveObjectsBevelButton);
+    settle();
     ASSERT_TRUE(script.warnings.isEmpty());
 
     // The second choice comes before the first file has been applied: only the second is.
@@ -275,6 +326,7 @@ TEST_F(EditorFilesTest, TheRealDialogsListWhatTheUserSavedAtFirstSight) {
     compose();
     script.saveAnswer = path(QStringLiteral("mine")); // saved as typed, without an extension
     click(window->SaveObjectsBevelButton);
+    settle();
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("mine"))));
     ASSERT_TRUE(writeAll(path(QStringLiteral("photo.png")), pictures::encodePng(opaque(5, 5))));
     ASSERT_TRUE(writeAll(path(QStringLiteral("photo.jpg")), pictures::encodeJpeg(opaque(5, 5), 90)));
@@ -582,6 +634,7 @@ TEST_F(EditorFilesTest, MakeTxImageAndThePictureFilesTakeTheCanvasAsDrawn) {
 
     script.saveAnswer = path(QStringLiteral("picture"));
     click(window->SaveEditImageAsJpegBevelButton);
+    settle();
     const std::optional<QImage> jpeg = pictures::decodeJpeg(readAll(path(QStringLiteral("picture.jpg"))));
     ASSERT_TRUE(jpeg.has_value()) << "a name typed without .jpg gets it";
     EXPECT_TRUE(closeTo(*jpeg, canvas().buffer, 8)) << "quality 100";
@@ -589,6 +642,7 @@ TEST_F(EditorFilesTest, MakeTxImageAndThePictureFilesTakeTheCanvasAsDrawn) {
 
     script.saveAnswer = path(QStringLiteral("picture.PNG"));
     click(window->SaveEditImageAsPngBevelButton);
+    settle();
     const std::optional<QImage> png = pictures::decodePng(readAll(path(QStringLiteral("picture.PNG"))));
     ASSERT_TRUE(png.has_value());
     EXPECT_TRUE(closeTo(*png, canvas().buffer, 0)) << "lossless";
@@ -597,6 +651,7 @@ TEST_F(EditorFilesTest, MakeTxImageAndThePictureFilesTakeTheCanvasAsDrawn) {
 
     script.saveAnswer = path(QStringLiteral("no/such/folder/picture.png"));
     click(window->SaveEditImageAsPngBevelButton);
+    settle();
     EXPECT_EQ(script.warnings, QStringList{QStringLiteral("The picture could not be saved")});
 }
 

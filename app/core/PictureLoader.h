@@ -13,6 +13,7 @@
 // picture in hand is done and joins it; nothing is applied afterwards.
 #pragma once
 
+#include "app/core/Guard.h"
 #include "app/core/PictureFiles.h"
 
 #include <QByteArray>
@@ -138,6 +139,7 @@ void PictureLoader::load(const PictureSource& source, Prepare prepare, Apply app
     using Ready = typename std::invoke_result_t<Prepare, const QImage&>::value_type;
     enqueue([source, prepare = std::move(prepare), apply = std::move(apply)]() -> std::function<void()> {
         LoadedPicture<Ready> loaded;
+        std::exception_ptr thrown;
         try {
             PictureReading reading = source.read();
             if (reading.picture) {
@@ -153,8 +155,21 @@ void PictureLoader::load(const PictureSource& source, Prepare prepare, Apply app
             // Out of memory, most likely: said as a failure of this picture, the program goes on.
             loaded.ready.reset();
             loaded.failure = QString::fromLocal8Bit(error.what());
+        } catch (...) {
+            // Anything else is a fault: said as a failure of this picture, and thrown again on the
+            // window's thread for the crash report; never out of the worker, which would end the
+            // program.
+            loaded.ready.reset();
+            loaded.failure = QStringLiteral("The picture could not be read: an unexpected failure.");
+            thrown = std::current_exception();
         }
-        return [apply, loaded = std::move(loaded)] { apply(loaded); };
+        return [apply, loaded = std::move(loaded), thrown] {
+            apply(loaded);
+            if (thrown) {
+                guard::run(QStringLiteral("in PictureLoader, reading a picture"),
+                           [thrown] { std::rethrow_exception(thrown); });
+            }
+        };
     });
 }
 

@@ -339,7 +339,8 @@ int cmdListen(EngineHandle& e, const char* portText, const char* rateText, const
 
 int usage() {
     std::fprintf(stderr, "usage: sstv-bench decode IN.wav OUT.png\n"
-                         "       sstv-bench render MODE IN.png OUT.wav\n"
+                         "       sstv-bench render MODE IN.png OUT.wav   (IN.png as it is: another size than the\n"
+                         "                                                mode's is cropped, not scaled)\n"
                          "       sstv-bench speed\n"
                          "       sstv-bench listen PORT RATE OUT.png\n");
     return 64;

@@ -62,12 +62,12 @@ void DragPic::UpdateTextPicture(bool edited) {
     const int w = layout.size.width();
     const int h = layout.size.height();
     QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
-    QImage newMask(w, h, QImage::Format_RGB32);
+    QImage newMask(w, h, QImage::Format_Grayscale8);
     if (picture.isNull() || newMask.isNull()) {
         return; // out of memory: the previous rendering stays
     }
     picture.fill(edited ? kEditingBackground : QColor(Qt::transparent));
-    newMask.fill(QColor(0, 0, 0));
+    newMask.fill(0);
     {
         QPainter g(&picture);
         g.setRenderHint(QPainter::TextAntialiasing);

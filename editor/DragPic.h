@@ -28,7 +28,8 @@ struct DragPic {
     QImage Image;
     qint64 x = 0;
     qint64 y = 0;
-    // Hit-test mask of Image's size: a pixel whose red is 0 belongs to the object. Null for none.
+    // Hit-test mask of Image's size, grey (one byte a pixel): a pixel of 0 belongs to the object, as
+    // does one whose red is 0 in a mask of colours. Null for none.
     QImage mask;
     bool isText = false;
     QString textString;

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <limits>
 
 namespace editor {
 
@@ -56,11 +57,87 @@ bool writeObject(LittleEndianWriter& out, const DragPic& pic, QString* why) {
     return true;
 }
 
-bool readObject(LittleEndianReader& in, DragPic& pic, PixelBudget& budget) {
+// A picture record as the file holds it: its PNG bytes and the size their header declares, not yet
+// decoded. None for L = 0.
+struct PictureRecord {
+    QByteArray png;
+    QSize size;
+};
+
+// One picture record; false when the length runs past the end or the bytes do not begin as a PNG
+// file that declares its size. A size beyond what the picture reader takes is the budget's to
+// refuse, by name.
+bool readPictureRecord(LittleEndianReader& in, PictureRecord& record) {
+    quint32 length = 0;
+    if (!in.readUInt32(length)) {
+        return false;
+    }
+    record = PictureRecord{};
+    if (length == 0) {
+        return true;
+    }
+    if (qsizetype(length) > in.remaining() || !in.readBytes(qsizetype(length), record.png)) {
+        return false;
+    }
+    const std::optional<QSize> size = pictures::declaredPictureSize(record.png);
+    if (!size || size->isEmpty()) {
+        return false;
+    }
+    record.size = *size;
+    return true;
+}
+
+// A mask keeps what the hit test reads, the red of every pixel, one byte a pixel.
+QImage greyMask(const QImage& mask) {
+    if (mask.isNull() || mask.format() == QImage::Format_Grayscale8) {
+        return mask;
+    }
+    const QImage words = mask.convertToFormat(QImage::Format_RGB32);
+    QImage grey(words.size(), QImage::Format_Grayscale8);
+    if (words.isNull() || grey.isNull()) {
+        return QImage();
+    }
+    for (int y = 0; y < words.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(words.constScanLine(y));
+        uchar* to = grey.scanLine(y);
+        for (int x = 0; x < words.width(); ++x) {
+            to[x] = uchar(qRed(from[x]));
+        }
+    }
+    return grey;
+}
+
+enum class Held { Picture, Mask };
+
+// The picture a record holds, decoded and kept as the canvas holds it; false when its bytes do not
+// decode to the size declared.
+bool decodeRecord(const PictureRecord& record, Held held, QImage& picture) {
+    if (record.png.isEmpty()) {
+        picture = QImage();
+        return true;
+    }
+    const std::optional<QImage> decoded = pictures::decodePng(record.png);
+    if (!decoded || decoded->size() != record.size) {
+        return false;
+    }
+    picture = held == Held::Picture ? decoded->convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                    : greyMask(*decoded);
+    return !picture.isNull();
+}
+
+// An object's fields, its pictures still encoded.
+struct ObjectRecord {
+    DragPicRef pic;
+    PictureRecord image;
+    PictureRecord mask;
+};
+
+bool readObject(LittleEndianReader& in, ObjectRecord& record) {
+    DragPic& pic = *record.pic;
     quint32 size = 0;
     qint32 x = 0;
     qint32 y = 0;
-    if (!ReadPicture(in, pic.Image, budget) || !ReadPicture(in, pic.mask, budget) ||
+    if (!readPictureRecord(in, record.image) || !readPictureRecord(in, record.mask) ||
         !in.readBool(pic.isText) || !in.readDouble(pic.scale) || !in.readBool(pic.textBold) ||
         !readColour(in, pic.textColor) || !in.readShortString(pic.textFont) || !in.readBool(pic.textItalic) ||
         !in.readUInt32(size) || !in.readShortString(pic.textString) || !in.readBool(pic.textUnderlined) ||
@@ -70,17 +147,28 @@ bool readObject(LittleEndianReader& in, DragPic& pic, PixelBudget& budget) {
     if (!std::isfinite(pic.scale)) {
         return false;
     }
-    // A mask marks the picture's own pixels; one of another size marks nothing sure.
-    if (!pic.mask.isNull() && pic.mask.size() != pic.Image.size()) {
-        pic.mask = QImage();
-    }
     const SizeAndOutline split = splitSizeField(size);
     pic.textSize = split.size;
     pic.textOutline = split.outline;
     pic.x = x;
     pic.y = y;
-    // The rendering and mask the canvas makes of a text object when it takes it, weighed now.
-    return budget.take(2 * pixelsOf(pic.textPictureSize()));
+    if (pic.isText) {
+        // Rendered anew from the fields when the canvas takes it.
+        record.image = PictureRecord{};
+        record.mask = PictureRecord{};
+    } else if (!record.mask.png.isEmpty() && record.mask.size != record.image.size) {
+        // A mask marks the picture's own pixels; one of another size marks nothing sure.
+        record.mask = PictureRecord{};
+    }
+    return true;
+}
+
+// What the canvas will hold of an object, weighed.
+bool weighObject(qint64 index, const DragPic& pic, QSize image, QSize mask, ObjectsBudget& budget) {
+    if (pic.isText) {
+        return budget.takeText(index, pic.textPictureSize());
+    }
+    return budget.takePicture(index, image) && budget.takeMask(index, mask);
 }
 
 bool readHeader(LittleEndianReader& in, HeaderSettings& header) {
@@ -99,26 +187,80 @@ SizeAndOutline splitSizeField(quint32 value) {
     return SizeAndOutline{static_cast<qint64>(size), value - size == kOutlineFlag};
 }
 
-bool PixelBudget::take(qint64 pixels) {
-    if (pixels < 0 || pixels > left_) {
-        exceeded_ = true;
+bool ObjectsBudget::take(qint64 bytes, const QString& what) {
+    if (exceeded_) {
         return false;
     }
-    left_ -= pixels;
+    if (bytes < 0 || bytes > left_) {
+        exceeded_ = true;
+        refused_ = what;
+        return false;
+    }
+    left_ -= bytes;
     return true;
 }
 
-qint64 objectPixels(const DragPic& pic) {
-    return pixelsOf(pic.Image.size()) + pixelsOf(pic.mask.size()) + 2 * pixelsOf(pic.textPictureSize()) +
-           kObjectPixels;
+namespace {
+
+QString sized(const QString& what, QSize size) {
+    return QStringLiteral("%1 (%2 x %3 pixels)").arg(what).arg(size.width()).arg(size.height());
 }
 
-qint64 compositionPixels(const QImage& backgroundPic, const std::vector<DragPicRef>& pics) {
-    qint64 pixels = pixelsOf(backgroundPic.size());
-    for (const DragPicRef& pic : pics) {
-        pixels += objectPixels(*pic);
+// A picture beyond the picture reader's own limit is never held, whatever is left.
+qint64 heldBytes(QSize picture, qint64 bytesPerPixel) {
+    return pictures::pictureSizeAllowed(picture.width(), picture.height()) || picture.isEmpty()
+               ? pixelsOf(picture) * bytesPerPixel
+               : std::numeric_limits<qint64>::max();
+}
+
+} // namespace
+
+bool ObjectsBudget::takeBackground(QSize picture) {
+    return take(heldBytes(picture, kPictureBytesPerPixel),
+                sized(QStringLiteral("the background picture"), picture));
+}
+
+bool ObjectsBudget::takeObjects(qint64 count) {
+    return take(count * kObjectBytes, QStringLiteral("%1 objects").arg(count));
+}
+
+bool ObjectsBudget::takePicture(qint64 index, QSize picture) {
+    return take(heldBytes(picture, kPictureBytesPerPixel),
+                sized(QStringLiteral("the picture of object %1").arg(index + 1), picture));
+}
+
+bool ObjectsBudget::takeMask(qint64 index, QSize mask) {
+    return take(heldBytes(mask, kMaskBytesPerPixel),
+                sized(QStringLiteral("the mask of object %1").arg(index + 1), mask));
+}
+
+bool ObjectsBudget::takeText(qint64 index, QSize rendering) {
+    return take(pixelsOf(rendering) * (kPictureBytesPerPixel + kMaskBytesPerPixel),
+                sized(QStringLiteral("the text of object %1").arg(index + 1), rendering));
+}
+
+bool weighComposition(const QImage& backgroundPic, const std::vector<DragPicRef>& pics,
+                      ObjectsBudget& budget) {
+    if (!budget.takeBackground(backgroundPic.size()) || !budget.takeObjects(qint64(pics.size()))) {
+        return false;
     }
-    return pixels;
+    for (std::size_t i = 0; i < pics.size(); ++i) {
+        const DragPic& pic = *pics[i];
+        if (!weighObject(qint64(i), pic, pic.Image.size(), pic.mask.size(), budget)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString tooLargeMessage(const char* opening, const ObjectsBudget& budget) {
+    const QString start = QString::fromLatin1(opening);
+    if (budget.refused().isEmpty()) {
+        return start;
+    }
+    // "... objects file." becomes "... objects file: <what> goes beyond what one file may hold."
+    return start.left(start.size() - 1) + QStringLiteral(": ") + budget.refused() +
+           QStringLiteral(" goes beyond what one file may hold.");
 }
 
 bool WritePicture(LittleEndianWriter& out, const QImage& picture, QString* why) {
@@ -135,13 +277,24 @@ bool WritePicture(LittleEndianWriter& out, const QImage& picture, QString* why) 
     return true;
 }
 
-bool WriteObjects(LittleEndianWriter& out, const DragCanvasModel& canvas, QString* why) {
+CanvasContents snapshotOf(const DragCanvasModel& canvas) {
+    CanvasContents contents;
+    contents.backgroundColor = canvas.backgroundColor;
+    contents.backgroundPic = canvas.backgroundPic;
+    contents.pics.reserve(canvas.mPics.size());
+    for (const DragPicRef& pic : canvas.mPics) {
+        contents.pics.push_back(std::make_shared<DragPic>(*pic));
+    }
+    return contents;
+}
+
+bool WriteObjects(LittleEndianWriter& out, const CanvasContents& canvas, QString* why) {
     writeColour(out, canvas.backgroundColor);
     if (!WritePicture(out, canvas.backgroundPic, why)) {
         return false;
     }
-    out.writeUInt32(static_cast<quint32>(canvas.mPics.size()));
-    for (const DragPicRef& pic : canvas.mPics) {
+    out.writeUInt32(static_cast<quint32>(canvas.pics.size()));
+    for (const DragPicRef& pic : canvas.pics) {
         if (!writeObject(out, *pic, why)) {
             return false;
         }
@@ -151,10 +304,16 @@ bool WriteObjects(LittleEndianWriter& out, const DragCanvasModel& canvas, QStrin
 
 std::optional<QByteArray> writeObjectsFile(const HeaderSettings& header, const DragCanvasModel& canvas,
                                            QString* why) {
+    return writeObjectsFile(header, snapshotOf(canvas), why);
+}
+
+std::optional<QByteArray> writeObjectsFile(const HeaderSettings& header, const CanvasContents& canvas,
+                                           QString* why) {
     // A file that Load would refuse is not written: the composition stays on the canvas instead.
-    if (compositionPixels(canvas.backgroundPic, canvas.mPics) > kObjectsFilePixelBudget) {
+    ObjectsBudget budget;
+    if (!weighComposition(canvas.backgroundPic, canvas.pics, budget)) {
         if (why != nullptr) {
-            *why = QStringLiteral("The composition is too large for an objects file.");
+            *why = tooLargeMessage(kCompositionTooLarge, budget);
         }
         return std::nullopt;
     }
@@ -170,36 +329,11 @@ std::optional<QByteArray> writeObjectsFile(const HeaderSettings& header, const D
     return out.bytes();
 }
 
-bool ReadPicture(LittleEndianReader& in, QImage& picture, PixelBudget& budget) {
-    quint32 length = 0;
-    if (!in.readUInt32(length)) {
-        return false;
-    }
-    if (length == 0) {
-        picture = QImage();
-        return true;
-    }
-    QByteArray png;
-    if (qsizetype(length) > in.remaining() || !in.readBytes(qsizetype(length), png)) {
-        return false;
-    }
-    // Weighed by its header before a pixel is decoded.
-    const std::optional<QSize> size = pictures::declaredPictureSize(png);
-    if (!size || !budget.take(pixelsOf(*size))) {
-        return false;
-    }
-    const std::optional<QImage> decoded = pictures::decodePng(png);
-    if (!decoded || decoded->size() != *size) {
-        return false;
-    }
-    picture = decoded->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return !picture.isNull();
-}
-
-bool ReadObjects(LittleEndianReader& in, CanvasContents& contents, PixelBudget& budget,
+bool ReadObjects(LittleEndianReader& in, CanvasContents& contents, ObjectsBudget& budget,
                  const std::stop_token& stop) {
     quint32 count = 0;
-    if (!readColour(in, contents.backgroundColor) || !ReadPicture(in, contents.backgroundPic, budget) ||
+    PictureRecord background;
+    if (!readColour(in, contents.backgroundColor) || !readPictureRecord(in, background) ||
         !in.readUInt32(count)) {
         return false;
     }
@@ -208,24 +342,41 @@ bool ReadObjects(LittleEndianReader& in, CanvasContents& contents, PixelBudget& 
     if (qint64(count) > in.remaining() / kMinObjectRecordBytes) {
         return false;
     }
-    if (!budget.take(qint64(count) * kObjectPixels)) {
+    if (!budget.takeBackground(background.size) || !budget.takeObjects(qint64(count))) {
+        return false;
+    }
+    std::vector<ObjectRecord> records;
+    records.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        ObjectRecord record{std::make_shared<DragPic>(), {}, {}};
+        if (stop.stop_requested() || !readObject(in, record) ||
+            !weighObject(qint64(i), *record.pic, record.image.size, record.mask.size, budget)) {
+            return false;
+        }
+        records.push_back(std::move(record));
+    }
+    // Everything fits: now the pictures are decoded.
+    if (stop.stop_requested() || !decodeRecord(background, Held::Picture, contents.backgroundPic)) {
         return false;
     }
     contents.pics.clear();
     contents.pics.reserve(count);
-    for (quint32 i = 0; i < count; ++i) {
-        auto pic = std::make_shared<DragPic>();
-        if (stop.stop_requested() || !readObject(in, *pic, budget)) {
+    for (ObjectRecord& record : records) {
+        DragPic& pic = *record.pic;
+        if (stop.stop_requested() || !decodeRecord(record.image, Held::Picture, pic.Image) ||
+            !decodeRecord(record.mask, Held::Mask, pic.mask)) {
             return false;
         }
-        contents.pics.push_back(std::move(pic));
+        record.image = PictureRecord{};
+        record.mask = PictureRecord{};
+        contents.pics.push_back(std::move(record.pic));
     }
     return true;
 }
 
 ObjectsFileReading readObjectsFile(const QByteArray& bytes, const std::stop_token& stop) {
     LittleEndianReader in(bytes);
-    PixelBudget budget;
+    ObjectsBudget budget;
     ObjectsFileReading reading;
     ObjectsFileContents contents;
     if (readHeader(in, contents.header) && ReadObjects(in, contents.canvas, budget, stop)) {
@@ -234,7 +385,7 @@ ObjectsFileReading readObjectsFile(const QByteArray& bytes, const std::stop_toke
         reading.fault = ObjectsFileFault::Stopped;
     } else if (budget.exceeded()) {
         reading.fault = ObjectsFileFault::TooLarge;
-        reading.failure = QString::fromLatin1(kObjectsFileTooLarge);
+        reading.failure = tooLargeMessage(kObjectsFileTooLarge, budget);
     } else {
         reading.fault = ObjectsFileFault::Damaged;
         reading.failure = QString::fromLatin1(kObjectsFileDamaged);

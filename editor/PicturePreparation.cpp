@@ -9,7 +9,7 @@ std::optional<PreparedPicture> preparePicture(const QImage& source) {
         return std::nullopt;
     }
     PreparedPicture prepared;
-    QImage mask(source.size(), QImage::Format_RGB32);
+    QImage mask(source.size(), QImage::Format_Grayscale8);
     if (mask.isNull()) {
         return std::nullopt;
     }
@@ -19,15 +19,14 @@ std::optional<PreparedPicture> preparePicture(const QImage& source) {
         const QImage straight = source.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < straight.height(); ++y) {
             const auto* from = reinterpret_cast<const QRgb*>(straight.constScanLine(y));
-            auto* to = reinterpret_cast<QRgb*>(mask.scanLine(y));
+            uchar* to = mask.scanLine(y);
             for (int x = 0; x < straight.width(); ++x) {
-                const int clear = 255 - qAlpha(from[x]);
-                to[x] = qRgb(clear, clear, clear);
+                to[x] = uchar(255 - qAlpha(from[x]));
             }
         }
     } else {
         prepared.picture = source.convertToFormat(QImage::Format_RGB32);
-        mask.fill(QColor(0, 0, 0));
+        mask.fill(0);
     }
     if (prepared.picture.isNull()) {
         return std::nullopt;

@@ -13,7 +13,7 @@ inline constexpr QSize kReceivedObjectSize{320, 256};
 
 struct PreparedPicture {
     QImage picture; // the source at its own size, its transparency kept
-    QImage mask;    // of the same size: RGB(0, 0, 0) where the source is opaque
+    QImage mask;    // of the same size, grey (one byte a pixel): 0 where the source is opaque
 };
 
 // The picture and its mask: the source's transparency copied out as a mask (black for opaque, white

@@ -32,8 +32,13 @@ QByteArray encodePng(const QImage& picture, QString* error = nullptr);
 // slightly coarser one, for pictures that are only ever shown small.
 enum class JpegEncoding { Exact, Fast };
 
+// From this quality up a JPEG file keeps the colour of every pixel (4:4:4); below it, the colour is
+// halved both ways (4:2:0), libjpeg's default, for smaller files.
+inline constexpr int kFullColourJpegQuality = 90;
+
 // The bytes of a baseline JPEG file of the picture at the given quality (clamped to 0..100; libjpeg
-// treats 0 as 1). Empty, with the reason in *error, when the picture is empty or libjpeg fails.
+// treats 0 as 1), in full colour from kFullColourJpegQuality up. Empty, with the reason in *error,
+// when the picture is empty or libjpeg fails.
 QByteArray encodeJpeg(const QImage& picture, int quality, QString* error = nullptr,
                       JpegEncoding encoding = JpegEncoding::Exact);
 

@@ -100,13 +100,19 @@ PictureReading readPictureFile(const QString& path, FormatBy by) {
             return {std::nullopt, QStringLiteral("It is neither a JPEG nor a PNG picture.")};
         }
     }
-    if (const std::optional<QSize> size = declaredPictureSize(*bytes);
+    return readPictureBytes(*bytes, format);
+}
+
+QString pictureTooLarge(QSize size) {
+    return QStringLiteral("The picture is too large: %1 x %2 pixels").arg(size.width()).arg(size.height());
+}
+
+PictureReading readPictureBytes(const QByteArray& bytes, PictureFormat format) {
+    if (const std::optional<QSize> size = declaredPictureSize(bytes);
         size && !pictureSizeAllowed(size->width(), size->height())) {
-        return {std::nullopt, QStringLiteral("The picture is too large: %1 x %2 pixels")
-                                  .arg(size->width())
-                                  .arg(size->height())};
+        return {std::nullopt, pictureTooLarge(*size)};
     }
-    std::optional<QImage> picture = decodePicture(format, *bytes);
+    std::optional<QImage> picture = decodePicture(format, bytes);
     if (!picture || picture->isNull()) {
         return {std::nullopt, format == PictureFormat::Jpeg
                                   ? QStringLiteral("It is not a readable JPEG picture.")

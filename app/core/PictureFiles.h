@@ -59,6 +59,13 @@ struct PictureReading {
 // before any pixel is decoded), or its bytes are not a whole picture of that format.
 PictureReading readPictureFile(const QString& path, FormatBy by = FormatBy::Extension);
 
+// The picture in bytes of a JPEG or PNG file of the given format, judged as readPictureFile judges a
+// file's bytes.
+PictureReading readPictureBytes(const QByteArray& bytes, PictureFormat format);
+
+// "The picture is too large: W x H pixels".
+QString pictureTooLarge(QSize size);
+
 // The name for a picture saved in the given format: as typed when it already ends in that format's
 // extension (".jpg" or ".jpeg", ".png", in any case), else with ".jpg" or ".png" added, since the
 // writer chooses the format by the name.

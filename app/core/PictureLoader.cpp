@@ -1,5 +1,11 @@
 #include "app/core/PictureLoader.h"
 
+#include "app/core/PictureCodecs.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QMimeData>
+
 namespace pictures {
 
 PictureSource PictureSource::file(const QString& path, FormatBy by) {
@@ -15,7 +21,67 @@ PictureSource PictureSource::picture(const QImage& picture) {
     return source;
 }
 
+PictureSource PictureSource::encoded(const QByteArray& bytes) {
+    PictureSource source;
+    source.encoded_ = bytes;
+    return source;
+}
+
+std::optional<PictureSource> PictureSource::offered(const QMimeData* data) {
+    if (data == nullptr) {
+        return std::nullopt;
+    }
+    QStringList order{QStringLiteral("image/png"), QStringLiteral("image/jpeg")};
+    const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+    for (const QString& format : data->formats()) {
+        if (!order.contains(format) && readable.contains(format.toLatin1())) {
+            order.append(format);
+        }
+    }
+    for (const QString& format : order) {
+        if (data->hasFormat(format)) {
+            const QByteArray bytes = data->data(format);
+            if (!bytes.isEmpty()) {
+                return encoded(bytes);
+            }
+        }
+    }
+    if (data->hasImage()) {
+        return picture(qvariant_cast<QImage>(data->imageData()));
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Bytes of a picture format other than JPEG and PNG (a bitmap, most often), read by Qt's readers
+// within the same limit of pixels and with room for the largest picture allowed.
+PictureReading readOtherPicture(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid() && !pictureSizeAllowed(size.width(), size.height())) {
+        return {std::nullopt, pictureTooLarge(size)};
+    }
+    // Megabytes: the largest picture allowed at 16 bits a channel.
+    reader.setAllocationLimit(int(kMaxImagePixels * 8 / (1024 * 1024)));
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        return {std::nullopt, QStringLiteral("The pasted picture could not be read.")};
+    }
+    return {std::move(picture), {}};
+}
+
+} // namespace
+
 PictureReading PictureSource::read() const {
+    if (encoded_) {
+        const PictureFormat format = pictureFormatOfContents(*encoded_);
+        return format == PictureFormat::None ? readOtherPicture(*encoded_)
+                                             : readPictureBytes(*encoded_, format);
+    }
     if (picture_) {
         if (picture_->isNull() || picture_->width() <= 0 || picture_->height() <= 0) {
             return {std::nullopt, {}};

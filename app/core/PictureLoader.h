@@ -13,8 +13,10 @@
 // picture in hand is done and joins it; nothing is applied afterwards.
 #pragma once
 
+#include "app/core/Guard.h"
 #include "app/core/PictureFiles.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -30,6 +32,8 @@
 #include <type_traits>
 #include <utility>
 
+class QMimeData;
+
 namespace pictures {
 
 // Where a requested picture comes from.
@@ -39,6 +43,15 @@ public:
     static PictureSource file(const QString& path, FormatBy by);
     // A picture in hand (a dropped or pasted one); a picture without pixels gives none, silently.
     static PictureSource picture(const QImage& picture);
+    // A picture still encoded, as a picture file's bytes (a pasted one), its format told by its
+    // contents: decoded on the worker within the limits a file has.
+    static PictureSource encoded(const QByteArray& bytes);
+    // What the clipboard offers as a picture, taken without decoding it on the calling thread: its
+    // encoded bytes, PNG first, then JPEG, then any other picture format it offers; else the picture
+    // it holds in hand (one copied in this program). None when it offers no picture. Decoding the
+    // bytes here instead would hold up the window for seconds, and Qt's own conversion refuses a
+    // picture beyond 128 MB without a word.
+    static std::optional<PictureSource> offered(const QMimeData* data);
 
     // The picture, read on the worker.
     PictureReading read() const;
@@ -47,12 +60,12 @@ private:
     QString path_;
     FormatBy by_ = FormatBy::Extension;
     std::optional<QImage> picture_;
+    std::optional<QByteArray> encoded_;
 };
 
 // What a request gives: the ready result, or none with the reason (empty when there is nothing to
 // say, as for a pasted picture without pixels).
-template <typename Ready>
-struct LoadedPicture {
+template <typename Ready> struct LoadedPicture {
     std::optional<Ready> ready;
     QString failure;
 };
@@ -126,12 +139,14 @@ void PictureLoader::load(const PictureSource& source, Prepare prepare, Apply app
     using Ready = typename std::invoke_result_t<Prepare, const QImage&>::value_type;
     enqueue([source, prepare = std::move(prepare), apply = std::move(apply)]() -> std::function<void()> {
         LoadedPicture<Ready> loaded;
+        std::exception_ptr thrown;
         try {
             PictureReading reading = source.read();
             if (reading.picture) {
                 loaded.ready = prepare(*reading.picture);
                 if (!loaded.ready) {
-                    loaded.failure = QStringLiteral("The picture could not be converted: there may not be enough memory.");
+                    loaded.failure =
+                        QStringLiteral("The picture could not be converted: there may not be enough memory.");
                 }
             } else {
                 loaded.failure = std::move(reading.failure);
@@ -140,8 +155,21 @@ void PictureLoader::load(const PictureSource& source, Prepare prepare, Apply app
             // Out of memory, most likely: said as a failure of this picture, the program goes on.
             loaded.ready.reset();
             loaded.failure = QString::fromLocal8Bit(error.what());
+        } catch (...) {
+            // Anything else is a fault: said as a failure of this picture, and thrown again on the
+            // window's thread for the crash report; never out of the worker, which would end the
+            // program.
+            loaded.ready.reset();
+            loaded.failure = QStringLiteral("The picture could not be read: an unexpected failure.");
+            thrown = std::current_exception();
         }
-        return [apply, loaded = std::move(loaded)] { apply(loaded); };
+        return [apply, loaded = std::move(loaded), thrown] {
+            apply(loaded);
+            if (thrown) {
+                guard::run(QStringLiteral("in PictureLoader, reading a picture"),
+                           [thrown] { std::rethrow_exception(thrown); });
+            }
+        };
     });
 }
 

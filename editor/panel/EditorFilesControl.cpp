@@ -32,6 +32,13 @@ EditorFilesControl::EditorFilesControl(const EditorControls& controls,
         .action(*this, &EditorFilesControl::SaveEditImageAsPngBevelButton_Action);
     wire(c_.SaveObjectsBevelButton).action(*this, &EditorFilesControl::SaveObjectsBevelButton_Action);
     wire(c_.LoadObjectsBevelButton).action(*this, &EditorFilesControl::LoadObjectsBevelButton_Action);
+    QObject::connect(&saver_, &FileSaver::saved, &saver_,
+                     [this](const QString& path, const QString& heading, const QString& failure) {
+                         if (!failure.isEmpty()) {
+                             guard::run(QStringLiteral("in EditorFilesControl, a save ended"),
+                                        [&] { dialogs_->warn(heading, describe(path, failure)); });
+                         }
+                     });
 }
 
 void EditorFilesControl::MakeTxImageBevelButton_Action() {
@@ -55,12 +62,15 @@ void EditorFilesControl::saveComposedPicture(pictures::PictureFormat kind) {
         return;
     }
     const QString path = pictures::withPictureExtension(*chosen, kind);
-    const pictures::WriteOutcome outcome =
-        pictures::writeImageFile(c_.EditCanvas->model().composedPicture(), QFileInfo(path), kJpegQuality,
-                                 pictures::ExistingFile::Replace);
-    if (!outcome.written) {
-        dialogs_->warn(QStringLiteral("The picture could not be saved"), describe(path, outcome.failure));
-    }
+    // Composed here, where the canvas lives; encoded and written on the worker.
+    saver_.save(path, QStringLiteral("The picture could not be saved"),
+                [picture = c_.EditCanvas->model().composedPicture(), path] {
+                    const pictures::WriteOutcome outcome = pictures::writeImageFile(
+                        picture, QFileInfo(path), kJpegQuality, pictures::ExistingFile::Replace);
+                    return outcome.written || !outcome.failure.isEmpty()
+                               ? outcome.failure
+                               : QStringLiteral("The file could not be written.");
+                });
 }
 
 void EditorFilesControl::SaveObjectsBevelButton_Action() {
@@ -69,20 +79,24 @@ void EditorFilesControl::SaveObjectsBevelButton_Action() {
     if (!path) {
         return;
     }
-    const QString failed = QStringLiteral("The objects could not be saved");
-    QString why;
-    const std::optional<QByteArray> bytes = writeObjectsFile(header_.current(), c_.EditCanvas->model(), &why);
-    if (!bytes) {
-        dialogs_->warn(failed, describe(*path, why));
-        return;
-    }
-    // Written beside the file and renamed over it: a failure leaves an earlier file whole.
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        why = file.errorString();
-        file.cancelWriting();
-        dialogs_->warn(failed, describe(*path, why));
-    }
+    // The composition as it is now: what the canvas does meanwhile is not written.
+    saver_.save(*path, QStringLiteral("The objects could not be saved"),
+                [header = header_.current(), canvas = snapshotOf(c_.EditCanvas->model()), path = *path] {
+                    QString why;
+                    const std::optional<QByteArray> bytes = writeObjectsFile(header, canvas, &why);
+                    if (!bytes) {
+                        return why;
+                    }
+                    // Written beside the file and renamed over it: a failure leaves an earlier file whole.
+                    QSaveFile file(path);
+                    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() ||
+                        !file.commit()) {
+                        why = file.errorString();
+                        file.cancelWriting();
+                        return why;
+                    }
+                    return QString();
+                });
 }
 
 void EditorFilesControl::LoadObjectsBevelButton_Action() {

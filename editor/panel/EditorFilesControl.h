@@ -6,6 +6,7 @@
 #include "app/core/PictureFiles.h"
 #include "editor/EditorDialogs.h"
 #include "editor/EditorNeighbours.h"
+#include "editor/FileSaver.h"
 #include "editor/ObjectsFileReader.h"
 #include "editor/panel/EditorControls.h"
 #include "editor/panel/HeaderControl.h"
@@ -23,7 +24,8 @@ public:
     void MakeTxImageBevelButton_Action();
     void SaveEditImageAsJpegBevelButton_Action();
     void SaveEditImageAsPngBevelButton_Action();
-    // Writes the whole composition; a failed save keeps any earlier file and says why.
+    // Writes the whole composition as it is at the click, on a worker; a failed save keeps any
+    // earlier file and says why.
     void SaveObjectsBevelButton_Action();
     // Reads a whole composition off the window's thread and applies it when it has arrived whole;
     // for a file that is short, damaged or too large it says so and changes nothing. A file chosen
@@ -32,6 +34,8 @@ public:
 
     // An objects file is being read.
     bool loadRunning() const { return reader_ && reader_->running(); }
+    // The files being written; tests wait on them.
+    const FileSaver& saves() const { return saver_; }
 
 private:
     void saveComposedPicture(pictures::PictureFormat kind);
@@ -42,6 +46,8 @@ private:
     const std::unique_ptr<EditorDialogs>& dialogs_;
     EditorNeighbours& neighbours_;
     HeaderControl& header_;
+    // Saves of pictures and objects files: the window's closing waits for them.
+    FileSaver saver_;
     // The last Load's reader; declared last, so it stops and goes first.
     std::unique_ptr<ObjectsFileReader> reader_;
 };

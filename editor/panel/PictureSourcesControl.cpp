@@ -76,7 +76,10 @@ void PictureSourcesControl::CopyReceivedBevelButton_Action() {
 }
 
 void PictureSourcesControl::ClipboardBackgroundBevelButton_Action() {
-    SetEditorBackgroundImage(QGuiApplication::clipboard()->image());
+    if (const std::optional<pictures::PictureSource> pasted =
+            pictures::PictureSource::offered(QGuiApplication::clipboard()->mimeData())) {
+        requestBackground(*pasted, dialogs_->shiftIsDown(), kBackgroundFailure, {});
+    }
 }
 
 void PictureSourcesControl::LoadImageBevelButton_Action() {
@@ -87,7 +90,10 @@ void PictureSourcesControl::LoadImageBevelButton_Action() {
 }
 
 void PictureSourcesControl::ClipboardImageBevelButton_Action() {
-    requestPicture(pictures::PictureSource::picture(QGuiApplication::clipboard()->image()), {});
+    if (const std::optional<pictures::PictureSource> pasted =
+            pictures::PictureSource::offered(QGuiApplication::clipboard()->mimeData())) {
+        requestPicture(*pasted, {});
+    }
 }
 
 void PictureSourcesControl::backgroundColorBevelButton_Action() {
@@ -101,7 +107,9 @@ void PictureSourcesControl::backgroundColorBevelButton_Action() {
 
 void PictureSourcesControl::EditCanvas_DropObject(const QMimeData& item, int) {
     if (item.hasImage()) {
-        SetEditorBackgroundImage(qvariant_cast<QImage>(item.imageData()));
+        if (const std::optional<pictures::PictureSource> dropped = pictures::PictureSource::offered(&item)) {
+            requestBackground(*dropped, dialogs_->shiftIsDown(), kBackgroundFailure, {});
+        }
         return;
     }
     const QList<QUrl> urls = item.urls();
@@ -134,14 +142,16 @@ void PictureSourcesControl::requestBackground(const pictures::PictureSource& sou
 }
 
 void PictureSourcesControl::requestPicture(const pictures::PictureSource& source, const QString& file) {
-    objects_.load(source, preparePicture, [this, file](const pictures::LoadedPicture<PreparedPicture>& loaded) {
-        if (!loaded.ready) {
-            warn(QStringLiteral("The picture could not be added"), file, loaded.failure);
-            return;
-        }
-        DragCanvasModel& canvas = c_.EditCanvas->model();
-        canvas.AddPreparedPicture(*loaded.ready, half(canvas.size().width()), half(canvas.size().height()));
-    });
+    objects_.load(source, preparePicture,
+                  [this, file](const pictures::LoadedPicture<PreparedPicture>& loaded) {
+                      if (!loaded.ready) {
+                          warn(QStringLiteral("The picture could not be added"), file, loaded.failure);
+                          return;
+                      }
+                      DragCanvasModel& canvas = c_.EditCanvas->model();
+                      canvas.AddPreparedPicture(*loaded.ready, half(canvas.size().width()),
+                                                half(canvas.size().height()));
+                  });
 }
 
 void PictureSourcesControl::warn(const QString& text, const QString& file, const QString& reason) {

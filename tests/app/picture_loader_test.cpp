@@ -12,6 +12,7 @@
 #include <QThread>
 #include <future>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -79,11 +80,13 @@ TEST(PictureLoader, ANewerRequestWinsOverOlderOnesHoweverFarTheyHadGot) {
             [&](const LoadedPicture<QImage>& loaded) { applied << loaded.ready->width(); });
         started.get_future().wait(); // the first is on the worker now
         loader.load(
-            PictureSource::picture(filled(2, Qt::green)), [](const QImage& p) { return std::optional<QImage>(p); },
+            PictureSource::picture(filled(2, Qt::green)),
+            [](const QImage& p) { return std::optional<QImage>(p); },
             [&](const LoadedPicture<QImage>& loaded) { applied << loaded.ready->width(); });
         // A third, asked while the second waits: the second never runs.
         loader.load(
-            PictureSource::picture(filled(3, Qt::blue)), [](const QImage& p) { return std::optional<QImage>(p); },
+            PictureSource::picture(filled(3, Qt::blue)),
+            [](const QImage& p) { return std::optional<QImage>(p); },
             [&](const LoadedPicture<QImage>& loaded) { applied << loaded.ready->width(); });
         release.set_value();
         ASSERT_TRUE(test_support::settle(loader));
@@ -97,7 +100,8 @@ TEST(PictureLoader, SupersedingDropsWhatIsOnItsWayAndAQueueAppliesAllInOrder) {
         PictureLoader loader(PictureLoader::Newer::Supersedes);
         bool applied = false;
         loader.load(
-            PictureSource::picture(filled(1, Qt::red)), [](const QImage& p) { return std::optional<QImage>(p); },
+            PictureSource::picture(filled(1, Qt::red)),
+            [](const QImage& p) { return std::optional<QImage>(p); },
             [&](const LoadedPicture<QImage>&) { applied = true; });
         // The picture was replaced by other means before this one arrived.
         loader.supersede();
@@ -108,7 +112,8 @@ TEST(PictureLoader, SupersedingDropsWhatIsOnItsWayAndAQueueAppliesAllInOrder) {
     QList<int> applied;
     for (int width = 1; width <= 5; ++width) {
         queue.load(
-            PictureSource::picture(filled(width, Qt::red)), [](const QImage& p) { return std::optional<QImage>(p); },
+            PictureSource::picture(filled(width, Qt::red)),
+            [](const QImage& p) { return std::optional<QImage>(p); },
             [&](const LoadedPicture<QImage>& loaded) { applied << loaded.ready->width(); });
     }
     ASSERT_TRUE(test_support::settle(queue));
@@ -140,7 +145,10 @@ TEST(PictureLoader, FilesAreReadWithTheirReasonsAndAPictureBeyondTheLimitsIsName
          QStringLiteral("The picture is too large: 20000 x 20000 pixels")},
         // Within the limits, a blank PNG is read; by its contents the name does not matter.
         {write("fine.png", test_support::blankPng(640, 8)), pictures::FormatBy::Extension, 640, {}},
-        {write("fine.dat", pictures::encodeJpeg(filled(48, Qt::red), 90)), pictures::FormatBy::Contents, 48, {}},
+        {write("fine.dat", pictures::encodeJpeg(filled(48, Qt::red), 90)),
+         pictures::FormatBy::Contents,
+         48,
+         {}},
         {write("fine.gif", test_support::blankPng(640, 8)), pictures::FormatBy::Extension, 0,
          QStringLiteral("Only JPEG files (.jpg, .jpeg) and PNG files (.png) can be read.")},
         {write("words.png", "no picture"), pictures::FormatBy::Contents, 0,
@@ -165,3 +173,30 @@ TEST(PictureLoader, FilesAreReadWithTheirReasonsAndAPictureBeyondTheLimitsIsName
 }
 
 } // namespace
+
+TEST(PictureLoader, AnExceptionOfAnyTypeOnTheWorkerIsAFailureOfThatPictureAndTheLoaderGoesOn) {
+    QCoreApplication app(argc(), argv());
+    PictureLoader loader(PictureLoader::Newer::Queues);
+    QStringList failures;
+    QList<int> widths;
+    const auto apply = [&](const LoadedPicture<QImage>& loaded) {
+        if (loaded.ready) {
+            widths << loaded.ready->width();
+        } else {
+            failures << loaded.failure;
+        }
+    };
+    loader.load(
+        PictureSource::picture(filled(3, Qt::red)), [](const QImage&) -> std::optional<QImage> { throw 42; },
+        apply);
+    loader.load(
+        PictureSource::picture(filled(5, Qt::red)),
+        [](const QImage&) -> std::optional<QImage> { throw std::runtime_error("no memory left"); }, apply);
+    loader.load(
+        PictureSource::picture(filled(9, Qt::red)),
+        [](const QImage& picture) { return std::optional<QImage>(picture); }, apply);
+    ASSERT_TRUE(test_support::settle(loader));
+    EXPECT_EQ(failures, (QStringList{QStringLiteral("The picture could not be read: an unexpected failure."),
+                                     QStringLiteral("no memory left")}));
+    EXPECT_EQ(widths, QList<int>{9});
+}

@@ -261,12 +261,13 @@ TEST(ObjectsFile, DamagedFilesAreRefusedWhole) {
              bytes.replace(good.objectStart, 4, le32(16) + QByteArray(16, 'x'));
              return bytes;
          }},
+        // As the background: a text object's stored rendering is not decoded, it is rendered anew.
         {"a PNG cut short",
          [&] {
              const QByteArray png = pictures::encodePng(pictureWithAlpha());
              const QByteArray cut = png.left(png.size() - 20);
              QByteArray bytes = good.bytes;
-             bytes.replace(good.objectStart, 4, le32(quint32(cut.size())) + cut);
+             bytes.replace(good.countAt - 4, 4, le32(quint32(cut.size())) + cut);
              return bytes;
          }},
         {"a NaN scale",
@@ -396,75 +397,184 @@ QByteArray damagedPixels(QByteArray png) {
 
 } // namespace
 
-TEST(ObjectsFile, AWholeFileIsWeighedAgainstOneBudgetOfPixelsBeforeAnyPictureIsDecoded) {
-    using editor::kObjectPixels;
-    using editor::kObjectsFilePixelBudget;
-    // Pictures at the size of the canvas, of the whole budget, and at the decoders' own limit for one
-    // picture (8192 x 8192, as in a hostile file of 783 KB that held four of them).
-    const QByteArray canvasPng = test_support::blankPng(1024, 768);
-    const QByteArray budgetPng = test_support::blankPng(2048, 1536);
-    const QByteArray limitPng = test_support::blankPng(8192, 8192);
-    ASSERT_EQ(qint64(2048) * 1536, kObjectsFilePixelBudget);
+namespace {
+
+// Pictures at the size of the canvas and at the decoders' own limit for one picture (8192 x 8192, as
+// in a hostile file of 783 KB that held four of them), small in bytes.
+struct BlankPictures {
+    QByteArray canvas = test_support::blankPng(1024, 768);
+    QByteArray limit = test_support::blankPng(8192, 8192);
+};
+
+const BlankPictures& blank() {
+    static const BlankPictures pictures;
+    return pictures;
+}
+
+// A line of the widest characters at the largest size renders 16384 pixels wide and over a thousand
+// high, besides its mask.
+const QString kLongLine(255, QLatin1Char('W'));
+
+QString tooLarge(const QString& what) {
+    return QStringLiteral("The file is too large for an objects file: ") + what +
+           QStringLiteral(" goes beyond what one file may hold.");
+}
+
+} // namespace
+
+TEST(ObjectsFile, WhatTheEditorCanHoldLoadsWithinTheBudget) {
+    using editor::kObjectBytes;
+    using editor::kObjectsFileByteBudget;
     ASSERT_EQ(qint64(8192) * 8192, pictures::kMaxImagePixels);
+    const qint64 mostObjects = kObjectsFileByteBudget / kObjectBytes;
+    ASSERT_EQ(mostObjects, 16384);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"a picture at the reader's limit with its mask beside a canvas-sized background",
+         RawObjectsFile(blank().canvas, 1).object(blank().limit, blank().limit).bytes()},
+        {"as many empty objects as the budget holds",
+         RawObjectsFile({}, quint32(mostObjects)).objects(int(mostObjects), {}, {}).bytes()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const editor::ObjectsFileReading reading = readObjectsFile(c.bytes);
+        EXPECT_EQ(reading.fault, ObjectsFileFault::None) << reading.failure.toStdString();
+        EXPECT_TRUE(reading.contents.has_value());
+    }
+}
+
+TEST(ObjectsFile, HostileFilesAreRefusedWithoutDecodingAPicture) {
+    using editor::kObjectBytes;
+    using editor::kObjectsFileByteBudget;
+    const QByteArray& canvasPng = blank().canvas;
+    const QByteArray& limitPng = blank().limit;
     ASSERT_LT(limitPng.size(), 100 * 1024) << "small in bytes, like the hostile file";
-    const qint64 mostObjects = kObjectsFilePixelBudget / kObjectPixels;
-    // A line of the widest characters at the largest size renders 16384 pixels wide and over a
-    // thousand high, besides its mask.
-    const QString longLine(255, QLatin1Char('W'));
+    const qint64 mostObjects = kObjectsFileByteBudget / kObjectBytes;
 
     struct Case {
         const char* name;
         QByteArray bytes;
         ObjectsFileFault fault;
+        QString failure; // the whole message where it names what did not fit
     };
     const Case cases[] = {
-        {"a background of the whole budget", RawObjectsFile(budgetPng, 0).bytes(), ObjectsFileFault::None},
-        {"a background and a canvas-sized object with its mask",
-         RawObjectsFile(canvasPng, 1).object(canvasPng, canvasPng).bytes(), ObjectsFileFault::None},
-        {"as many empty objects as the budget holds",
-         RawObjectsFile({}, quint32(mostObjects)).objects(int(mostObjects), {}, {}).bytes(),
-         ObjectsFileFault::None},
-        {"a background one row beyond the budget",
-         RawObjectsFile(test_support::blankPng(2048, 1537), 0).bytes(), ObjectsFileFault::TooLarge},
-        {"five canvases in all, each within the budget",
-         RawObjectsFile(canvasPng, 2).objects(2, canvasPng, canvasPng).bytes(), ObjectsFileFault::TooLarge},
-        {"one picture at the limit of a single picture", RawObjectsFile(limitPng, 0).bytes(),
-         ObjectsFileFault::TooLarge},
+        {"a background one row beyond a single picture's limit",
+         RawObjectsFile(test_support::blankPng(8192, 8193), 0).bytes(), ObjectsFileFault::TooLarge,
+         tooLarge(QStringLiteral("the background picture (8192 x 8193 pixels)"))},
+        {"a background at the limit beside an object at the limit",
+         RawObjectsFile(limitPng, 1).object(limitPng, {}).bytes(), ObjectsFileFault::TooLarge,
+         tooLarge(QStringLiteral("the picture of object 1 (8192 x 8192 pixels)"))},
         {"four pictures at that limit", RawObjectsFile({}, 2).objects(2, limitPng, limitPng).bytes(),
-         ObjectsFileFault::TooLarge},
-        {"twelve pictures at that limit", RawObjectsFile({}, 6).objects(6, limitPng, limitPng).bytes(),
-         ObjectsFileFault::TooLarge},
+         ObjectsFileFault::TooLarge,
+         tooLarge(QStringLiteral("the picture of object 2 (8192 x 8192 pixels)"))},
+        {"twelve pictures at that limit",
+         RawObjectsFile({}, 6).objects(6, limitPng, limitPng).bytes(),
+         ObjectsFileFault::TooLarge,
+         {}},
         {"one empty object more than the budget holds",
          RawObjectsFile({}, quint32(mostObjects + 1)).objects(int(mostObjects + 1), {}, {}).bytes(),
-         ObjectsFileFault::TooLarge},
-        {"a text object whose rendering is beyond the budget",
-         RawObjectsFile({}, 1).text(longLine, 1023).bytes(), ObjectsFileFault::TooLarge},
+         ObjectsFileFault::TooLarge, tooLarge(QStringLiteral("16385 objects"))},
+        {"a flood of text objects each rendering 16384 pixels wide",
+         [] {
+             RawObjectsFile file({}, 50);
+             for (int i = 0; i < 50; ++i) {
+                 file.text(kLongLine, 1023);
+             }
+             return file.bytes();
+         }(),
+         ObjectsFileFault::TooLarge,
+         {}},
         // Refused for its size although its pixels are damaged: it was weighed before it was decoded.
-        {"a picture beyond the budget with damaged pixels",
-         RawObjectsFile(damagedPixels(test_support::blankPng(4096, 4096)), 0).bytes(),
-         ObjectsFileFault::TooLarge},
+        {"pictures beyond the budget with damaged pixels",
+         RawObjectsFile(damagedPixels(limitPng), 1).object(damagedPixels(limitPng), {}).bytes(),
+         ObjectsFileFault::TooLarge,
+         {}},
         {"a picture within the budget with damaged pixels",
-         RawObjectsFile(damagedPixels(canvasPng), 0).bytes(), ObjectsFileFault::Damaged},
+         RawObjectsFile(damagedPixels(canvasPng), 0).bytes(),
+         ObjectsFileFault::Damaged,
+         {}},
         // Its height's top byte changed claims 1024 x 855,638,784, which its header's checksum denies.
         {"a picture whose header is damaged",
-         RawObjectsFile(QByteArray(canvasPng).replace(20, 1, "3"), 0).bytes(), ObjectsFileFault::Damaged},
-        {"a picture cut short", RawObjectsFile(canvasPng.left(canvasPng.size() / 2), 0).bytes(),
-         ObjectsFileFault::Damaged},
+         RawObjectsFile(QByteArray(canvasPng).replace(20, 1, "3"), 0).bytes(),
+         ObjectsFileFault::Damaged,
+         {}},
+        {"a picture cut short",
+         RawObjectsFile(canvasPng.left(canvasPng.size() / 2), 0).bytes(),
+         ObjectsFileFault::Damaged,
+         {}},
         {"a picture length of 1 GiB in a small file",
          RawObjectsFile({}, 0).bytes().replace(kEmptyHeaderBytes + 12, 4, le32(1u << 30)),
-         ObjectsFileFault::Damaged},
+         ObjectsFileFault::Damaged,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const editor::ObjectsFileReading reading = readObjectsFile(c.bytes);
         EXPECT_EQ(reading.fault, c.fault);
-        EXPECT_EQ(reading.contents.has_value(), c.fault == ObjectsFileFault::None);
+        EXPECT_FALSE(reading.contents.has_value());
         if (c.fault == ObjectsFileFault::TooLarge) {
-            EXPECT_EQ(reading.failure, QStringLiteral("The file is too large for an objects file."));
-        } else if (c.fault == ObjectsFileFault::Damaged) {
+            EXPECT_TRUE(
+                reading.failure.startsWith(QStringLiteral("The file is too large for an objects file: ")))
+                << reading.failure.toStdString();
+            EXPECT_TRUE(reading.failure.contains(QStringLiteral(" pixels)")) ||
+                        reading.failure.contains(QStringLiteral(" objects ")))
+                << "names what did not fit: " << reading.failure.toStdString();
+            if (!c.failure.isEmpty()) {
+                EXPECT_EQ(reading.failure, c.failure);
+            }
+        } else {
             EXPECT_EQ(reading.failure, QStringLiteral("It is not an objects file, or it is damaged."));
         }
     }
+}
+
+TEST(ObjectsFile, ATextObjectWeighsItsRenderingAndMaskAlikeOnLoadAndOnSave) {
+    using editor::kObjectBytes;
+    // A text object stored without its rendering, as a file of 125 bytes may hold it: the canvas
+    // renders it when it takes it, and holds the rendering and its mask.
+    const QByteArray bytes = RawObjectsFile({}, 1).text(QStringLiteral("CQ CQ"), 240).bytes();
+    DragPic measured;
+    measured.isText = true;
+    measured.textString = QStringLiteral("CQ CQ");
+    measured.textSize = 240;
+    measured.scale = 1.0;
+    const QSize rendering = measured.textPictureSize();
+    ASSERT_FALSE(rendering.isEmpty());
+    const qint64 exact = kObjectBytes + qint64(rendering.width()) * rendering.height() * (4 + 1);
+
+    // Just within and just beyond the budget, for Load.
+    for (const qint64 budgetBytes : {exact, exact - 1}) {
+        SCOPED_TRACE(budgetBytes - exact);
+        LittleEndianReader in(bytes);
+        ASSERT_TRUE(in.skip(kEmptyHeaderBytes));
+        editor::ObjectsBudget budget(budgetBytes);
+        CanvasContents contents;
+        EXPECT_EQ(editor::ReadObjects(in, contents, budget), budgetBytes == exact);
+        EXPECT_EQ(budget.exceeded(), budgetBytes != exact);
+        if (budgetBytes != exact) {
+            EXPECT_EQ(budget.refused(), QStringLiteral("the text of object 1 (%1 x %2 pixels)")
+                                            .arg(rendering.width())
+                                            .arg(rendering.height()));
+        }
+    }
+
+    // Loaded onto the canvas, rendered there, it weighs the same for Save and is written again.
+    const editor::ObjectsFileReading reading = readObjectsFile(bytes);
+    ASSERT_TRUE(reading.contents.has_value()) << reading.failure.toStdString();
+    BareCanvas bare;
+    bare.canvas.ReplaceContents(reading.contents->canvas);
+    ASSERT_EQ(bare.canvas.mPics.at(0)->Image.size(), rendering);
+    for (const qint64 budgetBytes : {exact, exact - 1}) {
+        SCOPED_TRACE(budgetBytes - exact);
+        editor::ObjectsBudget budget(budgetBytes);
+        EXPECT_EQ(editor::weighComposition(bare.canvas.backgroundPic, bare.canvas.mPics, budget),
+                  budgetBytes == exact);
+    }
+    QString why;
+    EXPECT_TRUE(writeObjectsFile(HeaderSettings{}, bare.canvas, &why).has_value()) << why.toStdString();
 }
 
 TEST(ObjectsFile, AFileBeyondTheLargestSizeIsRefusedUnread) {
@@ -484,22 +594,85 @@ TEST(ObjectsFile, AFileBeyondTheLargestSizeIsRefusedUnread) {
     EXPECT_FALSE(missing.failure.isEmpty());
 }
 
-TEST(ObjectsFile, SaveWritesOnlyWhatLoadTakesBack) {
-    // A picture object with its mask costs twice its pixels and its own share: 1024 x 1535 fits the
-    // budget, 1024 x 1536 does not.
-    for (const int height : {1535, 1536}) {
-        SCOPED_TRACE(height);
-        BareCanvas bare;
-        bare.canvas.AddPic(pictureObject(filledPicture(1024, height, Qt::green), 0, 0, 1.0,
-                                         filledPicture(1024, height, Qt::black)));
-        QString why;
-        const std::optional<QByteArray> bytes = writeObjectsFile(HeaderSettings{}, bare.canvas, &why);
-        if (height == 1535) {
-            ASSERT_TRUE(bytes.has_value()) << why.toStdString();
-            EXPECT_TRUE(readObjectsFile(*bytes).contents.has_value());
-        } else {
-            EXPECT_FALSE(bytes.has_value());
-            EXPECT_EQ(why, QStringLiteral("The composition is too large for an objects file."));
+namespace {
+
+// A camera photo's worth of smooth colour at its own size, as Load Image adds it.
+QImage photo(int w, int h) {
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            line[x] = qRgb(x * 255 / w, y * 255 / h, (x / 16 + y / 16) & 255);
         }
     }
+    return picture;
+}
+
+} // namespace
+
+TEST(ObjectsFile, CompositionsOfPhotosAreSavedAndLoadBackEqual) {
+    struct Case {
+        const char* name;
+        std::vector<QSize> photos;
+    };
+    const Case cases[] = {
+        {"a 4000 x 3000 photo", {QSize(4000, 3000)}},
+        {"a 1920 x 1080 photo", {QSize(1920, 1080)}},
+        {"two photos together", {QSize(1920, 1080), QSize(1600, 1200)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenCanvas open; // a 1024 x 768 canvas, its white background picture
+        for (const QSize size : c.photos) {
+            ASSERT_TRUE(open.canvas.AddPictureFrom(photo(size.width(), size.height()), 10, 20));
+            open.canvas.mPics.back()->scale = 640.0 / size.width(); // shrunk with the wheel
+        }
+        QString why;
+        const std::optional<QByteArray> bytes = writeObjectsFile(HeaderSettings{}, open.canvas, &why);
+        ASSERT_TRUE(bytes.has_value()) << why.toStdString();
+        const editor::ObjectsFileReading reading = readObjectsFile(*bytes);
+        ASSERT_TRUE(reading.contents.has_value()) << reading.failure.toStdString();
+        const CanvasContents& back = reading.contents->canvas;
+        EXPECT_EQ(straight(back.backgroundPic), straight(open.canvas.backgroundPic));
+        ASSERT_EQ(back.pics.size(), open.canvas.mPics.size());
+        for (std::size_t i = 0; i < back.pics.size(); ++i) {
+            const DragPic& was = *open.canvas.mPics[i];
+            const DragPic& is = *back.pics[i];
+            EXPECT_EQ(is.Image.size(), was.Image.size());
+            EXPECT_TRUE(straight(is.Image) == straight(was.Image));
+            EXPECT_TRUE(is.mask == was.mask);
+            EXPECT_EQ(is.scale, was.scale);
+            EXPECT_EQ(is.x, 10);
+            EXPECT_EQ(is.y, 20);
+        }
+    }
+}
+
+TEST(ObjectsFile, AFileOfAnEarlierBuildWithA12MegapixelPhotoLoads) {
+    // As earlier builds wrote it: the photo, and its mask in three colours, black throughout.
+    const QImage picture = photo(4000, 3000);
+    QImage mask(picture.size(), QImage::Format_RGB32);
+    mask.fill(QColor(0, 0, 0));
+    const QByteArray bytes =
+        RawObjectsFile({}, 1).object(pictures::encodePng(picture), pictures::encodePng(mask)).bytes();
+    ASSERT_LT(bytes.size(), 1 << 20);
+    const editor::ObjectsFileReading reading = readObjectsFile(bytes);
+    ASSERT_TRUE(reading.contents.has_value()) << reading.failure.toStdString();
+    const DragPic& pic = *reading.contents->canvas.pics.at(0);
+    EXPECT_TRUE(straight(pic.Image) == straight(picture));
+    EXPECT_EQ(pic.mask.size(), picture.size());
+    EXPECT_EQ(pic.mask.format(), QImage::Format_Grayscale8) << "one byte a pixel";
+    EXPECT_EQ(qRed(pic.mask.pixel(1234, 2345)), 0);
+}
+
+TEST(ObjectsFile, SaveWritesOnlyWhatLoadTakesBackAndNamesWhatDoesNotFit) {
+    // Two pictures at the reader's limit do not fit one file.
+    BareCanvas bare;
+    const QImage limit(8192, 8192, QImage::Format_RGB32);
+    bare.canvas.AddPic(pictureObject(limit, 0, 0, 1.0, QImage()));
+    bare.canvas.AddPic(pictureObject(limit, 0, 0, 1.0, QImage()));
+    QString why;
+    EXPECT_FALSE(writeObjectsFile(HeaderSettings{}, bare.canvas, &why).has_value());
+    EXPECT_EQ(why, QStringLiteral("The composition is too large for an objects file: the picture of object 2 "
+                                  "(8192 x 8192 pixels) goes beyond what one file may hold."));
 }

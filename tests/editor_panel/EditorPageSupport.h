@@ -111,10 +111,16 @@ protected:
     // The page's dialogs answer from `script` from now on.
     void scriptDialogs() { editor().replaceDialogs(std::make_unique<ScriptedDialogs>(script, window)); }
 
-    // Every picture and background asked for has been read and applied, or dropped.
+    // Every picture and background asked for has been read and applied, or dropped, and every file
+    // asked to be saved has been written and reported.
     void settle() {
         ASSERT_TRUE(test_support::settle(editor().pictures().backgroundLoads()));
         ASSERT_TRUE(test_support::settle(editor().pictures().pictureLoads()));
+        const editor::FileSaver& saves = editor().files().saves();
+        if (!saves.idle()) {
+            QSignalSpy settled(&saves, &editor::FileSaver::settled);
+            ASSERT_TRUE(settled.wait(30000) || saves.idle());
+        }
     }
 
     // Mouse events as the window system delivers them to the canvas.

@@ -13,6 +13,7 @@
 #include "ui/windows/WindowFonts.h"
 #include "widgets/ControlValue.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -116,6 +118,7 @@ TEST_F(EditorFilesTest, SaveAndLoadBringTheWholeCompositionBack) {
     compose();
     script.saveAnswer = path(QStringLiteral("composition")); // typed without an extension
     click(window->SaveObjectsBevelButton);
+    settle();
     EXPECT_EQ(script.proposedNames, QStringList{QStringLiteral("Untitled")});
     EXPECT_EQ(script.filters.last(), QString::fromLatin1(editor::kObjectsFilesFilter));
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("composition")))) << "nothing is added to the name";
@@ -166,6 +169,7 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
     compose();
     script.saveAnswer = path(QStringLiteral("good.obj"));
     click(window->SaveObjectsBevelButton);
+    settle();
     const QByteArray good = readAll(path(QStringLiteral("good.obj")));
     ASSERT_GT(good.size(), 100);
 
@@ -179,7 +183,7 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
     QByteArray broken = good;
     broken[27 + 7 + 12 + 4 + 20] = char(broken[27 + 7 + 12 + 4 + 20] ^ 0x55);
     // Four valid pictures of 8192 x 8192 in a few kilobytes (the background, a picture object with its
-    // mask, and one without): refused before one of them is decoded.
+    // mask, and one without): refused before one of them is decoded, naming the one that did not fit.
     QByteArray bomb = good.left(27 + 7 + 12);
     const QByteArray limit = test_support::blankPng(8192, 8192);
     const auto le32 = [](quint32 v) {
@@ -199,7 +203,9 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
     } damaged[] = {{"cut.obj", good.left(good.size() - 3), damagedText},
                    {"broken.obj", broken, damagedText},
                    {"empty.obj", QByteArray(), damagedText},
-                   {"bomb.obj", bomb, tooLargeText},
+                   {"bomb.obj", bomb,
+                    QStringLiteral("The file is too large for an objects file: the picture of object 1 "
+                                   "(8192 x 8192 pixels) goes beyond what one file may hold.")},
                    {"huge.obj", QByteArray(), tooLargeText}};
     for (const auto& d : damaged) {
         SCOPED_TRACE(d.name);
@@ -232,18 +238,66 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
     // A save that cannot be made says why.
     script.saveAnswer = path(QStringLiteral("good.obj/inside"));
     click(window->SaveObjectsBevelButton);
+    settle();
     EXPECT_EQ(script.warnings.last(), QStringLiteral("The objects could not be saved"));
     EXPECT_EQ(readAll(path(QStringLiteral("good.obj"))), good);
+}
+
+TEST_F(EditorFilesTest, ASaveWritesTheCompositionAsItWasAtTheClickWhateverTheCanvasDoesMeanwhile) {
+    // A photo the worker takes a moment to encode, then the canvas changed at once.
+    QImage photo(2000, 1500, QImage::Format_RGB32);
+    photo.fill(QColor(20, 200, 20));
+    ASSERT_TRUE(canvas().AddPictureFrom(photo, 1, 2));
+    script.saveAnswer = path(QStringLiteral("photo.obj"));
+    click(window->SaveObjectsBevelButton);
+    canvas().mPics[0]->x = 500;
+    canvas().mPics[0]->Image.fill(Qt::red);
+    canvas().AddPictureFrom(opaque(4, 4), 0, 0);
+    script.saveAnswer = path(QStringLiteral("photo.png"));
+    click(window->SaveEditImageAsPngBevelButton);
+    const QImage composed = canvas().buffer;
+    click(window->BevelButtonDeleteAllObjects);
+    canvas().Paint();
+    settle();
+    EXPECT_TRUE(script.warnings.isEmpty());
+
+    const editor::ObjectsFileReading reading = editor::readObjectsFileAt(path(QStringLiteral("photo.obj")));
+    ASSERT_TRUE(reading.contents.has_value()) << reading.failure.toStdString();
+    ASSERT_EQ(reading.contents->canvas.pics.size(), 1u);
+    const editor::DragPic& saved = *reading.contents->canvas.pics[0];
+    EXPECT_EQ(saved.x, 1);
+    EXPECT_EQ(saved.Image.pixelColor(1999, 1499), QColor(20, 200, 20));
+    const std::optional<QImage> png = pictures::decodePng(readAll(path(QStringLiteral("photo.png"))));
+    ASSERT_TRUE(png.has_value());
+    EXPECT_TRUE(closeTo(*png, composed, 0)) << "the picture composed at the click";
+}
+
+TEST_F(EditorFilesTest, ClosingTheWindowWaitsForASaveUnderWay) {
+    QImage photo(3000, 2000, QImage::Format_RGB32);
+    photo.fill(QColor(1, 2, 3));
+    ASSERT_TRUE(canvas().AddPictureFrom(photo, 0, 0));
+    script.saveAnswer = path(QStringLiteral("closing.obj"));
+    click(window->SaveObjectsBevelButton);
+    ASSERT_FALSE(editor().files().saves().idle()) << "still being written";
+    const QPointer<const editor::FileSaver> saver(&editor().files().saves());
+    window->close(); // the window and its editor go
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(saver.isNull()) << "the window was destroyed";
+    const editor::ObjectsFileReading reading = editor::readObjectsFileAt(path(QStringLiteral("closing.obj")));
+    ASSERT_TRUE(reading.contents.has_value()) << reading.failure.toStdString();
+    EXPECT_EQ(reading.contents->canvas.pics.at(0)->Image.size(), QSize(3000, 2000));
 }
 
 TEST_F(EditorFilesTest, AFileChosenWhileAnotherIsReadReplacesIt) {
     compose();
     script.saveAnswer = path(QStringLiteral("first.obj"));
     click(window->SaveObjectsBevelButton);
+    settle();
     ControlValue::setText(window->headerTextTextField, QStringLiteral("second"));
     click(window->BevelButtonDeleteAllObjects);
     script.saveAnswer = path(QStringLiteral("second.obj"));
     click(window->SaveObjectsBevelButton);
+    settle();
     ASSERT_TRUE(script.warnings.isEmpty());
 
     // The second choice comes before the first file has been applied: only the second is.
@@ -272,6 +326,7 @@ TEST_F(EditorFilesTest, TheRealDialogsListWhatTheUserSavedAtFirstSight) {
     compose();
     script.saveAnswer = path(QStringLiteral("mine")); // saved as typed, without an extension
     click(window->SaveObjectsBevelButton);
+    settle();
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("mine"))));
     ASSERT_TRUE(writeAll(path(QStringLiteral("photo.png")), pictures::encodePng(opaque(5, 5))));
     ASSERT_TRUE(writeAll(path(QStringLiteral("photo.jpg")), pictures::encodeJpeg(opaque(5, 5), 90)));
@@ -373,6 +428,78 @@ TEST_F(EditorFilesTest, ClipboardAndReceivedPicturesBecomeObjects) {
     EXPECT_EQ(received.Image.pixelColor(319, 255), QColor(0, 90, 0));
     EXPECT_EQ(received.mask.pixelColor(0, 0), QColor(0, 0, 0));
     EXPECT_EQ(received.mask.pixelColor(319, 255), QColor(0, 0, 0));
+}
+
+namespace {
+
+// A clipboard offering a picture file's bytes under each of the types given, as another program's
+// copy does: the clipboard takes the mime data.
+void offerOnClipboard(const QList<std::pair<QString, QByteArray>>& offers) {
+    auto data = std::make_unique<QMimeData>();
+    for (const auto& [type, bytes] : offers) {
+        data->setData(type, bytes);
+    }
+    QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+QByteArray encodedAs(const QImage& picture, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(EditorFilesTest, APastedPictureIsDecodedOnTheLoaderWithAFilesLimits) {
+    // Its PNG bytes (not Qt's conversion, which a bitmap offered beside them would feed), the
+    // transparency kept; a bitmap alone; a picture beyond the limit, told by its size.
+    offerOnClipboard({{QStringLiteral("image/bmp"), encodedAs(opaque(8, 8), "BMP")},
+                      {QStringLiteral("image/png"), pictures::encodePng(pictureWithAlpha())}});
+    click(window->ClipboardImageBevelButton);
+    settle();
+    ASSERT_EQ(canvas().mPics.size(), 1u);
+    EXPECT_EQ(canvas().mPics[0]->Image.size(), pictureWithAlpha().size());
+    EXPECT_EQ(qAlpha(canvas().mPics[0]->Image.pixel(5, 5)), 0);
+
+    offerOnClipboard({{QStringLiteral("image/bmp"), encodedAs(opaque(8, 6), "BMP")}});
+    click(window->ClipboardImageBevelButton);
+    settle();
+    ASSERT_EQ(canvas().mPics.size(), 2u);
+    EXPECT_EQ(canvas().mPics[1]->Image.size(), QSize(8, 6));
+
+    script.warnings.clear();
+    script.warningDetails.clear();
+    offerOnClipboard({{QStringLiteral("image/png"), test_support::blankPng(9000, 9000)}});
+    click(window->ClipboardImageBevelButton);
+    settle();
+    EXPECT_EQ(canvas().mPics.size(), 2u);
+    EXPECT_EQ(script.warnings, QStringList{QStringLiteral("The picture could not be added")});
+    EXPECT_EQ(script.warningDetails,
+              QStringList{QStringLiteral("The picture is too large: 9000 x 9000 pixels")});
+
+    script.warnings.clear();
+    click(window->ClipboardBackgroundBevelButton);
+    settle();
+    EXPECT_EQ(script.warnings, QStringList{QStringLiteral("The background could not be loaded")});
+}
+
+TEST_F(EditorFilesTest, TheNewestBackgroundWinsOverAPasteStillBeingRead) {
+    QImage red(640, 480, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(writeAll(path(QStringLiteral("red.png")), pictures::encodePng(red)));
+    // A paste that takes a while to decode, then a file chosen at once: the file is the background,
+    // the paste never lands.
+    QImage pasted(4000, 3000, QImage::Format_RGB32);
+    pasted.fill(Qt::blue);
+    offerOnClipboard({{QStringLiteral("image/png"), pictures::encodePng(pasted)}});
+    click(window->ClipboardBackgroundBevelButton);
+    script.openAnswer = path(QStringLiteral("red.png"));
+    click(window->LoadBackgroundBevelButton);
+    settle();
+    EXPECT_EQ(canvas().backgroundPic.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_TRUE(script.warnings.isEmpty());
 }
 
 TEST_F(EditorFilesTest, BackgroundsFromFilesDropsTheClipboardAndTheColourButton) {
@@ -502,10 +629,12 @@ TEST_F(EditorFilesTest, MakeTxImageAndThePictureFilesTakeTheCanvasAsDrawn) {
     const QImage copy = transmit.copy();
     click(window->BevelButtonDeleteAllObjects);
     window->EditCanvas->repaint();
-    EXPECT_EQ(window->station().transmitImage().imageToTransmit(), copy) << "later editing leaves it as it was";
+    EXPECT_EQ(window->station().transmitImage().imageToTransmit(), copy)
+        << "later editing leaves it as it was";
 
     script.saveAnswer = path(QStringLiteral("picture"));
     click(window->SaveEditImageAsJpegBevelButton);
+    settle();
     const std::optional<QImage> jpeg = pictures::decodeJpeg(readAll(path(QStringLiteral("picture.jpg"))));
     ASSERT_TRUE(jpeg.has_value()) << "a name typed without .jpg gets it";
     EXPECT_TRUE(closeTo(*jpeg, canvas().buffer, 8)) << "quality 100";
@@ -513,6 +642,7 @@ TEST_F(EditorFilesTest, MakeTxImageAndThePictureFilesTakeTheCanvasAsDrawn) {
 
     script.saveAnswer = path(QStringLiteral("picture.PNG"));
     click(window->SaveEditImageAsPngBevelButton);
+    settle();
     const std::optional<QImage> png = pictures::decodePng(readAll(path(QStringLiteral("picture.PNG"))));
     ASSERT_TRUE(png.has_value());
     EXPECT_TRUE(closeTo(*png, canvas().buffer, 0)) << "lossless";
@@ -521,6 +651,7 @@ TEST_F(EditorFilesTest, MakeTxImageAndThePictureFilesTakeTheCanvasAsDrawn) {
 
     script.saveAnswer = path(QStringLiteral("no/such/folder/picture.png"));
     click(window->SaveEditImageAsPngBevelButton);
+    settle();
     EXPECT_EQ(script.warnings, QStringList{QStringLiteral("The picture could not be saved")});
 }
 

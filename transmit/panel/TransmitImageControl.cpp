@@ -59,8 +59,9 @@ void TransmitImageControl::TransmitImageCanvas_Paint(QPainter& g, const QRegion&
 void TransmitImageControl::TransmitImageCanvas_DropObject(const QMimeData& item, int) {
     // The item's own picture, else the first file it carries.
     if (item.hasImage()) {
-        picture_.request(pictures::PictureSource::picture(qvariant_cast<QImage>(item.imageData())),
-                         TransmitImage::Transparency::Kept, {});
+        if (const std::optional<pictures::PictureSource> dropped = pictures::PictureSource::offered(&item)) {
+            picture_.request(*dropped, TransmitImage::Transparency::Kept, {});
+        }
         return;
     }
     const QUrl first = item.urls().value(0);
@@ -74,12 +75,11 @@ void TransmitImageControl::PushButtonPasteImage_Action() {
 }
 
 void TransmitImageControl::PasteImageFromClipboardToTransmit() {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (data == nullptr || !data->hasImage()) {
-        return;
+    // Encoded bytes are decoded on the loader's worker, not here.
+    if (const std::optional<pictures::PictureSource> pasted =
+            pictures::PictureSource::offered(QApplication::clipboard()->mimeData())) {
+        picture_.request(*pasted, TransmitImage::Transparency::Kept, {});
     }
-    picture_.request(pictures::PictureSource::picture(qvariant_cast<QImage>(data->imageData())),
-                     TransmitImage::Transparency::Kept, {});
 }
 
 bool TransmitImageControl::_EditPasteImageToTransmitBuffer_Action() {

@@ -56,6 +56,9 @@ struct ChannelCase {
     // Where the level steps by the options' stepDb: this share of the
     // picture's lines in (0: no step).
     double stepAt = 0.0;
+    // Seconds of silence, or of band-limited noise as strong as the signal
+    // (through a flat receiver), put before what the receiver hears.
+    double silenceBefore = 0.0, noiseBefore = 0.0;
 };
 
 // Noise is band-limited to 300-2700 Hz, as an SSB receiver delivers it; the
@@ -80,6 +83,19 @@ const std::vector<ChannelCase>& channels() {
         {"10 dB fall 24", [](ChannelOptions& c) { c.snrDb = 10.0, c.lowFallDb = 24.0; }},
         // (The level leaves the louder low tones room.)
         {"10 dB rise 24", [](ChannelOptions& c) { c.snrDb = 10.0, c.lowFallDb = -24.0, c.level = 0.01; }},
+        // A receiver whose audio peaks at the leader's 1,900 Hz (the low
+        // tones 15 to 26 dB under it, 2,125 Hz and above 22 dB), the same
+        // after 2 s of silence, after 2 s of louder noise, with the tones
+        // above 2 kHz raised by 20 dB; one that dips there instead (its
+        // level leaves the louder tones room); and the flat receiver at
+        // the same ratio.
+        {"20 dB", [](ChannelOptions& c) { c.snrDb = 20.0; }},
+        {"20 dB peak 22", [](ChannelOptions& c) { c.snrDb = 20.0, c.peakDb = 22.0; }},
+        {"20 dB peak 22 silence", [](ChannelOptions& c) { c.snrDb = 20.0, c.peakDb = 22.0; }, 0.0, 2.0},
+        {"20 dB peak 22 noise", [](ChannelOptions& c) { c.snrDb = 20.0, c.peakDb = 22.0; }, 0.0, 0.0, 2.0},
+        {"20 dB peak 22 high +20",
+         [](ChannelOptions& c) { c.snrDb = 20.0, c.peakDb = 22.0, c.highShelfDb = 20.0; }},
+        {"20 dB dip 22", [](ChannelOptions& c) { c.snrDb = 20.0, c.peakDb = -22.0, c.level = 0.01; }},
         {"10 dB fading", [](ChannelOptions& c) { c.snrDb = 10.0, c.fadeDepthDb = 20.0, c.fadeHz = 0.5; }},
         // A signal that drops from 20 dB to 0 dB for the last 60 % of the
         // picture, one that rises the other way (its level leaves the
@@ -161,8 +177,20 @@ std::vector<int16_t> heard(const sstv::ModeSpec& mode, const Picture& picture, c
         const double pictureStart = o.silenceBefore + 0.91;
         channel.stepSeconds = pictureStart + (mode.leadSyncMs + c.stepAt * mode.units * mode.unitMs) / 1000.0;
     }
-    return sstv::test::receive(sstv::test::generateIndependently(mode.visCode, picture.pixels, o), o.rate,
-                               channel);
+    std::vector<int16_t> audio =
+        sstv::test::receive(sstv::test::generateIndependently(mode.visCode, picture.pixels, o), o.rate, channel);
+    if (c.silenceBefore > 0.0)
+        audio.insert(audio.begin(), static_cast<size_t>(c.silenceBefore * channel.rate), int16_t{0});
+    if (c.noiseBefore > 0.0) {
+        ChannelOptions loud;
+        loud.rate = channel.rate;
+        loud.level = channel.level;
+        loud.snrDb = 0.0;
+        loud.seed = seed;
+        const std::vector<int16_t> noise = sstv::test::receiverNoise(c.noiseBefore, loud);
+        audio.insert(audio.begin(), noise.begin(), noise.end());
+    }
+    return audio;
 }
 
 // The noise the call signs are read through (--seeds adds others).

@@ -25,6 +25,10 @@ constexpr double kBreakWindowMs = 8.0;
 // (and further than its noise explains) tells of a level that stepped
 // between the leader and the bits.
 constexpr double kBreakDisagreesDb = 6.0;
+// A slope across the low tones further than this from the line's through
+// them and the leader (dB per Hz: 18 dB over the 1,200 Hz of the picture
+// tones) tells of a response that is no tilt.
+constexpr double kCurvedDbPerHz = 0.015;
 
 // The energy of samples (a, a + n] of `track` at `hz`.
 double toneEnergy(const FrequencyTrack& track, int64_t a, int64_t n, double hz) {
@@ -247,6 +251,15 @@ ResponseTilt measureResponseTilt(const FrequencyTrack& track, const VisHeader& h
     if (moved > kUnsteadyDb + spread)
         return result;
     const Fit<2> tilt = leastSquares(line, db, weight);
+    // A response that is no straight line (one that peaks or dips about the
+    // leader) has a slope across the low tones unlike the one from them to
+    // the leader. A line undone from it would leave the noise bunched where
+    // no straight line puts it, and the noise's pull on every frequency
+    // measured, which the picture takes off as the line's noise model says,
+    // would move the pixels with their tones' levels: such a response is
+    // left alone.
+    if (!tilt.ok || std::fabs(moving.coef[2] - tilt.coef[1]) > kCurvedDbPerHz + 2.0 * std::sqrt(moving.var[2]))
+        return result;
     if (tilt.ok && breakAgrees(track, edge, demod, off, tilt.coef[0] + tilt.coef[1] * (kSyncHz - kLeaderHz), n))
         result.db = tilt.coef[1] * (kWhiteHz - kVisOneHz);
     return result;

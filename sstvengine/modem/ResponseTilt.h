@@ -22,6 +22,10 @@
 // or across the low tones) measures nothing. So does one whose break between
 // the leaders (1,200 Hz at the leader's time) lies far from the level the
 // tilt gives the low tones: its level stepped just before the start bit.
+// And so does a response that is no straight line, whose slope across the
+// low tones differs from the line's through them and the leader (a receiver
+// whose audio peaks or dips at the leader): a line undone from it would
+// move the pixels' frequencies with their tones' levels.
 #pragma once
 
 #include "modem/FmDemodulator.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <iterator>
 #include <random>
 
 namespace sstv::test {
@@ -152,12 +153,32 @@ std::vector<double> bandNoise(size_t count, double power, const ChannelOptions& 
     return out;
 }
 
-// The receiver's audio response in dB at `hz`: the tilt and the fall
-// towards the low tones.
+// The peaked response for a 22 dB peak: dB at each frequency, linear
+// between and flat beyond the ends.
+double peakShapeDb(double hz) {
+    struct Point {
+        double hz, db;
+    };
+    static constexpr Point kPoints[] = {{1100.0, -26.0}, {1200.0, -20.0}, {1300.0, -15.0},
+                                        {1900.0, 0.0},    {2125.0, -22.0}};
+    if (hz <= kPoints[0].hz)
+        return kPoints[0].db;
+    for (size_t i = 1; i < std::size(kPoints); ++i)
+        if (hz <= kPoints[i].hz) {
+            const Point& a = kPoints[i - 1];
+            const Point& b = kPoints[i];
+            return a.db + (b.db - a.db) * (hz - a.hz) / (b.hz - a.hz);
+        }
+    return kPoints[std::size(kPoints) - 1].db;
+}
+
+// The receiver's audio response in dB at `hz`: the tilt, the fall towards
+// the low tones, the peak and the shelf above 2000 Hz.
 double responseDb(double hz, const ChannelOptions& c) {
     const double f = std::clamp(hz, kBandLow, kBandHigh);
     const double below = 1900.0 - std::clamp(f, 1100.0, 1900.0);
-    return c.tiltDb * (f - 1900.0) / 1200.0 - c.lowFallDb * below / 700.0;
+    return c.tiltDb * (f - 1900.0) / 1200.0 - c.lowFallDb * below / 700.0 + c.peakDb / 22.0 * peakShapeDb(f) +
+           (f > 2000.0 ? c.highShelfDb : 0.0);
 }
 
 // The audio response as a zero-phase FIR: the impulse response of the gain
@@ -236,7 +257,7 @@ std::vector<int16_t> receiverSide(std::vector<double> x, double power, const Cha
             x[k] += a * std::cos(2.0 * M_PI * (c.carrierHz + 0.5 * c.carrierDriftHzPerS * t) * t + 0.7);
         }
     }
-    if (c.tiltDb != 0.0 || c.lowFallDb != 0.0)
+    if (c.tiltDb != 0.0 || c.lowFallDb != 0.0 || c.peakDb != 0.0 || c.highShelfDb != 0.0)
         shapeResponse(x, c);
     std::vector<int16_t> out(x.size());
     for (size_t k = 0; k < x.size(); ++k)

@@ -29,8 +29,13 @@
 //     1200 Hz, linear in dB, flat above 1900 Hz and falling on as steeply
 //     down to 1100 Hz (a negative lowFallDb rises the same way). A real
 //     receiver's audio often falls so towards the low tones: the sync and
-//     the header's bits arrive 15 to 30 dB under the leader. Zero phase:
-//     it delays nothing.
+//     the header's bits arrive 15 to 30 dB under the leader. And a
+//     receiver whose audio peaks at the leader's 1900 Hz (peakDb): 15 dB
+//     down at 1300 Hz, 20 at 1200 and 26 at 1100 Hz and below, 22 dB down
+//     at 2125 Hz and above, linear in dB between (each figure scaled by
+//     peakDb / 22; a negative peakDb is the mirror image, a dip at
+//     1900 Hz), with everything above 2000 Hz raised by highShelfDb on top.
+//     Zero phase: it delays nothing.
 //  5. scales the result so the signal's amplitude (before tilt and fading)
 //     is `level` of full scale, rounds to 16 bits and clips.
 // The same options and seed give the same samples.
@@ -48,6 +53,8 @@ struct ChannelOptions {
     double snrDb = std::nan(""); // in 300-2700 Hz; NaN: no noise
     double tiltDb = 0.0;         // response at 2300 Hz less that at 1100 Hz
     double lowFallDb = 0.0;      // response at 1900 Hz less that at 1200 Hz
+    double peakDb = 0.0;         // response at 1900 Hz less that at 2125 Hz
+    double highShelfDb = 0.0;    // response above 2000 Hz raised by this much
     double fadeDepthDb = 0.0;    // 0: no fading
     double fadeHz = 0.5;
     double fadeDipSeconds = 0.0;

@@ -12,9 +12,7 @@ GeneratorOptions receiverOptions() {
     return o;
 }
 
-namespace {
-
-ConditionResult decodeAudio(const ModeSpec& mode, const Picture& sent, const std::vector<int16_t>& audio,
+ConditionResult decodeHeard(const ModeSpec& mode, const Picture& sent, const std::vector<int16_t>& audio,
                             int rate, const std::function<void(DecoderStateMachine&)>& setup) {
     ConditionResult r;
     DecoderStateMachine dec;
@@ -30,13 +28,11 @@ ConditionResult decodeAudio(const ModeSpec& mode, const Picture& sent, const std
     return r;
 }
 
-} // namespace
-
 ConditionResult decodeUnder(int vis, const GeneratorOptions& options,
                             const std::function<void(DecoderStateMachine&)>& setup) {
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
     const Picture sent = makeTestChart(mode.width, mode.height);
-    return decodeAudio(mode, sent, generateIndependently(vis, sent.pixels, options), options.rate, setup);
+    return decodeHeard(mode, sent, generateIndependently(vis, sent.pixels, options), options.rate, setup);
 }
 
 ConditionResult decodeThrough(int vis, const ChannelOptions& channel,
@@ -47,7 +43,7 @@ ConditionResult decodeThrough(int vis, const ChannelOptions& channel,
     GeneratorOptions clean = receiverOptions();
     clean.noiseLevel = 0.0;
     const std::vector<int16_t> audio = generateIndependently(vis, sent.pixels, clean);
-    return decodeAudio(mode, sent, receive(audio, clean.rate, channel), channel.rate, setup);
+    return decodeHeard(mode, sent, receive(audio, clean.rate, channel), channel.rate, setup);
 }
 
 double bandShift(const Picture& sent, const Picture& got, int width, int y0, int y1) {

@@ -30,6 +30,11 @@ ConditionResult decodeThrough(int vis, const ChannelOptions& channel,
                               const std::function<void(DecoderStateMachine&)>& setup = {},
                               const std::optional<Picture>& picture = std::nullopt);
 
+// Decodes `audio` at `rate`, heard from a transmission of `sent` in `mode`,
+// the way a station decodes a file.
+ConditionResult decodeHeard(const ModeSpec& mode, const Picture& sent, const std::vector<int16_t>& audio,
+                            int rate, const std::function<void(DecoderStateMachine&)>& setup = {});
+
 // The options of the measurements: 44.1 kHz, an amplitude that leaves room
 // for the noise of the worst rows without clipping.
 GeneratorOptions receiverOptions();

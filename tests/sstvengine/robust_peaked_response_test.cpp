@@ -1,0 +1,110 @@
+// A receiver whose audio peaks (or dips) at the leader's 1900 Hz: the low
+// tones 15 to 26 dB under the leader, the high ones 22 dB. A pixel's colour
+// must follow the frequency sent, whatever level its tone arrives at, and
+// whatever comes before the transmission (silence, louder noise) or is
+// raised above 2 kHz.
+#include "robust_support.h"
+
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace sstv::test {
+namespace {
+
+constexpr int kRobot36 = 8;
+
+// What comes with the transmission besides the receiver's response.
+enum class Variant { Plain, SilenceBefore, NoiseBefore, HighRaised };
+
+const char* nameOf(Variant v) {
+    switch (v) {
+    case Variant::Plain: return "plain";
+    case Variant::SilenceBefore: return "2 s silence before";
+    case Variant::NoiseBefore: return "2 s noise before";
+    case Variant::HighRaised: return "above 2 kHz +20 dB";
+    }
+    return "";
+}
+
+// The transmission of `sent` in the mode `vis` at 20 dB through a receiver
+// of response peakDb (0: flat), with `variant`.
+ConditionResult decodeVariant(int vis, const Picture& sent, double peakDb, Variant variant) {
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
+    GeneratorOptions clean = receiverOptions();
+    clean.noiseLevel = 0.0;
+    ChannelOptions c;
+    c.snrDb = 20.0;
+    c.peakDb = peakDb;
+    if (variant == Variant::HighRaised)
+        c.highShelfDb = 20.0;
+    // A dip makes the high tones louder than the leader: the level leaves
+    // them room.
+    if (peakDb < 0.0)
+        c.level = 0.01;
+    std::vector<int16_t> heard = receive(generateIndependently(vis, sent.pixels, clean), clean.rate, c);
+    if (variant == Variant::SilenceBefore) {
+        heard.insert(heard.begin(), static_cast<size_t>(2 * c.rate), int16_t{0});
+    } else if (variant == Variant::NoiseBefore) {
+        // Band-limited noise as strong as the signal, through a flat
+        // receiver: nothing like the noise that comes with the signal.
+        ChannelOptions loud;
+        loud.level = c.level;
+        loud.snrDb = 0.0;
+        const std::vector<int16_t> noise = receiverNoise(2.0, loud);
+        heard.insert(heard.begin(), noise.begin(), noise.end());
+    }
+    return decodeHeard(mode, sent, heard, c.rate);
+}
+
+Picture flatField(const ModeSpec& mode, uint32_t rgb) {
+    Picture p;
+    for (int y = 0; y < mode.height; ++y)
+        for (int x = 0; x < mode.width; ++x)
+            p.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = 0xFF000000u | rgb;
+    return p;
+}
+
+// The mean of one colour channel (shift 16: red, 8: green, 0: blue) over
+// the picture, a margin of 8 pixels left out all round.
+double channelMean(const Picture& p, const ModeSpec& mode, int shift) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = 8; y < mode.height - 8; ++y)
+        for (int x = 8; x < mode.width - 8; ++x, ++n)
+            sum += (p.at(x, y) >> shift) & 0xFF;
+    return sum / n;
+}
+
+TEST(PeakedResponse, AYellowGreenFieldKeepsItsColourThroughEveryResponseAndVariant) {
+    // A capture's colour: luminance near 2125 Hz, colour differences near
+    // 1825 and 1525 Hz.
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(kRobot36))];
+    const Picture sent = flatField(mode, 0xAAFA00u);
+    const Picture carried = modeView(mode, sent);
+    const double want[3] = {channelMean(carried, mode, 16), channelMean(carried, mode, 8),
+                            channelMean(carried, mode, 0)};
+    for (const double peakDb : {22.0, -22.0, 0.0})
+        for (const Variant v :
+             {Variant::Plain, Variant::SilenceBefore, Variant::NoiseBefore, Variant::HighRaised}) {
+            // A dip with the high tones raised puts the luminance 42 dB
+            // over the leader: its noise there buries the colour tones in
+            // the wide band the header's leader and bits cannot measure.
+            if (peakDb < 0.0 && v == Variant::HighRaised)
+                continue;
+            SCOPED_TRACE(testing::Message() << "response " << peakDb << " dB, " << nameOf(v));
+            const ConditionResult r = decodeVariant(kRobot36, sent, peakDb, v);
+            ASSERT_EQ(r.status.visCode, static_cast<uint32_t>(kRobot36));
+            const double got[3] = {channelMean(r.picture, mode, 16), channelMean(r.picture, mode, 8),
+                                   channelMean(r.picture, mode, 0)};
+            std::printf("response %+.0f dB, %-20s: RGB %.0f %.0f %.0f (sent %.0f %.0f %.0f), noise figure %.3f\n",
+                        peakDb, nameOf(v), got[0], got[1], got[2], want[0], want[1], want[2],
+                        r.status.figureOfMerit);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(got[k], want[k], 10.0) << "channel " << k;
+        }
+}
+
+} // namespace
+} // namespace sstv::test

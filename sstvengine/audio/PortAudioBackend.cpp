@@ -1,5 +1,6 @@
 #include "audio/PortAudioBackend.h"
 
+#include "audio/DeviceDelay.h"
 #include "audio/JackThreadStart.h"
 #include "audio/OutputGapWatch.h"
 #include "audio/ThreadPriority.h"
@@ -142,8 +143,7 @@ struct PortAudioBackend::OutputStream {
             me->source->noteGapSeenLate(static_cast<std::size_t>(*reach * me->rate));
         }
         me->handed += frames;
-        auto ahead = static_cast<std::size_t>(
-            std::lround(std::max(0.0, delay >= 0.0 ? delay : me->latency) * me->rate));
+        std::size_t ahead = framesHeldAhead(delay, me->latency, me->rate);
         auto* out = static_cast<float*>(output);
         while (frames > 0) {
             const unsigned long chunk = std::min(frames, kFramesPerBuffer);

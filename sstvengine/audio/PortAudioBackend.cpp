@@ -221,7 +221,13 @@ double PortAudioBackend::startInput(std::int64_t inputRow, InputSink& sink) {
     PaError error = Pa_OpenStream(&stream->stream, &parameters, nullptr, rate, kInputFramesPerBuffer,
                                   paClipOff, &InputStream::callback, stream.get());
     if (error == paNoError) {
-        sink.prepare(rate);
+        // The sound system may hand over input in blocks as long as its
+        // buffer, not only in the blocks asked for.
+        double blockSeconds = static_cast<double>(kInputFramesPerBuffer) / rate;
+        if (const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream->stream); streamInfo != nullptr) {
+            blockSeconds = std::max(blockSeconds, streamInfo->inputLatency);
+        }
+        sink.prepare(rate, blockSeconds);
         error = Pa_StartStream(stream->stream);
         if (error != paNoError) {
             Pa_CloseStream(stream->stream);

@@ -138,7 +138,7 @@ void StatusDisplay::finishPicture(const engine::SstvStatusClass& s) {
     pictureEndHandled_ = true;
 
     neighbours.SendUdpStatusMessage(QStringLiteral("RXSTOP"));
-    if (countingInputBreaks_ && inputBreaks_.finish(s.soundReport().inputBreaks) > 0) {
+    if (countingInputBreaks_ && inputBreaks_.finish(s.soundInputBreaks) > 0) {
         context_.controls.IgnoredVisLabel->setText(inputBreaks_.report());
     }
     countingInputBreaks_ = false;
@@ -162,7 +162,7 @@ void StatusDisplay::newImage(engine::SstvStatusClass& s) {
     newPictureBegun_ = true;
     countingInputBreaks_ = context_.state.audioFileName.isEmpty();
     if (countingInputBreaks_) {
-        inputBreaks_.start(s.soundReport().inputBreaks);
+        inputBreaks_.start(s.soundInputBreaks);
     }
     decode_.selectEngineMode(s.sstvModeIndex);
     ControlValue::setValue(w.OffsetMajorSlider, 0);

@@ -2,6 +2,7 @@
 
 #include "audio/DeviceDelay.h"
 #include "audio/JackThreadStart.h"
+#include "audio/SoundLibraryMessages.h"
 #include "audio/OutputGapWatch.h"
 #include "audio/ThreadPriority.h"
 
@@ -44,6 +45,22 @@ std::string errorText(PaError error) {
         }
     }
     return text;
+}
+
+// Why a stream could not be opened, in words a user can act on. A device
+// whose sound server has gone (or that was unplugged) is still listed, and
+// PortAudio calls opening it an illegal combination of devices.
+std::string openFailure(const std::string& device, PaError error) {
+    switch (error) {
+    case paBadIODeviceCombination:
+    case paInvalidDevice:
+    case paDeviceUnavailable:
+        return device +
+               " is not there: the sound server is not running, or the device was unplugged or is in use by "
+               "another program";
+    default:
+        return device + ": " + errorText(error);
+    }
 }
 
 // Mono when the device takes it, otherwise two channels.
@@ -168,6 +185,7 @@ struct PortAudioBackend::OutputStream {
 PortAudioBackend::PortAudioBackend() = default;
 
 std::unique_ptr<PortAudioBackend> PortAudioBackend::create() {
+    quietSoundLibraries();
     guardJackThreadStarts();
     if (Pa_Initialize() != paNoError) {
         return nullptr;
@@ -292,8 +310,8 @@ bool PortAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source)
         }
     }
     if (error != paNoError) {
-        outputError_ = devices_[device].name + ": " + errorText(error);
-        std::fprintf(stderr, "sound output %s\n", outputError_.c_str());
+        outputError_ = openFailure(devices_[device].name, error);
+        std::fprintf(stderr, "sound output %s: %s\n", devices_[device].name.c_str(), errorText(error).c_str());
         return false;
     }
     outputError_.clear();

@@ -38,6 +38,7 @@ void SstvStatusClass::update() {
     requiredThreshold = record.u32(SSTV_STATUS_REQUIRED_THRESHOLD);
     minDetectedStdDev = record.u32(SSTV_STATUS_MIN_DETECTED_STD_DEV);
     minDisplayStd = record.u32(SSTV_STATUS_MIN_DISPLAY_STD);
+    soundInputBreaks = record.u32(SSTV_STATUS_SOUND_INPUT_BREAKS);
     skew = record.f64(SSTV_STATUS_SKEW);
     offset = record.f64(SSTV_STATUS_OFFSET_MS);
     usedFreqOffset = record.f64(SSTV_STATUS_USED_FREQ_OFFSET);

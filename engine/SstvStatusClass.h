@@ -41,6 +41,8 @@ public:
     std::int64_t requiredThreshold = 0;
     std::int64_t minDetectedStdDev = 0;
     std::int64_t minDisplayStd = 0;
+    // The running count of breaks in the sound input, as the sound report's.
+    std::int64_t soundInputBreaks = 0;
     double skew = 0.0;
     double offset = 0.0;
     double usedFreqOffset = 0.0;

@@ -124,7 +124,7 @@ void ReceptionStatus::finishPicture(const engine::SstvStatusClass& s, ReceptionD
     pictureEndHandled_ = true;
 
     neighbours.SendUdpStatusMessage(QStringLiteral("RXSTOP"));
-    if (countingInputBreaks_ && inputBreaks_.finish(s.soundReport().inputBreaks) > 0) {
+    if (countingInputBreaks_ && inputBreaks_.finish(s.soundInputBreaks) > 0) {
         display.showNote(inputBreaks_.report());
     }
     countingInputBreaks_ = false;
@@ -147,7 +147,7 @@ void ReceptionStatus::newImage(engine::SstvStatusClass& s, ReceptionDisplay& dis
     newPictureBegun_ = true;
     countingInputBreaks_ = reception_.state().audioFileName.isEmpty();
     if (countingInputBreaks_) {
-        inputBreaks_.start(s.soundReport().inputBreaks);
+        inputBreaks_.start(s.soundInputBreaks);
     }
     reception_.selectEngineMode(s.sstvModeIndex);
     display.resetOffsetForNewPicture();

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6opengl6-dev
   libgl-dev
   libcurl4-openssl-dev libpng-dev libjpeg-dev libdeflate-dev
-  portaudio19-dev libjack-jackd2-dev libfftw3-dev libsamplerate0-dev libmpg123-dev
+  portaudio19-dev libasound2-dev libjack-jackd2-dev libfftw3-dev libsamplerate0-dev libmpg123-dev
   lame pulseaudio libasound2-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick

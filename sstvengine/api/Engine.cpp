@@ -217,9 +217,11 @@ void Engine::fillStatus(uint8_t* b) {
     // agree. The poll is also when played transmit sound is freed.
     uint32_t outputDone = 0;
     uint32_t outputIndex = 0;
+    uint32_t inputBreaks = 0;
     if (audio_) {
         outputDone = audio_->soundOutputIsDone();
         outputIndex = audio_->soundOutputIndexSinceImageStart();
+        inputBreaks = static_cast<uint32_t>(audio_->inputBreaks()); // a running count: may wrap
     }
     auto lock = controlLock();
     const DecodeStatus& s = decoder_.status();
@@ -231,6 +233,7 @@ void Engine::fillStatus(uint8_t* b) {
     putU32(b, SSTV_STATUS_REQUIRED_THRESHOLD, s.requiredThreshold);
     putU32(b, SSTV_STATUS_MIN_DETECTED_STD_DEV, s.minDetectedStdDev);
     putU32(b, SSTV_STATUS_MIN_DISPLAY_STD, s.minDisplayStd);
+    putU32(b, SSTV_STATUS_SOUND_INPUT_BREAKS, inputBreaks);
     putF64(b, SSTV_STATUS_SKEW, s.skew);
     putF64(b, SSTV_STATUS_OFFSET_MS, s.offsetMs);
     putF64(b, SSTV_STATUS_USED_FREQ_OFFSET, s.usedFreqOffset);

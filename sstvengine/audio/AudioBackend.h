@@ -14,8 +14,10 @@ namespace sstv::audio {
 class InputSink {
 public:
     virtual ~InputSink() = default;
-    // Called on the control thread before the stream starts, with its rate.
-    virtual void prepare(double rate) = 0;
+    // Called on the control thread before the stream starts, with its rate and
+    // the longest the device may take between two deliveries (0: it delivers
+    // as the sound comes).
+    virtual void prepare(double rate, double blockSeconds) = 0;
     // Called on the stream's own thread: must not block, lock or allocate.
     virtual void consumeInput(const std::int16_t* samples, std::size_t n) = 0;
     // Called on the stream's own thread when the device lost input because it

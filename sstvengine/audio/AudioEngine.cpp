@@ -207,9 +207,10 @@ AudioEngine::SoundReport AudioEngine::soundReport() {
     SoundReport report;
     report.outputUnusable = puller_ != Puller::Device;
     report.outputProblem = report.outputUnusable ? outputProblem_ : std::string();
-    report.outputBreaks = queue_.breaks();
-    report.outputJudging = puller_ == Puller::Device && queue_.judging();
-    report.inputBreaks = soundChain_.breaks() + streamChain_.breaks();
+    const OutputQueue::JudgedBreaks judged = queue_.judgedBreaks();
+    report.outputBreaks = judged.breaks;
+    report.outputJudging = puller_ == Puller::Device && judged.judging;
+    report.inputBreaks = inputBreaks();
     return report;
 }
 

@@ -109,6 +109,8 @@ public:
     // When the chosen device's stream sleeps, it is opened to answer for the
     // device as it is now.
     SoundReport soundReport();
+    // The report's input breaks alone: wakes nothing.
+    std::uint64_t inputBreaks() const { return soundChain_.breaks() + streamChain_.breaks(); }
     // The status record's two transmit fields. Asking for done (the status
     // poll) is also when a quiet output stream is ended.
     std::uint32_t soundOutputIndexSinceImageStart() const;

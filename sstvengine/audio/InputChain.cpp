@@ -9,10 +9,10 @@ namespace sstv::audio {
 InputChain::InputChain(double ringSeconds, double maxRate, LevelMeter::Clock clock)
     : meter_(std::move(clock)), ring_(static_cast<std::size_t>(ringSeconds * maxRate)) {}
 
-void InputChain::prepare(double rate) {
+void InputChain::prepare(double rate, double blockSeconds) {
     startMark_.store(ring_.writePosition(), std::memory_order_release);
     rate_.store(rate, std::memory_order_release);
-    meter_.setRate(rate);
+    meter_.setRate(rate, blockSeconds);
     history_.clear();
     history_.setRate(rate);
 }

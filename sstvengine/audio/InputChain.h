@@ -23,7 +23,9 @@ public:
     // While no producer runs: the rate of what will arrive, and a clean slate
     // for the meter and the spectrum. What the ring still holds from before
     // is skipped by the next read, never decoded at the new rate.
-    void prepare(double rate) override;
+    // blockSeconds: the longest the source may take between deliveries.
+    void prepare(double rate, double blockSeconds) override;
+    void prepare(double rate) { prepare(rate, 0.0); }
     double rate() const { return rate_.load(std::memory_order_acquire); }
 
     // Any thread: 0.0 to 1.0 (clamped); non-finite values are ignored.

@@ -11,8 +11,11 @@ std::chrono::nanoseconds LevelMeter::steadyNow() {
 
 LevelMeter::LevelMeter(Clock clock) : clock_(std::move(clock)) {}
 
-void LevelMeter::setRate(double rate) {
+void LevelMeter::setRate(double rate, double blockSeconds) {
     sliceLength_ = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(rate / 100.0)));
+    // A reading between two blocks is not a stopped source.
+    const double block = std::isfinite(blockSeconds) ? std::clamp(blockSeconds, 0.0, 10.0) : 0.0;
+    staleAfter_ = kStale + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(block));
     clear();
 }
 
@@ -49,7 +52,7 @@ int LevelMeter::level() {
     const bool arrivedSinceLastReading = publication != seen_;
     seen_ = publication;
     if (!arrivedSinceLastReading &&
-        clock_() - std::chrono::nanoseconds(publishedAtNs_.load(std::memory_order_relaxed)) > kStale) {
+        clock_() - std::chrono::nanoseconds(publishedAtNs_.load(std::memory_order_relaxed)) > staleAfter_) {
         return 0;
     }
     return published_.load(std::memory_order_relaxed);

@@ -24,8 +24,10 @@ public:
 
     explicit LevelMeter(Clock clock = steadyNow);
 
-    // While no producer runs: the input's sample rate, and a fresh start.
-    void setRate(double rate);
+    // While no producer runs: the input's sample rate, the longest the source
+    // may take between two deliveries (a sound server hands input over in
+    // blocks of a fifth of a second or more), and a fresh start.
+    void setRate(double rate, double blockSeconds = 0.0);
     void clear();
 
     // Producer (sound callback or socket thread): takes samples in.
@@ -34,8 +36,8 @@ public:
     // The reader (one thread): 0 to 32767, the highest magnitude of the last
     // ten 10 ms slices. Sound that arrived since the previous reading is
     // always shown, however late this reading comes; otherwise 0 once no
-    // input has arrived for a quarter of a second, so a silent or stopped
-    // source does not leave the bar standing.
+    // input has arrived for a block's time and a quarter of a second more, so
+    // a silent or stopped source does not leave the bar standing.
     int level();
 
 private:
@@ -43,6 +45,7 @@ private:
     static constexpr std::chrono::nanoseconds kStale = std::chrono::milliseconds(250);
 
     const Clock clock_;
+    std::chrono::nanoseconds staleAfter_ = kStale; // set while no producer runs
 
     // Producer-only state.
     std::array<int, kSlices> slicePeaks_{};

@@ -24,7 +24,7 @@ double NullAudioBackend::startInput(std::int64_t inputRow, InputSink& sink) {
     if (inputRow < 0) {
         return 0.0;
     }
-    sink.prepare(inputRate_);
+    sink.prepare(inputRate_, 0.0);
     std::lock_guard lock(mutex_);
     input_ = &sink;
     return inputRate_;

@@ -75,6 +75,19 @@ public:
     // played (see OutputPipeline::kJudgeSeconds): the breaks counted so far
     // may not be all of them yet.
     bool judging() const { return judging_.load(std::memory_order_acquire); }
+    // The break count with the judging flag it belongs to. The flag is read
+    // first: a count read before it could miss a break found just before
+    // judging ended, and the sound would pass as clean.
+    struct JudgedBreaks {
+        std::uint64_t breaks = 0;
+        bool judging = false;
+    };
+    JudgedBreaks judgedBreaks() const {
+        JudgedBreaks result;
+        result.judging = judging();
+        result.breaks = breaks();
+        return result;
+    }
 
     // Each call of stop() or startTransmit() drops what was queued before it:
     // their running count. Sound rendered under an earlier count is not to

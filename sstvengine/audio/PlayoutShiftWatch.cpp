@@ -1,16 +1,11 @@
 #include "audio/PlayoutShiftWatch.h"
 
+#include "audio/DeviceDelay.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace sstv::audio {
-
-namespace {
-
-// A delay the device cannot mean: missing, negative or longer than any buffer.
-constexpr double kLongestDelaySeconds = 10.0;
-
-} // namespace
 
 void PlayoutShiftWatch::restart() {
     haveWindow_ = false;
@@ -20,7 +15,7 @@ void PlayoutShiftWatch::restart() {
 }
 
 std::optional<double> PlayoutShiftWatch::gapBefore(double now, std::uint64_t frames, double delay) {
-    if (!std::isfinite(delay) || delay < 0.0 || delay > kLongestDelaySeconds) {
+    if (!isPlausibleDeviceDelay(delay)) {
         return std::nullopt;
     }
     std::optional<double> gap;

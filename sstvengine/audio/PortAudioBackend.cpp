@@ -1,6 +1,8 @@
 #include "audio/PortAudioBackend.h"
 
+#include "audio/DeviceDelay.h"
 #include "audio/JackThreadStart.h"
+#include "audio/SoundLibraryMessages.h"
 #include "audio/OutputGapWatch.h"
 #include "audio/ThreadPriority.h"
 
@@ -43,6 +45,22 @@ std::string errorText(PaError error) {
         }
     }
     return text;
+}
+
+// Why a stream could not be opened, in words a user can act on. A device
+// whose sound server has gone (or that was unplugged) is still listed, and
+// PortAudio calls opening it an illegal combination of devices.
+std::string openFailure(const std::string& device, PaError error) {
+    switch (error) {
+    case paBadIODeviceCombination:
+    case paInvalidDevice:
+    case paDeviceUnavailable:
+        return device +
+               " is not there: the sound server is not running, or the device was unplugged or is in use by "
+               "another program";
+    default:
+        return device + ": " + errorText(error);
+    }
 }
 
 // Mono when the device takes it, otherwise two channels.
@@ -142,8 +160,7 @@ struct PortAudioBackend::OutputStream {
             me->source->noteGapSeenLate(static_cast<std::size_t>(*reach * me->rate));
         }
         me->handed += frames;
-        auto ahead = static_cast<std::size_t>(
-            std::lround(std::max(0.0, delay >= 0.0 ? delay : me->latency) * me->rate));
+        std::size_t ahead = framesHeldAhead(delay, me->latency, me->rate);
         auto* out = static_cast<float*>(output);
         while (frames > 0) {
             const unsigned long chunk = std::min(frames, kFramesPerBuffer);
@@ -168,6 +185,7 @@ struct PortAudioBackend::OutputStream {
 PortAudioBackend::PortAudioBackend() = default;
 
 std::unique_ptr<PortAudioBackend> PortAudioBackend::create() {
+    quietSoundLibraries();
     guardJackThreadStarts();
     if (Pa_Initialize() != paNoError) {
         return nullptr;
@@ -221,7 +239,13 @@ double PortAudioBackend::startInput(std::int64_t inputRow, InputSink& sink) {
     PaError error = Pa_OpenStream(&stream->stream, &parameters, nullptr, rate, kInputFramesPerBuffer,
                                   paClipOff, &InputStream::callback, stream.get());
     if (error == paNoError) {
-        sink.prepare(rate);
+        // The sound system may hand over input in blocks as long as its
+        // buffer, not only in the blocks asked for.
+        double blockSeconds = static_cast<double>(kInputFramesPerBuffer) / rate;
+        if (const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream->stream); streamInfo != nullptr) {
+            blockSeconds = std::max(blockSeconds, streamInfo->inputLatency);
+        }
+        sink.prepare(rate, blockSeconds);
         error = Pa_StartStream(stream->stream);
         if (error != paNoError) {
             Pa_CloseStream(stream->stream);
@@ -286,8 +310,8 @@ bool PortAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source)
         }
     }
     if (error != paNoError) {
-        outputError_ = devices_[device].name + ": " + errorText(error);
-        std::fprintf(stderr, "sound output %s\n", outputError_.c_str());
+        outputError_ = openFailure(devices_[device].name, error);
+        std::fprintf(stderr, "sound output %s: %s\n", devices_[device].name.c_str(), errorText(error).c_str());
         return false;
     }
     outputError_.clear();

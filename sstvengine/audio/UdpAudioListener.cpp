@@ -20,6 +20,22 @@ void closeQuietly(int fd) {
     }
 }
 
+// The kernel's running count of datagrams it dropped on the socket before this one, when it says.
+bool droppedBefore(msghdr& message, std::uint32_t& count) {
+#ifdef SO_RXQ_OVFL
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_RXQ_OVFL &&
+            c->cmsg_len >= CMSG_LEN(sizeof count)) {
+            std::memcpy(&count, CMSG_DATA(c), sizeof count);
+            return true;
+        }
+    }
+#endif
+    (void)message;
+    (void)count;
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<UdpAudioListener> UdpAudioListener::create(int port, bool loopbackOnly, InputSink& sink) {
@@ -35,6 +51,11 @@ std::unique_ptr<UdpAudioListener> UdpAudioListener::create(int port, bool loopba
     // descheduled; the system may grant less.
     const int receiveBuffer = 1 << 20;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+#ifdef SO_RXQ_OVFL
+    // Each datagram then carries the count of those dropped before it.
+    const int countDrops = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &countDrops, sizeof countDrops);
+#endif
 
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -86,6 +107,9 @@ void UdpAudioListener::run() {
     std::vector<unsigned char> datagram(kMaxDatagramBytes + 1);
     std::vector<std::int16_t> samples(kMaxDatagramBytes / 2);
     pollfd watched[2] = {{socket_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(std::uint32_t))];
+    std::uint32_t dropsSeen = 0;
+    std::uint64_t lost = 0; // dropped since the last datagram handed on
     for (;;) {
         if (::poll(watched, 2, -1) < 0) {
             if (errno == EINTR) {
@@ -103,11 +127,17 @@ void UdpAudioListener::run() {
         msghdr message{};
         message.msg_iov = &part;
         message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
         const ssize_t received = ::recvmsg(socket_, &message, MSG_DONTWAIT);
         if (received < 0) {
             continue; // EAGAIN, EINTR, or an ICMP error reported on the socket
         }
         const auto bytes = static_cast<std::size_t>(received);
+        if (std::uint32_t drops = dropsSeen; droppedBefore(message, drops)) {
+            lost += drops - dropsSeen; // the count wraps, and the difference with it
+            dropsSeen = drops;
+        }
         if (bytes == 0 || bytes % 2 != 0 || bytes > kMaxDatagramBytes ||
             (message.msg_flags & MSG_TRUNC) != 0) {
             rejected_.fetch_add(1, std::memory_order_relaxed);
@@ -116,7 +146,15 @@ void UdpAudioListener::run() {
         std::lock_guard lock(deliveryMutex_);
         if (!enabled_.load(std::memory_order_acquire)) {
             ignored_.fetch_add(1, std::memory_order_relaxed);
+            lost = 0; // nobody listened to what was lost
             continue;
+        }
+        if (lost > 0) {
+            // A hole in the stream before this datagram: one break, however many were dropped.
+            lostDatagrams_.fetch_add(lost, std::memory_order_relaxed);
+            lostSamples_.fetch_add(lost * (bytes / 2), std::memory_order_relaxed);
+            sink_.noteOverrun();
+            lost = 0;
         }
         const std::size_t count = bytes / 2;
         for (std::size_t i = 0; i < count; ++i) {

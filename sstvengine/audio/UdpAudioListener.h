@@ -6,6 +6,13 @@
 // kMaxDatagramBytes are dropped whole. The socket thread hands every good
 // datagram to a sink (an InputChain, whose ring buffers bursts for the
 // decoder) while the listener is enabled, and drops them while it is not.
+//
+// The kernel holds what arrives while the socket thread waits for a
+// processor, up to the socket's buffer (on Linux at most net.core.rmem_max,
+// about a second of 44.1 kHz audio by default); beyond that it drops
+// datagrams. It counts them (SO_RXQ_OVFL), and the listener tells the sink
+// of each loss as the device's overrun would be, so a picture received with
+// a hole in its sound says so.
 #pragma once
 
 #include "audio/AudioBackend.h"
@@ -40,6 +47,10 @@ public:
     std::uint64_t acceptedDatagrams() const { return accepted_.load(); }
     std::uint64_t rejectedDatagrams() const { return rejected_.load(); }
     std::uint64_t ignoredDatagrams() const { return ignored_.load(); } // good, but arrived while disabled
+    // Datagrams the kernel dropped for want of room while the listener was enabled, and the samples
+    // they held (taken as long as the datagram that came after them).
+    std::uint64_t lostDatagrams() const { return lostDatagrams_.load(); }
+    std::uint64_t lostSamples() const { return lostSamples_.load(); }
 
 private:
     UdpAudioListener(int socket, int wakeRead, int wakeWrite, int port, InputSink& sink);
@@ -55,6 +66,8 @@ private:
     std::atomic<std::uint64_t> accepted_{0};
     std::atomic<std::uint64_t> rejected_{0};
     std::atomic<std::uint64_t> ignored_{0};
+    std::atomic<std::uint64_t> lostDatagrams_{0};
+    std::atomic<std::uint64_t> lostSamples_{0};
     std::thread thread_;
 };
 

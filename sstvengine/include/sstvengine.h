@@ -70,6 +70,11 @@ enum SstvStatusField {
     SSTV_STATUS_REQUIRED_THRESHOLD = 16,
     SSTV_STATUS_MIN_DETECTED_STD_DEV = 20,
     SSTV_STATUS_MIN_DISPLAY_STD = 24,
+    /* The sound report's SSTV_SOUND_INPUT_BREAKS, here too: a station that
+     * only listens counts a picture's breaks from the status it polls anyway,
+     * without fetching the sound report, which opens a sleeping output
+     * device. */
+    SSTV_STATUS_SOUND_INPUT_BREAKS = 28,
     SSTV_STATUS_SKEW = 32,             /* double */
     SSTV_STATUS_OFFSET_MS = 40,        /* double */
     SSTV_STATUS_USED_FREQ_OFFSET = 48, /* double, Hz */

@@ -87,6 +87,7 @@ TEST_F(StatusRecord, UpdateCopiesEveryFieldFromItsOffset) {
         {SSTV_STATUS_REQUIRED_THRESHOLD, 2100, &SstvStatusClass::requiredThreshold},
         {SSTV_STATUS_MIN_DETECTED_STD_DEV, 2201, &SstvStatusClass::minDetectedStdDev},
         {SSTV_STATUS_MIN_DISPLAY_STD, 2302, &SstvStatusClass::minDisplayStd},
+        {SSTV_STATUS_SOUND_INPUT_BREAKS, 0xFFFFFFFD, &SstvStatusClass::soundInputBreaks},
         {SSTV_STATUS_AUTO_SKEW_ON, 1, &SstvStatusClass::autoSkewOn},
         {SSTV_STATUS_NUM_VIS_MODES, 17, &SstvStatusClass::numVisModes},
         {SSTV_STATUS_START_NEW_IMAGE, 2, &SstvStatusClass::startNewImage},
@@ -117,8 +118,7 @@ TEST_F(StatusRecord, UpdateCopiesEveryFieldFromItsOffset) {
     for (const auto& f : reals) {
         engine.setStatusDouble(f.offset, f.value);
     }
-    // The unread gaps hold all ones: nothing may leak from them.
-    engine.setStatusU32(SSTV_STATUS_MIN_DISPLAY_STD + 4, 0xFFFFFFFF);
+    // The unread gap holds all ones: nothing may leak from it.
     engine.setStatusU32(SSTV_STATUS_START_NEW_IMAGE + 4, 0xFFFFFFFF);
 
     status.update();

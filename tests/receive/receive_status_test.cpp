@@ -77,7 +77,9 @@ TEST(ReceiveStatus, APictureFromVisToFinishActsOnItsEndOnce) {
 }
 
 // The engine counts the breaks in the sound input; a picture compares the count at its start and
-// its end, so breaks before it are not its own.
+// its end, so breaks before it are not its own. The count comes with the status the poll reads
+// anyway: fetching the sound report would wake a sleeping output device on a station that only
+// listens.
 TEST(ReceiveStatus, APictureReceivedWithBreaksInTheSoundInputSaysSo) {
     struct Case {
         std::uint32_t before;
@@ -94,14 +96,16 @@ TEST(ReceiveStatus, APictureReceivedWithBreaksInTheSoundInputSaysSo) {
         TestStation s(fiveModes);
         auto& w = s.window();
         test_support::LogCapture log;
-        s.engine().setSoundReport(false, 0, c.before);
+        s.engine().setStatusU32(SSTV_STATUS_SOUND_INPUT_BREAKS, c.before);
+        const std::size_t reports = s.engine().callsTo("GetSstvSoundReport").size();
         s.tickInState(0);
         s.engine().setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
         s.tickInState(4);
         s.tickInState(1);
-        s.engine().setSoundReport(false, 0, c.after);
+        s.engine().setStatusU32(SSTV_STATUS_SOUND_INPUT_BREAKS, c.after);
         s.tickInState(5);
         s.tickInState(2);
+        EXPECT_EQ(s.engine().callsTo("GetSstvSoundReport").size(), reports) << "the output was woken";
         EXPECT_EQ(w.IgnoredVisLabel->text(), c.shown);
         EXPECT_EQ(log.lines().filter(QStringLiteral("sound input")).size(), c.shown.isEmpty() ? 0 : 1)
             << log.lines().join(QStringLiteral("\n")).toStdString();

@@ -56,6 +56,38 @@ TEST(InputChain, LevelIsThePeakOfTheLastTenthOfASecond) {
     EXPECT_EQ(chain.level(), 0) << "and the next one finds the source silent";
 }
 
+TEST(InputChain, ALevelDeliveredInLongBlocksNeverReadsZeroBetweenThem) {
+    // A sound server hands input over in blocks; the bar is read every 250 ms.
+    // A steady signal must show at every reading, however the readings fall
+    // between the blocks, and a source that stops still drops to zero.
+    struct Case {
+        const char* name;
+        int blockMs;
+    };
+    const Case cases[] = {{"a fifth of a second", 186}, {"half a second", 500}, {"0.7 s", 700}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::chrono::nanoseconds now{0};
+        InputChain chain(20.0, 48000.0, [&] { return now; });
+        chain.prepare(48000.0, c.blockMs / 1000.0);
+        const auto block = sine(48000, 1000, 20000, static_cast<std::size_t>(48 * c.blockMs));
+        std::chrono::milliseconds nextBlock{0};
+        std::chrono::milliseconds read{7};
+        for (int reading = 0; reading < 40; ++reading, read += std::chrono::milliseconds(250)) {
+            while (nextBlock <= read) {
+                now = nextBlock;
+                chain.consumeInput(block.data(), block.size());
+                nextBlock += std::chrono::milliseconds(c.blockMs);
+            }
+            now = read;
+            ASSERT_NEAR(chain.level(), 20000, 5) << "reading at " << read.count() << " ms";
+        }
+        // The source stops: nothing after its last block.
+        now = nextBlock + std::chrono::milliseconds(251);
+        EXPECT_EQ(chain.level(), 0) << "a block's time and a quarter second after the last sound";
+    }
+}
+
 TEST(InputChain, GainScalesWhatTheDecoderMeterAndSpectrumSee) {
     InputChain chain(1.0, 48000.0);
     chain.prepare(44100.0);
@@ -165,7 +197,7 @@ public:
         if (deviceForInputRow(row) < 0) {
             return 0.0;
         }
-        sink.prepare(44100.0);
+        sink.prepare(44100.0, 0.0);
         input = &sink;
         return 44100.0;
     }

@@ -1,6 +1,7 @@
 // From the queue to the device: clock correction, device rate and volume, and
 // the sound rendered ahead of the device, which the counters, stop, the tone
 // and the volume must not wait for.
+#include "audio/DeviceDelay.h"
 #include "audio/NullAudioBackend.h"
 #include "audio/OutputPipeline.h"
 
@@ -247,13 +248,15 @@ TEST(OutputPipelineAhead, AStreamAtAnotherRateDropsWhatWasRenderedForTheOld) {
 
 // A device that holds sound ahead of what it asks for plays the end of a
 // transmission that much after it was handed over: done (which unkeys the
-// transmitter) waits for it, and the breaks are judged for kJudgeSeconds
+// transmitter) waits for it, and the breaks are judged for some seconds
 // after it. A device that says nothing of its delay plays at once and is
 // not watched.
 TEST(OutputPipelineAhead, DoneWaitsForTheDevicesBufferAndJudgingForTheWatch) {
     constexpr std::size_t kSound = 8820;
     constexpr std::size_t kBlock = 1024;
-    const auto judge = static_cast<std::size_t>(OutputPipeline::kJudgeSeconds * kTransmitRate);
+    // The watch shows a short gap 3.5 to 4 s after it went out: judging must
+    // last 4.5 s, stated here so that a change of the window shows.
+    const auto judge = static_cast<std::size_t>(4.5 * kTransmitRate);
     struct Case {
         const char* name;
         bool says;
@@ -301,6 +304,34 @@ TEST(OutputPipelineAhead, DoneWaitsForTheDevicesBufferAndJudgingForTheWatch) {
         play();
         EXPECT_FALSE(queue.judging())
             << "still judging " << handed - kSound - c.delay << " frames after the end";
+    }
+}
+
+// The delay that holds done (and so the transmitter's key) is the device's
+// word only where it can mean it; beyond that the stream's stated latency
+// stands in, as where the device says nothing.
+TEST(OutputPipelineAhead, ADelayNoDeviceCanMeanFallsBackToTheStatedLatency) {
+    constexpr double kStated = 0.3;
+    struct Case {
+        const char* name;
+        double delay;
+        double latency;
+        std::size_t frames;
+    };
+    const Case cases[] = {
+        {"a sound server's third of a second", 0.347, kStated, 15303},
+        {"no delay at all", 0.0, kStated, 0},
+        {"ten seconds, the longest believed", 10.0, kStated, 441000},
+        {"not said", -1.0, kStated, 13230},
+        {"just beyond ten seconds", 10.01, kStated, 13230},
+        {"a clock that jumped a day", 86400.0, kStated, 13230},
+        {"infinite", std::numeric_limits<double>::infinity(), kStated, 13230},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), kStated, 13230},
+        {"nothing believable from either", 1e9, 1e9, 0},
+        {"a stated latency that is not a number", -1.0, std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(framesHeldAhead(c.delay, c.latency, kTransmitRate), c.frames) << c.name;
     }
 }
 

@@ -53,6 +53,13 @@ public:
         socket_ = (dir_ / "native").string();
     }
     ~PulseDaemon() {
+        stop();
+        ::unsetenv("PULSE_SERVER");
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    // Ends the daemon as an operator's restart would; start() brings it back on the same socket.
+    void stop() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             int status = 0;
@@ -63,10 +70,8 @@ public:
                 ::kill(pid_, SIGKILL);
                 ::waitpid(pid_, &status, 0);
             }
+            pid_ = 0;
         }
-        ::unsetenv("PULSE_SERVER");
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
 
     // Starts the daemon and waits for its socket; on failure, why.

@@ -12,6 +12,9 @@
 #include "sstvengine/audio_pulse_daemon.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -162,6 +165,61 @@ TEST(TwoTonesHeard, TheTwoTonesPassAndSoundOutOfOrderOrLengthFailWhereverTheWind
                 << row.what << ", starting " << offset << " samples into a window: " << fault;
         }
     }
+}
+
+// What a process writes to its standard error while `run` runs.
+template <typename Run>
+std::string standardErrorOf(Run run) {
+    std::fflush(stderr);
+    char path[] = "/tmp/audio_stderr_XXXXXX";
+    const int file = ::mkstemp(path);
+    const int saved = ::dup(2);
+    ::dup2(file, 2);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::string text;
+    char buffer[4096];
+    ::lseek(file, 0, SEEK_SET);
+    for (ssize_t got; (got = ::read(file, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(file);
+    ::unlink(path);
+    return text;
+}
+
+// Listing the devices makes ALSA and JACK report every card and server they do not find; none of
+// it is the station's fault, and it stays off the terminal. A device whose sound server went away
+// after it was listed is reported in words a user can act on.
+TEST(PulseAudioLoop, AStartIsQuietAndAGoneSoundServerIsSaidPlainly) {
+    PulseDaemon daemon;
+    if (const std::string why = daemon.start(); !why.empty()) {
+        GTEST_SKIP() << "no PulseAudio sound server: " << why;
+    }
+    pinAlsaPlugins();
+    std::unique_ptr<PortAudioBackend> backend;
+    const std::string printed = standardErrorOf([&] { backend = PortAudioBackend::create(); });
+    ASSERT_NE(backend, nullptr) << "PortAudio failed to initialise";
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("jack server"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Cannot connect to server"), std::string::npos) << printed;
+    std::int64_t outputRow = -1;
+    for (const AudioDeviceInfo& device : backend->devices()) {
+        if (device.name == "pulse" && device.outputRow != kNoRow) {
+            outputRow = device.outputRow;
+        }
+    }
+    if (outputRow < 0) {
+        GTEST_SKIP() << "PortAudio lists no \"pulse\" device: the ALSA PulseAudio plugin is missing";
+    }
+
+    daemon.stop();
+    AudioEngine engine(std::move(backend));
+    EXPECT_FALSE(engine.startSoundOutput(outputRow, 1.0));
+    const std::string why = engine.soundReport().outputProblem;
+    EXPECT_NE(why.find("pulse is not there: the sound server is not running"), std::string::npos) << why;
 }
 
 TEST(PulseAudioLoop, SoundPlayedThroughPortAudioComesBackFromTheSinkMonitor) {

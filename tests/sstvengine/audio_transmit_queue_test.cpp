@@ -259,5 +259,50 @@ TEST(TransmitQueueThreads, ControlCallsRaceTheRendererAndTheDeviceSafely) {
     EXPECT_EQ(queue.indexSinceImageStart(), 500u);
 }
 
+TEST(TransmitQueueThreads, AReaderThatSeesJudgingEndSeesEveryBreakFoundBeforeIt) {
+    // The device's thread counts a break and then lets judging fall, while the
+    // control thread polls: whenever a poll sees judging over, the break must
+    // be in its count, or a broken sound passes as clean. In each round the
+    // reader reads as fast as it can while the device counts and drops the
+    // flag a little later each time, so the reader's two reads straddle the
+    // device's two writes now and then; read in the wrong order, 2 % to half
+    // of the rounds lost their break.
+    OutputQueue queue;
+    constexpr std::uint64_t kRounds = 100'000;
+    std::atomic<std::uint64_t> go{0};
+    std::atomic<std::uint64_t> watching{0};
+    std::thread device([&] {
+        for (std::uint64_t round = 1; round <= kRounds; ++round) {
+            while (go.load(std::memory_order_acquire) != round) {
+                std::this_thread::yield();
+            }
+            queue.publishJudging(true);
+            while (watching.load(std::memory_order_acquire) != round) {
+                std::this_thread::yield();
+            }
+            for (std::uint64_t wait = round % 64; wait > 0; --wait) {
+                static_cast<void>(go.load(std::memory_order_relaxed));
+            }
+            queue.countBreak();
+            queue.publishJudging(false);
+        }
+    });
+    std::uint64_t missed = 0;
+    for (std::uint64_t round = 1; round <= kRounds; ++round) {
+        go.store(round, std::memory_order_release);
+        while (!queue.judging()) {
+            std::this_thread::yield();
+        }
+        watching.store(round, std::memory_order_release);
+        OutputQueue::JudgedBreaks seen = queue.judgedBreaks();
+        while (seen.judging) {
+            seen = queue.judgedBreaks();
+        }
+        missed += seen.breaks < round ? 1 : 0;
+    }
+    device.join();
+    EXPECT_EQ(missed, 0u) << "polls that saw judging over without the break found before it";
+}
+
 } // namespace
 } // namespace sstv::audio

@@ -6,7 +6,10 @@
 #include "audio/UdpCommand.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -118,6 +121,74 @@ TEST(UdpAudioListener, ABurstArrivesWholeAndInOrderWhileBadDatagramsAreDropped) 
     received.resize(expected.size());
     EXPECT_EQ(received, expected);
     EXPECT_EQ(listener->acceptedDatagrams(), static_cast<std::uint64_t>(kDatagrams));
+}
+
+// A sink whose consumer stops on command, as a socket thread kept from a processor does.
+class GatedSink final : public InputSink {
+public:
+    void prepare(double, double) override {}
+    void consumeInput(const std::int16_t*, std::size_t n) override {
+        std::unique_lock lock(mutex_);
+        ++entered_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_; });
+        samples_ += n;
+    }
+    void noteOverrun() override { breaks_.fetch_add(1); }
+    void setOpen(bool open) {
+        std::lock_guard lock(mutex_);
+        open_ = open;
+        changed_.notify_all();
+    }
+    // Waits until the consumer has entered `count` deliveries in all.
+    bool waitForDeliveries(std::uint64_t count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return entered_ >= count; });
+    }
+    std::uint64_t breaks() const { return breaks_.load(); }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = true;
+    std::uint64_t entered_ = 0;
+    std::uint64_t samples_ = 0;
+    std::atomic<std::uint64_t> breaks_{0};
+};
+
+TEST(UdpAudioListener, DatagramsTheKernelDroppedWhileTheThreadWasStoppedAreCountedAsABreak) {
+    GatedSink sink;
+    auto listener = UdpAudioListener::create(0, true, sink);
+    ASSERT_NE(listener, nullptr);
+    listener->setEnabled(true);
+    LoopbackSocket sdr;
+    const auto bytes = littleEndian(std::vector<std::int16_t>(480, 1000));
+
+    // The thread stops inside its first delivery while the stream goes on: far more than any socket
+    // buffer holds (a few MB at the most the kernel grants).
+    sink.setOpen(false);
+    sdr.sendTo(listener->port(), bytes.data(), bytes.size());
+    ASSERT_TRUE(sink.waitForDeliveries(1));
+    constexpr std::uint64_t kSent = 20'000;
+    for (std::uint64_t d = 1; d < kSent; ++d) {
+        sdr.sendTo(listener->port(), bytes.data(), bytes.size());
+    }
+    EXPECT_EQ(listener->lostDatagrams(), 0u) << "nothing is known lost before the thread reads again";
+    sink.setOpen(true);
+    // What the kernel kept was queued before the loss: the stream's next datagram to find room tells
+    // of it.
+    std::uint64_t sent = kSent;
+    ASSERT_TRUE(waitFor([&] {
+        sdr.sendTo(listener->port(), bytes.data(), bytes.size());
+        ++sent;
+        return listener->lostDatagrams() > 0;
+    })) << "the loss was never reported";
+    ASSERT_TRUE(waitFor([&] { return listener->acceptedDatagrams() + listener->lostDatagrams() == sent; }))
+        << listener->acceptedDatagrams() << " datagrams taken and " << listener->lostDatagrams()
+        << " known lost of " << sent;
+    EXPECT_GT(listener->lostDatagrams(), 0u);
+    EXPECT_EQ(listener->lostSamples(), listener->lostDatagrams() * 480);
+    EXPECT_EQ(sink.breaks(), 1u) << "one hole in the stream";
 }
 
 TEST(UdpAudioListener, SamplesAreSignedLittleEndian) {

@@ -207,38 +207,49 @@ TEST_F(TransmitStatusTest, ABreakFoundAfterTheEndIsReportedOnceTheEngineHasJudge
         } else {
             sequence_.Transmit(0, QStringLiteral("Martin M1"), QImage());
         }
-        tick(false, kIntoLineOne);
         takeRequests();
+        // Every tick's requests from here to the verdict: the end is acted on once, however late
+        // the verdict comes.
+        QStringList asked;
+        const auto tickAndKeep = [&](bool done) {
+            const TransmitStatusView view = tick(done, done ? kPastTheEnd : kIntoLineOne);
+            asked << takeRequests();
+            return view;
+        };
+        tickAndKeep(false);
+        EXPECT_EQ(asked, QStringList()) << "nothing ends while the engine sends";
 
         // Done and clean so far, still judging: PTT drops, nothing is said of breaks yet.
         engine_.setSoundOutputJudging(true);
-        const TransmitStatusView ending = tick(true, kPastTheEnd);
+        const TransmitStatusView ending = tickAndKeep(true);
         EXPECT_TRUE(ending.transmitStatus.isEmpty() || !ending.transmitStatus.startsWith("Sent"))
             << ending.transmitStatus.toStdString();
-        EXPECT_EQ(takeRequests(), c.cwAlone ? QStringList{"PTT off"} : (QStringList{"PTT off", "TXSTOP"}));
 
         // The gap in its last second is found while the engine still judges.
         engine_.setSoundReport(false, 5, 0);
         engine_.setSoundOutputJudging(true);
-        EXPECT_EQ(tick(true, kPastTheEnd).transmitStatus, QString()) << "the verdict waits for the judging";
+        EXPECT_EQ(tickAndKeep(true).transmitStatus, QString()) << "the verdict waits for the judging";
         EXPECT_TRUE(LogCapture::lines().filter(QStringLiteral("sound output")).isEmpty());
 
         if (c.nextStartsWhileJudging) {
             sequence_.Transmit(0, QStringLiteral("Martin M1"), QImage());
-            takeRequests();
+            takeRequests(); // the next transmission's own start
         }
         engine_.setSoundReport(false, 5, 0);
-        EXPECT_EQ(tick(!c.nextStartsWhileJudging, kPastTheEnd).transmitStatus.startsWith("Sent"),
+        EXPECT_EQ(tickAndKeep(!c.nextStartsWhileJudging).transmitStatus.startsWith("Sent"),
                   !c.verdict.isEmpty());
         if (!c.verdict.isEmpty()) {
-            EXPECT_EQ(tick(true, kPastTheEnd).transmitStatus, c.verdict) << "the verdict stays";
+            EXPECT_EQ(tickAndKeep(true).transmitStatus, c.verdict) << "the verdict stays";
         }
+        EXPECT_EQ(asked.join(", ").toStdString(), c.cwAlone ? "PTT off" : "PTT off, TXSTOP")
+            << "PTT drops at the end, then TXSTOP once, and nothing more";
         EXPECT_EQ(LogCapture::lines().filter(QStringLiteral("sound output")), c.logged)
             << "counted once, for the sound it hit";
         if (c.nextStartsWhileJudging) {
             engine_.setSoundReport(false, 5, 0);
             EXPECT_EQ(tick(true, kPastTheEnd).transmitStatus, QStringLiteral("Transmitting line 256"))
                 << "the next transmission ends clean";
+            EXPECT_EQ(takeRequests(), (QStringList{"PTT off", "TXSTOP"})) << "the next transmission's end";
             sequence_.Abort();
         }
         takeRequests();

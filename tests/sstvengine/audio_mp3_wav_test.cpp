@@ -262,6 +262,11 @@ std::uint64_t residentBytes() {
 // 48 kHz stereo throughout, twelve times the bytes its length at 8 kHz would take: files decoded and
 // written one after another must not pile up.
 TEST(Mp3ToWave, FilesDecodedOneAfterAnotherHoldOneSoundAtMost) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed blocks in its quarantine (256 MB) instead of giving them back,
+    // so resident memory says nothing about what the engine still holds; the plain build checks it.
+    GTEST_SKIP() << "resident memory is not measurable under AddressSanitizer's quarantine";
+#endif
     if (!haveLame()) {
         GTEST_SKIP() << "no MP3 encoder: lame is not installed (tools/install-deps.sh installs it)";
     }

@@ -9,12 +9,12 @@
 // the crash report for every exception that no handler caught.
 #pragma once
 
-#include "app/core/AppSettings.h"
-#include "app/core/CrashReport.h"
-#include "app/core/EngineBitmap.h"
-#include "app/core/HelpDocument.h"
-#include "app/core/PrefsFile.h"
-#include "app/core/TestPattern.h"
+#include "common/AppSettings.h"
+#include "common/CrashReport.h"
+#include "common/EngineBitmap.h"
+#include "common/HelpDocument.h"
+#include "common/PrefsFile.h"
+#include "common/TestPattern.h"
 #include "engine/SstvEngineApi.h"
 #include "engine/SstvModeClass.h"
 #include "images/gallery/GalleryList.h"

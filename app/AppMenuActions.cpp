@@ -1,7 +1,7 @@
 // The application-level menu actions of the application object: the about
 // box and the help document. They work with or without a window open.
 #include "app/App.h"
-#include "app/core/ProductInfo.h"
+#include "common/ProductInfo.h"
 
 #include <QDesktopServices>
 #include <QDir>

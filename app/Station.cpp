@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "app/GalleryNeighbours.h"
-#include "app/core/FileUtils.h"
-#include "app/core/ProductInfo.h"
+#include "common/FileUtils.h"
+#include "common/ProductInfo.h"
 #include "editor/panel/EditorPanel.h"
 #include "engine/SstvStatusClass.h"
 #include "images/panel/ImagesPanel.h"

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/Station.h"
-#include "app/core/DiagnosticLog.h"
+#include "common/DiagnosticLog.h"
 #include "editor/panel/EditorPanel.h"
 #include "images/ReceivedImageView.h"
 #include "images/ReceivedPicture.h"

@@ -1,6 +1,6 @@
 #include "GalleryBenchFolder.h"
 
-#include "app/core/PictureCodecs.h"
+#include "common/PictureCodecs.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -14,8 +14,8 @@
 // of 4000 x 3000 (camera size, about 4 MB each); copies of one noisy picture each, so every copy
 // costs the same to decode. Files are read from the page cache after the first run.
 #include "EngineHandle.h"
-#include "app/core/ImagesSettings.h"
-#include "app/core/PictureCodecs.h"
+#include "common/ImagesSettings.h"
+#include "common/PictureCodecs.h"
 #include "images/TransmitGalleryNeighbours.h"
 #include "images/panel/TXGalleryContainerControl.h"
 #include "transmit/TransmitDialogs.h"

@@ -5,8 +5,8 @@
 
 #include "DragPic.h"
 #include "TextStyle.h"
-#include "app/core/EditorSettings.h"
-#include "app/core/StationSettings.h"
+#include "common/EditorSettings.h"
+#include "common/StationSettings.h"
 
 namespace editor {
 

@@ -1,6 +1,6 @@
 #include "editor/FileSaver.h"
 
-#include "app/core/Guard.h"
+#include "common/Guard.h"
 
 #include <utility>
 

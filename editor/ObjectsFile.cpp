@@ -1,7 +1,7 @@
 #include "ObjectsFile.h"
 
 #include "DragCanvasModel.h"
-#include "app/core/PictureCodecs.h"
+#include "common/PictureCodecs.h"
 
 #include <QFile>
 #include <cmath>

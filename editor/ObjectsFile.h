@@ -19,8 +19,8 @@
 #pragma once
 
 #include "DragPic.h"
-#include "app/core/LittleEndianStream.h"
-#include "app/core/PictureCodecs.h"
+#include "common/LittleEndianStream.h"
+#include "common/PictureCodecs.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "images/GalleryDialogs.h"
 
-#include "app/core/FileUtils.h"
+#include "common/FileUtils.h"
 
 namespace images {
 

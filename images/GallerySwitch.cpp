@@ -1,6 +1,6 @@
 #include "images/GallerySwitch.h"
 
-#include "app/core/ImagesSettings.h"
+#include "common/ImagesSettings.h"
 
 namespace images {
 namespace {

@@ -1,6 +1,6 @@
 #include "images/ImageFiles.h"
 
-#include "app/core/PictureCodecs.h"
+#include "common/PictureCodecs.h"
 
 #include <QFile>
 #include <QPainter>

@@ -6,8 +6,8 @@
 // own handling of a file that cannot be read (ImageReadError).
 #pragma once
 
-#include "app/core/PictureCodecs.h"
-#include "app/core/PictureFiles.h"
+#include "common/PictureCodecs.h"
+#include "common/PictureFiles.h"
 
 #include <QFileInfo>
 #include <QImage>

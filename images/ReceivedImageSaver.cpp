@@ -1,6 +1,6 @@
 #include "images/ReceivedImageSaver.h"
 
-#include "app/core/ImageStartTime.h"
+#include "common/ImageStartTime.h"
 #include "images/ReceivedPicture.h"
 #include "images/SaveFolder.h"
 #include "images/SavedImageName.h"

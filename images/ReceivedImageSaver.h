@@ -6,9 +6,9 @@
 // the "SAVEIMAGE " status message; any save that did not happen is reported with its reason.
 #pragma once
 
-#include "app/core/ImagesSettings.h"
-#include "app/core/PictureFileWriter.h"
-#include "app/core/ReceiveSettings.h"
+#include "common/ImagesSettings.h"
+#include "common/PictureFileWriter.h"
+#include "common/ReceiveSettings.h"
 #include "images/SaveNeighbours.h"
 
 #include <QDateTime>

@@ -2,8 +2,8 @@
 // the view, copied to the clipboard, written to the file that a drag carries, and cleared.
 #pragma once
 
-#include "app/core/EngineBitmap.h"
-#include "app/core/PictureFileWriter.h"
+#include "common/EngineBitmap.h"
+#include "common/PictureFileWriter.h"
 
 #include <QDir>
 #include <QImage>

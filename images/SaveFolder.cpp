@@ -1,6 +1,6 @@
 #include "images/SaveFolder.h"
 
-#include "app/core/FileUtils.h"
+#include "common/FileUtils.h"
 #include "images/SavedImageName.h"
 
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
 #include "images/SavedImageName.h"
 
-#include "app/core/NumberFormat.h"
+#include "common/NumberFormat.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "images/TransmitGallery.h"
 
-#include "app/core/FileUtils.h"
+#include "common/FileUtils.h"
 
 #include <QDir>
 #include <algorithm>

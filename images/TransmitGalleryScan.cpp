@@ -1,7 +1,7 @@
 #include "images/TransmitGalleryScan.h"
 
-#include "app/core/FileUtils.h"
-#include "app/core/PictureFiles.h"
+#include "common/FileUtils.h"
+#include "common/PictureFiles.h"
 #include "images/ImageFiles.h"
 #include "images/gallery/FolderListing.h"
 

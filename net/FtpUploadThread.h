@@ -6,7 +6,7 @@
 // nothing else. Destroying the object stops a transfer still running and waits for the thread.
 #pragma once
 
-#include "app/core/NetSettings.h"
+#include "common/NetSettings.h"
 #include "net/UploadCURL.h"
 
 #include <QFile>

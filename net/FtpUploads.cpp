@@ -1,6 +1,6 @@
 #include "net/FtpUploads.h"
 
-#include "app/core/DiagnosticLog.h"
+#include "common/DiagnosticLog.h"
 #include "net/RemoteNames.h"
 
 #include <QDir>

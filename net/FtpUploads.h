@@ -8,7 +8,7 @@
 // transfer still running and waits for its thread, so none outlives the window or the program.
 #pragma once
 
-#include "app/core/NetSettings.h"
+#include "common/NetSettings.h"
 #include "net/FtpUploadThread.h"
 
 #include <QFileInfo>

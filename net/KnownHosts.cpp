@@ -1,6 +1,6 @@
 #include "net/KnownHosts.h"
 
-#include "app/core/PrefsFile.h"
+#include "common/PrefsFile.h"
 
 #include <QDir>
 #include <QFile>

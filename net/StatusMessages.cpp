@@ -1,7 +1,7 @@
 #include "net/StatusMessages.h"
 
-#include "app/core/DiagnosticLog.h"
-#include "app/core/NetSettings.h"
+#include "common/DiagnosticLog.h"
+#include "common/NetSettings.h"
 
 #include <QUdpSocket>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "net/VersionCheck.h"
 
-#include "app/core/OsInfo.h"
+#include "common/OsInfo.h"
 
 #include <QDesktopServices>
 #include <QNetworkReply>

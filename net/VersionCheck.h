@@ -9,7 +9,7 @@
 // reply that is neither "LATEST" nor a version number) ends it silently.
 #pragma once
 
-#include "app/core/NetSettings.h"
+#include "common/NetSettings.h"
 #include "net/NewVersionDialog.h"
 #include "net/PingProbe.h"
 #include "net/VersionQuery.h"

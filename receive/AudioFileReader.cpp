@@ -1,7 +1,7 @@
 #include "receive/AudioFileReader.h"
 
-#include "app/core/DiagnosticLog.h"
-#include "app/core/HelpDocument.h"
+#include "common/DiagnosticLog.h"
+#include "common/HelpDocument.h"
 #include "engine/SstvEngineApi.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "receive/ReceptionStatus.h"
 
-#include "app/core/ImageStartTime.h"
-#include "app/core/ReceiveSettings.h"
+#include "common/ImageStartTime.h"
+#include "common/ReceiveSettings.h"
 #include "engine/SstvStatusClass.h"
 #include "receive/DecodeState.h"
 #include "receive/ReceiveState.h"

@@ -7,7 +7,7 @@
 // transmit side's steps on the same snapshot follow in the station's poll.
 #pragma once
 
-#include "app/core/SoundBreaks.h"
+#include "common/SoundBreaks.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "receive/SoundInputRows.h"
 
-#include "app/core/NumberFormat.h"
+#include "common/NumberFormat.h"
 
 namespace receive {
 

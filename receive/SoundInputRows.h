@@ -2,7 +2,7 @@
 // SDR program's audio ("Streaming", or "Streaming 0" to "Streaming n-1" for its virtual receivers).
 #pragma once
 
-#include "app/core/StreamingRow.h"
+#include "common/StreamingRow.h"
 
 #include <QString>
 #include <cstdint>

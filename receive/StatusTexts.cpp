@@ -1,6 +1,6 @@
 #include "receive/StatusTexts.h"
 
-#include "app/core/NumberFormat.h"
+#include "common/NumberFormat.h"
 #include "receive/DecodeState.h"
 
 namespace receive {

@@ -1,6 +1,6 @@
 #include "receive/TuningScale.h"
 
-#include "app/core/NumberFormat.h"
+#include "common/NumberFormat.h"
 #include "engine/SstvStatusClass.h"
 
 #include <algorithm>

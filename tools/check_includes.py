@@ -7,7 +7,7 @@ given one. From the bottom:
   sstvengine/          the signal engine; it includes only itself (its public header is
                        sstvengine/include/sstvengine.h, the only file of it the program includes)
   engine/              the program's side of the engine's boundary
-  SHARED (app/core/)   what every subsystem shares and knows none of them: settings, the
+  SHARED (common/)     what every subsystem shares and knows none of them: settings, the
                        preferences file, picture files, number formats, the guard, the log
   widgets/             the program's own controls and their events
   <subsystem>/         a subsystem's core (receive, images, transmit, editor, net): no widgets, no
@@ -17,8 +17,8 @@ given one. From the bottom:
   ui/                  the window frame, its menus and auxiliary windows
 bench/ may include the engine's internals and any part of the program (it measures them), and of
 tests/ only the shared test signal and test support; tests/ may include anything of the program, but the tests of a window-free layer
-(tests/*_core, tests/engine, tests/sstvengine) include no panel, widgets/, ui/ or app/ outside
-SHARED. No file but app/'s (the composition root's) reaches the application object through
+(tests/*_core, tests/engine, tests/sstvengine) include no panel, widgets/, ui/ or app/.
+No file but app/'s (the composition root's) reaches the application object through
 App::instance() or names the whole settings record (AppSettings): a subsystem gets its own part of
 the settings. An include is judged by the file it names: relative ("../") or not, in quotes or
 angle brackets, it is resolved as the compiler would and normalised before it is judged.
@@ -34,7 +34,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 # The shared bottom's folder: named here alone.
-SHARED = "app/core"
+SHARED = "common"
 SUBSYSTEMS = ["receive", "images", "transmit", "editor", "net"]
 ENGINE_API = "sstvengine/include/sstvengine.h"
 # The folders the build puts on the include path, after the including file's own folder.
@@ -133,10 +133,21 @@ def why_forbidden(source_path, target):
     return None
 
 
+def why_widgets(source_path, included):
+    """A window-free file naming a Qt Widgets header by its module folder: the Qt include root is on
+    every library's path, so <QtWidgets/QWidget> compiles in the core library and only this check
+    keeps widgets out of it."""
+    src, _ = layer(source_path)
+    window_free = src in ("core", "shared", "engine", "engine-internal") or WINDOW_FREE_TESTS.match(source_path)
+    if window_free and included.startswith("QtWidgets/"):
+        return "Qt Widgets (a window-free layer has no widgets)"
+    return None
+
+
 def describe(dst, sub):
     return {
         "ui": "the window frame (ui/)",
-        "app": "the application object or the station (app/ outside %s/)" % SHARED,
+        "app": "the application object or the station (app/)",
         "panel": "%s's panel" % sub,
         "core": "%s's core" % sub,
         "widgets": "widgets/",
@@ -168,7 +179,7 @@ def main():
             continue
         text = source.read_text(encoding="utf-8", errors="replace")
         for included in INCLUDE.findall(text):
-            why = why_forbidden(path, resolved(source, included))
+            why = why_forbidden(path, resolved(source, included)) or why_widgets(path, included)
             if why:
                 problems.append("%s includes %s: %s" % (path, included, why))
         if src in ("app", "tests", "bench", "engine-internal"):

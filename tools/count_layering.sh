@@ -4,8 +4,8 @@
 set -u
 below="receive images transmit editor net widgets engine"
 
-# An include of app/ outside app/core/, in quotes or angle brackets, relative or not.
-app_include='#include *[<"](\.\./)*app/([^c]|c[^o]|co[^r]|cor[^e]|core[^/])'
+# An include of app/, in quotes or angle brackets, relative or not.
+app_include='#include *[<"](\.\./)*app/'
 
 count() { # pattern, folders...
     pattern=$1
@@ -13,8 +13,8 @@ count() { # pattern, folders...
     grep -rE --include='*.h' --include='*.cpp' "$pattern" "$@" 2>/dev/null | wc -l | tr -d ' '
 }
 
-echo "includes of app/ (outside app/core/) from below app/: $(count "$app_include" $below)"
-echo "files below app/ including app/ (outside app/core/): $(grep -rlE --include='*.h' --include='*.cpp' "$app_include" $below 2>/dev/null | wc -l | tr -d ' ')"
+echo "includes of app/ from below app/: $(count "$app_include" $below)"
+echo "files below app/ including app/: $(grep -rlE --include='*.h' --include='*.cpp' "$app_include" $below 2>/dev/null | wc -l | tr -d ' ')"
 echo "App::instance() calls below app/: $(count 'App::instance\(\)' $below)"
 if grep -qE 'class App\b[^;{]*\bAppSettings\b' app/App.h; then
     echo "App inherits AppSettings: yes"
@@ -22,9 +22,9 @@ else
     echo "App inherits AppSettings: no"
 fi
 echo "includes of another subsystem's files from a subsystem: $(for s in receive images transmit editor net; do grep -rhE --include='*.h' --include='*.cpp' '#include *[<"](\.\./)*(receive|images|transmit|editor|net)/' $s | grep -vE "#include *[<\"](\.\./)*$s/"; done | wc -l | tr -d ' ')"
-echo "declarations of readPictureFile: $(grep -rE --include='*.h' '\breadPictureFile\(' app $below ui | wc -l | tr -d ' ')"
-echo "includes of the engine's internals from the program: $(count '#include *[<"](\.\./)*sstvengine/' app $below ui)"
-echo "ui/ files including app/ (outside app/core/): $(grep -rlE --include='*.h' --include='*.cpp' "$app_include" ui | wc -l | tr -d ' ')"
+echo "declarations of readPictureFile: $(grep -rE --include='*.h' '\breadPictureFile\(' app common $below ui | wc -l | tr -d ' ')"
+echo "includes of the engine's internals from the program: $(count '#include *[<"](\.\./)*sstvengine/' app common $below ui)"
+echo "ui/ files including app/: $(grep -rlE --include='*.h' --include='*.cpp' "$app_include" ui | wc -l | tr -d ' ')"
 echo "engine calls in receive's panel: $(grep -rhoE --include='*.cpp' '\bengine(\(\))?\.[A-Za-z_]+\(' receive/panel | wc -l | tr -d ' ')"
 echo "engine calls in receive's core: $(grep -rhoE --include='*.cpp' '\bengine(\(\))?\.[A-Za-z_]+\(' $(ls -d receive/* | grep -v '/panel$') | wc -l | tr -d ' ')"
 echo "App::instance() calls in ui/: $(count 'App::instance\(\)' ui)"
@@ -39,7 +39,7 @@ echo "folder cycles: $(/usr/bin/python3 - <<'PY'
 import pathlib, re, posixpath, sys
 root = pathlib.Path('.')
 inc = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-folders = ['app', 'ui', 'receive', 'images', 'transmit', 'editor', 'net', 'widgets', 'engine']
+folders = ["app", "common", "ui", 'receive', 'images', 'transmit', 'editor', 'net', 'widgets', 'engine']
 edges = {}
 for top in folders:
     for f in root.joinpath(top).rglob('*'):

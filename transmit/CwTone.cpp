@@ -1,7 +1,7 @@
 #include "transmit/CwTone.h"
 
-#include "app/core/SoundBreaks.h"
-#include "app/core/TransmitSettings.h"
+#include "common/SoundBreaks.h"
+#include "common/TransmitSettings.h"
 #include "engine/SoundReport.h"
 #include "engine/SstvEngineApi.h"
 

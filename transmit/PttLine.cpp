@@ -1,6 +1,6 @@
 #include "transmit/PttLine.h"
 
-#include "app/core/DiagnosticLog.h"
+#include "common/DiagnosticLog.h"
 
 namespace transmit {
 

@@ -1,7 +1,7 @@
 #include "transmit/SdrDxUDPSocketClass.h"
 
-#include "app/core/DiagnosticLog.h"
-#include "app/core/NumberFormat.h"
+#include "common/DiagnosticLog.h"
+#include "common/NumberFormat.h"
 #include "engine/SstvEngineApi.h"
 
 #include <QHostAddress>

@@ -1,8 +1,8 @@
 #include "transmit/SdrLink.h"
 
-#include "app/core/DiagnosticLog.h"
-#include "app/core/NumberFormat.h"
-#include "app/core/TransmitSettings.h"
+#include "common/DiagnosticLog.h"
+#include "common/NumberFormat.h"
+#include "common/TransmitSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "transmit/StreamingRows.h"
 

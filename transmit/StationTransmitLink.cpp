@@ -1,6 +1,6 @@
 #include "transmit/StationTransmitLink.h"
 
-#include "app/core/TransmitSettings.h"
+#include "common/TransmitSettings.h"
 
 namespace transmit {
 

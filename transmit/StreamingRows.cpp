@@ -1,6 +1,6 @@
 #include "transmit/StreamingRows.h"
 
-#include "app/core/StreamingRow.h"
+#include "common/StreamingRow.h"
 
 namespace transmit {
 

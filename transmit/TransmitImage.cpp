@@ -1,6 +1,6 @@
 #include "transmit/TransmitImage.h"
 
-#include "app/core/DiagnosticLog.h"
+#include "common/DiagnosticLog.h"
 #include "transmit/TransmitPicture.h"
 
 namespace transmit {

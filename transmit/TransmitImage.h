@@ -9,7 +9,7 @@
 // it their pictures, sending reads it, and the "Transmit" page's view shows it.
 #pragma once
 
-#include "app/core/PictureLoader.h"
+#include "common/PictureLoader.h"
 #include "transmit/TransmitImageNeighbours.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "transmit/TransmitSequence.h"
 
-#include "app/core/EngineBitmap.h"
-#include "app/core/SoundBreaks.h"
-#include "app/core/TransmitSettings.h"
+#include "common/EngineBitmap.h"
+#include "common/SoundBreaks.h"
+#include "common/TransmitSettings.h"
 #include "engine/SoundReport.h"
 #include "engine/SstvEngineApi.h"
 #include "engine/SstvStatusClass.h"

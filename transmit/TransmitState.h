@@ -3,7 +3,7 @@
 // last transmission. Transmit's core sets it through its link; StationTransmitLink keeps it.
 #pragma once
 
-#include "app/core/SoundBreaks.h"
+#include "common/SoundBreaks.h"
 
 namespace transmit {
 

@@ -1,6 +1,6 @@
 #include "transmit/TransmitStatus.h"
 
-#include "app/core/SoundBreaks.h"
+#include "common/SoundBreaks.h"
 #include "engine/SstvStatusClass.h"
 #include "transmit/TransmitProgress.h"
 

@@ -1,6 +1,6 @@
 #include "ui/FramePanel.h"
 
-#include "app/core/StationSettings.h"
+#include "common/StationSettings.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
 

@@ -1,7 +1,7 @@
 #include "ToolTipFilter.h"
 
 #include "app/App.h"
-#include "app/core/Guard.h"
+#include "common/Guard.h"
 
 #include <QEvent>
 #include <QVariant>

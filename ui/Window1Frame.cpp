@@ -3,7 +3,7 @@
 #include "Window1.h"
 #include "app/App.h"
 #include "app/Station.h"
-#include "app/core/Guard.h"
+#include "common/Guard.h"
 #include "editor/panel/EditorPanel.h"
 #include "images/panel/ImagesPanel.h"
 #include "menus/MainMenuBar.h"

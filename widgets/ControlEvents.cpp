@@ -1,6 +1,6 @@
 #include "widgets/ControlEvents.h"
 
-#include "app/core/Guard.h"
+#include "common/Guard.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

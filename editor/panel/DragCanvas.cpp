@@ -1,6 +1,6 @@
 #include "DragCanvas.h"
 
-#include "app/core/PictureFiles.h"
+#include "common/PictureFiles.h"
 #include "widgets/ControlEvents.h"
 
 #include <QMouseEvent>

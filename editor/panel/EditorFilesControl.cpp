@@ -1,7 +1,7 @@
 #include "editor/panel/EditorFilesControl.h"
 
-#include "app/core/Guard.h"
-#include "app/core/PictureFileWriter.h"
+#include "common/Guard.h"
+#include "common/PictureFileWriter.h"
 #include "editor/ObjectsFile.h"
 #include "widgets/EventWiring.h"
 

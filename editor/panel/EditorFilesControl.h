@@ -3,7 +3,7 @@
 // with the header settings, the background and every object.
 #pragma once
 
-#include "app/core/PictureFiles.h"
+#include "common/PictureFiles.h"
 #include "editor/EditorDialogs.h"
 #include "editor/EditorNeighbours.h"
 #include "editor/FileSaver.h"

@@ -1,8 +1,8 @@
 #include "editor/panel/EditorPanel.h"
 
-#include "app/core/EditorSettings.h"
-#include "app/core/StationSettings.h"
-#include "app/core/TransmitSettings.h"
+#include "common/EditorSettings.h"
+#include "common/StationSettings.h"
+#include "common/TransmitSettings.h"
 #include "editor/panel/DragCanvas.h"
 #include "editor/panel/QtEditorDialogs.h"
 #include "widgets/EventWiring.h"

@@ -1,6 +1,6 @@
 #include "editor/panel/FontWindowList.h"
 
-#include "app/core/EditorSettings.h"
+#include "common/EditorSettings.h"
 
 #include <QFontDatabase>
 #include <QTreeWidget>

@@ -1,6 +1,6 @@
 #include "editor/panel/HeaderControl.h"
 
-#include "app/core/EditorSettings.h"
+#include "common/EditorSettings.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
 

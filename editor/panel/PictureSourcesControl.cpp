@@ -1,6 +1,6 @@
 #include "editor/panel/PictureSourcesControl.h"
 
-#include "app/core/PictureFiles.h"
+#include "common/PictureFiles.h"
 #include "editor/BackgroundPlacement.h"
 #include "editor/PicturePreparation.h"
 #include "widgets/EventWiring.h"

@@ -8,7 +8,7 @@
 // land in the order they were asked for.
 #pragma once
 
-#include "app/core/PictureLoader.h"
+#include "common/PictureLoader.h"
 #include "editor/EditorDialogs.h"
 #include "editor/EditorNeighbours.h"
 #include "editor/panel/EditorControls.h"

@@ -1,6 +1,6 @@
 #include "images/gallery/CategoryFolders.h"
 
-#include "app/core/FileUtils.h"
+#include "common/FileUtils.h"
 #include "images/gallery/FolderListing.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "images/gallery/GalleryEntry.h"
 
-#include "app/core/PictureCodecs.h"
+#include "common/PictureCodecs.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "images/gallery/LoadGalleryPicsThread.h"
 
-#include "app/core/DiagnosticLog.h"
-#include "app/core/FileUtils.h"
+#include "common/DiagnosticLog.h"
+#include "common/FileUtils.h"
 #include "images/ImageFiles.h"
 #include "images/gallery/FolderListing.h"
 #include "images/gallery/GalleryList.h"

@@ -8,7 +8,7 @@
 // loadPicsThreadDone is true after every end: folder missing, stopped or gone through.
 #pragma once
 
-#include "app/core/PictureCodecs.h"
+#include "common/PictureCodecs.h"
 #include "images/gallery/GalleryEntry.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "images/panel/CategoryMenuItem.h"
 
-#include "app/core/Guard.h"
+#include "common/Guard.h"
 #include "images/panel/GalleryCommands.h"
 #include "images/panel/GalleryNeighbours.h"
 

@@ -4,7 +4,7 @@
 // gallery window and the category entries reach it through the main window.
 #pragma once
 
-#include "app/core/ImagesSettings.h"
+#include "common/ImagesSettings.h"
 #include "images/GalleryDialogs.h"
 #include "images/gallery/ArchiveFilesThread.h"
 #include "images/gallery/GalleryList.h"

@@ -1,6 +1,6 @@
 #include "images/panel/ImagesPanel.h"
 
-#include "app/core/ImagesSettings.h"
+#include "common/ImagesSettings.h"
 #include "images/gallery/GalleryList.h"
 #include "images/panel/RxGalleryContainerControl.h"
 #include "widgets/Canvas.h"

@@ -1,7 +1,7 @@
 #include "images/panel/ReceivedImageControl.h"
 
-#include "app/core/DiagnosticLog.h"
-#include "app/core/EngineBitmap.h"
+#include "common/DiagnosticLog.h"
+#include "common/EngineBitmap.h"
 #include "images/ReceivedImageView.h"
 #include "images/ReceivedPicture.h"
 #include "images/SaveNeighbours.h"

@@ -1,6 +1,6 @@
 #include "RxGalleryContainerControl.h"
 
-#include "app/core/DiagnosticLog.h"
+#include "common/DiagnosticLog.h"
 #include "images/GalleryDialogs.h"
 #include "images/ImageFiles.h"
 #include "images/ReceivedImageView.h"

@@ -9,7 +9,7 @@
 // Its rows' context menu and keys are RxGalleryRowsControl's, which it owns.
 #pragma once
 
-#include "app/core/ImagesSettings.h"
+#include "common/ImagesSettings.h"
 #include "images/gallery/GalleryList.h"
 #include "images/gallery/LoadGalleryPicsThread.h"
 #include "images/panel/RxGalleryRowsControl.h"

@@ -1,6 +1,6 @@
 #include "images/panel/RxGalleryRowsControl.h"
 
-#include "app/core/FileUtils.h"
+#include "common/FileUtils.h"
 #include "images/GalleryDialogs.h"
 #include "images/gallery/CategoryFolders.h"
 #include "images/gallery/GalleryFileMoves.h"

@@ -7,7 +7,7 @@
 // makes it do nothing rather than act on whatever picture took the row's place.
 #pragma once
 
-#include "app/core/ImagesSettings.h"
+#include "common/ImagesSettings.h"
 #include "images/gallery/GalleryList.h"
 
 #include <QMetaType>

@@ -1,7 +1,7 @@
 #include "images/panel/SaveControl.h"
 
-#include "app/core/ImagesSettings.h"
-#include "app/core/NumberFormat.h"
+#include "common/ImagesSettings.h"
+#include "common/NumberFormat.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
 

@@ -1,7 +1,7 @@
 #include "TXGalleryContainerControl.h"
 
-#include "app/core/DiagnosticLog.h"
-#include "app/core/Guard.h"
+#include "common/DiagnosticLog.h"
+#include "common/Guard.h"
 #include "images/ImageFiles.h"
 #include "images/TransmitGalleryNeighbours.h"
 #include "images/panel/GalleryRows.h"

@@ -5,7 +5,7 @@
 // worker (TransmitGalleryScan); the grid takes its pictures as they come.
 #pragma once
 
-#include "app/core/ImagesSettings.h"
+#include "common/ImagesSettings.h"
 #include "images/TransmitGallery.h"
 #include "images/TransmitGalleryScan.h"
 

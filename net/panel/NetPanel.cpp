@@ -1,6 +1,6 @@
 #include "net/panel/NetPanel.h"
 
-#include "app/core/NumberFormat.h"
+#include "common/NumberFormat.h"
 #include "net/RemoteNames.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"

@@ -8,7 +8,7 @@
 // handler method is named after its control and event.
 #pragma once
 
-#include "app/core/NetSettings.h"
+#include "common/NetSettings.h"
 #include "net/FtpUploads.h"
 #include "net/panel/ImageHostUploadControl.h"
 #include "net/panel/NetControls.h"

@@ -1,8 +1,8 @@
 #include "receive/panel/AudioFileControl.h"
 
-#include "app/core/DiagnosticLog.h"
-#include "app/core/HelpDocument.h"
-#include "app/core/ReceiveSettings.h"
+#include "common/DiagnosticLog.h"
+#include "common/HelpDocument.h"
+#include "common/ReceiveSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/panel/ReceiveContext.h"
 #include "widgets/ControlValue.h"

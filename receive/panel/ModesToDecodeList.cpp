@@ -1,6 +1,6 @@
 #include "receive/panel/ModesToDecodeList.h"
 
-#include "app/core/ReceiveSettings.h"
+#include "common/ReceiveSettings.h"
 #include "receive/panel/ModesToDetectControl.h"
 
 #include <QTreeWidget>

@@ -1,6 +1,6 @@
 #include "receive/panel/ModesToDetectControl.h"
 
-#include "app/core/ReceiveSettings.h"
+#include "common/ReceiveSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/ModesToDetect.h"
 #include "receive/panel/ReceiveContext.h"

@@ -1,6 +1,6 @@
 #include "receive/panel/OffsetSecondsForm.h"
 
-#include "app/core/NumberFormat.h"
+#include "common/NumberFormat.h"
 #include "widgets/ControlValue.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "receive/panel/ReceivePanel.h"
 
-#include "app/core/DiagnosticLog.h"
-#include "app/core/ReceiveSettings.h"
+#include "common/DiagnosticLog.h"
+#include "common/ReceiveSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/ReceivedModes.h"
 #include "receive/SoundInputRows.h"

@@ -1,7 +1,7 @@
 #include "receive/panel/ReceiveSetupControl.h"
 
-#include "app/core/NumberFormat.h"
-#include "app/core/ReceiveSettings.h"
+#include "common/NumberFormat.h"
+#include "common/ReceiveSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/panel/ReceiveContext.h"
 #include "widgets/EventWiring.h"

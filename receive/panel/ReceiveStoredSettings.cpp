@@ -1,7 +1,7 @@
 // The receive panel's step of the main window's opening: the stored receive settings into their
 // controls.
-#include "app/core/NumberFormat.h"
-#include "app/core/ReceiveSettings.h"
+#include "common/NumberFormat.h"
+#include "common/ReceiveSettings.h"
 #include "receive/panel/ReceivePanel.h"
 #include "widgets/ControlValue.h"
 #include "widgets/StoredValue.h"

@@ -1,6 +1,6 @@
 #include "receive/panel/SliderWheel.h"
 
-#include "app/core/StationSettings.h"
+#include "common/StationSettings.h"
 #include "receive/TuningScale.h"
 #include "receive/panel/ReceiveContext.h"
 #include "widgets/ControlValue.h"

@@ -1,7 +1,7 @@
 #include "receive/panel/SoundDeviceControl.h"
 
-#include "app/core/ReceiveSettings.h"
-#include "app/core/StreamingRow.h"
+#include "common/ReceiveSettings.h"
+#include "common/StreamingRow.h"
 #include "engine/SoundDeviceClass.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/SoundInputRows.h"

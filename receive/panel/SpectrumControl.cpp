@@ -1,6 +1,6 @@
 #include "receive/panel/SpectrumControl.h"
 
-#include "app/core/ReceiveSettings.h"
+#include "common/ReceiveSettings.h"
 #include "receive/SpectrumView.h"
 #include "receive/panel/ReceiveContext.h"
 #include "widgets/EventWiring.h"

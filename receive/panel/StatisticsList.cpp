@@ -1,6 +1,6 @@
 #include "receive/panel/StatisticsList.h"
 
-#include "app/core/ReceiveSettings.h"
+#include "common/ReceiveSettings.h"
 
 #include <QTreeWidget>
 

@@ -1,6 +1,6 @@
 #include "receive/panel/TuningControl.h"
 
-#include "app/core/ReceiveSettings.h"
+#include "common/ReceiveSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/AutoTuning.h"
 #include "receive/TuningScale.h"

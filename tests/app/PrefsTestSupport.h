@@ -1,7 +1,7 @@
 // Shared fixtures of the preferences tests.
 #pragma once
 
-#include "app/core/PrefsFile.h"
+#include "common/PrefsFile.h"
 
 #include <QFile>
 #include <type_traits>

@@ -1,6 +1,6 @@
 // The bitmaps shared with the engine: fixed pixels that the engine writes
 // and the program copies, clears and paints through relaxed atomic words.
-#include "app/core/EngineBitmap.h"
+#include "common/EngineBitmap.h"
 
 #include <QPainter>
 #include <cstring>

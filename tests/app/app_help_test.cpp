@@ -1,7 +1,7 @@
 // The help document, its temporary copy and the about box.
 #include "AppTestSupport.h"
 #include "PrefsTestSupport.h"
-#include "app/core/HelpDocument.h"
+#include "common/HelpDocument.h"
 #include "testengine/TestEngineControl.h"
 
 #include <QDesktopServices>

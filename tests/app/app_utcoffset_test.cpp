@@ -1,5 +1,5 @@
 // The UTC offset in whole hours, truncated toward zero.
-#include "app/core/UtcOffset.h"
+#include "common/UtcOffset.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // exception escaping an event handler reaches it.
 #include "AppTestSupport.h"
 #include "app/CrashReportDialog.h"
-#include "app/core/CrashReport.h"
-#include "app/core/Guard.h"
-#include "app/core/OsInfo.h"
+#include "common/CrashReport.h"
+#include "common/Guard.h"
+#include "common/OsInfo.h"
 #include "testengine/TestEngineControl.h"
 #include "ui/Window1.h"
 #include "widgets/ControlEvents.h"

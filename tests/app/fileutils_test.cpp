@@ -1,7 +1,7 @@
 // File items from stored paths, the Trash, the diagnostic log and the built-in picture.
-#include "app/core/DiagnosticLog.h"
-#include "app/core/FileUtils.h"
-#include "app/core/TestPattern.h"
+#include "common/DiagnosticLog.h"
+#include "common/FileUtils.h"
+#include "common/TestPattern.h"
 #include "support/LogCapture.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // Pattern-based number formatting and reading numbers from texts.
-#include "app/core/NumberFormat.h"
+#include "common/NumberFormat.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

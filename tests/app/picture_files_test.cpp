@@ -1,6 +1,6 @@
 // Picture file names: a chosen file is judged by the last "."-field of its name, a listed one by how
 // its name ends, and a saved one gets its format's extension unless it has it.
-#include "app/core/PictureFiles.h"
+#include "common/PictureFiles.h"
 
 #include <gtest/gtest.h>
 

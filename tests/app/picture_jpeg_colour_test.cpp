@@ -1,6 +1,6 @@
 // A JPEG file at a high quality keeps the colour of every pixel: the sampling its header declares,
 // and what a picture of one-pixel colour stripes comes back as.
-#include "app/core/PictureCodecs.h"
+#include "common/PictureCodecs.h"
 
 #include <QImage>
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Pictures read off the window's thread: the result comes through the event loop, a newer request
 // wins over an older one however far the older had got, a queue applies all in order, and a file
 // whose header declares a picture beyond the limits is named too large before anything is decoded.
-#include "app/core/PictureCodecs.h"
-#include "app/core/PictureLoader.h"
+#include "common/PictureCodecs.h"
+#include "common/PictureLoader.h"
 #include "support/PictureLoads.h"
 #include "support/TestCommandLine.h"
 

@@ -1,7 +1,7 @@
 // The byte layout of the preferences file: defaults, round trip, the
 // integer and text forms, and reading of short or damaged files.
 #include "PrefsTestSupport.h"
-#include "app/core/LittleEndianStream.h"
+#include "common/LittleEndianStream.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>

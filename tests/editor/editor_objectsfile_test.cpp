@@ -3,8 +3,8 @@
 // the whole file's budget of pixels (these tables also run under the address and undefined-behaviour
 // sanitizers).
 #include "EditorTestSupport.h"
-#include "app/core/LittleEndianStream.h"
-#include "app/core/PictureCodecs.h"
+#include "common/LittleEndianStream.h"
+#include "common/PictureCodecs.h"
 #include "editor/ObjectsFile.h"
 #include "support/BlankPng.h"
 

@@ -3,7 +3,7 @@
 // the background from files, drops, the clipboard and the colour button, the transmit image and the
 // picture files, the header bar's row and the font window.
 #include "EditorPageSupport.h"
-#include "app/core/PictureCodecs.h"
+#include "common/PictureCodecs.h"
 #include "editor/ObjectsFile.h"
 #include "receive/panel/ReceivePanel.h"
 #include "support/BlankPng.h"

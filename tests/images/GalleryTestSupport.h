@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ImagesTestSupport.h"
-#include "app/core/PictureFileWriter.h"
+#include "common/PictureFileWriter.h"
 #include "images/GalleryDialogs.h"
 #include "images/gallery/GalleryList.h"
 #include "images/panel/GalleryNeighbours.h"

@@ -2,8 +2,8 @@
 // writer's refusal to overwrite, opening a file by its name's ending, damaged and unreadable files,
 // and thumbnails of every proportion.
 #include "ImagesTestSupport.h"
-#include "app/core/PictureCodecs.h"
-#include "app/core/PictureFileWriter.h"
+#include "common/PictureCodecs.h"
+#include "common/PictureFileWriter.h"
 #include "images/ImageFiles.h"
 #include "images/panel/RxGalleryContainerControl.h"
 

@@ -1,7 +1,7 @@
 // The automatic switch between the "Receive" and "Rx Gallery" pages, without a window: the
 // "Receive" page once per wait for a VIS code, the countdown of 12 poll ticks after a reception
 // ends, and the setting's part in both.
-#include "app/core/ImagesSettings.h"
+#include "common/ImagesSettings.h"
 #include "images/GallerySwitch.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "ImagesTestSupport.h"
 #include "app/App.h"
 #include "app/Station.h"
-#include "app/core/PictureCodecs.h"
+#include "common/PictureCodecs.h"
 #include "images/ImageFiles.h"
 #include "images/ReceivedImageView.h"
 #include "images/gallery/GalleryList.h"

@@ -3,8 +3,8 @@
 // odd sizes read exactly as an independent reader reads them; other kinds still read; damaged files
 // are refused; and the reduced reading for thumbnails averages blocks, the last ones partial.
 #include "ImagesTestSupport.h"
-#include "app/core/PictureCodecs.h"
-#include "app/core/PlainPngReader.h"
+#include "common/PictureCodecs.h"
+#include "common/PlainPngReader.h"
 
 #include <QImage>
 #include <csetjmp>

@@ -5,7 +5,7 @@
 #include "NetTestSupport.h"
 #include "UrlRecorder.h"
 #include "WebTestSupport.h"
-#include "app/core/OsInfo.h"
+#include "common/OsInfo.h"
 #include "net/PingProbe.h"
 #include "net/VersionCheck.h"
 #include "net/VersionQuery.h"

@@ -7,7 +7,7 @@
 #include "QtPrinters.h"
 #include "app/App.h"
 #include "app/Station.h"
-#include "app/core/SoundBreaks.h"
+#include "common/SoundBreaks.h"
 #include "engine/SstvStatusClass.h"
 #include "images/panel/ImagesPanel.h"
 #include "receive/ReceiveNeighbours.h"

@@ -3,7 +3,7 @@
 // path's temporary file.
 #include "ReceiveTestSupport.h"
 #include "WavBuilder.h"
-#include "app/core/HelpDocument.h"
+#include "common/HelpDocument.h"
 #include "receive/panel/OffsetSecondsForm.h"
 #include "support/AnsweringReceiveDialogs.h"
 

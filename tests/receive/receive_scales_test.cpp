@@ -1,7 +1,7 @@
 // The tuning scales, the acceptance of automatic values, the transmit progress and the texts of the
 // status display, on their own.
 #include "QtPrinters.h"
-#include "app/core/ImageStartTime.h"
+#include "common/ImageStartTime.h"
 #include "receive/AutoTuning.h"
 #include "receive/SoundInputRows.h"
 #include "receive/StatusTexts.h"

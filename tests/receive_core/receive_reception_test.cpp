@@ -2,7 +2,7 @@
 // tells the neighbours (the status messages, the reception's events) and what it hands the display,
 // the receive mode and the two "Auto" switches. A recorder stands in for the rest of the station
 // and another for the page.
-#include "app/core/ReceiveSettings.h"
+#include "common/ReceiveSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/ReceiveNeighbours.h"
 #include "receive/ReceiveState.h"

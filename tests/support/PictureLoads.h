@@ -3,7 +3,7 @@
 // loader to settle.
 #pragma once
 
-#include "app/core/PictureLoader.h"
+#include "common/PictureLoader.h"
 #include "support/BlankPng.h"
 
 #include <QSignalSpy>

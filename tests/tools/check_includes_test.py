@@ -11,30 +11,30 @@ CHECK = pathlib.Path(__file__).resolve().parent.parent.parent / "tools" / "check
 # Files every tree has: the include targets, and includes the layering allows.
 ALLOWED = {
     "app/App.h": '#include "receive/panel/ReceivePanel.h"\n#include "ui/Window1.h"\n',
-    "app/core/Guard.h": '#include "engine/SoundReport.h"\n',
+    "common/Guard.h": '#include "engine/SoundReport.h"\n',
     "ui/Window1.h": '#include "app/Station.h"\n#include "images/panel/ImagesPanel.h"\n',
     "ui/layout/Window1Controls.h": "",
     "engine/SoundReport.h": '#include "sstvengine.h"\n',
-    "receive/Scales.h": ('#include "app/core/Guard.h"\n#include "app/core/ReceiveSettings.h"\n'
+    "receive/Scales.h": ('#include "common/Guard.h"\n#include "common/ReceiveSettings.h"\n'
                          '#include "engine/SoundReport.h"\n#include <QString>\n'),
-    "app/core/AppSettings.h": '#include "app/core/ReceiveSettings.h"\nstruct AppSettings {};\n',
-    "app/core/ReceiveSettings.h": "struct ReceiveSettings {};\n",
+    "common/AppSettings.h": '#include "common/ReceiveSettings.h"\nstruct AppSettings {};\n',
+    "common/ReceiveSettings.h": "struct ReceiveSettings {};\n",
     "receive/DecodeState.h": '#include "sstvengine.h"\n',
     "receive/panel/ReceivePanel.h": '#include "receive/Scales.h"\n#include "widgets/Canvas.h"\n',
     "receive/panel/ReceivePanel.cpp": '#include "ReceivePanel.h"\n#include "../Scales.h"\n',
     "images/panel/ImagesPanel.h": '#include "images/Names.h"\n',
     "images/Names.h": "",
-    "widgets/Canvas.h": '#include "app/core/Guard.h"\n',
+    "widgets/Canvas.h": '#include "common/Guard.h"\n',
 }
 
 # Where a forbidden line goes, the line, and the words the check must name it with.
 REFUSED = [
-    ("receive/Scales.cpp", '#include "app/App.h"', "app/ outside app/core/"),
-    ("receive/Scales.cpp", "#include <app/App.h>", "app/ outside app/core/"),
-    ("receive/panel/ReceivePanel.cpp", '#include "../../app/Station.h"', "app/ outside app/core/"),
-    ("widgets/Canvas.cpp", '#include "app/Station.h"', "app/ outside app/core/"),
-    ("engine/SoundReport.cpp", '#include "app/App.h"', "app/ outside app/core/"),
-    ("app/core/Guard.cpp", '#include "app/App.h"', "app/ outside app/core/"),
+    ("receive/Scales.cpp", '#include "app/App.h"', "the station (app/)"),
+    ("receive/Scales.cpp", "#include <app/App.h>", "the station (app/)"),
+    ("receive/panel/ReceivePanel.cpp", '#include "../../app/Station.h"', "the station (app/)"),
+    ("widgets/Canvas.cpp", '#include "app/Station.h"', "the station (app/)"),
+    ("engine/SoundReport.cpp", '#include "app/App.h"', "the station (app/)"),
+    ("common/Guard.cpp", '#include "app/App.h"', "the station (app/)"),
     ("net/Status.cpp", "auto& app = *App::instance();", "App::instance()"),
     ("widgets/Canvas.cpp", "App::instance ()->quit();", "App::instance()"),
     ("receive/Scales.cpp", '#include "images/Names.h"', "another subsystem's files"),
@@ -46,7 +46,7 @@ REFUSED = [
     ("ui/Window1.cpp", '#include "sstvengine/modem/DecodeStatus.h"', "the signal engine's internals"),
     ("app/Station.cpp", '#include <sstvengine/api/Engine.h>', "the signal engine's internals"),
     ("receive/Scales.cpp", "void open(const AppSettings& settings);", "names AppSettings"),
-    ("transmit/Cw.h", '#include "app/core/AppSettings.h"', "names AppSettings"),
+    ("transmit/Cw.h", '#include "common/AppSettings.h"', "names AppSettings"),
 ]
 
 

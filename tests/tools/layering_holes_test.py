@@ -16,11 +16,11 @@ CHECK = TOP / "tools" / "check_includes.py"
 HOLES = {
     # A path that climbs out of a subsystem and back into the station.
     "RelativePathIntoTheStation": ("receive/ReceiveState.cpp", '#include "receive/../app/Station.h"',
-                                   "app/ outside"),
+                                   "the station (app/)"),
     "WidgetsIncludeASubsystem": ("widgets/Canvas.cpp", '#include "receive/StatusTexts.h"', "receive's core"),
     "EngineBoundaryIncludesASubsystem": ("engine/SoundReport.cpp", '#include "transmit/TransmitState.h"',
                                          "transmit's core"),
-    "SharedBottomIncludesASubsystem": ("app/core/Guard.cpp", '#include "images/SaveFolder.h"', "images's core"),
+    "SharedBottomIncludesASubsystem": ("common/Guard.cpp", '#include "images/SaveFolder.h"', "images's core"),
     "ACoreIncludesItsOwnPanel": ("receive/Reception.cpp", '#include "receive/panel/StatusDisplay.h"',
                                  "its own panel"),
     "ACoreIncludesWidgets": ("transmit/TransmitStatus.cpp", '#include "widgets/Canvas.h"', "widgets/"),
@@ -29,6 +29,8 @@ HOLES = {
                                             '#include "transmit/panel/TransmitPanel.h"', "without a window"),
     "ABenchHeaderIncludesATest": ("bench/ProcessMemory.h", '#include "tests/receive/ReceiveTestSupport.h"',
                                   "a test's files"),
+    "ACoreIncludesQtWidgetsByItsModuleFolder": ("receive/Reception.cpp", "#include <QtWidgets/QWidget>",
+                                                "Qt Widgets"),
     "ThePanelOfAnotherSubsystemThroughAnIncludeFolder": ("editor/panel/DragCanvas.cpp",
                                                          '#include <images/panel/ImagesPanel.h>', "another subsystem's panel"),
 }

@@ -13,8 +13,8 @@
 
 #include "app/App.h"
 #include "app/Station.h"
-#include "app/core/EngineBitmap.h"
-#include "app/core/SoundBreaks.h"
+#include "common/EngineBitmap.h"
+#include "common/SoundBreaks.h"
 #include "engine/SstvStatusClass.h"
 #include "receive/panel/ReceivePanel.h"
 #include "support/EventWait.h"

@@ -1,7 +1,7 @@
 // The transmit image and its view: the size it is shown at, the drags the view takes, and the
 // pictures dropping, pasting and loading make of a file or the clipboard.
 #include "TransmitTestSupport.h"
-#include "app/core/PictureCodecs.h"
+#include "common/PictureCodecs.h"
 #include "support/FileBytes.h"
 #include "support/FileDialogPeek.h"
 #include "support/PictureLoads.h"

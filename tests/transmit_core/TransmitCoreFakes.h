@@ -4,9 +4,9 @@
 // made; the window's tests share the engine and the recorder.
 #pragma once
 
-#include "app/core/EngineBitmap.h"
-#include "app/core/SoundBreaks.h"
-#include "app/core/TransmitSettings.h"
+#include "common/EngineBitmap.h"
+#include "common/SoundBreaks.h"
+#include "common/TransmitSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "engine/SstvStatusClass.h"
 #include "testengine/TestEngineControl.h"

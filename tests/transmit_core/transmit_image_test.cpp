@@ -1,6 +1,6 @@
 // The picture to transmit without its page: files and handed pictures read off the caller's thread,
 // the newest source winning, and a file that gives no picture reported by name with nothing changed.
-#include "app/core/PictureCodecs.h"
+#include "common/PictureCodecs.h"
 #include "support/FileBytes.h"
 #include "support/PictureLoads.h"
 #include "transmit/TransmitImage.h"

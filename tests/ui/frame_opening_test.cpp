@@ -4,7 +4,7 @@
 // window's state as the opening leaves it.
 #include "app/AppTestSupport.h"
 #include "app/Station.h"
-#include "app/core/FileUtils.h"
+#include "common/FileUtils.h"
 #include "editor/panel/EditorPanel.h"
 #include "frame_support.h"
 #include "layout_support.h"

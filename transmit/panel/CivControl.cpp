@@ -1,6 +1,6 @@
 #include "transmit/panel/CivControl.h"
 
-#include "app/core/NumberFormat.h"
+#include "common/NumberFormat.h"
 #include "transmit/panel/TransmitControls.h"
 #include "widgets/EventWiring.h"
 

@@ -1,7 +1,7 @@
 #include "transmit/panel/CwToneControl.h"
 
-#include "app/core/NumberFormat.h"
-#include "app/core/TransmitSettings.h"
+#include "common/NumberFormat.h"
+#include "common/TransmitSettings.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
 #include "widgets/WarningBox.h"

@@ -1,6 +1,6 @@
 #include "transmit/panel/QtTransmitDialogs.h"
 
-#include "app/core/PictureFiles.h"
+#include "common/PictureFiles.h"
 
 #include <QFileDialog>
 

@@ -1,6 +1,6 @@
 #include "transmit/panel/SdrLinkControl.h"
 
-#include "app/core/TransmitSettings.h"
+#include "common/TransmitSettings.h"
 #include "transmit/panel/TransmitControls.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"

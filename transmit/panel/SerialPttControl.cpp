@@ -1,6 +1,6 @@
 #include "transmit/panel/SerialPttControl.h"
 
-#include "app/core/TransmitSettings.h"
+#include "common/TransmitSettings.h"
 #include "widgets/ControlValue.h"
 #include "widgets/EventWiring.h"
 #include "widgets/WarningBox.h"

@@ -1,6 +1,6 @@
 #include "transmit/panel/TransmitControl.h"
 
-#include "app/core/TransmitSettings.h"
+#include "common/TransmitSettings.h"
 #include "transmit/panel/ProblemBox.h"
 #include "widgets/EventWiring.h"
 #include "widgets/WarningBox.h"

@@ -1,7 +1,7 @@
 #include "transmit/panel/TransmitImageControl.h"
 
-#include "app/core/DiagnosticLog.h"
-#include "app/core/PictureFiles.h"
+#include "common/DiagnosticLog.h"
+#include "common/PictureFiles.h"
 #include "transmit/TransmitPicture.h"
 #include "transmit/panel/ProblemBox.h"
 #include "widgets/ControlEvents.h"

@@ -1,6 +1,6 @@
 // The transmit panel's step of the main window's opening: the stored transmit settings into their
 // controls, the first picture to transmit and the serial port.
-#include "app/core/TransmitSettings.h"
+#include "common/TransmitSettings.h"
 #include "transmit/CwTone.h"
 #include "transmit/panel/TransmitPanel.h"
 #include "widgets/ControlValue.h"

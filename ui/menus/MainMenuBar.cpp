@@ -1,7 +1,7 @@
 #include "MainMenuBar.h"
 
 #include "TextEditing.h"
-#include "app/core/Guard.h"
+#include "common/Guard.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "CallsignLookupWindow.h"
 
-#include "app/core/Guard.h"
+#include "common/Guard.h"
 #include "net/CallsignLookup.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "ImgurUploadResponseWindow.h"
 
-#include "app/core/Guard.h"
+#include "common/Guard.h"
 
 #include <QLineEdit>
 #include <QPushButton>

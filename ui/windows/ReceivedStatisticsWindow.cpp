@@ -1,7 +1,7 @@
 #include "ReceivedStatisticsWindow.h"
 
 #include "app/App.h"
-#include "app/core/Guard.h"
+#include "common/Guard.h"
 #include "receive/panel/StatisticsList.h"
 #include "ui/menus/MainMenuBar.h"
 

@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "app/GalleryNeighbours.h"
 #include "app/Station.h"
-#include "app/core/Guard.h"
+#include "common/Guard.h"
 #include "images/panel/ImagesPanel.h"
 #include "images/panel/RxGalleryContainerControl.h"
 #include "ui/Window1.h"

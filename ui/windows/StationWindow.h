@@ -4,7 +4,7 @@
 // window that still waits for its deferred deletion answers with true.
 #pragma once
 
-#include "app/core/Guard.h"
+#include "common/Guard.h"
 
 #include <QCloseEvent>
 #include <QShowEvent>

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/Station.h"
-#include "app/core/Guard.h"
+#include "common/Guard.h"
 #include "editor/panel/EditorPanel.h"
 #include "editor/panel/FontWindowList.h"
 #include "ui/Window1.h"

@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "app/Station.h"
-#include "app/core/DiagnosticLog.h"
-#include "app/core/Guard.h"
+#include "common/DiagnosticLog.h"
+#include "common/Guard.h"
 #include "receive/panel/OffsetSecondsForm.h"
 #include "receive/panel/ReceivePanel.h"
 #include "ui/Window1.h"

@@ -1,6 +1,6 @@
-#include "app/core/PictureLoader.h"
+#include "common/PictureLoader.h"
 
-#include "app/core/PictureCodecs.h"
+#include "common/PictureCodecs.h"
 
 #include <QBuffer>
 #include <QImageReader>

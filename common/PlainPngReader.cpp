@@ -1,4 +1,4 @@
-#include "app/core/PlainPngReader.h"
+#include "common/PlainPngReader.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/core/TestPattern.h"
+#include "common/TestPattern.h"
 
 #include <QPainter>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/core/LittleEndianStream.h"
+#include "common/LittleEndianStream.h"
 
 #include <QtEndian>
 #include <cstring>

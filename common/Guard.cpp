@@ -1,6 +1,6 @@
-#include "app/core/Guard.h"
+#include "common/Guard.h"
 
-#include "app/core/CrashReport.h"
+#include "common/CrashReport.h"
 
 #include <QCoreApplication>
 #include <QtDebug>

@@ -1,4 +1,4 @@
-#include "app/core/NumberFormat.h"
+#include "common/NumberFormat.h"
 
 #include <algorithm>
 #include <charconv>

@@ -13,8 +13,8 @@
 // picture in hand is done and joins it; nothing is applied afterwards.
 #pragma once
 
-#include "app/core/Guard.h"
-#include "app/core/PictureFiles.h"
+#include "common/Guard.h"
+#include "common/PictureFiles.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "app/core/UtcOffset.h"
+#include "common/UtcOffset.h"
 
 qint64 wholeHoursFromUtc(const QDateTime& localTime) {
     constexpr int kSecondsPerHour = 3600;

@@ -1,6 +1,6 @@
-#include "app/core/SoundBreaks.h"
+#include "common/SoundBreaks.h"
 
-#include "app/core/DiagnosticLog.h"
+#include "common/DiagnosticLog.h"
 #include "engine/SoundReport.h"
 
 void SoundBreaks::start(std::int64_t engineCount, Carrying carrying) {

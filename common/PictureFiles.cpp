@@ -1,6 +1,6 @@
-#include "app/core/PictureFiles.h"
+#include "common/PictureFiles.h"
 
-#include "app/core/PictureCodecs.h"
+#include "common/PictureCodecs.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -12,7 +12,7 @@
 // repair rules run on what was read, and the program starts normally.
 #pragma once
 
-#include "app/core/AppSettings.h"
+#include "common/AppSettings.h"
 
 #include <QByteArray>
 #include <QString>

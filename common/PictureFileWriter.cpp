@@ -1,7 +1,7 @@
-#include "app/core/PictureFileWriter.h"
+#include "common/PictureFileWriter.h"
 
-#include "app/core/NumberFormat.h"
-#include "app/core/PictureCodecs.h"
+#include "common/NumberFormat.h"
+#include "common/PictureCodecs.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
-#include "app/core/PictureCodecs.h"
+#include "common/PictureCodecs.h"
 
-#include "app/core/PlainPngReader.h"
-#include "app/core/RowReducer.h"
+#include "common/PlainPngReader.h"
+#include "common/RowReducer.h"
 
 #include <QPainter>
 #include <algorithm>

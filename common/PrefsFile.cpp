@@ -1,6 +1,6 @@
-#include "app/core/PrefsFile.h"
+#include "common/PrefsFile.h"
 
-#include "app/core/LittleEndianStream.h"
+#include "common/LittleEndianStream.h"
 
 #include <QCoreApplication>
 #include <QDir>

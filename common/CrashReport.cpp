@@ -1,4 +1,4 @@
-#include "app/core/CrashReport.h"
+#include "common/CrashReport.h"
 
 #include <QUrl>
 #include <cxxabi.h>

@@ -1,4 +1,4 @@
-#include "app/core/HelpDocument.h"
+#include "common/HelpDocument.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/core/StreamingRow.h"
+#include "common/StreamingRow.h"
 
 bool isStreamingRow(const QString& text) {
     return text.startsWith(QLatin1StringView(kStreamingRow));

@@ -1,4 +1,4 @@
-#include "app/core/ImageStartTime.h"
+#include "common/ImageStartTime.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/core/RowReducer.h"
+#include "common/RowReducer.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "app/core/OsInfo.h"
+#include "common/OsInfo.h"
 
 #include <QRegularExpression>
 #include <QSysInfo>

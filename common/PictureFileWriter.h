@@ -2,7 +2,7 @@
 // that did not happen is never taken for one that did.
 #pragma once
 
-#include "app/core/PictureFiles.h"
+#include "common/PictureFiles.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "app/core/FileUtils.h"
+#include "common/FileUtils.h"
 
-#include "app/core/DiagnosticLog.h"
+#include "common/DiagnosticLog.h"
 
 #include <QDir>
 #include <QFile>

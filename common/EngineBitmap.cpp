@@ -1,4 +1,4 @@
-#include "app/core/EngineBitmap.h"
+#include "common/EngineBitmap.h"
 
 #include <atomic>
 

@@ -5,12 +5,12 @@
 // values a first start without a preferences file runs with.
 #pragma once
 
-#include "app/core/EditorSettings.h"
-#include "app/core/ImagesSettings.h"
-#include "app/core/NetSettings.h"
-#include "app/core/ReceiveSettings.h"
-#include "app/core/StationSettings.h"
-#include "app/core/TransmitSettings.h"
+#include "common/EditorSettings.h"
+#include "common/ImagesSettings.h"
+#include "common/NetSettings.h"
+#include "common/ReceiveSettings.h"
+#include "common/StationSettings.h"
+#include "common/TransmitSettings.h"
 
 struct AppSettings {
     ReceiveSettings receive;

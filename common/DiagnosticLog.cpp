@@ -1,4 +1,4 @@
-#include "app/core/DiagnosticLog.h"
+#include "common/DiagnosticLog.h"
 
 Q_LOGGING_CATEGORY(lcDiagnostic, "velmora.diagnostic")
 

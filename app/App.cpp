@@ -259,7 +259,7 @@ Window1* App::window1() {
         return open;
     if (quitting_)
         return nullptr;
-    auto* window = new Window1;
+    Window1* window = makeMainWindow().release();
     // Closing the main window ends it; the next use makes a new one.
     window->setAttribute(Qt::WA_DeleteOnClose);
     mainWindow_ = window;
@@ -286,11 +286,7 @@ void App::MyShowToolTip(const QString& text) {
 }
 
 void App::MakeWindowDark(QWidget* window) {
-    for (QLabel* label : window->findChildren<QLabel*>()) {
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, QColor(255, 255, 255));
-        label->setPalette(colours);
-    }
+    appearance::whitenLabels(*window);
 }
 
 void App::RestoreWindowSize(QWidget*, qint64, qint64, qint64, qint64) {}

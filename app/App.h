@@ -37,6 +37,7 @@ namespace station {
 class GalleryNeighbours;
 }
 class IdleInhibitor;
+class ImagesPanel;
 class MainMenuBar;
 class ModesToDecodeWindow;
 class ReceivedStatisticsWindow;
@@ -131,6 +132,9 @@ public:
 
     // Shows the main window, making a new one when there is none.
     void showMainWindow();
+    // A new main window with its station, attached and not yet opened: the one place a main window
+    // is made (window1() opens and shows it; tests open their own).
+    std::unique_ptr<Window1> makeMainWindow();
     // The open main window, or nullptr; never makes one.
     Window1* mainWindow() const;
     // The engine's mode list as the auxiliary windows need it: the open main window's, or, while no
@@ -200,7 +204,10 @@ private:
     void quitFromCrashReport();
     bool anyWindowVisible() const;
     void bindMenuHandlers();
-    template <class W, class... Args> W* singleWindow(QPointer<W>& instance, const Args&... args);
+    // The window in instance, brought forward; made by make and opened first when there is none.
+    template <class W, class Make> W* singleWindow(QPointer<W>& instance, Make make);
+    // The main window's images panel, through its single instance; nullptr while the program quits.
+    ImagesPanel* mainWindowImages();
 
     Paths paths_;
     AppSettings settings_;

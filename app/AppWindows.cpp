@@ -1,8 +1,14 @@
 // The application's Windows menu and its single windows: each Windows item brings its window
 // forward, making it first when it is not open. These items work with no window open.
 #include "app/App.h"
+#include "app/GalleryNeighbours.h"
 #include "app/Station.h"
+#include "common/DiagnosticLog.h"
+#include "editor/panel/EditorPanel.h"
 #include "engine/SstvStatusClass.h"
+#include "images/panel/ImagesPanel.h"
+#include "images/panel/RxGalleryContainerControl.h"
+#include "receive/panel/ReceivePanel.h"
 #include "ui/Window1.h"
 #include "ui/menus/MainMenuBar.h"
 #include "ui/windows/CallsignLookupWindow.h"
@@ -52,11 +58,11 @@ bool App::_WindowsModesToAutoDetect_Action(qint64) {
     return true;
 }
 
-template <class W, class... Args> W* App::singleWindow(QPointer<W>& instance, const Args&... args) {
+template <class W, class Make> W* App::singleWindow(QPointer<W>& instance, Make make) {
     if (!instance || instance->isClosed()) {
         if (quitting_)
             return nullptr;
-        auto* window = new W(args...);
+        W* window = make();
         window->setAttribute(Qt::WA_DeleteOnClose);
         instance = window;
         window->Event_Open();
@@ -68,22 +74,61 @@ template <class W, class... Args> W* App::singleWindow(QPointer<W>& instance, co
 }
 
 ModesToDecodeWindow* App::modesToDecodeWindow() {
-    return singleWindow(modesToDecodeWindow_);
+    return singleWindow(modesToDecodeWindow_, [this] {
+        return new ModesToDecodeWindow(
+            *menuBar_, isDarkMode, [this] { return sstvModeList(); },
+            [this]() -> engine::SstvEngineApi& { return engine(); }, settings_.receive);
+    });
 }
 ReceivedStatisticsWindow* App::receivedStatisticsWindow() {
-    return singleWindow(receivedStatisticsWindow_);
+    return singleWindow(receivedStatisticsWindow_, [this] {
+        return new ReceivedStatisticsWindow(*menuBar_, isDarkMode, settings_.receive, [this] { return sstvModeList(); });
+    });
 }
 RxImageGalleryWindow* App::rxImageGalleryWindow() {
-    return singleWindow(rxImageGalleryWindow_);
+    return singleWindow(rxImageGalleryWindow_, [this] {
+        auto* window = new RxImageGalleryWindow(*menuBar_, settings_.station, [this] { return mainWindowImages(); });
+        window->RxGalleryContainerControl1->attach(imageGallery_, settings_.images, *galleryNeighbours_);
+        return window;
+    });
 }
 CallsignLookupWindow* App::callsignLookupWindow() {
-    return singleWindow(callsignLookupWindow_, paths_.web.callsignLookupHost);
+    return singleWindow(callsignLookupWindow_, [this] { return new CallsignLookupWindow(paths_.web.callsignLookupHost); });
 }
 WindowOffsetSeconds* App::windowOffsetSeconds() {
-    return singleWindow(windowOffsetSeconds_);
+    return singleWindow(windowOffsetSeconds_, [this] {
+        return new WindowOffsetSeconds(openAutoStartOffsetSeconds, [this](const QString& file, double seconds) {
+            // With no main window open nothing is decoded.
+            if (Window1* main = mainWindow()) {
+                main->station().receive().audioFiles().DoAutoStartFIle(file, seconds);
+            } else {
+                WriteToSyslogWindow(QStringLiteral("no main window to decode ") + file);
+            }
+        });
+    });
 }
 WindowFonts* App::windowFonts() {
-    return singleWindow(windowFonts_);
+    return singleWindow(windowFonts_, [this] {
+        return new WindowFonts(*menuBar_, isDarkMode, settings_.editor, [this] {
+            // The font menu follows at once, keeping its font while that is still allowed.
+            if (Window1* main = mainWindow()) {
+                main->station().editor().SetFontsMenu();
+            }
+        });
+    });
+}
+
+ImagesPanel* App::mainWindowImages() {
+    Window1* main = window1();
+    return main == nullptr ? nullptr : &main->station().images();
+}
+
+std::unique_ptr<Window1> App::makeMainWindow() {
+    auto window = std::make_unique<Window1>();
+    auto station = std::make_unique<Station>(*window, *this);
+    window->attach(std::move(station), MainWindowServices{*menuBar_, settings_.station, toolTips_, isDarkMode,
+                                                          [this] { return takePrefsNotice(); }});
+    return window;
 }
 
 QList<engine::SstvModeClass> App::sstvModeList() {

@@ -15,6 +15,7 @@
 #include "ui/FramePanel.h"
 #include "ui/Window1.h"
 #include "ui/menus/MainMenuBar.h"
+#include "ui/menus/MenuEnabling.h"
 #include "ui/windows/WindowOffsetSeconds.h"
 #include "widgets/EventWiring.h"
 
@@ -29,8 +30,8 @@ constexpr char kSetSaveDirectory[] =
 
 } // namespace
 
-Station::Station(Window1& window)
-    : window_(window), app_(*App::instance()),
+Station::Station(Window1& window, App& app)
+    : window_(window), app_(app),
       statusMessages_(*window.UDPSocket1, app_.paths().statusDestination, app_.settings().net),
       reception_(receiveState_, app_.settings().receive,
                  [this]() -> engine::SstvEngineApi& { return app_.engine(); },
@@ -129,12 +130,22 @@ MenuHandlers Station::menuHandlers() {
     handlers.push_back({QStringLiteral("EditAutoSwitchToFromGallery"), [this](std::int64_t) {
                             const bool on = images_->_EditAutoSwitchToFromGallery_Action();
                             const QString name = QStringLiteral("EditAutoSwitchToFromGallery");
-                            if (QAction* item = App::instance()->mainMenuBar().item(name)) {
+                            if (QAction* item = app_.mainMenuBar().item(name)) {
                                 item->setChecked(on);
                             }
                             return true;
                         }});
     return handlers;
+}
+
+void Station::fillMenuState(menus::MainWindowMenuState& state) {
+    state.editorObjectSelected = editor_->hasEditingPic();
+    state.galleryLoaderDone = images_->galleryLoaderDone();
+    state.galleryBusy = images_->gallery().galleryBusy();
+}
+
+void Station::keyNoControlTook(const QString& key) {
+    editor_->keyNoControlTook(key);
 }
 
 void Station::Timer1_Action() {

@@ -2,8 +2,8 @@
 // panel owns, connects the subsystems' ports (StationNeighbours), runs the 250 ms poll (Timer1) step by
 // step through the panels that own the steps, and closes the subsystems when the window closes.
 //
-// The main window makes it once its controls exist and keeps it for its life: every panel lives
-// exactly as long as the window whose controls it drives.
+// The application object makes it on a new main window's controls and hands it to the window, which
+// keeps it for its life: every panel lives exactly as long as the window whose controls it drives.
 #pragma once
 
 #include "app/StationNeighbours.h"
@@ -13,6 +13,7 @@
 #include "transmit/SdrLink.h"
 #include "transmit/StationTransmitLink.h"
 #include "transmit/TransmitImage.h"
+#include "ui/MainWindowParts.h"
 #include "widgets/MenuHandlers.h"
 
 #include <memory>
@@ -26,10 +27,11 @@ class ReceivePanel;
 class TransmitPanel;
 class Window1;
 
-class Station {
+class Station final : public MainWindowParts {
 public:
-    explicit Station(Window1& window);
-    ~Station();
+    // Makes the panels on window's controls, with the settings and services app holds.
+    Station(Window1& window, App& app);
+    ~Station() override;
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
 
@@ -61,14 +63,14 @@ public:
 
     // Every menu item the window's subsystems serve, each bound straight to the panel part that
     // owns the command.
-    MenuHandlers menuHandlers();
+    MenuHandlers menuHandlers() override;
 
     // The window's opening, in a fixed order since later steps rely on earlier ones (the device
     // menus before the stored devices, the bitmaps before any received line, the mode list before
     // the stored mode): the engine's status snapshot, sound input, the device and mode lists, the
     // bitmaps handed to the engine, every subsystem's stored settings, the status socket, the
     // gallery's categories and the SDR link.
-    void open();
+    void open() override;
 
     // The poll, every 250 ms: the receive steps (input level, spectrum, the status display), the
     // transmit side's steps (its progress and the end of its output), then the received-image
@@ -78,7 +80,13 @@ public:
     // The closing of the main window, transmit first: what it sends stops and PTT drops, the font
     // choice is kept, the SDR program's stream and the UDP audio listener end, and the SDR link
     // closes.
-    void close();
+    void close() override;
+
+    Station& station() override { return *this; }
+    // The editor's selection and the main gallery's loader and activity.
+    void fillMenuState(menus::MainWindowMenuState& state) override;
+    // A key no control of the window took goes to the editor's objects.
+    void keyNoControlTook(const QString& key) override;
 
 private:
     void handBitmapsToEngine();

@@ -187,7 +187,10 @@ bool ImageHostNeighbours::SaveCurrentSstvImage(const QFileInfo& file, const QStr
 }
 
 void ImageHostNeighbours::showLinkWindow(const QString& link) {
-    ImgurUploadResponseWindow::showLink(link);
+    // A new window for each upload; it goes when closed.
+    auto* window = new ImgurUploadResponseWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->showLink(link);
 }
 
 // ---- The SDR link's ports

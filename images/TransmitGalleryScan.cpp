@@ -2,7 +2,7 @@
 
 #include "common/FileUtils.h"
 #include "common/PictureFiles.h"
-#include "images/ImageFiles.h"
+#include "images/gallery/ImageFiles.h"
 #include "images/gallery/FolderListing.h"
 
 #include <chrono>

@@ -13,14 +13,15 @@ given one. From the bottom:
   <subsystem>/         a subsystem's core (receive, images, transmit, editor, net): no widgets, no
                        panel, nothing of another subsystem; its sub-folders but panel/ are core too
   <subsystem>/panel/   its panel: its own core, widgets/ and the bottom
-  app/                 the application object and the station, which compose everything above
-  ui/                  the window frame, its menus and auxiliary windows
+  ui/                  the window frame, its menus and auxiliary windows: the panels and below,
+                       nothing of app/ (a window is made by app/ and handed what it uses)
+  app/                 the application object and the station, which compose everything below
 bench/ may include the engine's internals and any part of the program (it measures them), and of
 tests/ only the shared test signal and test support; tests/ may include anything of the program, but the tests of a window-free layer
 (tests/*_core, tests/engine, tests/sstvengine) include no panel, widgets/, ui/ or app/.
 No file but app/'s (the composition root's) reaches the application object through
-App::instance() or names the whole settings record (AppSettings): a subsystem gets its own part of
-the settings. An include is judged by the file it names: relative ("../") or not, in quotes or
+App::instance() or names the whole settings record (AppSettings): a subsystem or a window gets its
+own part of the settings. An include is judged by the file it names: relative ("../") or not, in quotes or
 angle brackets, it is resolved as the compiler would and normalised before it is judged.
 Exits with status 1 and names every offending line.
 
@@ -120,7 +121,11 @@ def why_forbidden(source_path, target):
         if dst in ("core", "panel", "widgets"):
             return None
         return describe(dst, sub)
-    if src in ("app", "ui"):
+    if src == "app":
+        return None if dst not in ("bench", "tests", "unknown") else describe(dst, sub)
+    if src == "ui":
+        if dst == "app":
+            return describe(dst, sub) + " (the composition root makes the window and hands it what it uses)"
         return None if dst not in ("bench", "tests", "unknown") else describe(dst, sub)
     if src == "bench":
         if dst == "tests" and not (under(target, "tests/signal") or under(target, "tests/support")):
@@ -184,10 +189,10 @@ def main():
                 problems.append("%s includes %s: %s" % (path, included, why))
         if src in ("app", "tests", "bench", "engine-internal"):
             continue
-        if APP_INSTANCE.search(text) and src != "ui":
+        if APP_INSTANCE.search(text):
             problems.append("%s calls App::instance(): settings and services are handed in" % path)
-        if WHOLE_SETTINGS.search(text) and src not in ("shared", "ui"):
-            problems.append("%s names AppSettings: a subsystem is handed its own part of the settings" % path)
+        if WHOLE_SETTINGS.search(text) and src != "shared":
+            problems.append("%s names AppSettings: a subsystem or a window is handed its own part of the settings" % path)
     for line in problems:
         print(line)
     if problems:

@@ -29,11 +29,12 @@ echo "engine calls in receive's panel: $(grep -rhoE --include='*.cpp' '\bengine(
 echo "engine calls in receive's core: $(grep -rhoE --include='*.cpp' '\bengine(\(\))?\.[A-Za-z_]+\(' $(ls -d receive/* | grep -v '/panel$') | wc -l | tr -d ' ')"
 echo "App::instance() calls in ui/: $(count 'App::instance\(\)' ui)"
 echo "ui/ files naming the whole settings record: $(grep -rlE --include='*.h' --include='*.cpp' '\bAppSettings\b|settings\(\)\.(receive|images|transmit|editor|net|station)\b' ui | wc -l | tr -d ' ')"
-# The station, a port or a window made, or a control wired, anywhere but the composition root.
-# (A panel wires the controls it owns; the frame's panel is ui/FramePanel. A window's attach() hands a
-# control its data and ports.)
-made_outside="$(grep -rnE --include='*.h' --include='*.cpp' 'make_unique<Station>|std::make_unique<[A-Za-z:]*Neighbours>|\bnew [A-Za-z]+Window\b|make_unique<[A-Za-z]+Window>|\bwire\(|->attach\(' app ui $below | grep -vE '^app/Station(Neighbours)?\.(h|cpp):' | grep -vE '^((receive|images|transmit|editor|net)/panel/|ui/FramePanel\.cpp:)' | grep -vE '^widgets/' | wc -l | tr -d ' ')"
-echo "places that make the station, a port or a window, or wire a control, outside the station and the panels: $made_outside"
+# The station, a port or a window made, or a control wired, anywhere but the composition root (app/:
+# the application object makes the windows that outlive a main window, the station the rest). A
+# panel wires the controls it owns; the frame's panel is ui/FramePanel. A window's attach() hands a
+# control its data and ports.
+made_outside="$(grep -rnE --include='*.h' --include='*.cpp' 'make_unique<Station>|std::make_unique<[A-Za-z:]*Neighbours>|\bnew [A-Za-z]+Window\b|make_unique<[A-Za-z]+Window>|\bwire\(|->attach\(' app ui $below | grep -vE '^app/' | grep -vE '^((receive|images|transmit|editor|net)/panel/|ui/FramePanel\.cpp:)' | grep -vE '^widgets/' | wc -l | tr -d ' ')"
+echo "places that make the station, a port or a window, or wire a control, outside app/ and the panels: $made_outside"
 # Folder cycles: folders (by the file's folder) that include each other in a loop.
 echo "folder cycles: $(/usr/bin/python3 - <<'PY'
 import pathlib, re, posixpath, sys

@@ -3,7 +3,7 @@
 
 Input:  ui/layout/window1_controls.tsv (one row per control, in creation order)
 Output: ui/layout/Window1.ui              the Qt Designer form, compiled by uic
-        ui/layout/Window1Controls.cpp     the controls in creation order
+        ui/Window1Controls.cpp            the controls in creation order
         <subsystem>/panel/<Name>Controls.h  for each panel, the struct of the controls it owns (the
                                           table's owner column); the panel connects them itself
 
@@ -20,7 +20,7 @@ from xml.sax.saxutils import escape
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 TABLE = ROOT / "ui/layout/window1_controls.tsv"
 UI_OUT = ROOT / "ui/layout/Window1.ui"
-ORDER_OUT = ROOT / "ui/layout/Window1Controls.cpp"
+ORDER_OUT = ROOT / "ui/Window1Controls.cpp"
 
 PAGE_NAMES = ["ReceivePage", "TransmitPage", "EditorPage", "SetupPage", "RxGalleryPage", "TXGalleryPage"]
 

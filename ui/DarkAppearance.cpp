@@ -1,6 +1,7 @@
 #include "DarkAppearance.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStyleFactory>
@@ -96,6 +97,14 @@ void applyDarkAppearance() {
         QApplication::setStyle(fusion); // the application takes it
     }
     QApplication::setPalette(darkPalette());
+}
+
+void whitenLabels(QWidget& window) {
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, QColor(255, 255, 255));
+        label->setPalette(colours);
+    }
 }
 
 } // namespace appearance

@@ -12,6 +12,8 @@
 #include <QString>
 #include <optional>
 
+class QWidget;
+
 namespace appearance {
 
 // The answer of the desktop's colour-scheme setting as the settings tool prints it
@@ -31,5 +33,8 @@ QPalette darkPalette();
 // Gives the application (which must exist) the Fusion style, which draws every control from the palette, and
 // darkPalette(), unless its palette is dark already (a platform theme that follows the desktop).
 void applyDarkAppearance();
+
+// Gives every label of the window white text, as a window opening in the dark appearance does.
+void whitenLabels(QWidget& window);
 
 } // namespace appearance

@@ -1,7 +1,8 @@
 #include "ToolTipFilter.h"
 
-#include "app/App.h"
+#include "ToolTips.h"
 #include "common/Guard.h"
+#include "common/StationSettings.h"
 
 #include <QEvent>
 #include <QVariant>
@@ -22,18 +23,14 @@ void ToolTipFilter::watchControlsUnder(QWidget& root) {
 }
 
 bool ToolTipFilter::eventFilter(QObject* watched, QEvent* event) {
-    App* app = App::instance();
-    if (app == nullptr) {
-        return false;
-    }
     switch (event->type()) {
     case QEvent::Enter:
         guard::run(QStringLiteral("while showing a tooltip"),
-                   [&] { app->MyShowToolTip(tipTextOf(watched)); });
+                   [&] { toolTips_.showBelowPointer(tipTextOf(watched), settings_.prefsHideTooltips); });
         break;
     case QEvent::Leave:
         if (!watched->property("toolTipStays").toBool()) {
-            app->toolTips().hide();
+            toolTips_.hide();
         }
         break;
     default:

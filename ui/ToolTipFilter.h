@@ -8,15 +8,23 @@
 #include <QObject>
 
 class QWidget;
+class ToolTips;
+struct StationSettings;
 
 class ToolTipFilter : public QObject {
     Q_OBJECT
 public:
-    explicit ToolTipFilter(QObject* parent = nullptr) : QObject(parent) {}
+    // Shows the tips through toolTips, while settings' hide-tooltips switch is off.
+    ToolTipFilter(ToolTips& toolTips, const StationSettings& settings, QObject* parent = nullptr)
+        : QObject(parent), toolTips_(toolTips), settings_(settings) {}
 
     // Watches every widget under root that has a tip text.
     void watchControlsUnder(QWidget& root);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ToolTips& toolTips_;
+    const StationSettings& settings_;
 };

@@ -1,9 +1,7 @@
 #include "Window1.h"
 
 #include "ToolTipFilter.h"
-#include "app/App.h"
-#include "app/Station.h"
-#include "layout/Window1Controls.h"
+#include "Window1Controls.h"
 #include "menus/MainMenuBar.h"
 #include "widgets/ControlEvents.h"
 
@@ -31,16 +29,17 @@ Window1::Window1(QWidget* parent) : StationWindow<QMainWindow>(parent) {
 
     // The content keeps its 1000 x 712 points: the window follows it and cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
 
-    // The panels, each connecting the controls it owns; the tooltips from one filter.
-    station_ = std::make_unique<Station>(*this);
+void Window1::attach(std::unique_ptr<MainWindowParts> parts, MainWindowServices services) {
+    // The panels, each having connected the controls it owns.
+    parts_ = std::move(parts);
+    services_.emplace(std::move(services));
 
-    // The station's menu bar, and the items the panels serve.
-    if (App* app = App::instance()) {
-        app->mainMenuBar().attachTo(this);
-        AddMenuHandlers();
-    }
-    (new ToolTipFilter(this))->watchControlsUnder(*this); // owned by the window
+    // The station's menu bar, and the items the panels serve; the tooltips from one filter.
+    services_->menuBar.attachTo(this);
+    AddMenuHandlers();
+    (new ToolTipFilter(services_->toolTips, services_->settings, this))->watchControlsUnder(*this); // owned by the window
 
     // The controls' own Open handlers run once every control exists, in creation order.
     for (QObject* control : window1Controls(*this)) {

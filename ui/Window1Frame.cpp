@@ -1,11 +1,8 @@
 // The main window as a window: its menu items and their enabling, the keys no control took, its
 // frame kept in the settings, and its closing.
 #include "Window1.h"
-#include "app/App.h"
-#include "app/Station.h"
 #include "common/Guard.h"
-#include "editor/panel/EditorPanel.h"
-#include "images/panel/ImagesPanel.h"
+#include "common/StationSettings.h"
 #include "menus/MainMenuBar.h"
 #include "menus/MenuEnabling.h"
 
@@ -15,20 +12,18 @@
 
 void Window1::AddMenuHandlers() {
     MainMenuBar::Bindings bindings;
-    for (MenuHandler& handler : station_->menuHandlers()) {
+    for (MenuHandler& handler : parts_->menuHandlers()) {
         bindings.insert(handler.item, std::move(handler.run));
     }
-    App::instance()->mainMenuBar().bindWindow(this, std::move(bindings), [this] { Event_EnableMenuItems(); });
+    services_->menuBar.bindWindow(this, std::move(bindings), [this] { Event_EnableMenuItems(); });
 }
 
 void Window1::Event_EnableMenuItems() {
     menus::MainWindowMenuState state;
     state.frontTab = TabPanel1->currentIndex();
-    state.editorObjectSelected = station_->editor().hasEditingPic();
+    parts_->fillMenuState(state);
     state.clipboardHasPicture = menus::clipboardHasPicture();
-    state.galleryLoaderDone = station_->images().galleryLoaderDone();
-    state.galleryBusy = station_->images().gallery().galleryBusy();
-    menus::enableMainWindowItems(App::instance()->mainMenuBar(), state);
+    menus::enableMainWindowItems(services_->menuBar, state);
 }
 
 // ---- Keys
@@ -60,21 +55,22 @@ void Window1::keyPressEvent(QKeyEvent* event) {
 }
 
 bool Window1::Event_KeyDown(const QString& key) {
-    station_->editor().keyNoControlTook(key);
+    parts_->keyNoControlTook(key);
     return true;
 }
 
 // ---- The frame, kept in the settings (and never applied)
 
 void Window1::storeFrame() {
-    App* app = App::instance();
-    if (app == nullptr) {
+    // Before attach() the window has no settings to store into.
+    if (!services_) {
         return;
     }
-    app->settings().station.prefsPositionMainTop = geometry().top();
-    app->settings().station.prefsPositionMainLeft = geometry().left();
-    app->settings().station.prefsPositionMainWidth = width();
-    app->settings().station.prefsPositionMainHeight = height();
+    StationSettings& settings = services_->settings;
+    settings.prefsPositionMainTop = geometry().top();
+    settings.prefsPositionMainLeft = geometry().left();
+    settings.prefsPositionMainWidth = width();
+    settings.prefsPositionMainHeight = height();
 }
 
 void Window1::Event_Moved() {
@@ -97,9 +93,9 @@ void Window1::resizeEvent(QResizeEvent* event) {
 
 // ---- Closing
 
-bool Window1::Event_CancelClose(bool) {
+bool Window1::Event_CancelClose() {
     storeFrame();
-    station_->close();
+    parts_->close();
 
     // A closed window polls no more while it waits for its deletion.
     Timer1->stop();

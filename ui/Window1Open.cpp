@@ -2,8 +2,7 @@
 // their order), then what belongs to the window itself: its appearance, its frame and the notice
 // about a damaged preferences file.
 #include "Window1.h"
-#include "app/App.h"
-#include "app/Station.h"
+#include "DarkAppearance.h"
 
 #include <QMessageBox>
 
@@ -21,15 +20,14 @@ void moveInto(QWidget* control, QWidget* container) {
 } // namespace
 
 void Window1::Event_Open() {
-    App& app = *App::instance();
     tidyLayout();
-    station_->open();
-    if (app.isDarkMode) {
-        app.MakeWindowDark(this);
+    parts_->open();
+    // The stored frame is kept, never applied: the window stays where the platform put it.
+    if (services_->darkMode) {
+        appearance::whitenLabels(*this);
     }
-    app.RestoreWindowSize(this, app.settings().station.prefsPositionMainLeft,
-                          app.settings().station.prefsPositionMainTop, width(), height());
-    if (const QString notice = app.takePrefsNotice(); !notice.isEmpty()) {
+    if (const QString notice = services_->takePrefsNotice ? services_->takePrefsNotice() : QString();
+        !notice.isEmpty()) {
         // Once, in a box that stays until it is closed: a status line would lose it to the next
         // picture before anyone read which settings went back to their defaults. Window modal, so
         // the station starts and receives meanwhile.

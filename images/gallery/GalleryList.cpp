@@ -1,6 +1,6 @@
 #include "images/gallery/GalleryList.h"
 
-#include "images/ImageFiles.h"
+#include "images/gallery/ImageFiles.h"
 #include "images/gallery/LoadGalleryPicsThread.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "common/DiagnosticLog.h"
 #include "common/FileUtils.h"
-#include "images/ImageFiles.h"
+#include "images/gallery/ImageFiles.h"
 #include "images/gallery/FolderListing.h"
 #include "images/gallery/GalleryList.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/DiagnosticLog.h"
 #include "images/GalleryDialogs.h"
-#include "images/ImageFiles.h"
+#include "images/gallery/ImageFiles.h"
 #include "images/ReceivedImageView.h"
 #include "images/gallery/GalleryPresentation.h"
 #include "images/gallery/VanishedFileSweep.h"

@@ -2,7 +2,7 @@
 
 #include "common/DiagnosticLog.h"
 #include "common/Guard.h"
-#include "images/ImageFiles.h"
+#include "images/gallery/ImageFiles.h"
 #include "images/TransmitGalleryNeighbours.h"
 #include "images/panel/GalleryRows.h"
 #include "widgets/EventWiring.h"

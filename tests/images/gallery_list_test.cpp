@@ -1,7 +1,7 @@
 // The gallery list itself: entries added by a save and removed one at a time keep their order and
 // tell the views so; thumbnails are kept small and decode to what was made.
 #include "GalleryTestSupport.h"
-#include "images/ImageFiles.h"
+#include "images/gallery/ImageFiles.h"
 #include "images/gallery/GalleryList.h"
 
 #include <gtest/gtest.h>

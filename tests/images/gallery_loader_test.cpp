@@ -3,7 +3,7 @@
 // one stops the older and drops its late pictures), a picture saved during a load of its folder,
 // and loaders stopped or outlived mid-way.
 #include "GalleryTestSupport.h"
-#include "images/ImageFiles.h"
+#include "images/gallery/ImageFiles.h"
 #include "images/gallery/GalleryList.h"
 #include "images/gallery/LoadGalleryPicsThread.h"
 

@@ -3,7 +3,7 @@
 // through the freedesktop Trash, the choices acting only on the file they were made for, and files
 // of the same name never replaced.
 #include "GalleryTestSupport.h"
-#include "images/ImageFiles.h"
+#include "images/gallery/ImageFiles.h"
 #include "images/gallery/CategoryFolders.h"
 #include "images/gallery/LoadGalleryPicsThread.h"
 #include "images/gallery/VanishedFileSweep.h"

@@ -4,7 +4,7 @@
 #include "ImagesTestSupport.h"
 #include "common/PictureCodecs.h"
 #include "common/PictureFileWriter.h"
-#include "images/ImageFiles.h"
+#include "images/gallery/ImageFiles.h"
 #include "images/panel/RxGalleryContainerControl.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // gallery entry and no "SAVEIMAGE " datagram on 127.0.0.1, and the rule of the automatic save at a
 // picture's end.
 #include "ImagesTestSupport.h"
-#include "images/ImageFiles.h"
+#include "images/gallery/ImageFiles.h"
 #include "images/ReceivedImageSaver.h"
 #include "images/ReceivedPicture.h"
 

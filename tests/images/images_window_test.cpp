@@ -7,7 +7,7 @@
 #include "app/App.h"
 #include "app/Station.h"
 #include "common/PictureCodecs.h"
-#include "images/ImageFiles.h"
+#include "images/gallery/ImageFiles.h"
 #include "images/ReceivedImageView.h"
 #include "images/gallery/GalleryList.h"
 #include "images/panel/ImagesPanel.h"

@@ -1,7 +1,7 @@
 // The transmit gallery on real folders, offscreen: the grid's rows, clicks, the pictures handed on,
 // the folder followed once a second, and an unreadable file reported once while it stays.
 #include "GalleryTestSupport.h"
-#include "images/ImageFiles.h"
+#include "images/gallery/ImageFiles.h"
 #include "images/TransmitGallery.h"
 #include "images/TransmitGalleryNeighbours.h"
 #include "images/panel/TXGalleryContainerControl.h"

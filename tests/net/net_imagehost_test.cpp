@@ -161,7 +161,9 @@ public:
     }
     void showLinkWindow(const QString& link) override {
         clipboardWhenShown = QGuiApplication::clipboard()->text();
-        ImgurUploadResponseWindow::showLink(link);
+        auto* window = new ImgurUploadResponseWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->showLink(link);
     }
 
     std::optional<QByteArray> picture = QByteArray(4000, 'j'); // none: the save writes nothing

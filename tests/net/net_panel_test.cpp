@@ -4,7 +4,7 @@
 #include "NetTestSupport.h"
 #include "app/App.h"
 #include "app/Station.h"
-#include "images/ImageFiles.h"
+#include "images/gallery/ImageFiles.h"
 #include "images/ReceivedImageView.h"
 #include "net/panel/NetPanel.h"
 #include "receive/panel/ReceivePanel.h"

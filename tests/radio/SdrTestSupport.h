@@ -111,7 +111,7 @@ public:
         if (setUp) {
             setUp(app());
         }
-        window_ = std::make_unique<Window1>();
+        window_ = App::instance()->makeMainWindow();
         window_->Timer1->stop();
         window_->TimerFtp->stop();
         window_->Event_Open();

@@ -211,7 +211,7 @@ private:
     }
 
     void openWindow() {
-        window_ = std::make_unique<Window1>();
+        window_ = App::instance()->makeMainWindow();
         window_->Timer1->stop();
         openLikeTheProgram(*window_, app_);
         auto neighbours = std::make_unique<RecordingNeighbours>(window_->station().transmit().controls());

@@ -12,7 +12,7 @@ CHECK = pathlib.Path(__file__).resolve().parent.parent.parent / "tools" / "check
 ALLOWED = {
     "app/App.h": '#include "receive/panel/ReceivePanel.h"\n#include "ui/Window1.h"\n',
     "common/Guard.h": '#include "engine/SoundReport.h"\n',
-    "ui/Window1.h": '#include "app/Station.h"\n#include "images/panel/ImagesPanel.h"\n',
+    "ui/Window1.h": '#include "images/panel/ImagesPanel.h"\n#include "widgets/Canvas.h"\n',
     "ui/layout/Window1Controls.h": "",
     "engine/SoundReport.h": '#include "sstvengine.h"\n',
     "receive/Scales.h": ('#include "common/Guard.h"\n#include "common/ReceiveSettings.h"\n'
@@ -36,6 +36,10 @@ REFUSED = [
     ("engine/SoundReport.cpp", '#include "app/App.h"', "the station (app/)"),
     ("common/Guard.cpp", '#include "app/App.h"', "the station (app/)"),
     ("net/Status.cpp", "auto& app = *App::instance();", "App::instance()"),
+    ("ui/windows/Fonts.cpp", '#include "app/App.h"', "the station (app/)"),
+    ("ui/Window1.cpp", '#include "../app/Station.h"', "the station (app/)"),
+    ("ui/windows/Fonts.cpp", "App::instance()->settings();", "App::instance()"),
+    ("ui/windows/Fonts.h", "void open(AppSettings& settings);", "names AppSettings"),
     ("widgets/Canvas.cpp", "App::instance ()->quit();", "App::instance()"),
     ("receive/Scales.cpp", '#include "images/Names.h"', "another subsystem's files"),
     ("transmit/Cw.cpp", '#include "../receive/Scales.h"', "another subsystem's files"),

@@ -33,6 +33,14 @@ HOLES = {
                                                 "Qt Widgets"),
     "ThePanelOfAnotherSubsystemThroughAnIncludeFolder": ("editor/panel/DragCanvas.cpp",
                                                          '#include <images/panel/ImagesPanel.h>', "another subsystem's panel"),
+    # The window frame was exempt: a window reached the application object and the whole settings.
+    "AWindowIncludesTheApplicationObject": ("ui/windows/WindowFonts.cpp", '#include "app/App.h"',
+                                            "the application object or the station (app/)"),
+    "AWindowReachesTheApplicationObject": ("ui/windows/WindowFonts.cpp",
+                                           "static const bool dark = App::instance()->isDarkMode;",
+                                           "calls App::instance()"),
+    "AWindowNamesTheWholeSettings": ("ui/Window1Frame.cpp", "void storeInto(AppSettings& settings);",
+                                     "names AppSettings"),
 }
 
 

@@ -6,7 +6,7 @@
 #include "images/panel/TXGalleryContainerControl.h"
 #include "layout_support.h"
 #include "transmit/panel/TransmitStatusCanvasClass.h"
-#include "ui/layout/Window1Controls.h"
+#include "ui/Window1Controls.h"
 #include "widgets/Canvas.h"
 #include "widgets/ControlEvents.h"
 #include "widgets/TabPanel.h"

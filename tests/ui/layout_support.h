@@ -3,6 +3,7 @@
 // and a shown main window.
 #pragma once
 
+#include "app/App.h"
 #include "ui/Window1.h"
 
 #include <QApplication>
@@ -150,7 +151,7 @@ inline const std::vector<ControlRow>& controlTable() {
 // A main window, shown (offscreen) so that every page has its final geometry.
 inline std::unique_ptr<Window1> shownWindow() {
     app();
-    auto window = std::make_unique<Window1>();
+    auto window = App::instance()->makeMainWindow();
     window->show();
     QApplication::processEvents();
     return window;

@@ -24,10 +24,7 @@ void ImgurUploadResponseWindow::PushButton1_Action() {
     close();
 }
 
-ImgurUploadResponseWindow* ImgurUploadResponseWindow::showLink(const QString& link) {
-    auto* window = new ImgurUploadResponseWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    window->TextField1->setText(link);
-    return window;
+void ImgurUploadResponseWindow::showLink(const QString& link) {
+    show();
+    TextField1->setText(link);
 }

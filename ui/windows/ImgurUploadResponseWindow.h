@@ -12,8 +12,8 @@ class ImgurUploadResponseWindow : public SmallWindow {
 public:
     explicit ImgurUploadResponseWindow(QWidget* parent = nullptr);
 
-    // A new window of its own (it goes when closed), shown, then its field set to the link.
-    static ImgurUploadResponseWindow* showLink(const QString& link);
+    // Shows the window, then sets its field to the link.
+    void showLink(const QString& link);
 
     QLineEdit* TextField1;
     QPushButton* PushButton1;

@@ -1,28 +1,29 @@
 #include "ModesToDecodeWindow.h"
 
-#include "app/App.h"
 #include "receive/panel/ModesToDecodeList.h"
 
 #include <QTreeWidget>
 
-ModesToDecodeWindow::ModesToDecodeWindow(QWidget* parent)
-    : MenuBarWindow(QStringLiteral("SSTV Modes To Detect"), QSize(372, 400), parent),
-      Listbox1(makeListBox(QStringLiteral("Listbox1"), 1, false)) {
+ModesToDecodeWindow::ModesToDecodeWindow(MainMenuBar& menuBar, bool darkMode,
+                                         std::function<QList<engine::SstvModeClass>()> modeList,
+                                         std::function<engine::SstvEngineApi&()> engine, ReceiveSettings& settings,
+                                         QWidget* parent)
+    : MenuBarWindow(QStringLiteral("SSTV Modes To Detect"), QSize(372, 400), menuBar, parent),
+      Listbox1(makeListBox(QStringLiteral("Listbox1"), 1, false)), modeList_(std::move(modeList)),
+      engine_(std::move(engine)), settings_(settings) {
     setObjectName(QStringLiteral("ModesToDecodeWindow"));
     content()->place(Listbox1, QRect(0, 0, 372, 400),
                      Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
-    if (App::instance()->isDarkMode) {
+    if (darkMode) {
         paintCellsBlack(Listbox1);
     }
 }
 
 void ModesToDecodeWindow::Event_Open() {
-    App& app = *App::instance();
-    receive::openModesToDecodeList(*Listbox1, app.sstvModeList(), app.settings().receive);
+    receive::openModesToDecodeList(*Listbox1, modeList_(), settings_);
 }
 
-bool ModesToDecodeWindow::Event_CancelClose(bool) {
-    App& app = *App::instance();
-    receive::closeModesToDecodeList(*Listbox1, app.settings().receive, app.engine());
+bool ModesToDecodeWindow::Event_CancelClose() {
+    receive::closeModesToDecodeList(*Listbox1, settings_, engine_());
     return false;
 }

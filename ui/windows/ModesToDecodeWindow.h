@@ -4,18 +4,35 @@
 #pragma once
 
 #include "WindowFrames.h"
+#include "engine/SstvModeClass.h"
+
+#include <QList>
+#include <functional>
 
 class QTreeWidget;
+struct ReceiveSettings;
+namespace engine {
+class SstvEngineApi;
+}
 
 class ModesToDecodeWindow : public MenuBarWindow {
     Q_OBJECT
 public:
-    explicit ModesToDecodeWindow(QWidget* parent = nullptr);
+    // modeList: the engine's modes when the window opens; engine: the engine the closing hands the
+    // list to; settings: receive's, which hold the modes not to detect.
+    ModesToDecodeWindow(MainMenuBar& menuBar, bool darkMode, std::function<QList<engine::SstvModeClass>()> modeList,
+                        std::function<engine::SstvEngineApi&()> engine, ReceiveSettings& settings,
+                        QWidget* parent = nullptr);
 
     QTreeWidget* Listbox1;
 
     void Event_Open() override;
 
 protected:
-    bool Event_CancelClose(bool appQuitting) override;
+    bool Event_CancelClose() override;
+
+private:
+    std::function<QList<engine::SstvModeClass>()> modeList_;
+    std::function<engine::SstvEngineApi&()> engine_;
+    ReceiveSettings& settings_;
 };

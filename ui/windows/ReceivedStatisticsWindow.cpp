@@ -1,6 +1,6 @@
 #include "ReceivedStatisticsWindow.h"
 
-#include "app/App.h"
+#include "ui/DarkAppearance.h"
 #include "common/Guard.h"
 #include "receive/panel/StatisticsList.h"
 #include "ui/menus/MainMenuBar.h"
@@ -9,9 +9,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-ReceivedStatisticsWindow::ReceivedStatisticsWindow(QWidget* parent)
-    : MenuBarWindow(QStringLiteral("Received Mode Statistics"), QSize(400, 400), parent),
-      Listbox1(makeListBox(QStringLiteral("Listbox1"), 2, true)), Timer1(new QTimer(this)) {
+ReceivedStatisticsWindow::ReceivedStatisticsWindow(MainMenuBar& menuBar, bool darkMode,
+                                                   const ReceiveSettings& settings,
+                                                   std::function<QList<engine::SstvModeClass>()> modeList,
+                                                   QWidget* parent)
+    : MenuBarWindow(QStringLiteral("Received Mode Statistics"), QSize(400, 400), menuBar, parent),
+      Listbox1(makeListBox(QStringLiteral("Listbox1"), 2, true)), Timer1(new QTimer(this)), darkMode_(darkMode),
+      settings_(settings), modeList_(std::move(modeList)) {
     setObjectName(QStringLiteral("ReceivedStatisticsWindow"));
     content()->place(Listbox1, QRect(0, 0, 400, 400),
                      Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
@@ -19,7 +23,7 @@ ReceivedStatisticsWindow::ReceivedStatisticsWindow(QWidget* parent)
     Listbox1->header()->setSectionResizeMode(0, QHeaderView::Fixed);
     Listbox1->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     Listbox1->setColumnWidth(0, 100);
-    if (App::instance()->isDarkMode) {
+    if (darkMode_) {
         paintCellsBlack(Listbox1);
     }
     Listbox1_Open();
@@ -31,14 +35,13 @@ ReceivedStatisticsWindow::ReceivedStatisticsWindow(QWidget* parent)
     });
     Timer1->start();
 
-    App::instance()->mainMenuBar().bindWindow(
+    stationMenuBar().bindWindow(
         this, {{QStringLiteral("FileClose"), [this](qint64) { return _FileClose_Action(); }}});
 }
 
 void ReceivedStatisticsWindow::Event_Open() {
-    App& app = *App::instance();
-    if (app.isDarkMode) {
-        app.MakeWindowDark(this);
+    if (darkMode_) {
+        appearance::whitenLabels(*this);
     }
     UpdateList();
 }
@@ -52,8 +55,7 @@ void ReceivedStatisticsWindow::Timer1_Action() {
 }
 
 void ReceivedStatisticsWindow::UpdateList() {
-    App& app = *App::instance();
-    receive::UpdateStatisticsList(*Listbox1, app.settings().receive, app.sstvModeList());
+    receive::UpdateStatisticsList(*Listbox1, settings_, modeList_());
 }
 
 bool ReceivedStatisticsWindow::_FileClose_Action() {

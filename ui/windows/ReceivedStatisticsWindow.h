@@ -4,14 +4,22 @@
 #pragma once
 
 #include "WindowFrames.h"
+#include "engine/SstvModeClass.h"
+
+#include <QList>
+#include <functional>
 
 class QTimer;
 class QTreeWidget;
+struct ReceiveSettings;
 
 class ReceivedStatisticsWindow : public MenuBarWindow {
     Q_OBJECT
 public:
-    explicit ReceivedStatisticsWindow(QWidget* parent = nullptr);
+    // settings: receive's, which count the received modes; modeList: the engine's modes, read at
+    // every refresh.
+    ReceivedStatisticsWindow(MainMenuBar& menuBar, bool darkMode, const ReceiveSettings& settings,
+                             std::function<QList<engine::SstvModeClass>()> modeList, QWidget* parent = nullptr);
 
     QTreeWidget* Listbox1;
     QTimer* Timer1;
@@ -23,4 +31,9 @@ public:
 
     // Menu handlers.
     bool _FileClose_Action();
+
+private:
+    bool darkMode_;
+    const ReceiveSettings& settings_;
+    std::function<QList<engine::SstvModeClass>()> modeList_;
 };

@@ -1,27 +1,24 @@
 #include "RxImageGalleryWindow.h"
 
-#include "app/App.h"
-#include "app/GalleryNeighbours.h"
-#include "app/Station.h"
 #include "common/Guard.h"
+#include "common/StationSettings.h"
 #include "images/panel/ImagesPanel.h"
 #include "images/panel/RxGalleryContainerControl.h"
-#include "ui/Window1.h"
 #include "ui/menus/MainMenuBar.h"
 #include "ui/menus/MenuEnabling.h"
 
 #include <QAction>
 #include <QTimer>
 
-RxImageGalleryWindow::RxImageGalleryWindow(QWidget* parent)
-    : MenuBarWindow(QStringLiteral("Untitled"), QSize(858, 508), parent),
-      RxGalleryContainerControl1(new RxGalleryContainerControl), Timer1(new QTimer(this)) {
+RxImageGalleryWindow::RxImageGalleryWindow(MainMenuBar& menuBar, StationSettings& settings,
+                                           std::function<ImagesPanel*()> mainImages, QWidget* parent)
+    : MenuBarWindow(QStringLiteral("Untitled"), QSize(858, 508), menuBar, parent),
+      RxGalleryContainerControl1(new RxGalleryContainerControl), Timer1(new QTimer(this)), settings_(settings),
+      mainImages_(std::move(mainImages)) {
     setObjectName(QStringLiteral("RxImageGalleryWindow"));
     RxGalleryContainerControl1->setObjectName(QStringLiteral("RxGalleryContainerControl1"));
     content()->place(RxGalleryContainerControl1, QRect(0, 0, 858, 508),
                      Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
-    RxGalleryContainerControl1->attach(App::instance()->imageGallery(), App::instance()->settings().images,
-                                       App::instance()->galleryNeighbours());
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
@@ -30,7 +27,7 @@ RxImageGalleryWindow::RxImageGalleryWindow(QWidget* parent)
     });
     Timer1->start();
 
-    App::instance()->mainMenuBar().bindWindow(
+    stationMenuBar().bindWindow(
         this,
         {
             {QStringLiteral("FileSetGalleryDirectory"),
@@ -44,32 +41,22 @@ RxImageGalleryWindow::RxImageGalleryWindow(QWidget* parent)
     RxGalleryContainerControl1_Open();
 }
 
-void RxImageGalleryWindow::Event_Open() {
-    App& app = *App::instance();
-    app.RestoreWindowSize(
-        this, app.settings().station.prefsPositionGalleryLeft, app.settings().station.prefsPositionGalleryTop,
-        app.settings().station.prefsPositionGalleryWidth, app.settings().station.prefsPositionGalleryHeight);
-}
-
 void RxImageGalleryWindow::Event_EnableMenuItems() {
     // Refreshing and delete-all work on the main window's gallery, so their enabling follows that
     // gallery; the main window is reached through its single instance (made anew when closed, never
     // while the program quits).
-    Window1* main = App::instance()->window1();
-    if (main == nullptr) {
+    ImagesPanel* images = mainImages_();
+    if (images == nullptr) {
         return;
     }
-    ImagesPanel& images = main->station().images();
-    menus::enableGalleryItems(App::instance()->mainMenuBar(), images.galleryLoaderDone(),
-                              images.gallery().galleryBusy());
+    menus::enableGalleryItems(stationMenuBar(), images->galleryLoaderDone(), images->gallery().galleryBusy());
 }
 
 void RxImageGalleryWindow::storeFrame() {
-    App& app = *App::instance();
-    app.settings().station.prefsPositionGalleryTop = geometry().top();
-    app.settings().station.prefsPositionGalleryLeft = geometry().left();
-    app.settings().station.prefsPositionGalleryWidth = width();
-    app.settings().station.prefsPositionGalleryHeight = height();
+    settings_.prefsPositionGalleryTop = geometry().top();
+    settings_.prefsPositionGalleryLeft = geometry().left();
+    settings_.prefsPositionGalleryWidth = width();
+    settings_.prefsPositionGalleryHeight = height();
 }
 
 void RxImageGalleryWindow::Event_Moved() {
@@ -80,7 +67,7 @@ void RxImageGalleryWindow::Event_Resized() {
     storeFrame();
 }
 
-bool RxImageGalleryWindow::Event_CancelClose(bool) {
+bool RxImageGalleryWindow::Event_CancelClose() {
     storeFrame();
     return false;
 }
@@ -111,8 +98,8 @@ bool RxImageGalleryWindow::_FileSetGalleryDirectory_Action() {
 }
 
 bool RxImageGalleryWindow::_EditRefreshGalleryImages_Action() {
-    if (Window1* main = App::instance()->window1()) {
-        main->station().images().gallery()._EditRefreshGalleryImages_Action();
+    if (ImagesPanel* images = mainImages_()) {
+        images->gallery()._EditRefreshGalleryImages_Action();
     }
     return true;
 }

@@ -6,18 +6,25 @@
 
 #include "WindowFrames.h"
 
+#include <functional>
+
+class ImagesPanel;
 class QTimer;
 class RxGalleryContainerControl;
+struct StationSettings;
 
 class RxImageGalleryWindow : public MenuBarWindow {
     Q_OBJECT
 public:
-    explicit RxImageGalleryWindow(QWidget* parent = nullptr);
+    // settings: the station's, which keep the window's frame; mainImages: the main window's images
+    // panel through the main window's single instance (made anew when closed), or nullptr while the
+    // program quits. The composition root attaches the view to the gallery it shows.
+    RxImageGalleryWindow(MainMenuBar& menuBar, StationSettings& settings, std::function<ImagesPanel*()> mainImages,
+                         QWidget* parent = nullptr);
 
     RxGalleryContainerControl* RxGalleryContainerControl1;
     QTimer* Timer1;
 
-    void Event_Open() override;
     void Event_EnableMenuItems();
     void Event_Moved();
     void Event_Resized();
@@ -30,10 +37,13 @@ public:
     bool _FileClose_Action();
 
 protected:
-    bool Event_CancelClose(bool appQuitting) override;
+    bool Event_CancelClose() override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void storeFrame();
+
+    StationSettings& settings_;
+    std::function<ImagesPanel*()> mainImages_;
 };

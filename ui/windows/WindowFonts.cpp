@@ -1,20 +1,18 @@
 #include "WindowFonts.h"
 
-#include "app/App.h"
-#include "app/Station.h"
 #include "common/Guard.h"
-#include "editor/panel/EditorPanel.h"
 #include "editor/panel/FontWindowList.h"
-#include "ui/Window1.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
 
-WindowFonts::WindowFonts(QWidget* parent)
-    : MenuBarWindow(QStringLiteral("Fonts Available For Use"), QSize(416, 400), parent),
+WindowFonts::WindowFonts(MainMenuBar& menuBar, bool darkMode, EditorSettings& settings,
+                         std::function<void()> fontsChanged, QWidget* parent)
+    : MenuBarWindow(QStringLiteral("Fonts Available For Use"), QSize(416, 400), menuBar, parent),
       Listbox1(makeListBox(QStringLiteral("Listbox1"), 1, false)),
       PushButtonCheckAll(new QPushButton(QStringLiteral("Check All"))),
-      PushButtonUnCheckAll(new QPushButton(QStringLiteral("Uncheck All"))) {
+      PushButtonUnCheckAll(new QPushButton(QStringLiteral("Uncheck All"))), settings_(settings),
+      fontsChanged_(std::move(fontsChanged)) {
     setObjectName(QStringLiteral("WindowFonts"));
     content()->place(Listbox1, QRect(0, 52, 416, 348),
                      Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
@@ -22,7 +20,7 @@ WindowFonts::WindowFonts(QWidget* parent)
     content()->place(PushButtonCheckAll, QRect(20, 20, 120, 20), Qt::LeftEdge | Qt::TopEdge);
     PushButtonUnCheckAll->setObjectName(QStringLiteral("PushButtonUnCheckAll"));
     content()->place(PushButtonUnCheckAll, QRect(276, 20, 120, 20), Qt::TopEdge | Qt::RightEdge);
-    if (App::instance()->isDarkMode) {
+    if (darkMode) {
         paintCellsBlack(Listbox1);
     }
     connect(PushButtonCheckAll, &QPushButton::clicked, this, [this] {
@@ -36,7 +34,7 @@ WindowFonts::WindowFonts(QWidget* parent)
 }
 
 void WindowFonts::Event_Open() {
-    editor::openFontWindowList(*Listbox1, App::instance()->settings().editor);
+    editor::openFontWindowList(*Listbox1, settings_);
 }
 
 void WindowFonts::PushButtonCheckAll_Action() {
@@ -47,11 +45,8 @@ void WindowFonts::PushButtonUnCheckAll_Action() {
     editor::checkAllFontRows(*Listbox1, false);
 }
 
-bool WindowFonts::Event_CancelClose(bool) {
-    editor::closeFontWindowList(*Listbox1, App::instance()->settings().editor);
-    // The font menu follows at once, keeping its font while that is still allowed.
-    if (Window1* main = App::instance()->mainWindow()) {
-        main->station().editor().SetFontsMenu();
-    }
+bool WindowFonts::Event_CancelClose() {
+    editor::closeFontWindowList(*Listbox1, settings_);
+    fontsChanged_();
     return false;
 }

@@ -5,13 +5,19 @@
 
 #include "WindowFrames.h"
 
+#include <functional>
+
 class QPushButton;
 class QTreeWidget;
+struct EditorSettings;
 
 class WindowFonts : public MenuBarWindow {
     Q_OBJECT
 public:
-    explicit WindowFonts(QWidget* parent = nullptr);
+    // settings: the editor's, which keep the fonts allowed; fontsChanged: run after the closing
+    // stored them, so that the font menu follows at once.
+    WindowFonts(MainMenuBar& menuBar, bool darkMode, EditorSettings& settings, std::function<void()> fontsChanged,
+                QWidget* parent = nullptr);
 
     QTreeWidget* Listbox1;
     QPushButton* PushButtonCheckAll;
@@ -22,5 +28,9 @@ public:
     void PushButtonUnCheckAll_Action();
 
 protected:
-    bool Event_CancelClose(bool appQuitting) override;
+    bool Event_CancelClose() override;
+
+private:
+    EditorSettings& settings_;
+    std::function<void()> fontsChanged_;
 };

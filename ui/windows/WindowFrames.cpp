@@ -1,6 +1,5 @@
 #include "WindowFrames.h"
 
-#include "app/App.h"
 #include "ui/menus/MainMenuBar.h"
 
 #include <QHeaderView>
@@ -12,14 +11,11 @@ constexpr QSize kMinimumSize(64, 64);
 constexpr QSize kMaximumSize(32000, 32000);
 } // namespace
 
-MenuBarWindow::MenuBarWindow(const QString& title, QSize contentSize, QWidget* parent)
-    : StationWindow<QMainWindow>(parent), content_(new AnchoredArea(contentSize)) {
+MenuBarWindow::MenuBarWindow(const QString& title, QSize contentSize, MainMenuBar& menuBar, QWidget* parent)
+    : StationWindow<QMainWindow>(parent), content_(new AnchoredArea(contentSize)), menuBar_(menuBar) {
     setWindowTitle(title);
     setCentralWidget(content_);
-    int barHeight = 0;
-    if (App* app = App::instance()) {
-        barHeight = app->mainMenuBar().attachTo(this)->sizeHint().height();
-    }
+    const int barHeight = menuBar_.attachTo(this)->sizeHint().height();
     setMinimumSize(kMinimumSize);
     setMaximumSize(kMaximumSize);
     // The design size is the content's; the menu bar sits above it, inside the window.

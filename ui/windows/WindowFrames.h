@@ -8,22 +8,26 @@
 #pragma once
 
 #include "AnchoredArea.h"
-#include "StationWindow.h"
+#include "ui/StationWindow.h"
 
 #include <QDialog>
 #include <QMainWindow>
 
+class MainMenuBar;
 class QTreeWidget;
 
 class MenuBarWindow : public StationWindow<QMainWindow> {
     Q_OBJECT
 public:
-    MenuBarWindow(const QString& title, QSize contentSize, QWidget* parent = nullptr);
+    // menuBar: the station's one menu bar, which the window carries and binds its items to.
+    MenuBarWindow(const QString& title, QSize contentSize, MainMenuBar& menuBar, QWidget* parent = nullptr);
 
     AnchoredArea* content() const { return content_; }
+    MainMenuBar& stationMenuBar() const { return menuBar_; }
 
 private:
     AnchoredArea* content_;
+    MainMenuBar& menuBar_;
 };
 
 class SmallWindow : public StationWindow<QDialog> {

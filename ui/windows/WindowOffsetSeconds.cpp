@@ -1,21 +1,19 @@
 #include "WindowOffsetSeconds.h"
 
-#include "app/App.h"
-#include "app/Station.h"
-#include "common/DiagnosticLog.h"
 #include "common/Guard.h"
 #include "receive/panel/OffsetSecondsForm.h"
-#include "receive/panel/ReceivePanel.h"
-#include "ui/Window1.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-WindowOffsetSeconds::WindowOffsetSeconds(QWidget* parent)
+WindowOffsetSeconds::WindowOffsetSeconds(double& storedSeconds,
+                                         std::function<void(const QString& file, double seconds)> decode,
+                                         QWidget* parent)
     : SmallWindow(QStringLiteral("Offset Seconds"), QSize(234, 103), Frame::ResizableAllButtons, parent),
       Label1(new QLabel(QStringLiteral("Offset:"))), TextField1(new QLineEdit),
-      Label2(new QLabel(QStringLiteral("seconds"))), PushButton1(new QPushButton(QStringLiteral("OK"))) {
+      Label2(new QLabel(QStringLiteral("seconds"))), PushButton1(new QPushButton(QStringLiteral("OK"))),
+      storedSeconds_(storedSeconds), decode_(std::move(decode)) {
     setObjectName(QStringLiteral("WindowOffsetSeconds"));
     setWindowModality(Qt::ApplicationModal);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -34,7 +32,7 @@ WindowOffsetSeconds::WindowOffsetSeconds(QWidget* parent)
 }
 
 void WindowOffsetSeconds::Event_Open() {
-    receive::showStartOffset(*TextField1, App::instance()->openAutoStartOffsetSeconds);
+    receive::showStartOffset(*TextField1, storedSeconds_);
 }
 
 void WindowOffsetSeconds::init(const QString& file) {
@@ -42,13 +40,7 @@ void WindowOffsetSeconds::init(const QString& file) {
 }
 
 void WindowOffsetSeconds::PushButton1_Action() {
-    receive::startOffsetAccepted(*TextField1, App::instance()->openAutoStartOffsetSeconds);
-    // With no main window open nothing is decoded.
-    if (Window1* main = App::instance()->mainWindow()) {
-        main->station().receive().audioFiles().DoAutoStartFIle(audioFile_,
-                                                               App::instance()->openAutoStartOffsetSeconds);
-    } else {
-        WriteToSyslogWindow(QStringLiteral("no main window to decode ") + audioFile_);
-    }
+    receive::startOffsetAccepted(*TextField1, storedSeconds_);
+    decode_(audioFile_, storedSeconds_);
     close();
 }

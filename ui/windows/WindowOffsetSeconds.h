@@ -6,6 +6,7 @@
 #include "WindowFrames.h"
 
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -14,7 +15,10 @@ class QPushButton;
 class WindowOffsetSeconds : public SmallWindow {
     Q_OBJECT
 public:
-    explicit WindowOffsetSeconds(QWidget* parent = nullptr);
+    // storedSeconds: the offset kept for the run, which the window shows and "OK" sets; decode:
+    // decodes the file from the offset.
+    WindowOffsetSeconds(double& storedSeconds, std::function<void(const QString& file, double seconds)> decode,
+                        QWidget* parent = nullptr);
 
     QLabel* Label1;
     QLineEdit* TextField1;
@@ -29,5 +33,7 @@ public:
     QString audioFile() const { return audioFile_; }
 
 private:
+    double& storedSeconds_;
+    std::function<void(const QString& file, double seconds)> decode_;
     QString audioFile_;
 };

@@ -1,4 +1,4 @@
-#include "images/ImageFiles.h"
+#include "images/gallery/ImageFiles.h"
 
 #include "common/PictureCodecs.h"
 

@@ -9,9 +9,6 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 
-// True while the program quits.
-bool stationIsQuitting();
-
 template <class QtWindow> class StationWindow : public QtWindow {
 public:
     using QtWindow::QtWindow;
@@ -23,19 +20,16 @@ public:
     bool isClosed() const { return shown_ && !this->isVisible(); }
 
 protected:
-    // The closing steps; appQuitting is true while the program quits. True would keep the window
-    // open; no window of the station refuses to close.
-    virtual bool Event_CancelClose(bool appQuitting) {
-        (void)appQuitting;
-        return false;
-    }
+    // The closing steps, the same whether the window alone closes or the program quits. True would
+    // keep the window open; no window of the station refuses to close.
+    virtual bool Event_CancelClose() { return false; }
     void showEvent(QShowEvent* event) override {
         shown_ = true;
         QtWindow::showEvent(event);
     }
     void closeEvent(QCloseEvent* event) override {
         const bool cancel = guard::run<bool>(QStringLiteral("while closing ") + this->objectName(), false,
-                                             [this] { return Event_CancelClose(stationIsQuitting()); });
+                                             [this] { return Event_CancelClose(); });
         if (cancel) {
             event->ignore();
             return;

@@ -148,6 +148,14 @@ void Reception::fetchSpectrum(std::int64_t columns) {
                              kSpectrumHighHz, kSpectrumMinDb, kSpectrumMaxDb, levels.data());
 }
 
+std::unique_ptr<AudioFileReader> Reception::readAudioFile(AudioFileReader::Request request) {
+    return std::make_unique<AudioFileReader>(engine(), std::move(request));
+}
+
+Mp3Conversion Reception::convertMp3ToWave(const QString& file) {
+    return receive::convertMp3ToWave(engine(), file);
+}
+
 void Reception::close() {
     WriteToSyslogWindow(QStringLiteral("CloseUdpAudioListener"));
     engine().CloseUdpAudioListener();

@@ -10,6 +10,7 @@
 // from a row of the receive mode list.
 #pragma once
 
+#include "receive/AudioFileReader.h"
 #include "receive/ReceiveNeighbours.h"
 #include "receive/ReceptionStatus.h"
 #include "receive/SoundDevices.h"
@@ -109,6 +110,12 @@ public:
     // Fills the first columns of the spectrum levels (never more than the levels hold) from the
     // engine; nothing before the opening made the levels.
     void fetchSpectrum(std::int64_t columns);
+
+    // ---- Audio files
+    // A reader of an audio file into the engine, not started yet (the panel connects to it first).
+    std::unique_ptr<AudioFileReader> readAudioFile(AudioFileReader::Request request);
+    // The engine's conversion of an MP3 file into a temporary WAV file.
+    Mp3Conversion convertMp3ToWave(const QString& file);
 
     // ---- Closing
     // The UDP audio listener closes; a stream the SDR program sends as input is told to stop.

@@ -76,12 +76,12 @@ void Station::open() {
     sdrLink_.CreateSdrDxLink();
     receiveState_.open(engine);
     // Sound input runs on row 0 before any device list exists; then the devices and modes.
-    receive_->sound().ForceStartSoundInput();
+    reception_.sound().ForceStartSoundInput();
     const std::int64_t deviceCount = engine.BuildSoundDeviceList();
     receive_->decode().BuildSstvModesList();
     // The engine keeps one list of modes for both sides: the transmit menu lists what receive fetched.
     transmit_->ListTransmitModes(receiveState_.status().modeNames());
-    receive_->sound().fillDeviceMenus(deviceCount);
+    reception_.sound().listDevices(deviceCount);
     handBitmapsToEngine();
     // The stored settings, each subsystem through its own controls.
     receive_->openStoredSettings(app_.settings().receive);
@@ -161,6 +161,6 @@ void Station::Timer1_Action() {
 void Station::close() {
     transmit_->close();
     editor_->close();
-    receive_->close();
+    reception_.close();
     sdrLink_.CloseSdrDxLink();
 }

@@ -204,15 +204,15 @@ void SdrLinkNeighbours::setAudioStreamRate(std::int64_t rate) {
 }
 
 QStringList SdrLinkNeighbours::soundInputRows() const {
-    return station_.receive().sound().inputRows();
+    return station_.reception().sound().inputRows();
 }
 
 int SdrLinkNeighbours::soundInputRow() const {
-    return station_.receive().sound().inputRow();
+    return station_.reception().sound().inputRow();
 }
 
 void SdrLinkNeighbours::setSoundInputRows(const QStringList& rows, int row, bool raiseChange) {
-    station_.receive().sound().setInputRows(rows, row, raiseChange);
+    station_.reception().sound().setInputRows(rows, row, raiseChange);
 }
 
 } // namespace station

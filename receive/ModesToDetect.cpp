@@ -1,5 +1,7 @@
 #include "receive/ModesToDetect.h"
 
+#include "engine/SstvEngineApi.h"
+
 #include <algorithm>
 
 namespace receive {
@@ -9,6 +11,11 @@ namespace {
 constexpr int kMaxFurtherRows = 100;
 
 } // namespace
+
+void sendModesNotToDetect(engine::SstvEngineApi& engine, const QList<qint64>& notDetect) {
+    const DontDecodeBlock block = dontDecodeBlock(notDetect);
+    engine.SetSstvDontDecodeModes(block.count, block.codes.data());
+}
 
 DontDecodeBlock dontDecodeBlock(const QList<qint64>& notDetect) {
     DontDecodeBlock block;

@@ -10,6 +10,10 @@
 #include <optional>
 #include <vector>
 
+namespace engine {
+class SstvEngineApi;
+}
+
 namespace receive {
 
 // The block handed to the engine: 4,096 bytes, so at most 1,024 codes.
@@ -23,6 +27,9 @@ struct DontDecodeBlock {
 // Entry i of the list, cut to its low 32 bits, at position i. A list longer than the block is sent
 // as its first 1,024 codes; the list itself keeps them all.
 DontDecodeBlock dontDecodeBlock(const QList<qint64>& notDetect);
+// Sends the whole list of VIS codes not to detect (an empty list too, as count 0), in a fresh block
+// for each call (the engine copies the codes before the call returns).
+void sendModesNotToDetect(engine::SstvEngineApi& engine, const QList<qint64>& notDetect);
 
 // False when the code is in the list (compared in full), true otherwise.
 bool DoWeDetectThisMode(const QList<qint64>& notDetect, qint64 visCode);

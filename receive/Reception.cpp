@@ -4,7 +4,12 @@
 #include "common/ReceiveSettings.h"
 #include "engine/SstvEngineApi.h"
 #include "engine/SstvStatusClass.h"
+#include "receive/ModesToDetect.h"
 #include "receive/ReceiveState.h"
+#include "receive/SpectrumView.h"
+#include "receive/TuningScale.h"
+
+#include <algorithm>
 
 namespace receive {
 
@@ -89,6 +94,72 @@ void Reception::setAutoReceive(bool on) {
 
 void Reception::SetDecodingOnOff(bool on) {
     engine().SstvDecodingMode(on ? 1 : 0);
+}
+
+void Reception::SetThreshold(double value) {
+    engine().SetSstvThreshold(engineThreshold(value));
+    settings_.prefsDefaultThreshold = storedThreshold(value);
+}
+
+void Reception::SetSkew(double skew) {
+    engine().SetSstvSkew(skew);
+    settings_.prefsDefaultSkew = skew;
+}
+
+void Reception::SetOffset(double milliseconds) {
+    engine().SetSstvOffset(milliseconds);
+    settings_.prefsDefaultOffset = milliseconds;
+}
+
+void Reception::SetAutoSkew(bool on) {
+    engine().SetSstvAutoSkew(on ? 1 : 0);
+}
+
+void Reception::SetAutoOffset(bool on) {
+    engine().SetSstvAutoOffset(on ? 1 : 0);
+}
+
+void Reception::SetNoiseRejectionInfo(double noiseToAbort, double percentToCheck, std::int64_t noiseThreshold) {
+    engine().SstvSetNoiseRejectionInfo(noiseToAbort, percentToCheck, noiseThreshold);
+}
+
+void Reception::SetAdaptiveFiltering(bool on) {
+    engine().SstvSetAdaptiveFiltering(on ? 1 : 0);
+}
+
+void Reception::SetGreyscale(bool on) {
+    engine().SetSstvGreyscale(on ? 1 : 0);
+}
+
+void Reception::SetDontDecodeModes() {
+    sendModesNotToDetect(engine(), settings_.sstvModesToNotDetect);
+}
+
+std::int64_t Reception::inputLevel() const {
+    return std::clamp<std::int64_t>(engine().GetCurrentInputVolume(), 0, 32767);
+}
+
+void Reception::fetchSpectrum(std::int64_t columns) {
+    std::vector<double>& levels = state_.spectrumDbBuf;
+    if (levels.empty()) {
+        return;
+    }
+    engine().GetSstvSpectrum(std::min<std::int64_t>(columns, std::int64_t(levels.size())), kSpectrumLowHz,
+                             kSpectrumHighHz, kSpectrumMinDb, kSpectrumMaxDb, levels.data());
+}
+
+std::unique_ptr<AudioFileReader> Reception::readAudioFile(AudioFileReader::Request request) {
+    return std::make_unique<AudioFileReader>(engine(), std::move(request));
+}
+
+Mp3Conversion Reception::convertMp3ToWave(const QString& file) {
+    return receive::convertMp3ToWave(engine(), file);
+}
+
+void Reception::close() {
+    WriteToSyslogWindow(QStringLiteral("CloseUdpAudioListener"));
+    engine().CloseUdpAudioListener();
+    sound_.close();
 }
 
 } // namespace receive

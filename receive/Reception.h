@@ -1,16 +1,19 @@
 // Receive's core for one main window, owned by the station: the receive mode (the engine's list of
 // modes and the row selected), the two "Auto" switches (mode from the VIS code, start on a VIS code),
-// decoding's start, stop and pause, and the reception's status step on each poll tick
-// (ReceptionStatus). It makes every decode call on the engine and sends receive's status messages to
-// its neighbours. The receive panel shows its state and hands the user's clicks to it; the other
+// decoding's start, stop and pause, how the engine decodes (threshold, skew, offset, noise rejection,
+// the modes not to detect), the sound devices (SoundDevices), the poll's readings and the reception's
+// status step on each poll tick (ReceptionStatus). It makes every receive call on the engine and
+// sends receive's status messages to its neighbours. The receive panel shows its state and hands the user's clicks to it; the other
 // subsystems' ports call it, never the panel.
 //
 // The engine has one current mode for receiving and transmitting; only SetSstvMode sets it, always
 // from a row of the receive mode list.
 #pragma once
 
+#include "receive/AudioFileReader.h"
 #include "receive/ReceiveNeighbours.h"
 #include "receive/ReceptionStatus.h"
+#include "receive/SoundDevices.h"
 
 #include <QObject>
 #include <QStringList>
@@ -49,6 +52,9 @@ public:
     ReceiveNeighbours& neighbours() const { return *neighbours_; }
     // Replaces the services of the other subsystems (tests record them instead).
     void useNeighbours(std::unique_ptr<ReceiveNeighbours> neighbours);
+    // The sound devices: the input and output rows, the gain and the volume.
+    SoundDevices& sound() { return sound_; }
+    const SoundDevices& sound() const { return sound_; }
 
     // ---- The receive mode
     // Fetches the engine's mode list (once per status snapshot) into the snapshot and takes its names
@@ -81,6 +87,40 @@ public:
     // Pausing is not stored.
     void SetDecodingOnOff(bool on);
 
+    // ---- How the engine decodes
+    // The threshold as the slider shows it: the engine gets it on its own scale, the settings keep it
+    // as shown.
+    void SetThreshold(double value);
+    // The skew and the offset (milliseconds), each handed to the engine and stored.
+    void SetSkew(double skew);
+    void SetOffset(double milliseconds);
+    // The engine's automatic skew and offset; the panel's boxes store their own state.
+    void SetAutoSkew(bool on);
+    void SetAutoOffset(bool on);
+    void SetNoiseRejectionInfo(double noiseToAbort, double percentToCheck, std::int64_t noiseThreshold);
+    void SetAdaptiveFiltering(bool on);
+    // Greyscale pictures are not stored.
+    void SetGreyscale(bool on);
+    // Hands the stored list of modes not to detect to the engine.
+    void SetDontDecodeModes();
+
+    // ---- The poll's readings
+    // The sound input's level, 0 to 32767.
+    std::int64_t inputLevel() const;
+    // Fills the first columns of the spectrum levels (never more than the levels hold) from the
+    // engine; nothing before the opening made the levels.
+    void fetchSpectrum(std::int64_t columns);
+
+    // ---- Audio files
+    // A reader of an audio file into the engine, not started yet (the panel connects to it first).
+    std::unique_ptr<AudioFileReader> readAudioFile(AudioFileReader::Request request);
+    // The engine's conversion of an MP3 file into a temporary WAV file.
+    Mp3Conversion convertMp3ToWave(const QString& file);
+
+    // ---- Closing
+    // The UDP audio listener closes; a stream the SDR program sends as input is told to stop.
+    void close();
+
     // ---- The poll
     // The reception's step on this tick's status snapshot; what the page shows goes to display.
     void UpdateStatus(ReceptionDisplay& display) { status_.UpdateStatus(display); }
@@ -99,6 +139,7 @@ private:
     bool autoMode_ = false;
     bool autoReceive_ = false;
     ReceptionStatus status_{*this};
+    SoundDevices sound_{*this};
 };
 
 } // namespace receive

@@ -3,7 +3,6 @@
 #include "common/DiagnosticLog.h"
 #include "common/HelpDocument.h"
 #include "common/ReceiveSettings.h"
-#include "engine/SstvEngineApi.h"
 #include "receive/panel/ReceiveContext.h"
 #include "widgets/ControlValue.h"
 #include "widgets/WarningBox.h"
@@ -53,8 +52,7 @@ void AudioFileControl::DecodeAudioFile(const QString& file, std::int64_t mode, d
     }
     // A newer file replaces a read still running: it stops, and hands nothing to the engine.
     reader_.reset();
-    reader_ = std::make_unique<AudioFileReader>(
-        context_.engine(),
+    reader_ = context_.reception().readAudioFile(
         AudioFileReader::Request{file, mode, mode == kAutoStart ? startOffsetSeconds : 0.0});
     const QString name = QFileInfo(file).fileName();
     AudioFileReader* reader = reader_.get();
@@ -101,7 +99,7 @@ void AudioFileControl::readEnded(const QString& file, const QString& problem) {
 }
 
 QString AudioFileControl::ConvertFromMp3ToWave(const QString& file, QString* problem) {
-    const Mp3Conversion converted = convertMp3ToWave(context_.engine(), file);
+    const Mp3Conversion converted = context_.reception().convertMp3ToWave(file);
     if (problem != nullptr) {
         *problem = converted.problem;
     }

@@ -1,7 +1,7 @@
 #include "receive/panel/ModesToDecodeList.h"
 
 #include "common/ReceiveSettings.h"
-#include "receive/panel/ModesToDetectControl.h"
+#include "receive/ModesToDetect.h"
 
 #include <QTreeWidget>
 

@@ -1,7 +1,6 @@
 #include "receive/panel/ModesToDetectControl.h"
 
 #include "common/ReceiveSettings.h"
-#include "engine/SstvEngineApi.h"
 #include "receive/ModesToDetect.h"
 #include "receive/panel/ReceiveContext.h"
 #include "widgets/ControlValue.h"
@@ -10,14 +9,8 @@
 
 namespace receive {
 
-void sendModesNotToDetect(engine::SstvEngineApi& engine, const QList<qint64>& notDetect) {
-    // A fresh block for each call; the engine copies the codes before the call returns.
-    const DontDecodeBlock block = dontDecodeBlock(notDetect);
-    engine.SetSstvDontDecodeModes(block.count, block.codes.data());
-}
-
 void ModesToDetectControl::SetDontDecodeModes() {
-    sendModesNotToDetect(context_.engine(), context_.settings().sstvModesToNotDetect);
+    context_.reception().SetDontDecodeModes();
 }
 
 bool ModesToDetectControl::DoWeDetectThisMode(std::int64_t visCode) const {

@@ -9,16 +9,9 @@
 #include <QtGlobal>
 #include <cstdint>
 
-namespace engine {
-class SstvEngineApi;
-}
-
 namespace receive {
 
 class ReceiveContext;
-
-// Sends the whole list of VIS codes not to detect (an empty list too, as count 0).
-void sendModesNotToDetect(engine::SstvEngineApi& engine, const QList<qint64>& notDetect);
 
 class ModesToDetectControl {
 public:

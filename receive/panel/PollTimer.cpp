@@ -1,13 +1,11 @@
 #include "receive/panel/PollTimer.h"
 
-#include "engine/SstvEngineApi.h"
-#include "receive/SpectrumView.h"
+#include "receive/Reception.h"
 #include "receive/panel/ReceiveContext.h"
 #include "receive/panel/StatusDisplay.h"
 
 #include <QProgressBar>
 #include <QWidget>
-#include <algorithm>
 
 namespace receive {
 
@@ -17,19 +15,15 @@ bool PollTimer::tick() {
     if (!context_.state.sstvStatus) {
         return false;
     }
-    engine::SstvEngineApi& engine = context_.engine();
+    Reception& reception = context_.reception();
 
     // 1. Input level.
-    w.VolumeProgressBar->setValue(int(std::clamp<std::int64_t>(engine.GetCurrentInputVolume(), 0, 32767)));
+    w.VolumeProgressBar->setValue(int(reception.inputLevel()));
 
-    // 2. and 3. One level per point column, never more than the buffer holds; a repaint only when
-    // the levels differ from those last shown.
-    std::vector<double>& levels = context_.state.spectrumDbBuf;
-    if (!levels.empty()) {
-        const std::int64_t columns = std::min<std::int64_t>(w.SpectrumCanvas->width(), levels.size());
-        engine.GetSstvSpectrum(columns, kSpectrumLowHz, kSpectrumHighHz, kSpectrumMinDb, kSpectrumMaxDb,
-                               levels.data());
-    }
+    // 2. and 3. One level per point column; a repaint only when the levels differ from those last
+    // shown.
+    reception.fetchSpectrum(w.SpectrumCanvas->width());
+    const std::vector<double>& levels = context_.state.spectrumDbBuf;
     if (!requested_ || levels != requestedLevels_) {
         requestedLevels_ = levels;
         requested_ = true;

@@ -17,7 +17,6 @@ struct ReceiveSettings;
 struct StationSettings;
 
 namespace engine {
-class SstvEngineApi;
 class SstvStatusClass;
 } // namespace engine
 
@@ -41,7 +40,6 @@ public:
     ReceiveSettings& settings() const { return reception_.settings(); }
     // The station-wide settings receive reads (the scroll wheel's direction); the frame owns them.
     const StationSettings& stationSettings() const { return stationSettings_; }
-    engine::SstvEngineApi& engine() const { return reception_.engine(); }
     // The status snapshot; throws std::logic_error before the window's opening made it.
     engine::SstvStatusClass& status() const { return state.status(); }
 

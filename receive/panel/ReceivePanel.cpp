@@ -1,13 +1,8 @@
 #include "receive/panel/ReceivePanel.h"
 
-#include "common/DiagnosticLog.h"
 #include "common/ReceiveSettings.h"
-#include "engine/SstvEngineApi.h"
 #include "receive/ReceivedModes.h"
-#include "receive/SoundInputRows.h"
 #include "widgets/EventWiring.h"
-
-#include <QComboBox>
 
 ReceivePanel::ReceivePanel(const receive::ReceiveControls& controls, QWidget& window,
                            receive::Reception& reception, const StationSettings& stationSettings,
@@ -37,14 +32,6 @@ MenuHandlers ReceivePanel::menuHandlers() {
         menuItem("EditPreviousModeAll", modes_, &ModesToDetectControl::_EditPreviousModeAll_Action),
         menuItem("EditNextModeAll", modes_, &ModesToDetectControl::_EditNextModeAll_Action),
     };
-}
-
-void ReceivePanel::close() {
-    WriteToSyslogWindow(QStringLiteral("CloseUdpAudioListener"));
-    context_.engine().CloseUdpAudioListener();
-    if (isStreamingRow(context_.controls.SoundInputPopupMenu->currentText())) {
-        context_.neighbours().SendSdrDxMessage(context_.state.vrxChString + QStringLiteral("staud:0"));
-    }
 }
 
 void ReceivePanel::ClearReceivedModesStatisticsPushButton_Action() {

@@ -81,10 +81,6 @@ public:
     // One more picture received in the mode of this VIS code.
     void UpdateReceivedModesStatistics(std::int64_t visCode);
 
-    // ---- Closing the main window: the SDR program's audio stream ends (stopped when it was the
-    // input) and the UDP audio listener closes.
-    void close();
-
     // ClearReceivedModesStatisticsPushButton
     void ClearReceivedModesStatisticsPushButton_Action();
 

@@ -2,7 +2,6 @@
 
 #include "common/NumberFormat.h"
 #include "common/ReceiveSettings.h"
-#include "engine/SstvEngineApi.h"
 #include "receive/panel/ReceiveContext.h"
 #include "widgets/EventWiring.h"
 
@@ -43,11 +42,11 @@ ReceiveSetupControl::ReceiveSetupControl(ReceiveContext& context) : context_(con
 
 void ReceiveSetupControl::SetNoiseRejectionInfo(double noiseToAbort, double percentToCheck,
                                                 std::int64_t noiseThreshold) {
-    context_.engine().SstvSetNoiseRejectionInfo(noiseToAbort, percentToCheck, noiseThreshold);
+    context_.reception().SetNoiseRejectionInfo(noiseToAbort, percentToCheck, noiseThreshold);
 }
 
 void ReceiveSetupControl::SetAdpativeFiltering(bool on) {
-    context_.engine().SstvSetAdaptiveFiltering(on ? 1 : 0);
+    context_.reception().SetAdaptiveFiltering(on);
 }
 
 void ReceiveSetupControl::sendNoiseRejection() {
@@ -109,7 +108,7 @@ void ReceiveSetupControl::AdaptiveFilterBevelButton_Action() {
 }
 
 void ReceiveSetupControl::BevelButtonGreyscale_Action() {
-    context_.engine().SetSstvGreyscale(isDown(context_.controls.BevelButtonGreyscale) ? 1 : 0);
+    context_.reception().SetGreyscale(isDown(context_.controls.BevelButtonGreyscale));
 }
 
 } // namespace receive

@@ -1,7 +1,6 @@
 #include "receive/panel/TuningControl.h"
 
 #include "common/ReceiveSettings.h"
-#include "engine/SstvEngineApi.h"
 #include "receive/AutoTuning.h"
 #include "receive/TuningScale.h"
 #include "receive/panel/ReceiveContext.h"
@@ -78,8 +77,7 @@ bool TuningControl::x20Down() const {
 }
 
 void TuningControl::SetThreshold(double value) {
-    context_.engine().SetSstvThreshold(engineThreshold(value));
-    context_.settings().prefsDefaultThreshold = storedThreshold(value);
+    context_.reception().SetThreshold(value);
 }
 
 void TuningControl::SetThresholdSlider(double value) {
@@ -87,8 +85,7 @@ void TuningControl::SetThresholdSlider(double value) {
 }
 
 void TuningControl::SetSkew(double skew) {
-    context_.engine().SetSstvSkew(skew);
-    context_.settings().prefsDefaultSkew = skew;
+    context_.reception().SetSkew(skew);
 }
 
 void TuningControl::SetSkewSlider(double skew) {
@@ -102,8 +99,7 @@ void TuningControl::SetSkewSlider(double skew) {
 }
 
 void TuningControl::SetOffset(double milliseconds) {
-    context_.engine().SetSstvOffset(milliseconds);
-    context_.settings().prefsDefaultOffset = milliseconds;
+    context_.reception().SetOffset(milliseconds);
 }
 
 void TuningControl::SetOffsetSlider(double milliseconds) {
@@ -116,11 +112,11 @@ void TuningControl::SetOffsetSlider(double milliseconds) {
 }
 
 void TuningControl::SetAutoSkew(bool on) {
-    context_.engine().SetSstvAutoSkew(on ? 1 : 0);
+    context_.reception().SetAutoSkew(on);
 }
 
 void TuningControl::SetAutoOffset(bool on) {
-    context_.engine().SetSstvAutoOffset(on ? 1 : 0);
+    context_.reception().SetAutoOffset(on);
 }
 
 void TuningControl::applyAutomaticTuning(double autoSkew, double autoOffset) {

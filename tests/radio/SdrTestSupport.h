@@ -131,12 +131,10 @@ public:
     // Two sound devices before the streaming row, the first chosen, as on a machine with sound
     // cards (the test machine may have none); nothing is raised.
     void useTwoDevices() {
-        const QSignalBlocker quiet(window_->SoundInputPopupMenu);
-        window_->SoundInputPopupMenu->clear();
-        window_->SoundInputPopupMenu->addItems(
-            {QStringLiteral("Mic"), QStringLiteral("Line In"), QStringLiteral("Streaming")});
-        window_->SoundInputPopupMenu->setCurrentIndex(0);
+        sound().setInputRows({QStringLiteral("Mic"), QStringLiteral("Line In"), QStringLiteral("Streaming")}, 0,
+                             false);
     }
+    receive::SoundDevices& sound() { return window_->station().reception().sound(); }
     // Chooses a row of the sound input menu by its text, as the user does.
     void chooseInput(const QString& text) {
         const int row = window_->SoundInputPopupMenu->findText(text);

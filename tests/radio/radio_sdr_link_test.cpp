@@ -126,10 +126,7 @@ TEST(SdrLink, RepliesRebuildTheStreamingRowsAndSetTheRate) {
     program.reply("vrxcount:0", w);
     EXPECT_EQ(w.inputRows(), devices);
     // A device whose name begins so goes with the streaming rows.
-    {
-        const QSignalBlocker quiet(inputs);
-        inputs->addItem(QStringLiteral("Streaming Mic"));
-    }
+    w.sound().setInputRows(w.inputRows() << QStringLiteral("Streaming Mic"), inputs->currentIndex(), false);
     program.reply("vrxcount:0", w);
     EXPECT_EQ(w.inputRows(), devices);
 

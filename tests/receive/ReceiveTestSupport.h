@@ -105,43 +105,12 @@ inline void openLikeTheProgram(Window1& w, App& app) {
         return; // the window's own opening has run
     }
     st.open(app.engine());
-    r.sound().ForceStartSoundInput();
+    receive::SoundDevices& sound = w.station().reception().sound();
+    sound.ForceStartSoundInput();
     const std::int64_t count = app.engine().BuildSoundDeviceList();
     r.decode().BuildSstvModesList();
     w.station().transmit().ListTransmitModes(st.sstvStatus->modeNames());
-    std::vector<std::uint8_t> deviceBlock(1024), nameBlock(1024);
-    for (std::int64_t i = 0; i < count; ++i) {
-        app.engine().GetSoundDeviceInfo(i, deviceBlock.data(), nameBlock.data());
-        st.soundDevices.push_back(engine::SoundDeviceClass::fromRecords(deviceBlock, nameBlock));
-        const auto position = std::int64_t(st.soundDevices.size() - 1);
-        if (st.soundDevices.back().numInputChannels >= 1) {
-            st.soundInputDeviceIDs.push_back(position);
-        }
-        if (st.soundDevices.back().numOutputChannels >= 1) {
-            st.soundOutputDeviceIDs.push_back(position);
-        }
-    }
-    const auto selectStored = [](QComboBox* menu, const QString& stored, int searched) {
-        int row = 0;
-        for (int i = 0; i < searched; ++i) {
-            if (menu->itemText(i) == stored) {
-                row = i;
-            }
-        }
-        ControlValue::setRow(menu, row);
-    };
-    ControlValue::removeAllRows(w.SoundInputPopupMenu);
-    for (std::int64_t id : st.soundInputDeviceIDs) {
-        ControlValue::addRow(w.SoundInputPopupMenu, st.soundDevices[id].name);
-    }
-    ControlValue::addRow(w.SoundInputPopupMenu, QStringLiteral("Streaming"));
-    selectStored(w.SoundInputPopupMenu, app.settings().receive.defaultSoundInputDevice,
-                 int(st.soundInputDeviceIDs.size()));
-    for (std::int64_t id : st.soundOutputDeviceIDs) {
-        ControlValue::addRow(w.SoundOutputPopupMenu, st.soundDevices[id].name);
-    }
-    selectStored(w.SoundOutputPopupMenu, app.settings().receive.defaultSoundOutputDevice,
-                 w.SoundOutputPopupMenu->count());
+    sound.listDevices(count);
     app.engine().SetSstvBitmap(app.receiveBitmap().row0(), app.receiveBitmap().bytesPerRow(),
                                app.receiveBitmap().bytesPerPixel());
     app.engine().SetSstvTransmitBitmap(app.transmitBitmap().row0(), app.transmitBitmap().bytesPerRow(),

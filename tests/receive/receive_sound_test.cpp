@@ -51,16 +51,18 @@ void selectRow(QComboBox* menu, const QString& text) {
 }
 
 // What the SDR link does when the SDR program reports its receivers: the streaming rows are
-// replaced by numbered ones.
-void reportReceivers(QComboBox* menu, int count) {
-    for (int i = menu->count() - 1; i >= 0; --i) {
-        if (menu->itemText(i).left(9) == QLatin1String("Streaming")) {
-            menu->removeItem(i);
+// replaced by numbered ones, the selected row kept.
+void reportReceivers(receive::SoundDevices& sound, int count) {
+    QStringList rows;
+    for (const QString& row : sound.inputRows()) {
+        if (row.left(9) != QLatin1String("Streaming")) {
+            rows << row;
         }
     }
     for (int i = 0; i < count; ++i) {
-        ControlValue::addRow(menu, QStringLiteral("Streaming %1").arg(i));
+        rows << QStringLiteral("Streaming %1").arg(i);
     }
+    sound.setInputRows(rows, sound.inputRow(), false);
 }
 
 } // namespace
@@ -113,7 +115,7 @@ TEST(ReceiveSound, InputTransitionsGiveTheExactEngineCallsAndSdrCommands) {
          "",
          "plain stream to device"},
         {[&] {
-             reportReceivers(menu, 4);
+             reportReceivers(s.window().station().reception().sound(), 4);
              selectRow(menu, "Streaming 1");
          },
          {"StopSoundInput()", "SetAudioStreamingStatus(2, 48000)"},

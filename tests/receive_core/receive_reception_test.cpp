@@ -2,9 +2,9 @@
 // tells the neighbours (the status messages, the reception's events) and what it hands the display,
 // the receive mode and the two "Auto" switches. A recorder stands in for the rest of the station
 // and another for the page.
+#include "ReceiveCoreFakes.h"
 #include "common/ReceiveSettings.h"
 #include "engine/SstvEngineApi.h"
-#include "receive/ReceiveNeighbours.h"
 #include "receive/ReceiveState.h"
 #include "receive/Reception.h"
 #include "sstvengine.h"
@@ -16,21 +16,7 @@
 
 namespace {
 
-class RecordingNeighbours : public receive::ReceiveNeighbours {
-public:
-    QStringList udp;
-    QStringList events;
-    bool transmitting = false;
-
-    void SendUdpStatusMessage(const QString& text) override { udp << text; }
-    void SendSdrDxMessage(const QString& text) override { events << QStringLiteral("sdr ") + text; }
-    bool inTransmitMode() const override { return transmitting; }
-    void waitingForVis() override { events << QStringLiteral("waitingForVis"); }
-    void receivingLines() override { events << QStringLiteral("receivingLines"); }
-    void pictureFinished() override { events << QStringLiteral("pictureFinished"); }
-    void pictureAborted() override { events << QStringLiteral("pictureAborted"); }
-    void decodingStopped() override { events << QStringLiteral("decodingStopped"); }
-};
+using receive_core_test::RecordingNeighbours;
 
 // Every request to the page, in order, as one line each.
 class RecordingDisplay : public receive::ReceptionDisplay {
@@ -186,6 +172,25 @@ TEST_F(ReceptionTest, TheSelectedModeAndTheSwitchesAreStoredAndHandedToTheEngine
     EXPECT_TRUE(settings_.prefsAutoReceive);
     EXPECT_EQ(control_.callsTo("SstvAutoMode"), std::vector<std::string>{"SstvAutoMode(0)"});
     EXPECT_EQ(control_.callsTo("SstvAutoReceive"), std::vector<std::string>{"SstvAutoReceive(1)"});
+}
+
+TEST_F(ReceptionTest, ThePollsReadingsStayWithinTheirRanges) {
+    struct Case {
+        std::int64_t reported;
+        std::int64_t shown;
+    };
+    for (const Case& c : {Case{-5, 0}, Case{1234, 1234}, Case{40000, 32767}}) {
+        control_.setResult("GetCurrentInputVolume", c.reported);
+        EXPECT_EQ(reception_->inputLevel(), c.shown) << c.reported;
+    }
+    // The spectrum asks for no more columns than the levels hold, whatever the view's width.
+    const auto held = std::int64_t(state_.spectrumDbBuf.size());
+    ASSERT_GT(held, 0);
+    reception_->fetchSpectrum(held + 500);
+    reception_->fetchSpectrum(12);
+    EXPECT_EQ(control_.callsTo("GetSstvSpectrum"),
+              (std::vector<std::string>{"GetSstvSpectrum(" + std::to_string(held) + ", 800, 2600, -120, 0, block)",
+                                        "GetSstvSpectrum(12, 800, 2600, -120, 0, block)"}));
 }
 
 } // namespace

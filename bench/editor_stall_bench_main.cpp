@@ -8,7 +8,12 @@
 //                         from the paste of a 4000 x 3000 photo until the canvas has shown it
 //   paste_8192.max_gap    the same for an 8192 x 8192 picture
 //   save_photo.max_gap    from Save of the composition holding the photo until the file is written
+//   *.max_busy            the most processor time the window's thread itself spent between two
+//                         ticks: the gap less the waits for a core, telling the editor's own work
+//                         apart on a busy machine
 //   *.seconds             how long the step took in all
+//   idle.max_gap          the same meter over 10 s of nothing done, first: what the machine's load
+//                         alone costs the window's thread (a busy machine delays the timer too)
 #include "GapMeter.h"
 #include "common/PictureCodecs.h"
 #include "common/PictureLoader.h"
@@ -88,6 +93,7 @@ void paste(const char* name, QSize size, DragCanvas& canvas, pictures::PictureLo
         std::printf("%s: failed: %s\n", name, qPrintable(failure));
     }
     print(name, "max_gap", gap, "ms");
+    print(name, "max_busy", meter.longestBusy(), "ms");
     print(name, "seconds", meter.seconds(), "s");
 }
 
@@ -126,6 +132,7 @@ void save(const char* name, DragCanvas& canvas, editor::FileSaver& saver, const 
         std::printf("%s: failed: %s\n", name, qPrintable(failure));
     }
     print(name, "max_gap", gap, "ms");
+    print(name, "max_busy", meter.longestBusy(), "ms");
     print(name, "seconds", meter.seconds(), "s");
 }
 
@@ -145,6 +152,12 @@ int main(int argc, char** argv) {
     pictures::PictureLoader loader(pictures::PictureLoader::Newer::Queues);
     editor::FileSaver saver;
 
+    {
+        GapMeter idle;
+        runUntil([&] { return idle.seconds() >= 10.0; });
+        print("idle", "max_gap", idle.stop(), "ms");
+        print("idle", "max_busy", idle.longestBusy(), "ms");
+    }
     paste("paste_12mp", QSize(4000, 3000), canvas, loader);
     save("save_photo", canvas, saver, folder.filePath(QStringLiteral("photo.obj")));
     paste("paste_8192", QSize(8192, 8192), canvas, loader);

@@ -12,6 +12,10 @@
 //                         ticks: the gap less the waits for a core, telling the editor's own work
 //                         apart on a busy machine
 //   *.seconds             how long the step took in all
+//   close_8192.after_<n>ms_ms
+//                         how long destroying the picture loader (the window closing) takes when
+//                         it comes n ms into the paste of the 8192 x 8192 picture: the decoding is
+//                         cut short, the step under way (an inflation, a preparation) is not
 //   idle.max_gap          the same meter over 10 s of nothing done, first: what the machine's load
 //                         alone costs the window's thread (a busy machine delays the timer too)
 #include "GapMeter.h"
@@ -24,11 +28,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -136,6 +142,26 @@ void save(const char* name, DragCanvas& canvas, editor::FileSaver& saver, const 
     print(name, "seconds", meter.seconds(), "s");
 }
 
+// The window closing n ms into the paste of a picture: how long the loader's destructor takes.
+void closeDuringPaste(const char* name, QSize size) {
+    auto* offered = new QMimeData; // the clipboard owns it
+    offered->setData(QStringLiteral("image/png"), pictures::encodePng(photo(size)));
+    QGuiApplication::clipboard()->setMimeData(offered);
+    for (const int after : {300, 1000, 2000, 4000}) {
+        auto loader = std::make_unique<pictures::PictureLoader>(pictures::PictureLoader::Newer::Queues);
+        loader->load(*pictures::PictureSource::offered(QGuiApplication::clipboard()->mimeData()),
+                     editor::preparePicture, [](const pictures::LoadedPicture<editor::PreparedPicture>&) {});
+        QElapsedTimer waited;
+        waited.start();
+        runUntil([&] { return waited.elapsed() >= after || loader->idle(); });
+        QElapsedTimer closing;
+        closing.start();
+        loader.reset();
+        std::printf("%s.after_%dms: %.1f ms\n", name, after, double(closing.nsecsElapsed()) / 1e6);
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -161,5 +187,6 @@ int main(int argc, char** argv) {
     paste("paste_12mp", QSize(4000, 3000), canvas, loader);
     save("save_photo", canvas, saver, folder.filePath(QStringLiteral("photo.obj")));
     paste("paste_8192", QSize(8192, 8192), canvas, loader);
+    closeDuringPaste("close_8192", QSize(8192, 8192));
     return 0;
 }

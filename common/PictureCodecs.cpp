@@ -45,6 +45,10 @@ int reductionForHeight(int height, int minLines) {
     return 1;
 }
 
+// From this many pixels up, a PNG picture whose reading may be stopped is not inflated in one call:
+// beyond a 12-megapixel photo, that call alone takes a second or more.
+constexpr qint64 kLargestPictureInflatedAtOnce = qint64(16) * 1024 * 1024;
+
 void setError(QString* error, const QString& text) {
     if (error != nullptr) {
         *error = text;
@@ -483,8 +487,13 @@ std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int min
         return std::nullopt;
     }
     // The commonest files take the fast way; the rest, and any file it finds fault with, libpng's.
+    // The fast way inflates the whole picture in one call, which no stop cuts short: a large picture
+    // whose reading may be stopped (a paste, a window that may close) goes row by row through libpng.
+    const std::optional<QSize> declared = declaredPictureSize(bytes);
+    const bool rowByRow = stop.stop_possible() && declared &&
+                          qint64(declared->width()) * declared->height() > kLargestPictureInflatedAtOnce;
     if (const std::optional<PlainPngPixels> plain =
-            readPlainPng(bytes, kMaxImageSide, kMaxImagePixels, stop)) {
+            rowByRow ? std::nullopt : readPlainPng(bytes, kMaxImageSide, kMaxImagePixels, stop)) {
         RowReducer reducer(plain->size, reductionForHeight(plain->size.height(), minLines));
         if (!reducer.isValid()) {
             return std::nullopt;

@@ -14,6 +14,7 @@
 // of 4000 x 3000 (camera size, about 4 MB each); copies of one noisy picture each, so every copy
 // costs the same to decode. Files are read from the page cache after the first run.
 #include "EngineHandle.h"
+#include "GapMeter.h"
 #include "common/ImagesSettings.h"
 #include "common/PictureCodecs.h"
 #include "images/TransmitGalleryNeighbours.h"
@@ -51,41 +52,8 @@ void resetPeakMemory() {
     }
 }
 
-// The longest gap between two ticks of a 5 ms timer on the window's thread while it runs.
-class GapMeter {
-public:
-    GapMeter() {
-        ticker_.setTimerType(Qt::PreciseTimer);
-        ticker_.setInterval(5);
-        QObject::connect(&ticker_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-        clock_.start();
-        ticker_.start();
-    }
-    double stop() {
-        ticker_.stop();
-        // A gap still open counts too.
-        longest_ = std::max(longest_, clock_.nsecsElapsed() - last_);
-        return double(longest_) / 1e6;
-    }
-    double seconds() const { return double(clock_.nsecsElapsed()) / 1e9; }
-
-private:
-    QTimer ticker_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
-
-// Runs the event loop until done holds.
-void runUntil(const std::function<bool()>& done) {
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-}
+using bench::GapMeter;
+using bench::runUntil;
 
 QImage noisyPhoto(QSize size) {
     QImage picture(size, QImage::Format_RGB32);

@@ -45,6 +45,10 @@ int reductionForHeight(int height, int minLines) {
     return 1;
 }
 
+// From this many pixels up, a PNG picture whose reading may be stopped is not inflated in one call:
+// beyond a 12-megapixel photo, that call alone takes a second or more.
+constexpr qint64 kLargestPictureInflatedAtOnce = qint64(16) * 1024 * 1024;
+
 void setError(QString* error, const QString& text) {
     if (error != nullptr) {
         *error = text;
@@ -82,13 +86,28 @@ void jpegEmitMessage(j_common_ptr info, int level) {
     }
 }
 
+// libjpeg's progress monitor, called as it works through rows and passes: it also carries the
+// caller's stop, so that a progressive file, whose every scan is read inside jpeg_start_decompress,
+// stops there too.
+struct JpegProgress {
+    jpeg_progress_mgr base{};
+    const std::stop_token* stop = nullptr;
+};
+
+void jpegGiveUp(j_common_ptr info, const char* why) {
+    std::strncpy(reinterpret_cast<JpegErrorManager*>(info->err)->message, why, JMSG_LENGTH_MAX);
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+}
+
 void jpegScanLimit(j_common_ptr info) {
     if (info->is_decompressor) {
         auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
         if (decompress->input_scan_number > kMaxJpegScans) {
-            std::strncpy(reinterpret_cast<JpegErrorManager*>(info->err)->message, "too many scans",
-                         JMSG_LENGTH_MAX);
-            std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+            jpegGiveUp(info, "too many scans");
+        }
+        const auto* progress = reinterpret_cast<const JpegProgress*>(info->progress);
+        if (progress->stop != nullptr && progress->stop->stop_requested()) {
+            jpegGiveUp(info, "stopped");
         }
     }
 }
@@ -111,12 +130,12 @@ jpeg_error_mgr* jpegErrors(JpegErrorManager& manager, JpegWork work) {
 
 // What every decompression does after its setjmp: the bounded reader over the bytes, up to the
 // header. A fatal error on the way jumps back to that setjmp.
-void startJpegReading(jpeg_decompress_struct& info, jpeg_progress_mgr& progress, const unsigned char* data,
+void startJpegReading(jpeg_decompress_struct& info, JpegProgress& progress, const unsigned char* data,
                       unsigned long size) {
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = kMaxJpegWorkingBytes;
-    progress.progress_monitor = jpegScanLimit;
-    info.progress = &progress;
+    progress.base.progress_monitor = jpegScanLimit;
+    info.progress = &progress.base;
     jpeg_mem_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
 }
@@ -168,7 +187,7 @@ bool compressJpeg(const unsigned char* rgb32, int width, int height, int bytesPe
 bool readJpegHeader(const unsigned char* data, unsigned long size, int* width, int* height) {
     jpeg_decompress_struct info;
     JpegErrorManager manager;
-    jpeg_progress_mgr progress{};
+    JpegProgress progress;
     info.err = jpegErrors(manager, JpegWork::Reading);
     if (setjmp(manager.jump) != 0) {
         jpeg_destroy_decompress(&info);
@@ -184,10 +203,11 @@ bool readJpegHeader(const unsigned char* data, unsigned long size, int* width, i
 // Decodes at 1/scaleDenominator of the full size (libjpeg's DCT scaling: 1, 2, 4 or 8) into the
 // caller's RGB32 buffer, which must be the scaled size that libjpeg computes.
 bool decompressJpeg(const unsigned char* data, unsigned long size, unsigned char* rgb32, int width,
-                    int height, int bytesPerLine, int scaleDenominator) {
+                    int height, int bytesPerLine, int scaleDenominator, const std::stop_token& stop) {
     jpeg_decompress_struct info;
     JpegErrorManager manager;
-    jpeg_progress_mgr progress{};
+    JpegProgress progress;
+    progress.stop = &stop;
     info.err = jpegErrors(manager, JpegWork::Reading);
     if (setjmp(manager.jump) != 0) {
         jpeg_destroy_decompress(&info);
@@ -209,6 +229,10 @@ bool decompressJpeg(const unsigned char* data, unsigned long size, unsigned char
         return false;
     }
     while (info.output_scanline < info.output_height) {
+        if (stop.stop_requested()) {
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
         JSAMPROW row = rgb32 + std::size_t(info.output_scanline) * std::size_t(bytesPerLine);
         jpeg_read_scanlines(&info, &row, 1);
     }
@@ -253,6 +277,7 @@ void pngWarning(png_structp, png_const_charp) {}
 // the jump back from an error would skip.
 struct PngReading {
     int minLines = std::numeric_limits<int>::max(); // the lines asked for: reduce no further
+    const std::stop_token* stop = nullptr;          // looked at before each row
     QImage picture;
     QSize fullSize;
     bool alpha = false;
@@ -323,6 +348,10 @@ bool readPng(PngSource& source, PngReading& reading) {
             return false;
         }
         for (png_uint_32 y = 0; y < height; ++y) {
+            if (reading.stop->stop_requested()) {
+                png_destroy_read_struct(&png, &info, nullptr);
+                return false;
+            }
             png_read_row(png, reading.row.data(), nullptr);
             reading.reducer->addRow(reading.row.data());
         }
@@ -335,6 +364,10 @@ bool readPng(PngSource& source, PngReading& reading) {
         }
         for (int pass = 0; pass < passes; ++pass) {
             for (png_uint_32 y = 0; y < height; ++y) {
+                if (reading.stop->stop_requested()) {
+                    png_destroy_read_struct(&png, &info, nullptr);
+                    return false;
+                }
                 png_read_row(png, reading.picture.scanLine(int(y)), nullptr);
             }
         }
@@ -440,32 +473,46 @@ QByteArray encodeJpeg(const QImage& picture, int quality, QString* error, JpegEn
     return bytes;
 }
 
-std::optional<QImage> decodePng(const QByteArray& bytes) {
-    std::optional<ScaledPicture> whole = decodePngForHeight(bytes, std::numeric_limits<int>::max());
+std::optional<QImage> decodePng(const QByteArray& bytes, const std::stop_token& stop) {
+    std::optional<ScaledPicture> whole = decodePngForHeight(bytes, std::numeric_limits<int>::max(), stop);
     if (!whole) {
         return std::nullopt;
     }
     return std::move(whole->picture);
 }
 
-std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int minLines) {
+std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int minLines,
+                                                const std::stop_token& stop) {
     if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, 8) != 0) {
         return std::nullopt;
     }
     // The commonest files take the fast way; the rest, and any file it finds fault with, libpng's.
-    if (const std::optional<PlainPngPixels> plain = readPlainPng(bytes, kMaxImageSide, kMaxImagePixels)) {
+    // The fast way inflates the whole picture in one call, which no stop cuts short: a large picture
+    // whose reading may be stopped (a paste, a window that may close) goes row by row through libpng.
+    const std::optional<QSize> declared = declaredPictureSize(bytes);
+    const bool rowByRow = stop.stop_possible() && declared &&
+                          qint64(declared->width()) * declared->height() > kLargestPictureInflatedAtOnce;
+    if (const std::optional<PlainPngPixels> plain =
+            rowByRow ? std::nullopt : readPlainPng(bytes, kMaxImageSide, kMaxImagePixels, stop)) {
         RowReducer reducer(plain->size, reductionForHeight(plain->size.height(), minLines));
         if (!reducer.isValid()) {
             return std::nullopt;
         }
         for (int y = 0; y < plain->size.height(); ++y) {
+            if (stop.stop_requested()) {
+                return std::nullopt;
+            }
             reducer.addRow(plain->row(y));
         }
         return ScaledPicture{reducer.result(), plain->size};
     }
+    if (stop.stop_requested()) {
+        return std::nullopt; // not a fault of the file: libpng need not judge it
+    }
     PngSource source{reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()), 0};
     PngReading reading;
     reading.minLines = minLines;
+    reading.stop = &stop;
     if (!readPng(source, reading)) {
         return std::nullopt;
     }
@@ -477,16 +524,17 @@ std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int min
         reading.fullSize};
 }
 
-std::optional<QImage> decodeJpeg(const QByteArray& bytes) {
+std::optional<QImage> decodeJpeg(const QByteArray& bytes, const std::stop_token& stop) {
     // No reduced scale gives so many lines: the picture is decoded whole.
-    std::optional<ScaledPicture> whole = decodeJpegForHeight(bytes, std::numeric_limits<int>::max());
+    std::optional<ScaledPicture> whole = decodeJpegForHeight(bytes, std::numeric_limits<int>::max(), stop);
     if (!whole) {
         return std::nullopt;
     }
     return std::move(whole->picture);
 }
 
-std::optional<ScaledPicture> decodeJpegForHeight(const QByteArray& bytes, int minLines) {
+std::optional<ScaledPicture> decodeJpegForHeight(const QByteArray& bytes, int minLines,
+                                                 const std::stop_token& stop) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto size = static_cast<unsigned long>(bytes.size());
     int width = 0;
@@ -500,7 +548,7 @@ std::optional<ScaledPicture> decodeJpegForHeight(const QByteArray& bytes, int mi
     const int outHeight = (height + denominator - 1) / denominator;
     QImage picture(outWidth, outHeight, QImage::Format_RGB32);
     if (picture.isNull() || !decompressJpeg(data, size, picture.bits(), outWidth, outHeight,
-                                            int(picture.bytesPerLine()), denominator)) {
+                                            int(picture.bytesPerLine()), denominator, stop)) {
         return std::nullopt;
     }
     return ScaledPicture{std::move(picture), QSize(width, height)};

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <optional>
+#include <stop_token>
 
 namespace pictures {
 
@@ -42,12 +43,16 @@ inline constexpr int kFullColourJpegQuality = 90;
 QByteArray encodeJpeg(const QImage& picture, int quality, QString* error = nullptr,
                       JpegEncoding encoding = JpegEncoding::Exact);
 
+// The decoders below look at stop between rows (and between a progressive JPEG file's passes) and
+// give none once it is asked for: a picture of many megapixels no longer wanted (its window closing)
+// costs a row more, not the rest of its decoding.
+
 // The picture in PNG bytes (Format_ARGB32 with alpha, else Format_RGB32), or none when the data is
 // not a whole, undamaged PNG file or is too large.
-std::optional<QImage> decodePng(const QByteArray& bytes);
+std::optional<QImage> decodePng(const QByteArray& bytes, const std::stop_token& stop = {});
 
 // The picture in JPEG bytes (Format_RGB32), or none when libjpeg cannot read it or it is too large.
-std::optional<QImage> decodeJpeg(const QByteArray& bytes);
+std::optional<QImage> decodeJpeg(const QByteArray& bytes, const std::stop_token& stop = {});
 
 // A picture decoded smaller than its file's full size, with that full size.
 struct ScaledPicture {
@@ -58,12 +63,14 @@ struct ScaledPicture {
 // The picture in PNG bytes as decodePng gives it, but an opaque, non-interlaced one averaged down
 // while it is read, to the smallest of 1/8, 1/4 and 1/2 that still gives at least minLines lines
 // (the sides rounded up); a picture with alpha or interlacing comes whole. None as decodePng.
-std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int minLines);
+std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int minLines,
+                                                const std::stop_token& stop = {});
 
 // The picture in JPEG bytes decoded through libjpeg's scaling at the smallest of 1/8, 1/4 and 1/2
 // that still gives at least minLines lines, else at full size (Format_RGB32); none as decodeJpeg.
 // Decoding at a fraction skips most of the work, which is what makes thumbnails of large folders
 // cheap: 320 x 256 decodes straight to 160 x 128.
-std::optional<ScaledPicture> decodeJpegForHeight(const QByteArray& bytes, int minLines);
+std::optional<ScaledPicture> decodeJpegForHeight(const QByteArray& bytes, int minLines,
+                                                 const std::stop_token& stop = {});
 
 } // namespace pictures

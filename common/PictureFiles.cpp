@@ -55,12 +55,13 @@ std::optional<QByteArray> readBounded(QFile& file, qint64 listedSize) {
     return bytes;
 }
 
-std::optional<QImage> decodePicture(PictureFormat format, const QByteArray& bytes) {
+std::optional<QImage> decodePicture(PictureFormat format, const QByteArray& bytes,
+                                    const std::stop_token& stop) {
     switch (format) {
     case PictureFormat::Jpeg:
-        return decodeJpeg(bytes);
+        return decodeJpeg(bytes, stop);
     case PictureFormat::Png:
-        return decodePng(bytes);
+        return decodePng(bytes, stop);
     case PictureFormat::None:
         break;
     }
@@ -77,7 +78,7 @@ PictureFormat pictureFormatOfContents(const QByteArray& bytes) {
     return PictureFormat::None;
 }
 
-PictureReading readPictureFile(const QString& path, FormatBy by) {
+PictureReading readPictureFile(const QString& path, FormatBy by, const std::stop_token& stop) {
     PictureFormat format = pictureFormatOfExtension(QFileInfo(path).fileName());
     if (by == FormatBy::Extension && format == PictureFormat::None) {
         return {std::nullopt,
@@ -100,19 +101,22 @@ PictureReading readPictureFile(const QString& path, FormatBy by) {
             return {std::nullopt, QStringLiteral("It is neither a JPEG nor a PNG picture.")};
         }
     }
-    return readPictureBytes(*bytes, format);
+    return readPictureBytes(*bytes, format, stop);
 }
 
 QString pictureTooLarge(QSize size) {
     return QStringLiteral("The picture is too large: %1 x %2 pixels").arg(size.width()).arg(size.height());
 }
 
-PictureReading readPictureBytes(const QByteArray& bytes, PictureFormat format) {
+PictureReading readPictureBytes(const QByteArray& bytes, PictureFormat format, const std::stop_token& stop) {
     if (const std::optional<QSize> size = declaredPictureSize(bytes);
         size && !pictureSizeAllowed(size->width(), size->height())) {
         return {std::nullopt, pictureTooLarge(*size)};
     }
-    std::optional<QImage> picture = decodePicture(format, bytes);
+    std::optional<QImage> picture = decodePicture(format, bytes, stop);
+    if (stop.stop_requested()) {
+        return {std::nullopt, QString::fromLatin1(kPictureReadingStopped)};
+    }
     if (!picture || picture->isNull()) {
         return {std::nullopt, format == PictureFormat::Jpeg
                                   ? QStringLiteral("It is not a readable JPEG picture.")

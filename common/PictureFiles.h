@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <stop_token>
 
 namespace pictures {
 
@@ -38,8 +39,9 @@ inline constexpr qint64 kMaxPictureFileBytes = qint64(256) * 1024 * 1024;
 std::optional<QByteArray> readBounded(QFile& file, qint64 listedSize);
 
 // The picture in bytes of the given format (a PNG's alpha channel kept), or none when they are not
-// a whole picture of that format or the format is none.
-std::optional<QImage> decodePicture(PictureFormat format, const QByteArray& bytes);
+// a whole picture of that format, the format is none, or stop was asked for (looked at row by row).
+std::optional<QImage> decodePicture(PictureFormat format, const QByteArray& bytes,
+                                    const std::stop_token& stop = {});
 
 // How a file's format is told: by the extension of its name (a file chosen in a dialog), or by the
 // first bytes it holds (a dropped file, which the drag already took for a JPEG or PNG picture).
@@ -56,12 +58,18 @@ struct PictureReading {
 // The picture in the file at path, read by the format its extension or its contents give. None,
 // with the reason, when the file is of neither format, cannot be read or is too large, declares a
 // picture beyond the decoders' limits ("The picture is too large: W x H pixels", told from its header
-// before any pixel is decoded), or its bytes are not a whole picture of that format.
-PictureReading readPictureFile(const QString& path, FormatBy by = FormatBy::Extension);
+// before any pixel is decoded), or its bytes are not a whole picture of that format. None too once
+// stop is asked for: the decoding is cut short between rows (kPictureReadingStopped).
+PictureReading readPictureFile(const QString& path, FormatBy by = FormatBy::Extension,
+                               const std::stop_token& stop = {});
 
 // The picture in bytes of a JPEG or PNG file of the given format, judged as readPictureFile judges a
 // file's bytes.
-PictureReading readPictureBytes(const QByteArray& bytes, PictureFormat format);
+PictureReading readPictureBytes(const QByteArray& bytes, PictureFormat format,
+                                const std::stop_token& stop = {});
+
+// Why a reading cut short gives no picture.
+inline constexpr char kPictureReadingStopped[] = "The reading of the picture was stopped.";
 
 // "The picture is too large: W x H pixels".
 QString pictureTooLarge(QSize size);

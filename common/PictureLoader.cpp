@@ -27,6 +27,12 @@ PictureSource PictureSource::encoded(const QByteArray& bytes) {
     return source;
 }
 
+PictureSource PictureSource::made(std::function<PictureReading(const std::stop_token&)> reading) {
+    PictureSource source;
+    source.made_ = std::move(reading);
+    return source;
+}
+
 std::optional<PictureSource> PictureSource::offered(const QMimeData* data) {
     if (data == nullptr) {
         return std::nullopt;
@@ -76,11 +82,17 @@ PictureReading readOtherPicture(const QByteArray& bytes) {
 
 } // namespace
 
-PictureReading PictureSource::read() const {
+PictureReading PictureSource::read(const std::stop_token& stop) const {
+    if (stop.stop_requested()) {
+        return {std::nullopt, QString::fromLatin1(kPictureReadingStopped)};
+    }
+    if (made_) {
+        return made_(stop);
+    }
     if (encoded_) {
         const PictureFormat format = pictureFormatOfContents(*encoded_);
         return format == PictureFormat::None ? readOtherPicture(*encoded_)
-                                             : readPictureBytes(*encoded_, format);
+                                             : readPictureBytes(*encoded_, format, stop);
     }
     if (picture_) {
         if (picture_->isNull() || picture_->width() <= 0 || picture_->height() <= 0) {
@@ -88,7 +100,7 @@ PictureReading PictureSource::read() const {
         }
         return {*picture_, {}};
     }
-    return readPictureFile(path_, by_);
+    return readPictureFile(path_, by_, stop);
 }
 
 PictureLoader::PictureLoader(Newer newer, QObject* parent)
@@ -101,7 +113,7 @@ PictureLoader::~PictureLoader() {
     worker_.join();
 }
 
-void PictureLoader::enqueue(std::function<std::function<void()>()> work) {
+void PictureLoader::enqueue(std::function<std::function<void()>(const std::stop_token&)> work) {
     const quint64 generation = nextGeneration_++;
     {
         std::lock_guard lock(mutex_);
@@ -148,7 +160,10 @@ void PictureLoader::run(const std::stop_token& stop) {
         }
         // A request gone stale while it waited is not read at all; it is still accounted for on the
         // window's thread.
-        Done done{job.generation, stale(job.generation) ? std::function<void()>() : job.work()};
+        Done done{job.generation, stale(job.generation) ? std::function<void()>() : job.work(stop)};
+        if (stop.stop_requested()) {
+            return; // the loader is going: nothing more is delivered
+        }
         {
             std::lock_guard lock(mutex_);
             done_.push_back(std::move(done));

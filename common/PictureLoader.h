@@ -9,8 +9,10 @@
 // With Newer::Supersedes, a request makes every older one stale: a stale picture is dropped, not
 // applied, whether it is still waiting, being decoded or already on its way, so a picture the user
 // has since replaced never lands. With Newer::Queues every request is applied in order (each adds
-// something). One picture is decoded at a time. Destroying the loader stops its worker once the
-// picture in hand is done and joins it; nothing is applied afterwards.
+// something). One picture is decoded at a time. Destroying the loader (the window closing) cuts the
+// picture in hand short: its decoding stops at the next row and it is not prepared; the loader then
+// joins its worker, which takes a row's time, not the rest of an 8192 x 8192 picture's decoding.
+// Nothing is applied afterwards.
 #pragma once
 
 #include "common/Guard.h"
@@ -52,15 +54,19 @@ public:
     // bytes here instead would hold up the window for seconds, and Qt's own conversion refuses a
     // picture beyond 128 MB without a word.
     static std::optional<PictureSource> offered(const QMimeData* data);
+    // A picture the caller's own reading makes on the worker; it is given the worker's stop, which
+    // it looks at as the decoders do.
+    static PictureSource made(std::function<PictureReading(const std::stop_token&)> reading);
 
-    // The picture, read on the worker.
-    PictureReading read() const;
+    // The picture, read on the worker; none once stop is asked for (kPictureReadingStopped).
+    PictureReading read(const std::stop_token& stop = {}) const;
 
 private:
     QString path_;
     FormatBy by_ = FormatBy::Extension;
     std::optional<QImage> picture_;
     std::optional<QByteArray> encoded_;
+    std::function<PictureReading(const std::stop_token&)> made_;
 };
 
 // What a request gives: the ready result, or none with the reason (empty when there is nothing to
@@ -81,7 +87,8 @@ public:
     PictureLoader& operator=(const PictureLoader&) = delete;
 
     // Reads the source and hands the picture to prepare, both on the worker; then apply gets what
-    // prepare made (a std::optional), or the reason there is none, on this object's thread.
+    // prepare made (a std::optional), or the reason there is none, on this object's thread. A
+    // picture whose reading was cut short by the loader's end is not prepared.
     // prepare: (const QImage&) -> std::optional<Ready>; apply: (LoadedPicture<Ready>) -> void.
     template <typename Prepare, typename Apply>
     void load(const PictureSource& source, Prepare prepare, Apply apply);
@@ -101,8 +108,8 @@ signals:
 private:
     struct Job {
         quint64 generation = 0;
-        // Runs on the worker; gives what is to run on the window's thread.
-        std::function<std::function<void()>()> work;
+        // Runs on the worker, given its stop; gives what is to run on the window's thread.
+        std::function<std::function<void()>(const std::stop_token&)> work;
     };
 
     // A request's result on its way to the window's thread: what to run there, none for a request
@@ -112,7 +119,7 @@ private:
         std::function<void()> apply;
     };
 
-    void enqueue(std::function<std::function<void()>()> work);
+    void enqueue(std::function<std::function<void()>(const std::stop_token&)> work);
     void run(const std::stop_token& stop);
     // On this object's thread: applies the results that are ready, unless they are stale.
     void deliver();
@@ -137,11 +144,15 @@ private:
 template <typename Prepare, typename Apply>
 void PictureLoader::load(const PictureSource& source, Prepare prepare, Apply apply) {
     using Ready = typename std::invoke_result_t<Prepare, const QImage&>::value_type;
-    enqueue([source, prepare = std::move(prepare), apply = std::move(apply)]() -> std::function<void()> {
+    enqueue([source, prepare = std::move(prepare),
+             apply = std::move(apply)](const std::stop_token& stop) -> std::function<void()> {
         LoadedPicture<Ready> loaded;
         std::exception_ptr thrown;
         try {
-            PictureReading reading = source.read();
+            PictureReading reading = source.read(stop);
+            if (stop.stop_requested()) {
+                return {}; // the loader is going: nothing will be applied
+            }
             if (reading.picture) {
                 loaded.ready = prepare(*reading.picture);
                 if (!loaded.ready) {

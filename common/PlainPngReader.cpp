@@ -123,7 +123,8 @@ bool unfilterRow(unsigned char* row, const unsigned char* above, std::size_t pix
 
 } // namespace
 
-std::optional<PlainPngPixels> readPlainPng(const QByteArray& bytes, int maxSide, qint64 maxPixels) {
+std::optional<PlainPngPixels> readPlainPng(const QByteArray& bytes, int maxSide, qint64 maxPixels,
+                                           const std::stop_token& stop) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const std::size_t size = std::size_t(bytes.size());
     if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) {
@@ -215,6 +216,9 @@ std::optional<PlainPngPixels> readPlainPng(const QByteArray& bytes, int maxSide,
     }
     const std::vector<unsigned char> zeros(pixels.stride, 0);
     for (int y = 0; y < pixels.size.height(); ++y) {
+        if (stop.stop_requested()) {
+            return std::nullopt;
+        }
         unsigned char* row = pixels.data.get() + std::size_t(y) * pixels.stride + 1;
         if (!unfilterRow(row, y > 0 ? row - pixels.stride : zeros.data(), std::size_t(pixels.size.width()))) {
             return std::nullopt;

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace pictures {
 
@@ -33,7 +34,9 @@ struct PlainPngPixels {
 
 // The pixels of bytes when they are a whole, sound plain PNG file of at most maxSide pixels a side
 // and maxPixels in all; none otherwise (another kind of PNG file, a fault of any kind, a larger
-// picture, or no PNG file at all).
-std::optional<PlainPngPixels> readPlainPng(const QByteArray& bytes, int maxSide, qint64 maxPixels);
+// picture, or no PNG file at all), and none too once stop is asked for, which is looked at after the
+// inflation and before each row.
+std::optional<PlainPngPixels> readPlainPng(const QByteArray& bytes, int maxSide, qint64 maxPixels,
+                                           const std::stop_token& stop = {});
 
 } // namespace pictures

@@ -330,7 +330,7 @@ std::optional<QByteArray> writeObjectsFile(const HeaderSettings& header, const C
 }
 
 bool ReadObjects(LittleEndianReader& in, CanvasContents& contents, ObjectsBudget& budget,
-                 const std::stop_token& stop) {
+                 const std::stop_token& stop, const PicturesDecoded& decoded) {
     quint32 count = 0;
     PictureRecord background;
     if (!readColour(in, contents.backgroundColor) || !readPictureRecord(in, background) ||
@@ -359,6 +359,10 @@ bool ReadObjects(LittleEndianReader& in, CanvasContents& contents, ObjectsBudget
     if (stop.stop_requested() || !decodeRecord(background, Held::Picture, contents.backgroundPic)) {
         return false;
     }
+    qint64 decodedSoFar = 1;
+    if (decoded) {
+        decoded(decodedSoFar);
+    }
     contents.pics.clear();
     contents.pics.reserve(count);
     for (ObjectRecord& record : records) {
@@ -370,16 +374,21 @@ bool ReadObjects(LittleEndianReader& in, CanvasContents& contents, ObjectsBudget
         record.image = PictureRecord{};
         record.mask = PictureRecord{};
         contents.pics.push_back(std::move(record.pic));
+        ++decodedSoFar;
+        if (decoded) {
+            decoded(decodedSoFar);
+        }
     }
     return true;
 }
 
-ObjectsFileReading readObjectsFile(const QByteArray& bytes, const std::stop_token& stop) {
+ObjectsFileReading readObjectsFile(const QByteArray& bytes, const std::stop_token& stop,
+                                   const PicturesDecoded& decoded) {
     LittleEndianReader in(bytes);
     ObjectsBudget budget;
     ObjectsFileReading reading;
     ObjectsFileContents contents;
-    if (readHeader(in, contents.header) && ReadObjects(in, contents.canvas, budget, stop)) {
+    if (readHeader(in, contents.header) && ReadObjects(in, contents.canvas, budget, stop, decoded)) {
         reading.contents = std::move(contents);
     } else if (stop.stop_requested()) {
         reading.fault = ObjectsFileFault::Stopped;
@@ -393,7 +402,8 @@ ObjectsFileReading readObjectsFile(const QByteArray& bytes, const std::stop_toke
     return reading;
 }
 
-ObjectsFileReading readObjectsFileAt(const QString& path, const std::stop_token& stop) {
+ObjectsFileReading readObjectsFileAt(const QString& path, const std::stop_token& stop,
+                                     const PicturesDecoded& decoded) {
     const auto refused = [](ObjectsFileFault fault, const QString& failure) {
         ObjectsFileReading reading;
         reading.fault = fault;
@@ -415,7 +425,7 @@ ObjectsFileReading readObjectsFileAt(const QString& path, const std::stop_token&
     if (bytes.size() > kMaxObjectsFileBytes) {
         return refused(ObjectsFileFault::TooLarge, QString::fromLatin1(kObjectsFileTooLarge));
     }
-    return readObjectsFile(bytes, stop);
+    return readObjectsFile(bytes, stop, decoded);
 }
 
 } // namespace editor

@@ -26,6 +26,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <vector>
@@ -147,8 +148,12 @@ std::optional<QByteArray> writeObjectsFile(const HeaderSettings& header, const D
 // declares gigabytes of pictures is refused having cost next to nothing. Pictures come back
 // premultiplied ARGB, masks grey. Text objects come back without their stored rendering, which is
 // checked as a PNG and dropped: the canvas renders them anew from their fields when it takes them.
+//
+// decoded, when given, is told on the reading thread how many pictures are decoded so far, after
+// each: the background picture counts one, each object's picture and mask one more.
+using PicturesDecoded = std::function<void(qint64 decoded)>;
 bool ReadObjects(LittleEndianReader& in, CanvasContents& contents, ObjectsBudget& budget,
-                 const std::stop_token& stop = {});
+                 const std::stop_token& stop = {}, const PicturesDecoded& decoded = {});
 
 enum class ObjectsFileFault {
     None,
@@ -170,8 +175,10 @@ inline constexpr char kObjectsFileTooLarge[] = "The file is too large for an obj
 inline constexpr char kCompositionTooLarge[] = "The composition is too large for an objects file.";
 
 // The whole file in bytes.
-ObjectsFileReading readObjectsFile(const QByteArray& bytes, const std::stop_token& stop = {});
+ObjectsFileReading readObjectsFile(const QByteArray& bytes, const std::stop_token& stop = {},
+                                   const PicturesDecoded& decoded = {});
 // The whole file at path; a file beyond kMaxObjectsFileBytes is refused by its size, unread.
-ObjectsFileReading readObjectsFileAt(const QString& path, const std::stop_token& stop = {});
+ObjectsFileReading readObjectsFileAt(const QString& path, const std::stop_token& stop = {},
+                                     const PicturesDecoded& decoded = {});
 
 } // namespace editor

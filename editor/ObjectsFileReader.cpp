@@ -5,7 +5,13 @@
 namespace editor {
 
 ObjectsFileReader::ObjectsFileReader(QString path, QObject* parent)
-    : QObject(parent), path_(std::move(path)) {
+    : ObjectsFileReader(
+          std::move(path),
+          [](const QString& at, const std::stop_token& stop) { return readObjectsFileAt(at, stop); },
+          parent) {}
+
+ObjectsFileReader::ObjectsFileReader(QString path, Read read, QObject* parent)
+    : QObject(parent), path_(std::move(path)), read_(std::move(read)) {
     connect(
         this, &ObjectsFileReader::workerEnded, this,
         [this] {
@@ -31,7 +37,7 @@ void ObjectsFileReader::start() {
     running_ = true;
     worker_ = std::jthread([this](std::stop_token stop) {
         try {
-            reading_ = readObjectsFileAt(path_, stop);
+            reading_ = read_(path_, stop);
         } catch (...) {
             failure_ = std::current_exception();
         }

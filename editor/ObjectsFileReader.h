@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QString>
 #include <exception>
+#include <functional>
+#include <stop_token>
 #include <thread>
 
 namespace editor {
@@ -19,7 +21,12 @@ namespace editor {
 class ObjectsFileReader final : public QObject {
     Q_OBJECT
 public:
+    // How the file is read on the worker, given the worker's stop: readObjectsFileAt unless a
+    // caller has a reading of its own (one that follows the progress, say).
+    using Read = std::function<ObjectsFileReading(const QString& path, const std::stop_token& stop)>;
+
     explicit ObjectsFileReader(QString path, QObject* parent = nullptr);
+    ObjectsFileReader(QString path, Read read, QObject* parent = nullptr);
     ~ObjectsFileReader() override;
     ObjectsFileReader(const ObjectsFileReader&) = delete;
     ObjectsFileReader& operator=(const ObjectsFileReader&) = delete;
@@ -43,6 +50,7 @@ signals:
 
 private:
     QString path_;
+    Read read_;
     bool started_ = false;
     bool running_ = false;
     // Written by the worker alone until it says it has ended; read here only after that.

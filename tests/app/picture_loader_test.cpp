@@ -1,7 +1,9 @@
 // Pictures read off the window's thread: the result comes through the event loop, a newer request
 // wins over an older one however far the older had got, a queue applies all in order, and a file
-// whose header declares a picture beyond the limits is named too large before anything is decoded.
+// whose header declares a picture beyond the limits is named too large before anything is decoded;
+// a loader destroyed (the window closing) cuts the decoding in hand short.
 #include "common/PictureCodecs.h"
+#include "common/PictureFiles.h"
 #include "common/PictureLoader.h"
 #include "support/PictureLoads.h"
 #include "support/TestCommandLine.h"
@@ -10,9 +12,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <stop_token>
 
 namespace {
 
@@ -199,4 +207,92 @@ TEST(PictureLoader, AnExceptionOfAnyTypeOnTheWorkerIsAFailureOfThatPictureAndThe
     EXPECT_EQ(failures, (QStringList{QStringLiteral("The picture could not be read: an unexpected failure."),
                                      QStringLiteral("no memory left")}));
     EXPECT_EQ(widths, QList<int>{9});
+}
+
+namespace {
+
+// A picture of every colour at once: no file of it is small, none decodes in no time.
+QImage noise(int width, int height, bool alpha) {
+    QImage picture(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<quint32*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = alpha ? state : (state | 0xff000000u);
+        }
+    }
+    return picture;
+}
+
+} // namespace
+
+TEST(PictureLoader, TheDecodersGiveNothingOnceStopIsAskedFor) {
+    struct Case {
+        const char* name;
+        pictures::PictureFormat format;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"opaque PNG (the fast reader)", pictures::PictureFormat::Png,
+         pictures::encodePng(noise(64, 64, false))},
+        {"PNG with alpha (libpng)", pictures::PictureFormat::Png, pictures::encodePng(noise(64, 64, true))},
+        {"JPEG", pictures::PictureFormat::Jpeg, pictures::encodeJpeg(noise(64, 64, false), 90)},
+    };
+    std::stop_source stopped;
+    stopped.request_stop();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const std::optional<QImage> whole = pictures::decodePicture(c.format, c.bytes);
+        ASSERT_TRUE(whole.has_value());
+        EXPECT_EQ(whole->size(), QSize(64, 64));
+        EXPECT_FALSE(pictures::decodePicture(c.format, c.bytes, stopped.get_token()).has_value());
+
+        const pictures::PictureReading reading =
+            pictures::readPictureBytes(c.bytes, c.format, stopped.get_token());
+        EXPECT_FALSE(reading.picture.has_value());
+        EXPECT_EQ(reading.failure, QString::fromLatin1(pictures::kPictureReadingStopped));
+    }
+}
+
+TEST(PictureLoader, ALoaderDestroyedWhileItDecodesCutsTheDecodingShortAndAppliesNothing) {
+    QCoreApplication app(argc(), argv());
+    const QByteArray png = pictures::encodePng(noise(256, 256, false));
+    ASSERT_FALSE(png.isEmpty());
+    std::promise<void> decoding;
+    // What the worker's decoding came to: whether it was asked to stop, and whether it still gave
+    // a picture.
+    std::atomic<bool> stopSeen{false};
+    std::atomic<bool> pictureGiven{false};
+    int prepared = 0;
+    int applied = 0;
+    auto loader = std::make_unique<PictureLoader>(PictureLoader::Newer::Queues);
+    loader->load(
+        PictureSource::made([&](const std::stop_token& stop) {
+            decoding.set_value();
+            // Held here, mid-way, until the loader asks its worker to stop; the bound only keeps a
+            // stop that never comes from hanging the test, which then fails below.
+            std::mutex mutex;
+            std::condition_variable_any woken;
+            std::unique_lock lock(mutex);
+            woken.wait_for(lock, stop, std::chrono::seconds(30), [] { return false; });
+            stopSeen = stop.stop_requested();
+            pictures::PictureReading reading =
+                pictures::readPictureBytes(png, pictures::PictureFormat::Png, stop);
+            pictureGiven = reading.picture.has_value();
+            return reading;
+        }),
+        [&](const QImage& picture) {
+            ++prepared;
+            return std::optional<QImage>(picture);
+        },
+        [&](const LoadedPicture<QImage>&) { ++applied; });
+    decoding.get_future().wait();
+    loader.reset();
+    EXPECT_TRUE(stopSeen) << "the loader's end did not reach the decoding under way";
+    EXPECT_FALSE(pictureGiven) << "the decoding ran on to the end";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prepared, 0);
+    EXPECT_EQ(applied, 0);
 }

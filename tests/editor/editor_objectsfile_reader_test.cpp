@@ -1,6 +1,6 @@
 // The objects file read on its own worker: the reading arrives on the thread that made the reader,
-// and a reader destroyed while it reads stops, joins its worker and delivers nothing (these tests
-// also run under the sanitizers, ThreadSanitizer included).
+// and a reader destroyed while it reads cuts the read short, joins its worker and delivers nothing
+// (these tests also run under the sanitizers, ThreadSanitizer included).
 #include "EditorTestSupport.h"
 #include "editor/ObjectsFile.h"
 #include "editor/ObjectsFileReader.h"
@@ -10,7 +10,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <stop_token>
 
 namespace {
 
@@ -77,4 +84,44 @@ TEST(ObjectsFileReader, AReaderDestroyedWhileItReadsStopsAndDeliversNothing) {
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(delivered, 0);
+}
+
+TEST(ObjectsFileReader, AReaderDestroyedMidReadCutsItsReadShort) {
+    QTemporaryDir folder;
+    const int objects = 200;
+    const QString path = writtenComposition(folder, objects);
+    ASSERT_FALSE(path.isEmpty());
+    // The background, the picture objects and the text object, each counted once decoded.
+    const qint64 pictures = 1 + objects + 1;
+    qint64 whole = 0;
+    ASSERT_TRUE(editor::readObjectsFileAt(path, {}, [&](qint64 decoded) { whole = decoded; }).contents);
+    ASSERT_EQ(whole, pictures);
+
+    std::promise<void> firstDecoded;
+    std::atomic<qint64> decodedInTheEnd{-1};
+    std::atomic<editor::ObjectsFileFault> fault{editor::ObjectsFileFault::None};
+    auto reader = std::make_unique<editor::ObjectsFileReader>(
+        path, [&](const QString& at, const std::stop_token& stop) {
+            qint64 last = 0;
+            editor::ObjectsFileReading reading = editor::readObjectsFileAt(at, stop, [&](qint64 decoded) {
+                last = decoded;
+                if (decoded == 1) {
+                    firstDecoded.set_value();
+                    // Held here, mid-way, until the reader asks its read to stop; the bound only
+                    // keeps a stop that never comes from hanging the test, which then fails below.
+                    std::mutex mutex;
+                    std::condition_variable_any woken;
+                    std::unique_lock lock(mutex);
+                    woken.wait_for(lock, stop, std::chrono::seconds(30), [] { return false; });
+                }
+            });
+            decodedInTheEnd = last;
+            fault = reading.fault;
+            return reading;
+        });
+    reader->start();
+    firstDecoded.get_future().wait();
+    reader.reset();
+    EXPECT_EQ(decodedInTheEnd.load(), 1) << "the read went on after its reader was destroyed";
+    EXPECT_EQ(fault.load(), editor::ObjectsFileFault::Stopped);
 }

@@ -63,6 +63,10 @@ PictureReading readPictureFile(const QString& path, FormatBy by = FormatBy::Exte
 // file's bytes.
 PictureReading readPictureBytes(const QByteArray& bytes, PictureFormat format);
 
+// The size a picture file's header declares (declaredPictureSize of its first 64 KB), or none when
+// the file cannot be read or its header is not within those bytes. Nothing is decoded.
+std::optional<QSize> declaredPictureSizeOfFile(const QString& path);
+
 // "The picture is too large: W x H pixels".
 QString pictureTooLarge(QSize size);
 

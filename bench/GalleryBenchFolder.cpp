@@ -2,6 +2,7 @@
 
 #include "common/PictureCodecs.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -52,17 +53,54 @@ int kindAt(int index) {
     return cycle[std::size_t(index % 10)];
 }
 
+// An 8192 x 8192 picture that compresses to almost nothing, as a hostile or careless sender makes
+// one: grey shading along each row, every row alike (some 65 KB as 8-bit grey), or the same in
+// colour with transparency growing along the row (some 260 KB as RGBA).
+QByteArray bigPicture(bool colour) {
+    constexpr int kSide = 8192;
+    if (!colour) {
+        QImage grey(kSide, kSide, QImage::Format_Grayscale8);
+        for (int y = 0; y < kSide; ++y) {
+            uchar* row = grey.scanLine(y);
+            for (int x = 0; x < kSide; ++x) {
+                row[x] = uchar(x * 256 / kSide);
+            }
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        grey.save(&buffer, "PNG"); // Qt's writer keeps 8-bit grey; the station's writes RGB only
+        return bytes;
+    }
+    QImage rgba(kSide, kSide, QImage::Format_ARGB32);
+    for (int y = 0; y < kSide; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(rgba.scanLine(y));
+        for (int x = 0; x < kSide; ++x) {
+            row[x] = qRgba(x * 256 / kSide, 128, 255 - x * 256 / kSide, x * 256 / kSide);
+        }
+    }
+    return pictures::encodePng(rgba);
+}
+
 } // namespace
 
-int preparePictureFolder(const QString& folder) {
+QByteArray bigGreyPng() {
+    return bigPicture(false);
+}
+
+QByteArray bigRgbaPng() {
+    return bigPicture(true);
+}
+
+int preparePictureFolder(const QString& folder, int count, const std::vector<int>& bigAt) {
     QDir dir(folder);
     if (!dir.exists() && !QDir().mkpath(folder)) {
         std::fprintf(stderr, "gallery-bench: cannot make %s\n", qPrintable(folder));
         return -1;
     }
     const QStringList filters = {QStringLiteral("*.jpg"), QStringLiteral("*.png")};
-    if (dir.entryList(filters, QDir::Files).size() == kPictures) {
-        return kPictures;
+    if (dir.entryList(filters, QDir::Files).size() == count) {
+        return count;
     }
     const std::array<Kind, 4> kinds = {{{{320, 256}, false}, {{640, 496}, false}, {{320, 256}, true}, {{640, 496}, true}}};
     // The encoded variants, made on all cores.
@@ -81,15 +119,24 @@ int preparePictureFolder(const QString& folder) {
             }
         }
     }
+    // The big ones take turns, grey first.
+    std::array<QByteArray, 2> big;
+    if (!bigAt.empty()) {
+        big = {bigGreyPng(), bigRgbaPng()};
+    }
     QDateTime time(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
     static const char* const modes[] = {"Martin-M1", "Scottie-1", "PD120", "Robot-36"};
-    for (int i = 0; i < kPictures; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int k = kindAt(i);
+        const auto bigIndex = std::find(bigAt.begin(), bigAt.end(), i);
+        const bool isBig = bigIndex != bigAt.end();
+        const bool png = isBig || kinds[std::size_t(k)].png;
         const QString name = time.toString(QStringLiteral("yyyyMMdd-HHmmss-")) + QString::fromLatin1(modes[i % 4]) +
-                             (kinds[std::size_t(k)].png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+                             (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+        const QByteArray& bytes = isBig ? big[std::size_t(bigIndex - bigAt.begin()) % 2]
+                                        : variants[std::size_t(k)][std::size_t(i % kVariants)];
         QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(variants[std::size_t(k)][std::size_t(i % kVariants)]) < 0) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0) {
             std::fprintf(stderr, "gallery-bench: cannot write %s\n", qPrintable(file.fileName()));
             return -1;
         }

@@ -11,26 +11,44 @@
 //   cpu             processor time of the window's load (the machine may be shared)
 //   window_opening  how long the main window's opening, in which the load starts, holds the thread
 //
+// gallery-bench --big DIR: fills DIR with 3,000 such pictures, four of them 8192 x 8192 PNG files
+// (grey and RGBA), and measures the peak resident memory of the process (VmHWM), each in a fresh
+// process of its own:
+//   grey_whole, rgba_whole          one big picture read whole, as the station opens a picture file
+//   grey_thumbnail, rgba_thumbnail  its thumbnail made as the gallery makes it
+//   folder                          the whole folder loaded into a gallery list on the loader's
+//                                   decoding threads
+//   baseline                        the same process reading nothing
+// gallery-bench --peak whole|thumbnail|folder|none PATH: one of those figures.
+//
 // The main window opens offscreen as the program opens it, on the real engine, with a preferences
 // file of its own in a temporary folder (DIR as the save folder, no version check, no status port).
 #include "GalleryBenchFolder.h"
+#include "ProcessMemory.h"
 #include "app/App.h"
+#include "common/PictureFiles.h"
 #include "images/gallery/GalleryList.h"
 #include "images/gallery/LoadGalleryPicsThread.h"
 #include "images/panel/RxGalleryContainerControl.h"
 #include "ui/Window1.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QListView>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -207,14 +225,93 @@ LoadFigures measureWindow(App& app) {
     return figures;
 }
 
+// One peak figure of --big, in this process: what is read, then VmHWM in megabytes.
+int measurePeak(int argc, char** argv, const QString& what, const QString& path) {
+    QApplication app(argc, argv);
+    if (what == QLatin1String("whole")) {
+        if (!pictures::readPictureFile(path).picture) {
+            std::fprintf(stderr, "gallery-bench: cannot read %s\n", qPrintable(path));
+            return 1;
+        }
+    } else if (what == QLatin1String("thumbnail")) {
+        const std::optional<pictures::ScaledPicture> picture =
+            images::LoadGalleryPicsThread::TryToOpenImageFile(QFileInfo(path));
+        if (!picture || !images::LoadGalleryPicsThread::CreateThumbnail(*picture, path)) {
+            std::fprintf(stderr, "gallery-bench: no thumbnail of %s\n", qPrintable(path));
+            return 1;
+        }
+    } else if (what == QLatin1String("folder")) {
+        images::GalleryList gallery;
+        const LoadFigures figures = measureLoad(gallery, path, images::LoadGalleryPicsThread::kDecodingThreads);
+        if (figures.pictures != gallerybench::kBigFolderPictures) {
+            std::fprintf(stderr, "gallery-bench: loaded %lld pictures\n", qlonglong(figures.pictures));
+            return 1;
+        }
+    } else if (what != QLatin1String("none")) {
+        return 2;
+    }
+    std::printf("%.1f\n", bench::megabytes(bench::statusKilobytes("VmHWM")));
+    return 0;
+}
+
+// --big DIR: prepares the folder in a child process, so that making the pictures weighs on no
+// figure, then measures each figure in a fresh process.
+int measureBigPictures(const QString& folder) {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(gallerybench::preparePictureFolder(folder, gallerybench::kBigFolderPictures,
+                                                 gallerybench::kBigPictureIndexes) ==
+                      gallerybench::kBigFolderPictures
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "gallery-bench: cannot prepare %s\n", qPrintable(folder));
+        return 1;
+    }
+    QStringList names = QDir(folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")}, QDir::Files,
+                                               QDir::Name);
+    const QString grey = QDir(folder).filePath(names.value(gallerybench::kBigPictureIndexes[0]));
+    const QString rgba = QDir(folder).filePath(names.value(gallerybench::kBigPictureIndexes[1]));
+    const struct {
+        const char* name;
+        const char* what;
+        QString path;
+    } figures[] = {{"baseline", "none", grey},          {"grey_whole", "whole", grey},
+                   {"rgba_whole", "whole", rgba},       {"grey_thumbnail", "thumbnail", grey},
+                   {"rgba_thumbnail", "thumbnail", rgba}, {"folder", "folder", folder}};
+    for (const auto& figure : figures) {
+        QProcess run;
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--peak"), QString::fromLatin1(figure.what), figure.path});
+        if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+            std::fprintf(stderr, "gallery-bench: %s failed: %s\n", figure.name,
+                         run.readAllStandardError().constData());
+            return 1;
+        }
+        std::printf("%s: %s MB\n", figure.name, run.readAllStandardOutput().trimmed().constData());
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
+        int appArgc = 1;
+        return measurePeak(appArgc, argv, QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--big") == 0) {
+        QCoreApplication app(argc, argv);
+        return measureBigPictures(QString::fromLocal8Bit(argv[2]));
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: gallery-bench DIR\n");
+        std::fprintf(stderr, "usage: gallery-bench DIR | --big DIR | --peak whole|thumbnail|folder|none PATH\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);

@@ -45,10 +45,6 @@ int reductionForHeight(int height, int minLines) {
     return 1;
 }
 
-// From this many pixels up, a PNG picture whose reading may be stopped is not inflated in one call:
-// beyond a 12-megapixel photo, that call alone takes a second or more.
-constexpr qint64 kLargestPictureInflatedAtOnce = qint64(16) * 1024 * 1024;
-
 void setError(QString* error, const QString& text) {
     if (error != nullptr) {
         *error = text;
@@ -248,6 +244,11 @@ bool decompressJpeg(const unsigned char* data, unsigned long size, unsigned char
 constexpr png_alloc_size_t kMaxPngChunkBytes = 8 * 1024 * 1024;
 constexpr png_uint_32 kMaxPngAncillaryChunks = 128;
 
+// The largest picture the fast reader of plain files takes (2048 x 2048, 12 MB inflated): every
+// received picture and camera photo of a gallery, but not a picture whose inflated pixels alone
+// would weigh hundreds of megabytes.
+constexpr qint64 kMaxPlainPngPixels = qint64(2048) * 2048;
+
 struct PngSource {
     const unsigned char* data;
     std::size_t size;
@@ -271,10 +272,11 @@ void pngError(png_structp png, png_const_charp) {
 // Warnings about a damaged ancillary chunk are not printed to the console.
 void pngWarning(png_structp, png_const_charp) {}
 
-// What readPng makes of a file: the whole picture (8-bit RGB, or RGBA with alpha), or, when a
-// reduction was asked for and the file is opaque and not interlaced, the picture averaged down
-// (Format_RGB32) row by row as it is read. The caller owns it, so that readPng's frame holds no object that
-// the jump back from an error would skip.
+// What readPng makes of a file: the whole picture, decoded straight into the format it is kept in
+// (Format_RGB32, or Format_ARGB32 with alpha) so that its pixels are held once; or, when a
+// reduction was asked for and the file is not interlaced, the picture averaged down (Format_RGB32,
+// or Format_ARGB32_Premultiplied with alpha) row by row as it is read. The caller owns it, so that
+// readPng's frame holds no object that the jump back from an error would skip.
 struct PngReading {
     int minLines = std::numeric_limits<int>::max(); // the lines asked for: reduce no further
     const std::stop_token* stop = nullptr;          // looked at before each row
@@ -284,6 +286,23 @@ struct PngReading {
     std::vector<unsigned char> row;
     std::optional<RowReducer> reducer;
 };
+
+// libpng's transformations that lay each pixel out as a QImage 32-bit word (0xAARRGGBB) lies in
+// memory, opaque pixels given 0xff.
+void setQImageWordLayout(png_structp png, bool alpha) {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    png_set_bgr(png);
+    if (!alpha) {
+        png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    }
+#else
+    if (alpha) {
+        png_set_swap_alpha(png);
+    } else {
+        png_set_filler(png, 0xff, PNG_FILLER_BEFORE);
+    }
+#endif
+}
 
 // Reads the picture into reading. Only plain data lives in this frame, so the jump back from an
 // error skips no destructor.
@@ -321,7 +340,8 @@ bool readPng(PngSource& source, PngReading& reading) {
     const int colourType = png_get_color_type(png, info);
     const bool alpha =
         (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-    // Whatever the file holds becomes 8-bit RGB, or RGBA with transparency.
+    // Whatever the file holds becomes 8-bit RGB, or RGBA with transparency: as rows of three or
+    // four bytes for the reducer, as QImage words for a whole picture.
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -329,19 +349,25 @@ bool readPng(PngSource& source, PngReading& reading) {
         png_set_strip_alpha(png);
     }
     const int passes = png_set_interlace_handling(png);
+    const int denominator = reductionForHeight(int(height), reading.minLines);
+    const bool reduce = denominator > 1 && passes == 1;
+    if (!reduce) {
+        setQImageWordLayout(png, alpha);
+    }
     png_read_update_info(png, info);
     const png_size_t rowBytes = png_get_rowbytes(png, info);
     const int channels = png_get_channels(png, info);
-    if (channels != (alpha ? 4 : 3) || rowBytes != png_size_t(width) * png_size_t(channels)) {
+    const int wanted = reduce && !alpha ? 3 : 4;
+    if (channels != wanted || rowBytes != png_size_t(width) * png_size_t(channels)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
     reading.fullSize = QSize(int(width), int(height));
     reading.alpha = alpha;
-    const int denominator = reductionForHeight(int(height), reading.minLines);
-    if (denominator > 1 && !alpha && passes == 1) {
+    if (reduce) {
         // Each row is averaged into the reduced picture as soon as it is read.
-        reading.reducer.emplace(reading.fullSize, denominator);
+        reading.reducer.emplace(reading.fullSize, denominator,
+                                alpha ? RowReducer::Pixels::Rgba : RowReducer::Pixels::Rgb);
         reading.row.resize(rowBytes);
         if (!reading.reducer->isValid()) {
             png_destroy_read_struct(&png, &info, nullptr);
@@ -357,7 +383,7 @@ bool readPng(PngSource& source, PngReading& reading) {
         }
     } else {
         reading.picture =
-            QImage(int(width), int(height), alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+            QImage(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         if (reading.picture.isNull()) {
             png_destroy_read_struct(&png, &info, nullptr);
             return false;
@@ -487,13 +513,10 @@ std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int min
         return std::nullopt;
     }
     // The commonest files take the fast way; the rest, and any file it finds fault with, libpng's.
-    // The fast way inflates the whole picture in one call, which no stop cuts short: a large picture
-    // whose reading may be stopped (a paste, a window that may close) goes row by row through libpng.
-    const std::optional<QSize> declared = declaredPictureSize(bytes);
-    const bool rowByRow = stop.stop_possible() && declared &&
-                          qint64(declared->width()) * declared->height() > kLargestPictureInflatedAtOnce;
+    // The fast way holds all the file's pixels inflated at once, in one call that no stop cuts short,
+    // so a large picture goes to libpng, which hands them over a row at a time.
     if (const std::optional<PlainPngPixels> plain =
-            rowByRow ? std::nullopt : readPlainPng(bytes, kMaxImageSide, kMaxImagePixels, stop)) {
+            readPlainPng(bytes, kMaxImageSide, std::min(kMaxImagePixels, kMaxPlainPngPixels), stop)) {
         RowReducer reducer(plain->size, reductionForHeight(plain->size.height(), minLines));
         if (!reducer.isValid()) {
             return std::nullopt;
@@ -519,9 +542,7 @@ std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int min
     if (reading.reducer) {
         return ScaledPicture{reading.reducer->result(), reading.fullSize};
     }
-    return ScaledPicture{
-        reading.picture.convertToFormat(reading.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32),
-        reading.fullSize};
+    return ScaledPicture{std::move(reading.picture), reading.fullSize};
 }
 
 std::optional<QImage> decodeJpeg(const QByteArray& bytes, const std::stop_token& stop) {

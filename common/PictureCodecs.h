@@ -60,9 +60,10 @@ struct ScaledPicture {
     QSize fullSize;
 };
 
-// The picture in PNG bytes as decodePng gives it, but an opaque, non-interlaced one averaged down
-// while it is read, to the smallest of 1/8, 1/4 and 1/2 that still gives at least minLines lines
-// (the sides rounded up); a picture with alpha or interlacing comes whole. None as decodePng.
+// The picture in PNG bytes as decodePng gives it, but a non-interlaced one averaged down while it
+// is read, to the smallest of 1/8, 1/4 and 1/2 that still gives at least minLines lines (the sides
+// rounded up): Format_RGB32, or Format_ARGB32_Premultiplied for a picture with alpha, its colours
+// weighted by their opacity. An interlaced picture comes whole. None as decodePng.
 std::optional<ScaledPicture> decodePngForHeight(const QByteArray& bytes, int minLines,
                                                 const std::stop_token& stop = {});
 

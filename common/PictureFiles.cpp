@@ -104,6 +104,17 @@ PictureReading readPictureFile(const QString& path, FormatBy by, const std::stop
     return readPictureBytes(*bytes, format, stop);
 }
 
+std::optional<QSize> declaredPictureSizeOfFile(const QString& path) {
+    // A PNG file's size is in its first 33 bytes; a JPEG file's follows whatever the camera put
+    // before it, seldom more than a few kilobytes.
+    constexpr qint64 kHeaderBytes = 64 * 1024;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return declaredPictureSize(file.read(kHeaderBytes));
+}
+
 QString pictureTooLarge(QSize size) {
     return QStringLiteral("The picture is too large: %1 x %2 pixels").arg(size.width()).arg(size.height());
 }

@@ -71,6 +71,10 @@ PictureReading readPictureBytes(const QByteArray& bytes, PictureFormat format,
 // Why a reading cut short gives no picture.
 inline constexpr char kPictureReadingStopped[] = "The reading of the picture was stopped.";
 
+// The size a picture file's header declares (declaredPictureSize of its first 64 KB), or none when
+// the file cannot be read or its header is not within those bytes. Nothing is decoded.
+std::optional<QSize> declaredPictureSizeOfFile(const QString& path);
+
 // "The picture is too large: W x H pixels".
 QString pictureTooLarge(QSize size);
 

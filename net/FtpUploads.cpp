@@ -63,8 +63,9 @@ QString uncheckableHostKeyExplanation(const QString& url, const QString& knownHo
     const QString file = knownHostsFile.isEmpty() ? QStringLiteral("(no configuration folder)")
                                                   : QDir::toNativeSeparators(knownHostsFile);
     return QStringLiteral("The upload to the SFTP server %1 was refused before logging in: the file of remembered "
-                          "server keys %2 cannot be read and written, so the server's key cannot be checked. Make "
-                          "%2 a file that you can read and write, or remove it so that it is made again.")
+                          "server keys %2 cannot be read and written, or its disk has no room for a new key, so the "
+                          "server's key cannot be checked. Make %2 a file that you can read and write, free some "
+                          "room on its disk, or remove it so that it is made again.")
         .arg(server, file);
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 namespace net {
 
@@ -40,7 +41,16 @@ bool prepareKnownHostsFile(const QString& path) {
         return false;
     }
     file.close();
-    return file.open(QIODevice::WriteOnly | QIODevice::Append);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        return false;
+    }
+    file.close();
+    // A new key is added by rewriting the whole file: on a full disk libcurl only warns that it
+    // could not, trusts the server all the same and may leave the file cut short. So the room for
+    // the file again and a key line (a few hundred bytes) must be there before a server is met.
+    constexpr qint64 kRoomForAKey = 64 * 1024;
+    const QStorageInfo volume(QFileInfo(path).absolutePath());
+    return volume.isValid() && volume.bytesAvailable() >= QFileInfo(path).size() + kRoomForAKey;
 }
 
 } // namespace net

@@ -15,7 +15,8 @@ QString knownHostsFileForThisProgram();
 // existing file in place and so keeps its mode). True only when the path then holds a file that this
 // program can both read and write: a key can be checked only against a file that was read, and a
 // server met for the first time can be trusted only if its key is remembered for the next upload.
-// False otherwise (no path, a folder in its place, no permission to read or write it): an SFTP
+// False otherwise (no path, a folder in its place, no permission to read or write it, no room on
+// its disk to write it again with one more key): an SFTP
 // upload must then be refused before it logs in.
 bool prepareKnownHostsFile(const QString& path);
 

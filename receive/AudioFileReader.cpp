@@ -26,10 +26,12 @@ constexpr std::size_t kPieceBytes = std::size_t(4) << 20;
 // refused from its header, before a byte of its samples is read.
 constexpr std::int64_t kLowestDecoderRate = 8000;
 constexpr std::int64_t kHighestDecoderRate = 96000;
-// The most samples handed to the engine at once, as 16-bit mono: 256 MB, about 50 minutes at
-// 44.1 kHz or four and a half hours at 8 kHz. A longer recording is refused from its header with
-// what it would take, rather than filling the memory while it is read.
-constexpr std::size_t kMostFramesDecoded = std::size_t(128) << 20;
+// The most samples handed to the engine at once, as 16-bit mono: 64 MB, about 13 minutes at
+// 44.1 kHz or 70 minutes at 8 kHz, room for several pictures of the slowest modes. The engine takes
+// a file's sound as one block, so this bounds what a file adds to the program's resident memory
+// (some 100 MB before it): a longer recording is refused from its header with what it would take,
+// rather than filling the memory while it is read.
+constexpr std::size_t kMostFramesDecoded = std::size_t(32) << 20;
 
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);

@@ -1,4 +1,4 @@
-// Reading an audio file for decoding, off the window's thread: a two-hour recording takes seconds
+// Reading an audio file for decoding, off the window's thread: a long recording takes seconds
 // to read and convert, and the window must go on answering meanwhile.
 //
 // One reader reads one file: it checks the file, has the engine convert an MP3 file into the

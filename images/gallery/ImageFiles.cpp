@@ -69,6 +69,12 @@ std::optional<pictures::ScaledPicture> openImageFileForThumbnail(const std::opti
                : pictures::decodePngForHeight(contents->bytes, kThumbnailHeight);
 }
 
+qint64 thumbnailReadingBytes(const QFileInfo& file) {
+    const std::optional<QSize> size = pictures::declaredPictureSizeOfFile(file.filePath());
+    const qint64 pixels = size ? qint64(size->width()) * qint64(size->height()) : 0;
+    return std::max<qint64>(file.size(), 0) + 4 * std::min(pixels, pictures::kMaxImagePixels);
+}
+
 std::optional<int> thumbnailWidth(int width, int height) {
     if (width <= 0 || height <= 0) {
         return std::nullopt;

@@ -31,9 +31,14 @@ std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file);
 
 // The picture in the file as TryToOpenImageFile opens it (same files, same failures), but reduced
 // to the smallest of 1/8, 1/4 and 1/2 that still gives a thumbnail its full height (a JPEG file
-// through libjpeg's scaled decoding, an opaque PNG file averaged down as it is read); with the
+// through libjpeg's scaled decoding, a PNG file averaged down as it is read, unless interlaced); with the
 // file's full size, from which the thumbnail takes its width.
 std::optional<pictures::ScaledPicture> openImageFileForThumbnail(const std::optional<QFileInfo>& file);
+
+// The most memory reading the file for its thumbnail may take, for a reading budget: its bytes and
+// the whole picture its header declares at 4 bytes a pixel (most pictures take far less, read
+// reduced). Reads at most the file's first 64 KB.
+qint64 thumbnailReadingBytes(const QFileInfo& file);
 
 // Gallery thumbnails are this many pixels high.
 inline constexpr int kThumbnailHeight = 128;

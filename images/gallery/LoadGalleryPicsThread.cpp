@@ -2,6 +2,7 @@
 
 #include "common/DiagnosticLog.h"
 #include "common/FileUtils.h"
+#include "common/MemoryBudget.h"
 #include "images/gallery/ImageFiles.h"
 #include "images/gallery/FolderListing.h"
 #include "images/gallery/GalleryList.h"
@@ -44,12 +45,14 @@ std::vector<NamedItem> folderItemsByName(const QFileInfo& folder) {
 }
 
 // The entry of one folder item, or none for a subfolder, a file that is no image, a damaged file
-// or one that cannot be read: the load leaves them out and goes on.
-std::optional<GalleryEntry> entryOf(const NamedItem& item) {
+// or one that cannot be read: the load leaves them out and goes on. The picture is read once its
+// share of the budget is free, and holds it until its thumbnail is made.
+std::optional<GalleryEntry> entryOf(const NamedItem& item, pictures::MemoryBudget& budget) {
     if (!item.file.isFile()) {
         return std::nullopt;
     }
     try {
+        const pictures::MemoryBudget::Grant reading = budget.acquire(thumbnailReadingBytes(item.file));
         const std::optional<pictures::ScaledPicture> picture =
             LoadGalleryPicsThread::TryToOpenImageFile(item.file);
         if (!picture) {
@@ -141,6 +144,7 @@ void LoadGalleryPicsThread::Event_Run(std::stop_token stop, QFileInfo folder) {
     // between it rests for the delivery interval, which other results need not interrupt.
     std::size_t awaited = n;
     std::atomic<std::size_t> nextItem{0};
+    pictures::MemoryBudget budget(kReadingBudgetBytes);
     const auto decode = [&] {
         for (;;) {
             if (stop.stop_requested()) {
@@ -150,7 +154,7 @@ void LoadGalleryPicsThread::Event_Run(std::stop_token stop, QFileInfo folder) {
             if (i >= n) {
                 return;
             }
-            std::optional<GalleryEntry> entry = entryOf(items[i]);
+            std::optional<GalleryEntry> entry = entryOf(items[i], budget);
             bool awaitedNow = false;
             {
                 const std::lock_guard lock(mutex);

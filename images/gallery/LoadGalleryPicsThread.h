@@ -30,6 +30,10 @@ public:
     // Decoding threads of a load: enough to go through ten thousand pictures within seconds, few
     // enough to leave the engine its share of the machine.
     static constexpr int kDecodingThreads = 3;
+    // The memory the decoding threads of a load share: each holds what its picture may take (its
+    // file and the whole picture at 4 bytes a pixel) while it reads it, so that pictures of tens of
+    // megapixels are read one at a time rather than three at once.
+    static constexpr qint64 kReadingBudgetBytes = qint64(128) * 1024 * 1024;
 
     // A load into gallery; prefsSaveDirectory (the stored native path of the save folder) is the
     // folder loaded when specialImageDirectory is not set.

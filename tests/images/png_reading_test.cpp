@@ -5,9 +5,12 @@
 #include "ImagesTestSupport.h"
 #include "common/PictureCodecs.h"
 #include "common/PlainPngReader.h"
+#include "images/gallery/ImageFiles.h"
 
 #include <QImage>
+#include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
@@ -189,14 +192,19 @@ TEST(PngReading, OtherKindsOfFileReadThroughLibpng) {
         const std::optional<QImage> read = pictures::decodePng(png);
         ASSERT_TRUE(read);
         EXPECT_EQ(read->size(), picture.size());
+        // Decoded straight into the format the picture is kept in, pixel for pixel as another reader
+        // decodes it.
         if (c.layout.colourType == PNG_COLOR_TYPE_RGB_ALPHA) {
             EXPECT_EQ(read->format(), QImage::Format_ARGB32);
             EXPECT_EQ(qAlpha(read->pixel(1, 0)), 128);
+            EXPECT_EQ(*read, QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32));
         } else {
-            EXPECT_EQ(read->convertToFormat(QImage::Format_RGB32), independentlyRead(png));
+            EXPECT_EQ(read->format(), QImage::Format_RGB32);
+            EXPECT_EQ(*read, independentlyRead(png));
         }
     }
 }
+
 
 TEST(PngReading, DamagedPlainFilesAreRefused) {
     const QImage picture = photoLikePicture(64, 48);
@@ -268,6 +276,79 @@ QImage blockMeans(const QImage& picture, int denominator) {
     return means;
 }
 
+TEST(PngReading, APlainFileTooLargeForTheFastReaderReadsThroughLibpngAlike) {
+    // One pixel over 2048 x 2048 rows: the fast reader would hold all of them inflated.
+    const QImage picture = photoLikePicture(2049, 2048);
+    const QByteArray png = writePng(picture, {});
+    ASSERT_TRUE(pictures::readPlainPng(png, pictures::kMaxImageSide, pictures::kMaxImagePixels));
+    const std::optional<QImage> read = pictures::decodePng(png);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->format(), QImage::Format_RGB32);
+    EXPECT_EQ(*read, picture);
+    const std::optional<pictures::ScaledPicture> reduced = pictures::decodePngForHeight(png, 128);
+    ASSERT_TRUE(reduced);
+    EXPECT_EQ(reduced->fullSize, picture.size());
+    EXPECT_EQ(reduced->picture, blockMeans(picture, 8));
+}
+
+// The mean of each block of a picture with alpha as a smooth scaling takes it: colours weighted by
+// their opacity (premultiplied), alpha averaged.
+QImage premultipliedBlockMeans(const QImage& picture, int denominator) {
+    const int width = (picture.width() + denominator - 1) / denominator;
+    const int height = (picture.height() + denominator - 1) / denominator;
+    QImage means(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int oy = 0; oy < height; ++oy) {
+        for (int ox = 0; ox < width; ++ox) {
+            double sums[4] = {0, 0, 0, 0};
+            int count = 0;
+            for (int y = oy * denominator; y < std::min(picture.height(), (oy + 1) * denominator); ++y) {
+                for (int x = ox * denominator; x < std::min(picture.width(), (ox + 1) * denominator); ++x) {
+                    const QRgb p = picture.pixel(x, y);
+                    sums[0] += qRed(p) * qAlpha(p) / 255.0;
+                    sums[1] += qGreen(p) * qAlpha(p) / 255.0;
+                    sums[2] += qBlue(p) * qAlpha(p) / 255.0;
+                    sums[3] += qAlpha(p);
+                    ++count;
+                }
+            }
+            reinterpret_cast<QRgb*>(means.scanLine(oy))[ox] =
+                qRgba(qRound(sums[0] / count), qRound(sums[1] / count), qRound(sums[2] / count),
+                      qRound(sums[3] / count));
+        }
+    }
+    return means;
+}
+
+// The largest difference of any channel of two pictures of the same size and format.
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            for (const int shift : {0, 8, 16, 24}) {
+                largest = std::max(largest, std::abs(int((rowA[x] >> shift) & 0xff) - int((rowB[x] >> shift) & 0xff)));
+            }
+        }
+    }
+    return largest;
+}
+
+// The mean difference of the channels of two pictures of the same size and format.
+double meanDifference(const QImage& a, const QImage& b) {
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            for (const int shift : {0, 8, 16}) {
+                total += std::abs(int((rowA[x] >> shift) & 0xff) - int((rowB[x] >> shift) & 0xff));
+            }
+        }
+    }
+    return total / (3.0 * a.width() * a.height());
+}
+
 TEST(PngReading, ThumbnailReadingAveragesBlocksOfTheSmallestScaleWithEnoughLines) {
     struct Case {
         const char* name;
@@ -293,11 +374,27 @@ TEST(PngReading, ThumbnailReadingAveragesBlocksOfTheSmallestScaleWithEnoughLines
         EXPECT_EQ(reduced->picture.format(), QImage::Format_RGB32);
         EXPECT_EQ(reduced->picture, blockMeans(*pictures::decodePng(png), c.denominator));
     }
-    // A picture with alpha comes whole, for the thumbnail to lay it on white.
-    const QByteArray translucent = writePng(patternBitmap(320, 256), {PNG_COLOR_TYPE_RGB_ALPHA});
-    const std::optional<pictures::ScaledPicture> whole = pictures::decodePngForHeight(translucent, 128);
-    ASSERT_TRUE(whole);
-    EXPECT_EQ(whole->picture.size(), QSize(320, 256));
+    // A picture with alpha (every other pixel half transparent) is reduced too, by weight of opacity,
+    // and its thumbnail on white is the one its whole picture gives, within rounding.
+    for (const QSize size : {QSize(320, 256), QSize(1030, 1030), QSize(301, 517)}) {
+        SCOPED_TRACE(size.width());
+        const QByteArray translucent =
+            writePng(photoLikePicture(size.width(), size.height()), {PNG_COLOR_TYPE_RGB_ALPHA});
+        const std::optional<QImage> whole = pictures::decodePng(translucent);
+        const std::optional<pictures::ScaledPicture> reduced = pictures::decodePngForHeight(translucent, 128);
+        ASSERT_TRUE(whole && reduced);
+        const int denominator = size.height() / 128 >= 8 ? 8 : size.height() / 128 >= 4 ? 4 : 2;
+        EXPECT_EQ(reduced->fullSize, size);
+        EXPECT_EQ(reduced->picture.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_LE(largestDifference(reduced->picture, premultipliedBlockMeans(*whole, denominator)), 1);
+        const std::optional<QImage> thumbnail = images::thumbnailOf(reduced->picture, reduced->fullSize);
+        const std::optional<QImage> wholeThumbnail = images::thumbnailOf(*whole, whole->size());
+        ASSERT_TRUE(thumbnail && wholeThumbnail);
+        ASSERT_EQ(thumbnail->size(), wholeThumbnail->size());
+        // A smooth scaling of the whole picture weighs a block's edges a little otherwise than
+        // averaging it first: alike on the whole, as the gallery's JPEG thumbnails are.
+        EXPECT_LT(meanDifference(*thumbnail, *wholeThumbnail), 2.0);
+    }
     // A damaged file is refused here too.
     EXPECT_FALSE(pictures::decodePngForHeight(writePng(photoLikePicture(320, 256), {}).left(3000), 128));
 }

@@ -145,9 +145,11 @@ TEST_F(SftpUpload, RefusedBeforeLoggingInWhenTheRememberedKeysCannotBeReadAndWri
                       QStringLiteral("velmora.diagnostic: The upload to the SFTP server 127.0.0.1 was refused before "
                                      "logging in: the file of remembered server keys ") +
                           path +
-                          QStringLiteral(" cannot be read and written, so the server's key cannot be checked. Make ") +
+                          QStringLiteral(" cannot be read and written, or its disk has no room for a new key, so the "
+                                         "server's key cannot be checked. Make ") +
                           path +
-                          QStringLiteral(" a file that you can read and write, or remove it so that it is made again."));
+                          QStringLiteral(" a file that you can read and write, free some room on its disk, or remove "
+                                         "it so that it is made again."));
         }
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

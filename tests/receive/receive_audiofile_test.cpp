@@ -328,7 +328,7 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
         {write(QStringLiteral("3mhz.wav"), canonical16(3000000, ramp(600))),
          QStringLiteral("The decoder does not take its sample rate of 3000000 Hz.")},
         {longWav,
-         QStringLiteral("Its 76 minutes of sound at 44100 Hz would take 400 MB of memory; at most 51 minutes (268 MB) "
+         QStringLiteral("Its 76 minutes of sound at 44100 Hz would take 400 MB of memory; at most 13 minutes (67 MB) "
                         "are decoded at once. Cut it into shorter files.")},
         {write(QStringLiteral("huge.wav"), canonical16(11025, ramp(600))),
          QStringLiteral("There is not enough memory for its sound."), 0, 600, 0},

@@ -78,4 +78,46 @@ CallSignChart makeCallSignChart(int width, int height, const LetterColours& colo
     return chart;
 }
 
+StrokeContrast strokeContrast(const CallSignChart& chart, const LetterColours& colours, const QImage& received,
+                              int capHeight) {
+    auto luma = [](QRgb v) { return 0.299 * qRed(v) + 0.587 * qGreen(v) + 0.114 * qBlue(v); };
+    const double ink = luma(colours.ink.rgb()), ground = luma(colours.ground.rgb());
+    const QImage& sent = chart.picture;
+    // The share of ink a pixel of the chart holds.
+    auto inkShare = [&](int x, int y) { return (luma(sent.pixel(x, y)) - ground) / (ink - ground); };
+    double sums[2][2] = {{0, 0}, {0, 0}}; // [stroke, ground][sent, received]
+    double counts[2] = {0, 0};
+    constexpr int kClear = 2;
+    for (const TextLine& line : chart.lines) {
+        if (line.capHeight != capHeight)
+            continue;
+        const QRect box = line.box.intersected(sent.rect()).intersected(received.rect());
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                int kind = -1;
+                if (inkShare(x, y) >= 0.75) {
+                    kind = 0;
+                } else {
+                    bool clear = true;
+                    for (int dy = -kClear; dy <= kClear && clear; ++dy)
+                        for (int dx = -kClear; dx <= kClear && clear; ++dx)
+                            clear = !sent.valid(x + dx, y + dy) || inkShare(x + dx, y + dy) < 0.02;
+                    if (clear)
+                        kind = 1;
+                }
+                if (kind < 0)
+                    continue;
+                sums[kind][0] += luma(sent.pixel(x, y));
+                sums[kind][1] += luma(received.pixel(x, y));
+                ++counts[kind];
+            }
+    }
+    StrokeContrast c;
+    if (counts[0] > 0 && counts[1] > 0) {
+        c.sent = sums[0][0] / counts[0] - sums[1][0] / counts[1];
+        c.received = sums[0][1] / counts[0] - sums[1][1] / counts[1];
+    }
+    return c;
+}
+
 } // namespace bench

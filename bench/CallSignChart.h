@@ -45,4 +45,15 @@ inline const LetterColours kWhiteOnBlue{QColor(255, 255, 255), QColor(32, 64, 17
 // call signs, whatever the colours.
 CallSignChart makeCallSignChart(int width, int height, const LetterColours& colours = kBlackOnWhite);
 
+// How far the letters of one cap height stand out of their ground, in
+// levels of luminance (0..255): the mean over the pixels the ink covers
+// (three quarters or more) less the mean over the ground clear of the
+// letters (no ink within two pixels). `sent` is the chart's own figure,
+// `received` that of a picture of the chart as it came through.
+struct StrokeContrast {
+    double sent = 0.0, received = 0.0;
+};
+StrokeContrast strokeContrast(const CallSignChart& chart, const LetterColours& colours, const QImage& received,
+                              int capHeight);
+
 } // namespace bench

@@ -127,8 +127,12 @@ struct Row {
     double psnr = 0, ssim = 0, registration = 0, slant = 0, rtf = 0;
     // Per letter colour (black on white, white on blue) and kCapHeights.
     double accuracy[2][3] = {{0, 0, 0}, {0, 0, 0}};
+    // How far the white letters 9 pixels high stand out of the blue ground
+    // (luminance levels, bench::strokeContrast), and as sent.
+    double contrast = 0, sentContrast = 0;
     bool decoded = false;
     bool haveBlue = true; // false: read from a table without the white-on-blue chart
+    bool haveContrast = true; // false: read from a table without the contrast
 };
 
 double threadCpuSeconds() {
@@ -261,17 +265,24 @@ Row measure(const sstv::ModeSpec& mode, const ChannelCase& channel,
 
     const QImage image = readSigns(mode, channel, signs[0], false, kTextSeed, scratch, row.accuracy[0]);
     const QImage blueImage = readSigns(mode, channel, signs[1], true, kTextSeed, scratch, row.accuracy[1]);
+    constexpr int kContrastCap = 9;
+    const bench::StrokeContrast contrast = bench::strokeContrast(signs[1], bench::kWhiteOnBlue, blueImage, kContrastCap);
+    row.sentContrast = contrast.sent;
+    row.contrast = contrast.received;
     for (int i = 1; i < seeds; ++i)
         for (int colour = 0; colour < 2; ++colour) {
             double more[3];
-            readSigns(mode, channel, signs[static_cast<size_t>(colour)], colour == 1, kTextSeed + 7919u * i,
-                      scratch, more);
+            const QImage got = readSigns(mode, channel, signs[static_cast<size_t>(colour)], colour == 1,
+                                         kTextSeed + 7919u * i, scratch, more);
             for (int k = 0; k < 3; ++k)
                 row.accuracy[colour][k] += more[k];
+            if (colour == 1)
+                row.contrast += bench::strokeContrast(signs[1], bench::kWhiteOnBlue, got, kContrastCap).received;
         }
     for (auto& colour : row.accuracy)
         for (double& a : colour)
             a /= seeds;
+    row.contrast /= seeds;
     if (qEnvironmentVariableIsSet("SSTV_QUALITY_PICTURES")) {
         const QString dir = qEnvironmentVariable("SSTV_QUALITY_PICTURES");
         const QString stem = dir + "/" + QString::fromStdString(row.mode + " " + row.channel).replace(' ', '_');
@@ -314,6 +325,9 @@ std::map<std::string, Row> readTable(const QString& path) {
         for (int k = 0; k < 3 && p.size() >= 14; ++k)
             r.accuracy[1][k] = p[11 + k].toDouble();
         r.haveBlue = p.size() >= 14;
+        r.haveContrast = p.size() >= 15;
+        if (r.haveContrast)
+            r.contrast = p[14].toDouble();
         rows[key(r)] = r;
     }
     return rows;
@@ -326,7 +340,7 @@ void writeTable(const QString& path, const std::vector<Row>& rows) {
         return;
     }
     QTextStream out(&f);
-    out << "mode\tchannel\tpsnr\tssim\treg\tslant\tacc16\tacc12\tacc9\trtf\tdecoded\tblue16\tblue12\tblue9\n";
+    out << "mode\tchannel\tpsnr\tssim\treg\tslant\tacc16\tacc12\tacc9\trtf\tdecoded\tblue16\tblue12\tblue9\tcontrast9\n";
     for (const Row& r : rows) {
         out << QString::fromStdString(r.mode) << '\t' << r.channel.c_str() << '\t' << QString::number(r.psnr, 'f', 2)
             << '\t' << QString::number(r.ssim, 'f', 4) << '\t' << QString::number(r.registration, 'f', 2) << '\t'
@@ -336,16 +350,25 @@ void writeTable(const QString& path, const std::vector<Row>& rows) {
         out << '\t' << QString::number(r.rtf, 'f', 4) << '\t' << (r.decoded ? 1 : 0);
         for (int k = 0; k < 3; ++k)
             out << '\t' << QString::number(r.accuracy[1][k], 'f', 3);
-        out << '\n';
+        out << '\t' << QString::number(r.contrast, 'f', 1) << '\n';
     }
 }
 
 void printTable(const std::vector<Row>& rows, const std::map<std::string, Row>& before) {
     const bool cmp = !before.empty();
     // OCR: black on white; W/B: white on blue.
-    std::printf("%-11s %-15s %15s %15s %11s %11s %11s %11s %11s %11s %11s %11s %17s\n", "mode", "channel",
+    // W/B contrast: the white letters 9 pixels high against the blue ground
+    // (luminance levels; the chart as sent says how many it holds).
+    std::string sentBy;
+    for (const Row& r : rows)
+        if (sentBy.find(r.mode) == std::string::npos)
+            sentBy += (sentBy.empty() ? "" : ", ") + r.mode + " " + std::to_string(std::lround(r.sentContrast));
+    if (!rows.empty())
+        std::printf("W/B contrast: white letters 9 px high against the blue ground, luminance levels (sent: %s)\n",
+                    sentBy.c_str());
+    std::printf("%-11s %-15s %15s %15s %11s %11s %11s %11s %11s %11s %11s %11s %13s %17s\n", "mode", "channel",
                 "PSNR dB", "SSIM", "reg px", "slant px", "OCR 16px", "OCR 12px", "OCR 9px", "W/B 16px", "W/B 12px",
-                "W/B 9px", "decode RTF");
+                "W/B 9px", "W/B contrast", "decode RTF");
     auto cell = [&](double now, double old, bool have, const char* fmt, int width) {
         char a[32], b[32], out[80];
         std::snprintf(a, sizeof a, fmt, now);
@@ -374,6 +397,7 @@ void printTable(const std::vector<Row>& rows, const std::map<std::string, Row>& 
             for (int k = 0; k < 3; ++k)
                 cell(100.0 * r.accuracy[colour][k], 100.0 * o.accuracy[colour][k], have && (colour == 0 || o.haveBlue),
                      "%.0f%%", 11);
+        cell(r.contrast, o.contrast, have && o.haveContrast, "%.0f", 13);
         cell(r.rtf, o.rtf, have, "%.4f", 17);
         std::printf("%s\n", r.decoded ? "" : "  (no picture)");
     }

@@ -105,19 +105,64 @@ bool AudioEngine::startSoundInput(std::int64_t inputRow) {
     if (backend_->deviceForInputRow(inputRow) < 0) {
         return false;
     }
-    backend_->stopInput();
-    inputRow_ = -1;
+    stopSoundInput();
     soundChain_.setGain(inputGains_[static_cast<std::size_t>(inputRow)]);
-    if (backend_->startInput(inputRow, soundChain_) <= 0.0) {
-        return false;
-    }
     inputRow_ = inputRow;
-    return true;
+    const auto now = std::chrono::steady_clock::now();
+    inputOpen_ = backend_->startInput(inputRow, soundChain_) > 0.0;
+    inputLost_ = !inputOpen_;
+    inputReceived_ = soundChain_.receivedSamples();
+    inputHeardAt_ = now;
+    inputRetryAt_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(kInputRetrySeconds));
+    return inputOpen_;
 }
 
 void AudioEngine::stopSoundInput() {
     backend_->stopInput();
     inputRow_ = -1;
+    inputOpen_ = false;
+    inputLost_ = false;
+}
+
+AudioEngine::InputWatch AudioEngine::watchInput(std::chrono::steady_clock::time_point now) {
+    InputWatch watch;
+    if (inputRow_ < 0) {
+        return watch;
+    }
+    const auto retryEvery = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kInputRetrySeconds));
+    if (inputOpen_) {
+        if (const std::uint64_t received = soundChain_.receivedSamples(); received != inputReceived_) {
+            inputReceived_ = received;
+            inputHeardAt_ = now;
+            inputLost_ = false;
+            return watch;
+        }
+        // A device may deliver in blocks as long as its buffer: silence is
+        // judged against a few of them.
+        const double silentFor = std::chrono::duration<double>(now - inputHeardAt_).count();
+        if (!backend_->inputStopped() &&
+            silentFor < std::max(kInputSilentSeconds, 4.0 * soundChain_.blockSeconds())) {
+            watch.lost = inputLost_;
+            return watch;
+        }
+        backend_->stopInput();
+        inputOpen_ = false;
+        inputLost_ = true;
+        inputRetryAt_ = now; // a server back already answers at once
+    }
+    if (now >= inputRetryAt_) {
+        inputRetryAt_ = now + retryEvery;
+        if (backend_->startInput(inputRow_, soundChain_) > 0.0) {
+            inputOpen_ = true;
+            inputReceived_ = soundChain_.receivedSamples();
+            inputHeardAt_ = now;
+            watch.reopened = true;
+        }
+    }
+    watch.lost = inputLost_;
+    return watch;
 }
 
 void AudioEngine::setInputGain(std::int64_t inputRow, double gain) {

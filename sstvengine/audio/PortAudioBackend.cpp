@@ -267,6 +267,10 @@ void PortAudioBackend::stopInput() {
     }
 }
 
+bool PortAudioBackend::inputStopped() const {
+    return input_ && Pa_IsStreamActive(input_->stream) != 1;
+}
+
 bool PortAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source) {
     stopOutput();
     const std::int64_t device = deviceForOutputRow(outputRow);

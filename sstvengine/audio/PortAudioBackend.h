@@ -22,6 +22,7 @@ public:
     const std::vector<AudioDeviceInfo>& devices() const override { return devices_; }
     double startInput(std::int64_t inputRow, InputSink& sink) override;
     void stopInput() override;
+    bool inputStopped() const override;
     bool startOutput(std::int64_t outputRow, OutputSource& source) override;
     void stopOutput() override;
     std::string outputProblem() const override;

@@ -295,5 +295,77 @@ TEST(PulseAudioLoop, SoundPlayedThroughPortAudioComesBackFromTheSinkMonitor) {
     EXPECT_TRUE(fault.empty()) << fault;
 }
 
+// Calls `done` every 20 ms until it holds or `limit` passes; whether it held.
+template <typename Done>
+bool pollUntil(Done done, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The sound server goes away under a station that listens, and comes back: the input says it
+// delivers nothing while the server is gone, and hears again by itself once it is back, with no
+// one choosing the device again.
+TEST(PulseAudioLoop, AnInputWhoseSoundServerRestartsSaysSoAndHearsAgainByItself) {
+    PulseDaemon daemon;
+    if (const std::string why = daemon.start(); !why.empty()) {
+        GTEST_SKIP() << "no PulseAudio sound server: " << why;
+    }
+    pinAlsaPlugins();
+    std::unique_ptr<PortAudioBackend> backend = PortAudioBackend::create();
+    ASSERT_NE(backend, nullptr) << "PortAudio failed to initialise";
+    std::int64_t inputRow = -1;
+    for (const AudioDeviceInfo& device : backend->devices()) {
+        if (device.name == "pulse" && device.inputRow != kNoRow) {
+            inputRow = device.inputRow;
+        }
+    }
+    if (inputRow < 0) {
+        GTEST_SKIP() << "PortAudio lists no \"pulse\" device: the ALSA PulseAudio plugin is missing";
+    }
+    AudioEngine engine(std::move(backend));
+    ASSERT_TRUE(engine.startSoundInput(inputRow));
+
+    // This thread is both the decoder (it takes the sound) and the status poll (it watches the input).
+    std::size_t heard = 0;
+    std::vector<std::int16_t> block(4096);
+    auto poll = [&] {
+        double rate = 0.0;
+        heard += engine.readInput(block.data(), block.size(), rate);
+        return engine.watchInput(std::chrono::steady_clock::now());
+    };
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            const bool lost = poll().lost;
+            return heard > 0 && !lost;
+        },
+        std::chrono::seconds(30)))
+        << "no sound arrived from the sink's monitor";
+
+    daemon.stop();
+    ASSERT_TRUE(pollUntil([&] { return poll().lost; }, std::chrono::seconds(60)))
+        << "the input never said it had stopped delivering";
+    // Still gone after more tries: it keeps saying so.
+    bool reopened = false;
+    for (int i = 0; i < 50; ++i) {
+        const AudioEngine::InputWatch watch = poll();
+        EXPECT_TRUE(watch.lost);
+        reopened = reopened || watch.reopened;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(reopened) << "a device with no sound server behind it counted as opened";
+
+    ASSERT_EQ(daemon.start(), "");
+    const std::size_t heardBefore = heard;
+    ASSERT_TRUE(pollUntil([&] { return !poll().lost; }, std::chrono::seconds(60)))
+        << "the input never came back after the sound server did";
+    EXPECT_GT(heard, heardBefore) << "said to deliver again while no sound came";
+}
+
 } // namespace
 } // namespace sstv::audio

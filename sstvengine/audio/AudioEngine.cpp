@@ -272,6 +272,17 @@ void AudioEngine::startTransmit(std::unique_ptr<SampleSource> picture, double pa
 
 void AudioEngine::stopTransmit() {
     queue_.stop();
+    silenceAtOnce();
+}
+
+void AudioEngine::silenceAtOnce() {
+    // The device holds seconds of sound ahead: played out, a stopped
+    // transmission or tone would go on on the air that long. Ending the
+    // stream aborts it, which drops what it holds; the next sound queued (or
+    // the next report) opens it again.
+    if (puller_ == Puller::Device) {
+        stopPulling();
+    }
 }
 
 void AudioEngine::queueCw(std::int64_t toneHz, std::int64_t wpm, std::int64_t length, const char* text) {
@@ -288,7 +299,13 @@ void AudioEngine::queueCw(std::int64_t toneHz, std::int64_t wpm, std::int64_t le
 
 bool AudioEngine::setToneFrequency(double hz) {
     if (!std::isfinite(hz) || hz <= 0.0) {
-        return queue_.setTone(hz);
+        const bool wasOn = queue_.toneFrequency() > 0.0;
+        const bool set = queue_.setTone(hz);
+        if (set && wasOn) {
+            silenceAtOnce();
+            wakeOutput(false); // sound queued behind the tone plays on
+        }
+        return set;
     }
     wakeOutput(true);
     const bool set = queue_.setTone(hz);

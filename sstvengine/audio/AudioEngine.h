@@ -32,10 +32,10 @@ public:
     static constexpr std::int64_t kDefaultStreamRate = 48000;
     static constexpr std::int64_t kMinStreamRate = 8000;
     static constexpr std::int64_t kMaxStreamRate = 192000;
-    // Two seconds at the transmit rate: the device buffers 0.3 s and a sound
-    // server may hold as much again, so what is cut when the stream ends is
+    // Four seconds at the transmit rate: the device buffers 2 s and a sound
+    // server may hold some more, so what is cut when the stream ends is
     // silence.
-    static constexpr std::uint64_t kQuietBeforeSleep = 2 * 44100;
+    static constexpr std::uint64_t kQuietBeforeSleep = 4 * 44100;
 
     // An output stream runs only while it has work: a transmission, CW or
     // the tone queued starts one, and once the queue has been quiet for
@@ -174,6 +174,8 @@ private:
     // The silent sink pulls the queue when it has work and nothing else does.
     void pullSilentlyWhenBusy();
     void stopPulling();
+    // Ends the device's stream, dropping the seconds of sound it holds.
+    void silenceAtOnce();
 
     std::unique_ptr<AudioBackend> backend_;
     std::unique_ptr<AudioBackend> silentSink_;

@@ -33,6 +33,9 @@ public:
     double outputSettleSeconds() const override { return 1.0; }
 
     double outputRate() const { return outputRate_; }
+    // The running output stream's buffer as the sound system granted it, in
+    // seconds (0 while none runs).
+    double outputLatency() const;
 
 private:
     struct InputStream;

@@ -271,7 +271,7 @@ enum SstvSoundReportField {
     SSTV_SOUND_INPUT_BREAKS = 8,
     /* 1 while a break in sound that has already played may still be found:
      * the output watches the device's timing, which shows a short gap some
-     * seconds after it went out, for up to 4.5 s after the end of the
+     * seconds after it went out, for up to 6 s after the end of the
      * queued sound reached the air. Read SSTV_SOUND_OUTPUT_BREAKS once this
      * is 0 to have every break of a sound that has ended. 0 while no output
      * device plays, and for devices whose timing is not watched. */

@@ -367,5 +367,83 @@ TEST(PulseAudioLoop, AnInputWhoseSoundServerRestartsSaysSoAndHearsAgainByItself)
     EXPECT_GT(heard, heardBefore) << "said to deliver again while no sound came";
 }
 
+// The output is opened with seconds of buffer, so a stalled second never reaches the air; a tone
+// switched off must still end at once, not when the buffer has played out. Counted in the
+// samples the sink's monitor brings back after the switch: the way back through the server and
+// the input holds about 1.4 s of its own; with the device's 2 s played out the tone went on for
+// 3.0 s.
+TEST(PulseAudioLoop, TheOutputHoldsSecondsAndAToneSwitchedOffEndsAtOnce) {
+    PulseDaemon daemon;
+    if (const std::string why = daemon.start(); !why.empty()) {
+        GTEST_SKIP() << "no PulseAudio sound server: " << why;
+    }
+    pinAlsaPlugins();
+    std::unique_ptr<PortAudioBackend> made = PortAudioBackend::create();
+    ASSERT_NE(made, nullptr) << "PortAudio failed to initialise";
+    PortAudioBackend* backend = made.get();
+    std::int64_t inputRow = -1;
+    std::int64_t outputRow = -1;
+    for (const AudioDeviceInfo& device : backend->devices()) {
+        if (device.name == "pulse" && device.inputRow != kNoRow && device.outputRow != kNoRow) {
+            inputRow = device.inputRow;
+            outputRow = device.outputRow;
+        }
+    }
+    if (inputRow < 0) {
+        GTEST_SKIP() << "PortAudio lists no \"pulse\" device: the ALSA PulseAudio plugin is missing";
+    }
+    AudioEngine engine(std::move(made));
+    ASSERT_TRUE(engine.startSoundInput(inputRow));
+    ASSERT_TRUE(engine.startSoundOutput(outputRow, 1.0));
+    std::printf("the output's buffer as granted: %.3f s\n", backend->outputLatency());
+    EXPECT_GE(backend->outputLatency(), 1.9);
+
+    std::vector<std::int16_t> block(4096);
+    double rate = 0.0;
+    // The loudest sample of each 10 ms read after the switch, so the tone's end can be found.
+    std::vector<std::int16_t> after;
+    bool switchedOff = false;
+    auto take = [&] {
+        const std::size_t got = engine.readInput(block.data(), block.size(), rate);
+        if (switchedOff) {
+            after.insert(after.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+        }
+    };
+    engine.setToneFrequency(1000.0);
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            take();
+            return engine.currentInputVolume() > 5000;
+        },
+        std::chrono::seconds(30)))
+        << "the tone never came back on the input";
+    // A second of tone on the air, then the switch.
+    ASSERT_GT(rate, 0.0);
+    std::size_t heardOn = 0;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            heardOn += engine.readInput(block.data(), block.size(), rate);
+            return heardOn > rate;
+        },
+        std::chrono::seconds(30)));
+    engine.setToneFrequency(0.0);
+    switchedOff = true;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            take();
+            return after.size() > 4 * rate;
+        },
+        std::chrono::seconds(30)))
+        << "the input stopped delivering";
+    std::size_t lastLoud = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (std::abs(after[i]) > 3000) {
+            lastLoud = i + 1;
+        }
+    }
+    std::printf("tone heard after the switch: %.3f s of input\n", static_cast<double>(lastLoud) / rate);
+    EXPECT_LT(static_cast<double>(lastLoud) / rate, 2.2) << "the device's buffer played out after the switch";
+}
+
 } // namespace
 } // namespace sstv::audio

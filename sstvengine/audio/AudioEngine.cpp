@@ -307,8 +307,15 @@ bool AudioEngine::setToneFrequency(double hz) {
         }
         return set;
     }
+    // A stream that has been playing nothing holds two seconds of silence
+    // ahead, which the tone would wait behind: it starts afresh instead,
+    // with the tone from its first block.
+    const bool behindSilence = puller_ == Puller::Device && !queue_.hasWork();
     wakeOutput(true);
     const bool set = queue_.setTone(hz);
+    if (set && behindSilence) {
+        openDevice();
+    }
     wakeOutput(false);
     return set;
 }

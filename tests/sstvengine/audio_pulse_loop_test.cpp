@@ -368,11 +368,12 @@ TEST(PulseAudioLoop, AnInputWhoseSoundServerRestartsSaysSoAndHearsAgainByItself)
 }
 
 // The output is opened with seconds of buffer, so a stalled second never reaches the air; a tone
-// switched off must still end at once, not when the buffer has played out. Counted in the
+// switched on must not wait behind the silence it holds, and one switched off must end at once,
+// not when the buffer has played out. Counted in the
 // samples the sink's monitor brings back after the switch: the way back through the server and
 // the input holds about 1.4 s of its own; with the device's 2 s played out the tone went on for
 // 3.0 s.
-TEST(PulseAudioLoop, TheOutputHoldsSecondsAndAToneSwitchedOffEndsAtOnce) {
+TEST(PulseAudioLoop, TheOutputHoldsSecondsAndAToneStartsAndEndsAtOnce) {
     PulseDaemon daemon;
     if (const std::string why = daemon.start(); !why.empty()) {
         GTEST_SKIP() << "no PulseAudio sound server: " << why;
@@ -409,16 +410,28 @@ TEST(PulseAudioLoop, TheOutputHoldsSecondsAndAToneSwitchedOffEndsAtOnce) {
             after.insert(after.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
         }
     };
-    engine.setToneFrequency(1000.0);
+    // Three seconds of the output playing nothing (counted in the input's samples): it holds
+    // silence ahead, which the tone must not wait behind.
+    std::size_t heardIdle = 0;
     ASSERT_TRUE(pollUntil(
         [&] {
-            take();
+            heardIdle += engine.readInput(block.data(), block.size(), rate);
+            return rate > 0.0 && heardIdle > 3 * rate;
+        },
+        std::chrono::seconds(30)));
+    engine.setToneFrequency(1000.0);
+    std::size_t heardBeforeTone = 0;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            heardBeforeTone += engine.readInput(block.data(), block.size(), rate);
             return engine.currentInputVolume() > 5000;
         },
         std::chrono::seconds(30)))
         << "the tone never came back on the input";
+    std::printf("tone heard after %.3f s of input\n", static_cast<double>(heardBeforeTone) / rate);
+    // 0.4 to 0.9 s through the server and back; behind the silence the device held, 2.2 s.
+    EXPECT_LT(static_cast<double>(heardBeforeTone) / rate, 1.5) << "the tone waited behind the device's silence";
     // A second of tone on the air, then the switch.
-    ASSERT_GT(rate, 0.0);
     std::size_t heardOn = 0;
     ASSERT_TRUE(pollUntil(
         [&] {

@@ -54,6 +54,7 @@ void SstvStatusClass::update() {
     autoOffsetOn = record.u32(SSTV_STATUS_AUTO_OFFSET_ON);
     autoOffsetValue = record.f64(SSTV_STATUS_AUTO_OFFSET_VALUE);
     figureOfMerit = record.f64(SSTV_STATUS_FIGURE_OF_MERIT);
+    soundInputLost = record.u32(SSTV_STATUS_SOUND_INPUT_LOST);
 }
 
 void SstvStatusClass::getVisModes() {

@@ -60,6 +60,9 @@ public:
     double autoOffsetValue = 0.0;
     std::int64_t autoOffsetOn = 0;
     double figureOfMerit = 0.0;
+    // The chosen sound input delivers nothing (it stopped, or its sound server went away) and the
+    // engine is opening it again every few seconds.
+    std::int64_t soundInputLost = 0;
 
 private:
     SstvEngineApi& engine_;

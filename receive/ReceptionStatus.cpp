@@ -75,8 +75,12 @@ void ReceptionStatus::decodeStateActions(const engine::SstvStatusClass& s, Recep
         newPictureBegun_ = true;
     }
 
-    if (const std::optional<QString> text =
-            decodeStateText(s.sstvDecodeState, s.numLinesReceived, s.usedFreqOffset)) {
+    // An input that went quiet would otherwise leave the label saying it waits for a header it
+    // cannot hear; the engine says so until sound comes again.
+    if (s.soundInputLost != 0 && reception_.state().audioFileName.isEmpty()) {
+        display.showDecodeState(soundInputLostText());
+    } else if (const std::optional<QString> text =
+                   decodeStateText(s.sstvDecodeState, s.numLinesReceived, s.usedFreqOffset)) {
         display.showDecodeState(*text);
     }
     switch (s.sstvDecodeState) {

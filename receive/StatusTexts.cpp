@@ -40,6 +40,10 @@ std::optional<QString> decodeStateText(std::int64_t state, std::int64_t linesRec
     }
 }
 
+QString soundInputLostText() {
+    return QStringLiteral("No sound from the sound input: trying it again every few seconds");
+}
+
 QString lastOffsetText(double usedFreqOffset, double figureOfMerit) {
     return QStringLiteral("Last Offset ") + hertz(usedFreqOffset) + QStringLiteral(" Hz") +
            QStringLiteral("   Noise: ") + FormatNumber(figureOfMerit, u"0.0000");

@@ -11,6 +11,9 @@ namespace receive {
 // label then keeps its text).
 std::optional<QString> decodeStateText(std::int64_t state, std::int64_t linesReceived, double usedFreqOffset);
 
+// The status label's text while the sound input delivers nothing and the engine tries it again.
+QString soundInputLostText();
+
 // "Last Offset <Hz> Hz   Noise: <noise>".
 QString lastOffsetText(double usedFreqOffset, double figureOfMerit);
 

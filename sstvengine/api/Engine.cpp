@@ -224,6 +224,14 @@ void Engine::fillStatus(uint8_t* b) {
         inputBreaks = static_cast<uint32_t>(audio_->inputBreaks()); // a running count: may wrap
     }
     auto lock = controlLock();
+    // The poll watches the sound input, under the lock: a device opened
+    // again changes the source the decoding thread reads.
+    uint32_t inputLost = 0;
+    if (audio_) {
+        const audio::AudioEngine::InputWatch watch = audio_->watchInput(std::chrono::steady_clock::now());
+        liveRestart_ = liveRestart_ || watch.reopened;
+        inputLost = watch.lost && !audio_->streaming() ? 1 : 0;
+    }
     const DecodeStatus& s = decoder_.status();
     std::memset(b, 0, SSTV_STATUS_BLOCK_BYTES);
     putU32(b, SSTV_STATUS_NUM_LINES_RECEIVED, s.numLinesReceived);
@@ -249,6 +257,7 @@ void Engine::fillStatus(uint8_t* b) {
     putU32(b, SSTV_STATUS_AUTO_OFFSET_ON, s.autoOffsetOn);
     putF64(b, SSTV_STATUS_AUTO_OFFSET_VALUE, s.autoOffsetValue);
     putF64(b, SSTV_STATUS_FIGURE_OF_MERIT, s.figureOfMerit);
+    putU32(b, SSTV_STATUS_SOUND_INPUT_LOST, inputLost);
 }
 
 bool Engine::fillModeInfo(int32_t index, uint8_t* b) const {

@@ -80,6 +80,9 @@ public:
     // Returns the rate, or 0 when the row names no device or it fails to open.
     virtual double startInput(std::int64_t inputRow, InputSink& sink) = 0;
     virtual void stopInput() = 0;
+    // Whether the running input stream ended by itself (its device or sound
+    // server went away). False while it runs, and when none runs.
+    virtual bool inputStopped() const { return false; }
 
     // Opens output row outputRow, calls source.prepare() with the device's
     // rate and starts pulling from it. Stops any output already running.

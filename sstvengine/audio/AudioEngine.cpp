@@ -105,19 +105,64 @@ bool AudioEngine::startSoundInput(std::int64_t inputRow) {
     if (backend_->deviceForInputRow(inputRow) < 0) {
         return false;
     }
-    backend_->stopInput();
-    inputRow_ = -1;
+    stopSoundInput();
     soundChain_.setGain(inputGains_[static_cast<std::size_t>(inputRow)]);
-    if (backend_->startInput(inputRow, soundChain_) <= 0.0) {
-        return false;
-    }
     inputRow_ = inputRow;
-    return true;
+    const auto now = std::chrono::steady_clock::now();
+    inputOpen_ = backend_->startInput(inputRow, soundChain_) > 0.0;
+    inputLost_ = !inputOpen_;
+    inputReceived_ = soundChain_.receivedSamples();
+    inputHeardAt_ = now;
+    inputRetryAt_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(kInputRetrySeconds));
+    return inputOpen_;
 }
 
 void AudioEngine::stopSoundInput() {
     backend_->stopInput();
     inputRow_ = -1;
+    inputOpen_ = false;
+    inputLost_ = false;
+}
+
+AudioEngine::InputWatch AudioEngine::watchInput(std::chrono::steady_clock::time_point now) {
+    InputWatch watch;
+    if (inputRow_ < 0) {
+        return watch;
+    }
+    const auto retryEvery = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kInputRetrySeconds));
+    if (inputOpen_) {
+        if (const std::uint64_t received = soundChain_.receivedSamples(); received != inputReceived_) {
+            inputReceived_ = received;
+            inputHeardAt_ = now;
+            inputLost_ = false;
+            return watch;
+        }
+        // A device may deliver in blocks as long as its buffer: silence is
+        // judged against a few of them.
+        const double silentFor = std::chrono::duration<double>(now - inputHeardAt_).count();
+        if (!backend_->inputStopped() &&
+            silentFor < std::max(kInputSilentSeconds, 4.0 * soundChain_.blockSeconds())) {
+            watch.lost = inputLost_;
+            return watch;
+        }
+        backend_->stopInput();
+        inputOpen_ = false;
+        inputLost_ = true;
+        inputRetryAt_ = now; // a server back already answers at once
+    }
+    if (now >= inputRetryAt_) {
+        inputRetryAt_ = now + retryEvery;
+        if (backend_->startInput(inputRow_, soundChain_) > 0.0) {
+            inputOpen_ = true;
+            inputReceived_ = soundChain_.receivedSamples();
+            inputHeardAt_ = now;
+            watch.reopened = true;
+        }
+    }
+    watch.lost = inputLost_;
+    return watch;
 }
 
 void AudioEngine::setInputGain(std::int64_t inputRow, double gain) {
@@ -227,6 +272,17 @@ void AudioEngine::startTransmit(std::unique_ptr<SampleSource> picture, double pa
 
 void AudioEngine::stopTransmit() {
     queue_.stop();
+    silenceAtOnce();
+}
+
+void AudioEngine::silenceAtOnce() {
+    // The device holds seconds of sound ahead: played out, a stopped
+    // transmission or tone would go on on the air that long. Ending the
+    // stream aborts it, which drops what it holds; the next sound queued (or
+    // the next report) opens it again.
+    if (puller_ == Puller::Device) {
+        stopPulling();
+    }
 }
 
 void AudioEngine::queueCw(std::int64_t toneHz, std::int64_t wpm, std::int64_t length, const char* text) {
@@ -243,10 +299,23 @@ void AudioEngine::queueCw(std::int64_t toneHz, std::int64_t wpm, std::int64_t le
 
 bool AudioEngine::setToneFrequency(double hz) {
     if (!std::isfinite(hz) || hz <= 0.0) {
-        return queue_.setTone(hz);
+        const bool wasOn = queue_.toneFrequency() > 0.0;
+        const bool set = queue_.setTone(hz);
+        if (set && wasOn) {
+            silenceAtOnce();
+            wakeOutput(false); // sound queued behind the tone plays on
+        }
+        return set;
     }
+    // A stream that has been playing nothing holds two seconds of silence
+    // ahead, which the tone would wait behind: it starts afresh instead,
+    // with the tone from its first block.
+    const bool behindSilence = puller_ == Puller::Device && !queue_.hasWork();
     wakeOutput(true);
     const bool set = queue_.setTone(hz);
+    if (set && behindSilence) {
+        openDevice();
+    }
     wakeOutput(false);
     return set;
 }

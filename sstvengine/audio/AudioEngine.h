@@ -19,6 +19,7 @@
 #include "audio/UdpAudioListener.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,10 +32,10 @@ public:
     static constexpr std::int64_t kDefaultStreamRate = 48000;
     static constexpr std::int64_t kMinStreamRate = 8000;
     static constexpr std::int64_t kMaxStreamRate = 192000;
-    // Two seconds at the transmit rate: the device buffers 0.3 s and a sound
-    // server may hold as much again, so what is cut when the stream ends is
+    // Four seconds at the transmit rate: the device buffers 2 s and a sound
+    // server may hold some more, so what is cut when the stream ends is
     // silence.
-    static constexpr std::uint64_t kQuietBeforeSleep = 2 * 44100;
+    static constexpr std::uint64_t kQuietBeforeSleep = 4 * 44100;
 
     // An output stream runs only while it has work: a transmission, CW or
     // the tone queued starts one, and once the queue has been quiet for
@@ -58,9 +59,23 @@ public:
     const std::vector<AudioDeviceInfo>& devices() const { return backend_->devices(); }
 
     // ---- receiving ----
-    // StartSoundInput: false (and nothing running) when the row names no device.
+    // StartSoundInput: false (and nothing running) when the row names no
+    // device or it fails to open. A device that fails to open stays chosen:
+    // watchInput() tries it again.
     bool startSoundInput(std::int64_t inputRow);
     void stopSoundInput();
+    // An input that stops delivering (its stream ended by itself, or no sound
+    // came for kInputSilentSeconds, or longer than a few of its blocks) is
+    // closed and the chosen device opened again every kInputRetrySeconds
+    // until sound comes from it. Called by the status poll, on the thread that
+    // starts and stops the input, with the time of the poll.
+    static constexpr double kInputSilentSeconds = 3.0;
+    static constexpr double kInputRetrySeconds = 3.0;
+    struct InputWatch {
+        bool lost = false;     // the chosen input delivers nothing (false while none is chosen)
+        bool reopened = false; // its stream was opened again: a fresh stream of sound follows
+    };
+    InputWatch watchInput(std::chrono::steady_clock::time_point now);
     // SetInputGain: remembered per input row; rows naming no input are ignored.
     void setInputGain(std::int64_t inputRow, double gain);
     // SetAudioStreamingStatus: above 0 the decoder takes the UDP stream at
@@ -159,6 +174,8 @@ private:
     // The silent sink pulls the queue when it has work and nothing else does.
     void pullSilentlyWhenBusy();
     void stopPulling();
+    // Ends the device's stream, dropping the seconds of sound it holds.
+    void silenceAtOnce();
 
     std::unique_ptr<AudioBackend> backend_;
     std::unique_ptr<AudioBackend> silentSink_;
@@ -171,7 +188,12 @@ private:
     std::unique_ptr<UdpAudioListener> listener_;
 
     std::vector<double> inputGains_;
-    std::int64_t inputRow_ = -1;
+    std::int64_t inputRow_ = -1; // the chosen input device's row, -1 none
+    bool inputOpen_ = false;     // its stream runs
+    bool inputLost_ = false;     // it delivers nothing and is being tried again
+    std::uint64_t inputReceived_ = 0; // the samples it had delivered at the last watch
+    std::chrono::steady_clock::time_point inputHeardAt_{}; // when they last grew
+    std::chrono::steady_clock::time_point inputRetryAt_{}; // when to open it again
     std::int64_t streamRate_ = kDefaultStreamRate;
     std::int64_t outputRow_ = -1; // the chosen output device's row, -1 none
     Puller puller_ = Puller::None;

@@ -12,6 +12,7 @@ InputChain::InputChain(double ringSeconds, double maxRate, LevelMeter::Clock clo
 void InputChain::prepare(double rate, double blockSeconds) {
     startMark_.store(ring_.writePosition(), std::memory_order_release);
     rate_.store(rate, std::memory_order_release);
+    blockSeconds_.store(blockSeconds, std::memory_order_relaxed);
     meter_.setRate(rate, blockSeconds);
     history_.clear();
     history_.setRate(rate);
@@ -24,6 +25,7 @@ void InputChain::setGain(double gain) {
 }
 
 void InputChain::consumeInput(const std::int16_t* samples, std::size_t n) {
+    received_.fetch_add(n, std::memory_order_relaxed);
     const float gain = gain_.load(std::memory_order_relaxed);
     bool lost = false;
     while (n > 0) {

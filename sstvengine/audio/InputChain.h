@@ -27,6 +27,7 @@ public:
     void prepare(double rate, double blockSeconds) override;
     void prepare(double rate) { prepare(rate, 0.0); }
     double rate() const { return rate_.load(std::memory_order_acquire); }
+    double blockSeconds() const { return blockSeconds_.load(std::memory_order_relaxed); }
 
     // Any thread: 0.0 to 1.0 (clamped); non-finite values are ignored.
     void setGain(double gain);
@@ -53,11 +54,16 @@ public:
     // Each loss of sound on the way: the device's overruns and the blocks the
     // full ring dropped.
     std::uint64_t breaks() const { return breaks_.load(std::memory_order_relaxed); }
+    // Samples delivered by the producer, a running count: whoever watches
+    // the source tells by it that sound still arrives.
+    std::uint64_t receivedSamples() const { return received_.load(std::memory_order_relaxed); }
 
 private:
     static constexpr std::size_t kBlock = 1024;
 
     std::atomic<double> rate_{0.0};
+    std::atomic<double> blockSeconds_{0.0};
+    std::atomic<std::uint64_t> received_{0};
     std::atomic<float> gain_{1.0f};
     LevelMeter meter_;
     SampleHistory history_;

@@ -18,6 +18,13 @@ std::optional<double> OutputGapWatch::gapBefore(double now, std::uint64_t frames
         return std::nullopt;
     }
     const std::optional<double> shifted = shift_.gapBefore(now, frames - originFrames_, delay);
+    if (shifted) {
+        // The least lag shows the same gap up to two windows on: it is counted once.
+        haveBaseline_ = false;
+        windowStart_ = now;
+        windowLeast_ = std::numeric_limits<double>::infinity();
+        return shifted;
+    }
     windowLeast_ = std::min(windowLeast_, (now - originTime_) - handed);
     if (now - windowStart_ < kWindowSeconds) {
         return shifted;

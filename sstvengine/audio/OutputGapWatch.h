@@ -32,13 +32,17 @@ class OutputGapWatch {
 public:
     // A fresh stream's device takes its time to start playing (about a second
     // through a loaded sound server) while it has already been handed its
-    // first buffer: that delay is not a gap, and frames handed before this much
-    // are not timed.
-    static constexpr double kSettleSeconds = 1.0;
-    static constexpr double kWindowSeconds = 0.5;
-    // Below this the least lag of a window wanders on a loaded machine (by a
-    // block or so) without any gap.
-    static constexpr double kGapSeconds = 0.03;
+    // first buffer (2 s, at once): that delay is not a gap, and frames handed
+    // before this much are not timed.
+    static constexpr double kSettleSeconds = 3.0;
+    // Longer than the output's 2 s buffer: a sound server asks for it in
+    // parts of half a second and more, and a shorter window may hold none.
+    static constexpr double kWindowSeconds = 2.5;
+    // Below this the least lag of a window wanders without any gap: by a
+    // block or so on a loaded machine, and by some 50 ms through a sound
+    // server that takes the 2 s buffer in parts of half a second. Shorter
+    // gaps are the device's word's to show (PlayoutShiftWatch).
+    static constexpr double kGapSeconds = 0.15;
 
     // rate: the frames per second the device plays.
     explicit OutputGapWatch(double rate) : rate_(rate), shift_(rate) {}

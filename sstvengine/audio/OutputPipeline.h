@@ -28,8 +28,10 @@ public:
     static constexpr double kMaxPpm = OutputRenderer::kMaxPpm;
     // How long after the last queued sound reached the air a gap in it may
     // still be found: the device's timing shows a gap as a level held for
-    // three seconds (PlayoutShiftWatch), 3.5 to 4 s after it went out.
-    static constexpr double kJudgeSeconds = 4.5;
+    // three seconds (PlayoutShiftWatch), 3.5 to 4 s after it went out, and
+    // as a step between two windows of the least lag (OutputGapWatch) up to
+    // two windows, 5 s, after it.
+    static constexpr double kJudgeSeconds = 6.0;
 
     explicit OutputPipeline(OutputQueue& queue);
     OutputPipeline(const OutputPipeline&) = delete;

@@ -10,8 +10,8 @@
 namespace sstv::audio {
 
 namespace {
-// Half a second at the highest device rate, and room for a chunk more.
-constexpr std::size_t kRingFrames = 131072;
+// kAheadSeconds at the highest device rate (192 kHz), and room for a chunk more.
+constexpr std::size_t kRingFrames = 524288;
 constexpr std::size_t kRingChunks = kRingFrames / RenderedChunk::kFrames;
 // What the resampler pulls from the queue at a time.
 constexpr std::size_t kPullBlock = 256;

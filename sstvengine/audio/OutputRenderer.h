@@ -5,7 +5,7 @@
 // plays, so a busy machine that keeps the device's thread waiting for a
 // processor costs nothing as long as the ring holds out.
 //
-// Its thread keeps about half a second rendered while the queue has sound to
+// Its thread keeps kAheadSeconds rendered while the queue has sound to
 // render, and sleeps otherwise: it is woken when something is queued or
 // stopped (the device's thread notices, or the control thread asks), and when
 // the device has drawn the ring down to its low mark. An idle station's
@@ -37,7 +37,10 @@ namespace sstv::audio {
 class OutputRenderer {
 public:
     static constexpr double kMaxPpm = 10000.0;
-    static constexpr double kAheadSeconds = 0.5;
+    // More than the output device holds (PortAudioBackend opens it with 2 s):
+    // a device that asks for its whole buffer at once, as a fresh stream or
+    // one back from a stall does, finds it rendered.
+    static constexpr double kAheadSeconds = 2.5;
 
     explicit OutputRenderer(OutputQueue& queue);
     ~OutputRenderer();
@@ -64,7 +67,7 @@ public:
     void wake();
     // For a clock driven by hand: returns once the thread has looked at the
     // queue since this call and rendered what it wants to, so the rings hold
-    // half a second or everything there is. Waits.
+    // kAheadSeconds or everything there is. Waits.
     void waitUntilCaughtUp();
 
     // ---- device thread ----

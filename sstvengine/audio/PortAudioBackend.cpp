@@ -27,12 +27,17 @@ constexpr unsigned long kInputFramesPerBuffer = 8192;
 constexpr double kInputLatencySeconds = 0.6;
 constexpr int kMaxChannels = 2;
 
-// The device's buffer, both ways: a transmission is not a conversation, so
-// the delay costs nothing, while a machine busy with other work may leave the
-// sound thread waiting for a processor for a good part of it. PortAudio sizes
-// the ALSA buffer from this and its periods from kFramesPerBuffer (about a
-// dozen of them).
+// The input device's least buffer: a machine busy with other work may leave
+// the sound thread waiting for a processor for a good part of it.
 constexpr double kLeastLatencySeconds = 0.3;
+// The output device's buffer. A transmission is known before it plays and is
+// not a conversation, so its delay costs nothing, while whatever the device
+// holds outlasts a stall of this process or of the sound server (a second
+// and more on a loaded machine) without a gap on the air. Stopping never
+// waits for it: the stream is aborted, which drops what the device holds.
+// PortAudio sizes the ALSA buffer from this and its periods from
+// kFramesPerBuffer.
+constexpr double kOutputLatencySeconds = 2.0;
 
 // PortAudio's text for an error, with the sound system's own words when it
 // passed them on.
@@ -267,6 +272,10 @@ void PortAudioBackend::stopInput() {
     }
 }
 
+bool PortAudioBackend::inputStopped() const {
+    return input_ && Pa_IsStreamActive(input_->stream) != 1;
+}
+
 bool PortAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source) {
     stopOutput();
     const std::int64_t device = deviceForOutputRow(outputRow);
@@ -282,7 +291,7 @@ bool PortAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source)
     PaStreamParameters parameters{};
     parameters.device = paIndexes_[device];
     parameters.sampleFormat = paFloat32;
-    parameters.suggestedLatency = std::max(kLeastLatencySeconds, info->defaultHighOutputLatency);
+    parameters.suggestedLatency = std::max(kOutputLatencySeconds, info->defaultHighOutputLatency);
     parameters.channelCount = 1;
     // The transmit rate when the device takes it, so no resampling is
     // needed; otherwise the device's own rate.
@@ -329,6 +338,10 @@ std::string PortAudioBackend::outputProblem() const {
         return output_->deviceName + " stopped playing";
     }
     return {};
+}
+
+double PortAudioBackend::outputLatency() const {
+    return output_ ? output_->latency : 0.0;
 }
 
 void PortAudioBackend::stopOutput() {

@@ -22,6 +22,7 @@ public:
     const std::vector<AudioDeviceInfo>& devices() const override { return devices_; }
     double startInput(std::int64_t inputRow, InputSink& sink) override;
     void stopInput() override;
+    bool inputStopped() const override;
     bool startOutput(std::int64_t outputRow, OutputSource& source) override;
     void stopOutput() override;
     std::string outputProblem() const override;
@@ -32,6 +33,9 @@ public:
     double outputSettleSeconds() const override { return 1.0; }
 
     double outputRate() const { return outputRate_; }
+    // The running output stream's buffer as the sound system granted it, in
+    // seconds (0 while none runs).
+    double outputLatency() const;
 
 private:
     struct InputStream;

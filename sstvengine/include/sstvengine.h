@@ -89,7 +89,13 @@ enum SstvStatusField {
     SSTV_STATUS_SOUND_OUTPUT_IS_DONE = 96,
     SSTV_STATUS_AUTO_OFFSET_ON = 100,
     SSTV_STATUS_AUTO_OFFSET_VALUE = 104, /* double, ms */
-    SSTV_STATUS_FIGURE_OF_MERIT = 112    /* double */
+    SSTV_STATUS_FIGURE_OF_MERIT = 112,   /* double */
+    /* 1 while the chosen sound input delivers no sound (its stream ended,
+     * or nothing came for a few seconds: the device or its sound server
+     * went away) and the engine opens it again every few seconds; 0 once
+     * sound comes again, while no input is chosen, and while the UDP
+     * stream is decoded. */
+    SSTV_STATUS_SOUND_INPUT_LOST = 120
 };
 
 /* The values of the status record's decode state (SSTV_STATUS_DECODE_STATE).
@@ -217,8 +223,10 @@ SSTV_API int64_t GetSoundDeviceInfo(int64_t index, void *deviceBlock, void *name
 /* Opens input device `inputRow` (a row among the devices with input
  * channels) at the device's own rate and feeds it to the decoder, which
  * starts a new stream (a picture in progress ends with the lines it has).
- * A row naming no device, or a device that fails to open, leaves the sound
- * input stopped. While an audio-file block is being decoded (SstvDecodeBlock)
+ * A row naming no device leaves the sound input stopped. A device that
+ * fails to open, or that stops delivering later, stays chosen: the status
+ * poll (GetSstvStatus) opens it again every few seconds until sound comes
+ * from it, and says so meanwhile (SSTV_STATUS_SOUND_INPUT_LOST). While an audio-file block is being decoded (SstvDecodeBlock)
  * the live sound that arrives is discarded, so the two never mix into one
  * picture; live decoding resumes after the block as a new stream. */
 SSTV_API void StartSoundInput(int64_t inputRow);
@@ -263,7 +271,7 @@ enum SstvSoundReportField {
     SSTV_SOUND_INPUT_BREAKS = 8,
     /* 1 while a break in sound that has already played may still be found:
      * the output watches the device's timing, which shows a short gap some
-     * seconds after it went out, for up to 4.5 s after the end of the
+     * seconds after it went out, for up to 6 s after the end of the
      * queued sound reached the air. Read SSTV_SOUND_OUTPUT_BREAKS once this
      * is 0 to have every break of a sound that has ended. 0 while no output
      * device plays, and for devices whose timing is not watched. */

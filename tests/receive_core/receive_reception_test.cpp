@@ -99,6 +99,19 @@ TEST_F(ReceptionTest, APictureFromItsStartToItsEndIsAnnouncedInItsModeAndEndedOn
     EXPECT_EQ(control_.callsTo("SetSstvDecodeState").size(), 2u) << "back to idle on each tick at the end";
 }
 
+TEST_F(ReceptionTest, AnInputThatStopsDeliveringIsSaidUntilItHearsAgain) {
+    tick(SSTV_DECODE_WAITING_FOR_VIS);
+    control_.setStatusU32(SSTV_STATUS_SOUND_INPUT_LOST, 1);
+    tick(SSTV_DECODE_WAITING_FOR_VIS);
+    tick(SSTV_DECODE_WAITING_FOR_VIS);
+    control_.setStatusU32(SSTV_STATUS_SOUND_INPUT_LOST, 0);
+    tick(SSTV_DECODE_WAITING_FOR_VIS);
+
+    const QString lost = QStringLiteral("state No sound from the sound input: trying it again every few seconds");
+    EXPECT_EQ(display_.shown.filter(QStringLiteral("state ")),
+              (QStringList{"state Waiting for VIS Code", lost, lost, "state Waiting for VIS Code"}));
+}
+
 TEST_F(ReceptionTest, ANoiseAbortIsToldOnceAndSendsNoStop) {
     control_.setStatusU32(SSTV_STATUS_START_NEW_IMAGE, 1);
     tick(SSTV_DECODE_RECEIVING);

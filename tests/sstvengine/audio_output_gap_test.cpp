@@ -1,7 +1,7 @@
 // The gaps an output device plays without reporting them, told from the time
 // its blocks are asked for and from what it says of its delay. A simulated
-// device plays in real time from a buffer of 0.37 s (what a sound server gives
-// the station's stream), asks for blocks of 1,024 frames whenever one fits and
+// device plays in real time from a buffer of 2 s (what the station opens its
+// output with), asks for blocks of 1,024 frames whenever one fits and
 // takes its time to start; the program may be kept from a processor, and the
 // server may insert silence of its own and throw away some of the stream's
 // sound after it. The device says how long the frames it holds take to play,
@@ -19,7 +19,7 @@ namespace sstv::audio {
 namespace {
 
 constexpr double kRate = 44100.0;
-constexpr double kBuffer = 0.37;
+constexpr double kBuffer = 2.0;
 constexpr std::uint64_t kBlock = 1024;
 
 struct Stretch {
@@ -141,7 +141,7 @@ TEST(OutputGapWatch, ReportsTheGapsASoundServerPlayedAndNothingElse) {
         {"stalls shorter than the buffer",
          60.0,
          0.9,
-         {{5, 0.3}, {11.2, 0.33}, {30, 0.2}},
+         {{5, 1.5}, {11.2, 1.8}, {30, 0.2}},
          {},
          0.0,
          0.05,
@@ -174,7 +174,7 @@ TEST(OutputGapWatch, ReportsTheGapsASoundServerPlayedAndNothingElse) {
          0.001,
          0},
         {"the device's word wobbles 2 ms", 60.0, 0.9, {}, {}, 0.0, 0.05, true, {}, 0.002, 0},
-        {"a stall longer than the buffer", 30.0, 0.9, {{10, 0.6}}, {}, 0.0, 0.05, true, {}, 0.001, 1},
+        {"a stall longer than the buffer", 30.0, 0.9, {{10, 2.4}}, {}, 0.0, 0.05, true, {}, 0.001, 1},
         {"the server's silence, 12 ms", 30.0, 0.9, {}, {{10, 0.012}}, 0.0, 0.05, true, {}, 0.001, 1},
         {"the server's silence, 20 ms", 30.0, 0.9, {}, {{10, 0.02}}, 0.0, 0.05, true, {}, 0.001, 1},
         {"20 ms of silence and 45 ms of sound thrown away",
@@ -190,9 +190,9 @@ TEST(OutputGapWatch, ReportsTheGapsASoundServerPlayedAndNothingElse) {
          1},
         {"the server's silence, 60 ms", 30.0, 0.9, {}, {{10, 0.06}}, 0.0, 0.05, true, {}, 0.001, 1},
         {"the server's silence, 300 ms", 30.0, 0.9, {}, {{10, 0.3}}, 0.0, 0.05, true, {}, 0.001, 1},
-        {"two gaps apart", 60.0, 0.9, {{10, 1.0}}, {{40, 0.1}}, 0.0, 0.05, true, {}, 0.001, 2},
+        {"two gaps apart", 60.0, 0.9, {{10, 3.0}}, {{40, 0.1}}, 0.0, 0.05, true, {}, 0.001, 2},
         {"two short gaps apart", 60.0, 0.9, {}, {{10, 0.015}, {40, 0.015}}, 0.0, 0.05, true, {}, 0.001, 2},
-        {"a gap reported within two windows", 10.3, 0.9, {}, {{9.2, 0.1}}, 0.0, 0.05, true, {}, 0.001, 1},
+        {"a gap reported within two windows", 14.5, 0.9, {}, {{9.2, 0.1}}, 0.0, 0.05, true, {}, 0.001, 1},
         {"a short gap where the device says nothing",
          30.0,
          0.9,
@@ -208,7 +208,7 @@ TEST(OutputGapWatch, ReportsTheGapsASoundServerPlayedAndNothingElse) {
          30.0,
          0.9,
          {},
-         {{10, 0.1}},
+         {{10, 0.3}},
          0.0,
          0.05,
          false,
@@ -246,8 +246,8 @@ TEST(OutputGapWatch, ARestartIsTimedAfreshWithoutAGap) {
     handed += 16 * kBlock;
     play(5.0);
     EXPECT_EQ(reported, 0);
-    t += 0.2; // a gap it does not report
-    play(2.0);
+    t += 0.3; // a gap it does not report
+    play(6.0);
     EXPECT_EQ(reported, 1);
 }
 

@@ -254,9 +254,9 @@ TEST(OutputPipelineAhead, AStreamAtAnotherRateDropsWhatWasRenderedForTheOld) {
 TEST(OutputPipelineAhead, DoneWaitsForTheDevicesBufferAndJudgingForTheWatch) {
     constexpr std::size_t kSound = 8820;
     constexpr std::size_t kBlock = 1024;
-    // The watch shows a short gap 3.5 to 4 s after it went out: judging must
-    // last 4.5 s, stated here so that a change of the window shows.
-    const auto judge = static_cast<std::size_t>(4.5 * kTransmitRate);
+    // The watches show a gap up to 5 s after it went out: judging must last
+    // 6 s, stated here so that a change of the windows shows.
+    const auto judge = static_cast<std::size_t>(6.0 * kTransmitRate);
     struct Case {
         const char* name;
         bool says;

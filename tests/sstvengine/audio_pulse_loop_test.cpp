@@ -295,5 +295,168 @@ TEST(PulseAudioLoop, SoundPlayedThroughPortAudioComesBackFromTheSinkMonitor) {
     EXPECT_TRUE(fault.empty()) << fault;
 }
 
+// Calls `done` every 20 ms until it holds or `limit` passes; whether it held.
+template <typename Done>
+bool pollUntil(Done done, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The sound server goes away under a station that listens, and comes back: the input says it
+// delivers nothing while the server is gone, and hears again by itself once it is back, with no
+// one choosing the device again.
+TEST(PulseAudioLoop, AnInputWhoseSoundServerRestartsSaysSoAndHearsAgainByItself) {
+    PulseDaemon daemon;
+    if (const std::string why = daemon.start(); !why.empty()) {
+        GTEST_SKIP() << "no PulseAudio sound server: " << why;
+    }
+    pinAlsaPlugins();
+    std::unique_ptr<PortAudioBackend> backend = PortAudioBackend::create();
+    ASSERT_NE(backend, nullptr) << "PortAudio failed to initialise";
+    std::int64_t inputRow = -1;
+    for (const AudioDeviceInfo& device : backend->devices()) {
+        if (device.name == "pulse" && device.inputRow != kNoRow) {
+            inputRow = device.inputRow;
+        }
+    }
+    if (inputRow < 0) {
+        GTEST_SKIP() << "PortAudio lists no \"pulse\" device: the ALSA PulseAudio plugin is missing";
+    }
+    AudioEngine engine(std::move(backend));
+    ASSERT_TRUE(engine.startSoundInput(inputRow));
+
+    // This thread is both the decoder (it takes the sound) and the status poll (it watches the input).
+    std::size_t heard = 0;
+    std::vector<std::int16_t> block(4096);
+    auto poll = [&] {
+        double rate = 0.0;
+        heard += engine.readInput(block.data(), block.size(), rate);
+        return engine.watchInput(std::chrono::steady_clock::now());
+    };
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            const bool lost = poll().lost;
+            return heard > 0 && !lost;
+        },
+        std::chrono::seconds(30)))
+        << "no sound arrived from the sink's monitor";
+
+    daemon.stop();
+    ASSERT_TRUE(pollUntil([&] { return poll().lost; }, std::chrono::seconds(60)))
+        << "the input never said it had stopped delivering";
+    // Still gone after more tries: it keeps saying so.
+    bool reopened = false;
+    for (int i = 0; i < 50; ++i) {
+        const AudioEngine::InputWatch watch = poll();
+        EXPECT_TRUE(watch.lost);
+        reopened = reopened || watch.reopened;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(reopened) << "a device with no sound server behind it counted as opened";
+
+    ASSERT_EQ(daemon.start(), "");
+    const std::size_t heardBefore = heard;
+    ASSERT_TRUE(pollUntil([&] { return !poll().lost; }, std::chrono::seconds(60)))
+        << "the input never came back after the sound server did";
+    EXPECT_GT(heard, heardBefore) << "said to deliver again while no sound came";
+}
+
+// The output is opened with seconds of buffer, so a stalled second never reaches the air; a tone
+// switched on must not wait behind the silence it holds, and one switched off must end at once,
+// not when the buffer has played out. Counted in the
+// samples the sink's monitor brings back after the switch: the way back through the server and
+// the input holds about 1.4 s of its own; with the device's 2 s played out the tone went on for
+// 3.0 s.
+TEST(PulseAudioLoop, TheOutputHoldsSecondsAndAToneStartsAndEndsAtOnce) {
+    PulseDaemon daemon;
+    if (const std::string why = daemon.start(); !why.empty()) {
+        GTEST_SKIP() << "no PulseAudio sound server: " << why;
+    }
+    pinAlsaPlugins();
+    std::unique_ptr<PortAudioBackend> made = PortAudioBackend::create();
+    ASSERT_NE(made, nullptr) << "PortAudio failed to initialise";
+    PortAudioBackend* backend = made.get();
+    std::int64_t inputRow = -1;
+    std::int64_t outputRow = -1;
+    for (const AudioDeviceInfo& device : backend->devices()) {
+        if (device.name == "pulse" && device.inputRow != kNoRow && device.outputRow != kNoRow) {
+            inputRow = device.inputRow;
+            outputRow = device.outputRow;
+        }
+    }
+    if (inputRow < 0) {
+        GTEST_SKIP() << "PortAudio lists no \"pulse\" device: the ALSA PulseAudio plugin is missing";
+    }
+    AudioEngine engine(std::move(made));
+    ASSERT_TRUE(engine.startSoundInput(inputRow));
+    ASSERT_TRUE(engine.startSoundOutput(outputRow, 1.0));
+    std::printf("the output's buffer as granted: %.3f s\n", backend->outputLatency());
+    EXPECT_GE(backend->outputLatency(), 1.9);
+
+    std::vector<std::int16_t> block(4096);
+    double rate = 0.0;
+    // The loudest sample of each 10 ms read after the switch, so the tone's end can be found.
+    std::vector<std::int16_t> after;
+    bool switchedOff = false;
+    auto take = [&] {
+        const std::size_t got = engine.readInput(block.data(), block.size(), rate);
+        if (switchedOff) {
+            after.insert(after.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+        }
+    };
+    // Three seconds of the output playing nothing (counted in the input's samples): it holds
+    // silence ahead, which the tone must not wait behind.
+    std::size_t heardIdle = 0;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            heardIdle += engine.readInput(block.data(), block.size(), rate);
+            return rate > 0.0 && heardIdle > 3 * rate;
+        },
+        std::chrono::seconds(30)));
+    engine.setToneFrequency(1000.0);
+    std::size_t heardBeforeTone = 0;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            heardBeforeTone += engine.readInput(block.data(), block.size(), rate);
+            return engine.currentInputVolume() > 5000;
+        },
+        std::chrono::seconds(30)))
+        << "the tone never came back on the input";
+    std::printf("tone heard after %.3f s of input\n", static_cast<double>(heardBeforeTone) / rate);
+    // 0.4 to 0.9 s through the server and back; behind the silence the device held, 2.2 s.
+    EXPECT_LT(static_cast<double>(heardBeforeTone) / rate, 1.5) << "the tone waited behind the device's silence";
+    // A second of tone on the air, then the switch.
+    std::size_t heardOn = 0;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            heardOn += engine.readInput(block.data(), block.size(), rate);
+            return heardOn > rate;
+        },
+        std::chrono::seconds(30)));
+    engine.setToneFrequency(0.0);
+    switchedOff = true;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            take();
+            return after.size() > 4 * rate;
+        },
+        std::chrono::seconds(30)))
+        << "the input stopped delivering";
+    std::size_t lastLoud = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (std::abs(after[i]) > 3000) {
+            lastLoud = i + 1;
+        }
+    }
+    std::printf("tone heard after the switch: %.3f s of input\n", static_cast<double>(lastLoud) / rate);
+    EXPECT_LT(static_cast<double>(lastLoud) / rate, 2.2) << "the device's buffer played out after the switch";
+}
+
 } // namespace
 } // namespace sstv::audio

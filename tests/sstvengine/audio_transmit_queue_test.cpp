@@ -68,8 +68,10 @@ protected:
 
 // Lead-in (0.5 s) + VIS (910 ms) + a short "picture".
 constexpr std::size_t kPicture = 22050 + 40131 + 5000;
-constexpr double kPause = 0.25;
-constexpr std::size_t kPauseSamples = 11025;
+// Longer than the renderer works ahead, so the CW below is queued before it has reached the
+// queue's end.
+constexpr double kPause = 2.5;
+constexpr std::size_t kPauseSamples = 110250;
 
 TEST_F(TransmitQueueTest, CountsFromTheLeadInAndIsDoneOnlyAfterEverythingQueuedHasPlayed) {
     EXPECT_EQ(engine->soundOutputIsDone(), 0u) << "nothing was ever queued";

@@ -275,25 +275,40 @@ TEST_F(PulseJoin, ThreeMartinM1PicturesInARowComeBackWholeWithoutABreak) {
     }
 }
 
-// A station kept from a processor longer than the sound server's buffer lasts: the server plays
-// silence of its own in the middle of the picture, and through ALSA's plugin the output stream is
-// not always told. The transmission must be reported broken all the same.
-TEST_F(PulseJoin, APictureTheMachineStallsIsReportedBroken) {
+// A station kept from a processor for a second and a half, as a loaded machine may keep it: the
+// output's buffer outlasts it, and the picture goes out whole.
+TEST_F(PulseJoin, AStallShorterThanTheOutputsBufferLeavesThePictureWhole) {
     if (const std::string why = daemon->start(); !why.empty())
         GTEST_SKIP() << "no PulseAudio sound server for the loop: " << why;
     if (const std::string why = openLoop(); !why.empty())
         GTEST_SKIP() << why;
     ASSERT_FALSE(HasFailure());
     Sent back;
-    send(2, std::chrono::seconds(25), back, 4.0, 1.5); // B/W 8, stalled a third of the way in
+    send(2, std::chrono::seconds(25), back, 4.0, 1.5); // B/W 8, stalled half way in
     if (HasFatalFailure())
         return;
-    // The stall is four times what the server buffers for the station: the picture comes back damaged.
+    EXPECT_GE(back.db, 30.0) << back.diagnosis;
+    EXPECT_EQ(back.outputBreaks, 0u) << back.diagnosis;
+}
+
+// Kept from a processor longer than the output's buffer lasts: the sound server plays silence of
+// its own in the middle of the picture, and through ALSA's plugin the output stream is not always
+// told. The transmission must be reported broken all the same.
+TEST_F(PulseJoin, AStallLongerThanTheOutputsBufferIsReportedBroken) {
+    if (const std::string why = daemon->start(); !why.empty())
+        GTEST_SKIP() << "no PulseAudio sound server for the loop: " << why;
+    if (const std::string why = openLoop(); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_FALSE(HasFailure());
+    Sent back;
+    send(2, std::chrono::seconds(25), back, 3.0, 3.5); // B/W 8
+    if (HasFatalFailure())
+        return;
     ASSERT_LT(back.db, 30.0) << "no gap went out: " << back.diagnosis;
     EXPECT_GE(back.outputBreaks, 1u) << "a gap went out unreported: " << back.diagnosis;
 }
 
-// The same stall in the picture's last second: the server's silence goes out as the transmission
+// A stall longer than the buffer in the picture's last second: the server's silence goes out as the transmission
 // ends, and the device's timing may show it only seconds after done, so the engine says it is still
 // judging, and the count it gives once it is no longer judging holds the gap.
 TEST_F(PulseJoin, AStallInThePicturesLastSecondIsCountedBeforeTheJudgingEnds) {
@@ -305,7 +320,7 @@ TEST_F(PulseJoin, AStallInThePicturesLastSecondIsCountedBeforeTheJudgingEnds) {
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(2))]; // B/W 8
     const double end = static_cast<double>(Modulator::pictureEndSample(mode)) / kTxRate;
     Sent back;
-    send(2, std::chrono::seconds(25), back, end - 0.8, 1.5);
+    send(2, std::chrono::seconds(25), back, end - 0.8, 3.5);
     if (HasFatalFailure())
         return;
     EXPECT_EQ(breaks().judging, 1u) << "done, and nothing judges the sound's last seconds";

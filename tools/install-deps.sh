@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
+  # Ninja runs the builds (tools/configure.sh).
+  ninja-build
   # The builds go through a compiler cache kept outside the clone (tools/compiler-cache.sh).
   ccache
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6opengl6-dev

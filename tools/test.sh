@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 bash tools/build.sh
-source tools/compiler-cache.sh
+source tools/configure.sh
 
 # Why the stages are arranged so: on a small machine the three builds take most of the run, and the
 # sound-server tests (label "realtime") play whole pictures in real time, one at a time, minutes
@@ -43,7 +43,7 @@ realtime_pid=$!
 
 sanitized_targets=(tests_app tests_engine tests_sstvengine tests_receive tests_images tests_net tests_editor tests_transmit_core tests_transmit)
 sanitized_tests='^(app\.(Prefs|PictureLoader)|engine\.|sstvengine\.(EngineLibrary|Vis|BlockSize|DecodeStates|Mp3|WavWriter|UdpAudioListener|UdpCommand|Utf8Prefix)|receive\.(Wav|ReceiveWav)|images\.(ImageFiles|Thumbnails|ReceivedImageWindowTest\.ClosingAndReopening)|receive\.AudioFiles\.ClosingTheWindowDuringARead|net\.|editor\.ObjectsFile|transmit_core\.(Civ(Frames|Parser|Poll|PseudoTerminal)|SdrReplies)|transmit\.CwToneTest\.SendCwHandsTheWholeText)'
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSTATION_SANITIZE=ON "${station_cmake_cache_args[@]}" >/dev/null
+station_configure build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSTATION_SANITIZE=ON
 cmake --build build-sanitize -j"$(nproc)" --target SstvEngine TestSstvEngine "${sanitized_targets[@]}"
 
 # The engine's threaded tests, the end-to-end receive tests and the program's reading workers again
@@ -58,7 +58,7 @@ tsan_tests='^(sstvengine\.(EngineLibrary|FalseVisJoin|Mp3Join|TransmitJoin|UdpJo
 # The stereo WAV and MP3 test forks the MP3 encoder from a process that already runs threads, which
 # ThreadSanitizer does not support (it ends the child); the other audio-file tests keep the file path covered.
 tsan_slow='^(sstvengine\.(EngineLibrary\.RealSignalReportsAndNoiseAbortThroughTheEntries|MemoryJoin\.)|receive\.AudioFileEndToEnd\.AStereoWavAndAnMp3OfARenderedPictureAreDecodedThroughTheMenu)'
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_TSAN=ON "${station_cmake_cache_args[@]}" >/dev/null
+station_configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTATION_TSAN=ON
 cmake --build build-tsan -j"$(nproc)" --target SstvEngine TestSstvEngine "${tsan_targets[@]}"
 
 finish_realtime

@@ -6,11 +6,6 @@
 #include <cmath>
 
 namespace sstv {
-namespace {
-
-constexpr double kSamplesPerMs = kTxRate / 1000.0;
-
-} // namespace
 
 double sanitisePauseSeconds(double pauseSeconds) {
     if (!(pauseSeconds > 0.0))
@@ -19,7 +14,7 @@ double sanitisePauseSeconds(double pauseSeconds) {
 }
 
 int64_t Modulator::pictureEndSample(const ModeSpec& mode) {
-    return kLeadInSamples + kVisSamples + std::llround(mode.pictureMs() * kSamplesPerMs);
+    return kLeadInSamples + kVisSamples + std::llround(mode.pictureMs() * kTxSamplesPerMs);
 }
 
 int64_t Modulator::totalSamples(const ModeSpec& mode, double pauseSeconds) {

@@ -15,6 +15,7 @@
 namespace sstv {
 
 inline constexpr int kTxRate = 44100;
+inline constexpr double kTxSamplesPerMs = kTxRate / 1000.0;
 inline constexpr int64_t kLeadInSamples = 22050; // 0.5 s of silence before the header
 inline constexpr int64_t kVisSamples = 40131;    // 910 ms VIS header
 inline constexpr double kVisMs = 910.0;

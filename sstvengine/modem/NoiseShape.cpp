@@ -14,7 +14,7 @@ namespace {
 // Blocks of 256 samples: some 43 Hz apart at 11 kHz, fine enough for a
 // receiver's response; the median of a bin over the blocks ignores the
 // odd block that a click or a short tone filled.
-constexpr size_t kBlock = 256;
+constexpr size_t kShapeBlock = 256;
 constexpr int kLeastBlocks = 8;
 // Bins where the listening band keeps at least half the power are measured;
 // its skirts beyond would raise their noise by too much.
@@ -37,29 +37,29 @@ double NoiseShape::at(double hz) const {
 NoiseShape NoiseShape::measure(const FrequencyTrack& track, int64_t a, int64_t b, const FmDemodulator& demod) {
     a = std::max(a, track.begin());
     b = std::min(b, track.end());
-    const int blocks = b > a ? static_cast<int>((b - a) / static_cast<int64_t>(kBlock)) : 0;
+    const int blocks = b > a ? static_cast<int>((b - a) / static_cast<int64_t>(kShapeBlock)) : 0;
     if (blocks < kLeastBlocks)
         return {};
-    dsp::ComplexFft fft(kBlock);
-    const std::vector<double> window = dsp::hannWindow(kBlock);
+    dsp::ComplexFft fft(kShapeBlock);
+    const std::vector<double> window = dsp::hannWindow(kShapeBlock);
     // Each bin's power in every block, bin by bin.
-    std::vector<std::vector<double>> power(kBlock, std::vector<double>(static_cast<size_t>(blocks)));
+    std::vector<std::vector<double>> power(kShapeBlock, std::vector<double>(static_cast<size_t>(blocks)));
     for (int m = 0; m < blocks; ++m) {
-        const int64_t start = a + m * static_cast<int64_t>(kBlock);
-        for (size_t n = 0; n < kBlock; ++n)
+        const int64_t start = a + m * static_cast<int64_t>(kShapeBlock);
+        for (size_t n = 0; n < kShapeBlock; ++n)
             fft.data()[n] = std::complex<double>(track.z(start + static_cast<int64_t>(n))) * window[n];
         fft.transform();
-        for (size_t k = 0; k < kBlock; ++k)
+        for (size_t k = 0; k < kShapeBlock; ++k)
             power[k][static_cast<size_t>(m)] = std::norm(fft.data()[k]);
     }
     // Bin k lies at k rate/N from the band's middle (kCentreHz), the upper
     // half below it; in order of frequency from -N/2.
     const double rate = demod.outputRate();
-    const double step = rate / kBlock;
+    const double step = rate / kShapeBlock;
     std::vector<double> hz, density;
-    for (size_t i = 0; i < kBlock; ++i) {
-        const size_t k = (i + kBlock / 2) % kBlock;
-        const double f = FmDemodulator::kCentreHz + (static_cast<double>(i) - kBlock / 2.0) * step;
+    for (size_t i = 0; i < kShapeBlock; ++i) {
+        const size_t k = (i + kShapeBlock / 2) % kShapeBlock;
+        const double f = FmDemodulator::kCentreHz + (static_cast<double>(i) - kShapeBlock / 2.0) * step;
         const double g = demod.gainAt(f);
         if (f <= 0.0 || !(g * g >= kLeastGain2))
             continue;

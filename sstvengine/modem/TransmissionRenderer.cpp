@@ -9,7 +9,6 @@
 namespace sstv {
 namespace {
 
-constexpr double kSamplesPerMs = kTxRate / 1000.0;
 constexpr int kSineSize = 1 << 10;
 
 // One period of a sine with a guard entry, for table lookup with linear
@@ -51,7 +50,7 @@ TransmissionRenderer::TransmissionRenderer(const ModeSpec& mode, const BitmapVie
     double x = static_cast<double>(kLeadInSamples);
     size_t i = 0;
     auto emit = [&](double ms, double hz) {
-        x += ms * kSamplesPerMs;
+        x += ms * kTxSamplesPerMs;
         header_[i++] = {x, hz};
     };
     emit(300.0, kLeaderHz);
@@ -70,7 +69,7 @@ TransmissionRenderer::TransmissionRenderer(const ModeSpec& mode, const BitmapVie
 }
 
 double TransmissionRenderer::at(double pictureMs) const {
-    return static_cast<double>(kLeadInSamples + kVisSamples) + pictureMs * kSamplesPerMs;
+    return static_cast<double>(kLeadInSamples + kVisSamples) + pictureMs * kTxSamplesPerMs;
 }
 
 void TransmissionRenderer::fillUnit(int unit) {

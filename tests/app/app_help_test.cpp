@@ -1,6 +1,7 @@
 // The help document, its temporary copy and the about box.
 #include "AppTestSupport.h"
 #include "PrefsTestSupport.h"
+#include "UrlCatcher.h"
 #include "common/HelpDocument.h"
 #include "testengine/TestEngineControl.h"
 
@@ -16,21 +17,6 @@ using prefs_test::readAll;
 using prefs_test::writeAll;
 
 namespace {
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    explicit UrlCatcher(const QString& scheme) : scheme_(scheme) {
-        QDesktopServices::setUrlHandler(scheme_, this, "take");
-    }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(scheme_); }
-    QList<QUrl> urls;
-public slots:
-    void take(const QUrl& url) { urls << url; }
-
-private:
-    QString scheme_;
-};
 
 // Points the system's temporary folder at a private one for the test.
 class PrivateTemp {
@@ -183,5 +169,3 @@ TEST_F(AppHelp, TheAboutBoxShowsNameAndVersionAndOpensTheWebPage) {
     EXPECT_EQ(ok.shown, 1);
     EXPECT_EQ(web.urls.size(), 1) << "OK opens nothing";
 }
-
-#include "app_help_test.moc"

@@ -1,6 +1,7 @@
 // The crash report: its text, its mail link, the dialog, and that every
 // exception escaping an event handler reaches it.
 #include "AppTestSupport.h"
+#include "UrlCatcher.h"
 #include "app/CrashReportDialog.h"
 #include "common/CrashReport.h"
 #include "common/Guard.h"
@@ -107,22 +108,6 @@ TEST(CrashReportOsInfo, NameAndTwoDigitMajorAndMinorVersion) {
 }
 
 namespace {
-
-// Receives the URLs the application opens instead of the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    explicit UrlCatcher(const QString& scheme) : scheme_(scheme) {
-        QDesktopServices::setUrlHandler(scheme_, this, "take");
-    }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(scheme_); }
-    QList<QUrl> urls;
-public slots:
-    void take(const QUrl& url) { urls << url; }
-
-private:
-    QString scheme_;
-};
 
 class CrashReportApp : public ::testing::Test {
 protected:
@@ -269,5 +254,3 @@ TEST_F(CrashReportApp, AFailureWhileTheReportIsOpenDoesNotStackAnotherReport) {
     EXPECT_GE(answer.shown, 1);
     EXPECT_EQ(answer.mostOpenAtOnce, 1);
 }
-
-#include "crashreport_test.moc"

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -254,6 +255,15 @@ inline void addStandardModes(testengine::TestEngineControl& e) {
     e.addMode(60, 256, 428.22, 320, "Scottie S1"); // 2
     e.addMode(8, 240, 150.0, 320, "Robot 36");     // 3
     e.addMode(120, 256, 300.0, 320, "Line Test");  // 4: a line time of 300 ms
+}
+
+// The first two columns of a list window's rows, as shown.
+inline QList<QStringList> shownRows(const QTreeWidget& list) {
+    QList<QStringList> rows;
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        rows << QStringList{list.topLevelItem(i)->text(0), list.topLevelItem(i)->text(1)};
+    }
+    return rows;
 }
 
 } // namespace receive_test

@@ -21,14 +21,6 @@ engine::SstvModeClass mode(qint64 code, const char* name) {
     return m;
 }
 
-QList<QStringList> shownRows(const QTreeWidget& list) {
-    QList<QStringList> rows;
-    for (int i = 0; i < list.topLevelItemCount(); ++i) {
-        rows << QStringList{list.topLevelItem(i)->text(0), list.topLevelItem(i)->text(1)};
-    }
-    return rows;
-}
-
 } // namespace
 
 TEST(ReceiveStatistics, RowsStandByCountWithEveryModeOfACode) {

@@ -19,18 +19,6 @@
 
 using namespace receive_test;
 
-namespace {
-
-QList<QStringList> shownRows(const QTreeWidget& list) {
-    QList<QStringList> rows;
-    for (int i = 0; i < list.topLevelItemCount(); ++i) {
-        rows << QStringList{list.topLevelItem(i)->text(0), list.topLevelItem(i)->text(1)};
-    }
-    return rows;
-}
-
-} // namespace
-
 TEST(ReceiveWindows, TheModesWindowShowsTheListAndItsClosingSendsIt) {
     // The station's window is not the program's own main window, so these windows find none open:
     // they take the mode list from the engine.

@@ -113,16 +113,16 @@ std::string toneFault(const HeardTones& heard) {
 }
 
 // A stretch of the sound for the measure's table: a tone, or silence at 0 Hz.
-struct Stretch {
+struct ToneStretch {
     double hz;
     double seconds;
 };
 
 // `silentSamples` of silence, the stretches at 44.1 kHz, and a quarter second of silence after them.
-std::vector<std::int16_t> soundOf(std::size_t silentSamples, const std::vector<Stretch>& stretches) {
+std::vector<std::int16_t> soundOf(std::size_t silentSamples, const std::vector<ToneStretch>& stretches) {
     std::vector<std::int16_t> sound(silentSamples, 0);
     double phase = 0.0;
-    for (const Stretch& stretch : stretches) {
+    for (const ToneStretch& stretch : stretches) {
         const auto samples = static_cast<std::size_t>(std::lround(stretch.seconds * 44100.0));
         for (std::size_t i = 0; i < samples; ++i) {
             phase += 2.0 * std::acos(-1.0) * stretch.hz / 44100.0;
@@ -141,7 +141,7 @@ std::vector<std::int16_t> soundOf(std::size_t silentSamples, const std::vector<S
 TEST(TwoTonesHeard, TheTwoTonesPassAndSoundOutOfOrderOrLengthFailWhereverTheWindowsFall) {
     struct Row {
         std::string what;
-        std::vector<Stretch> stretches;
+        std::vector<ToneStretch> stretches;
         bool right;
     };
     const std::vector<Row> rows = {

@@ -80,7 +80,7 @@ protected:
     std::unique_ptr<AudioEngine> engine;
 };
 
-constexpr std::size_t kPicture = 20000;
+constexpr std::size_t kFallbackPicture = 20000;
 
 TEST_F(SilentFallbackTest, ALiveTransmissionEndsWhetherNoOutputWasSelectedOrItFailedToOpen) {
     struct Case {
@@ -93,19 +93,19 @@ TEST_F(SilentFallbackTest, ALiveTransmissionEndsWhetherNoOutputWasSelectedOrItFa
             device->refuseToOpen = true;
             EXPECT_FALSE(engine->startSoundOutput(0, 1.0));
         }
-        engine->startTransmit(std::make_unique<CountSource>(kPicture), 0.0);
+        engine->startTransmit(std::make_unique<CountSource>(kFallbackPicture), 0.0);
         EXPECT_FALSE(device->stream.outputRunning());
         ASSERT_TRUE(silent->outputRunning());
-        EXPECT_EQ(silent->advanceOutput(kPicture - 1), kPicture - 1);
+        EXPECT_EQ(silent->advanceOutput(kFallbackPicture - 1), kFallbackPicture - 1);
         EXPECT_EQ(engine->soundOutputIsDone(), 0u);
         silent->advanceOutput(1024);
         EXPECT_EQ(engine->soundOutputIsDone(), 1u);
-        EXPECT_EQ(engine->soundOutputIndexSinceImageStart(), kPicture);
+        EXPECT_EQ(engine->soundOutputIndexSinceImageStart(), kFallbackPicture);
     }
 }
 
 TEST_F(SilentFallbackTest, TheDeviceStreamTakesOverWhenItOpensAndHandsBackWhenItStops) {
-    engine->startTransmit(std::make_unique<CountSource>(kPicture), 0.0);
+    engine->startTransmit(std::make_unique<CountSource>(kFallbackPicture), 0.0);
     silent->advanceOutput(5000);
     ASSERT_EQ(engine->soundOutputIndexSinceImageStart(), 5000u);
 
@@ -122,9 +122,9 @@ TEST_F(SilentFallbackTest, TheDeviceStreamTakesOverWhenItOpensAndHandsBackWhenIt
     engine->stopSoundOutput();
     EXPECT_FALSE(device->stream.outputRunning());
     ASSERT_TRUE(silent->outputRunning());
-    silent->advanceOutput(kPicture);
+    silent->advanceOutput(kFallbackPicture);
     EXPECT_EQ(engine->soundOutputIsDone(), 1u);
-    EXPECT_EQ(engine->soundOutputIndexSinceImageStart(), kPicture);
+    EXPECT_EQ(engine->soundOutputIndexSinceImageStart(), kFallbackPicture);
 }
 
 // Before the transmitter is keyed the program asks whether a device plays,
@@ -152,7 +152,7 @@ TEST_F(SilentFallbackTest, TheSoundReportSaysWhetherADevicePlaysAndWhyNot) {
 
 TEST_F(SilentFallbackTest, ADeviceThatGoesAwayIsReportedAndTheSilentSinkFinishesWhatWasQueued) {
     ASSERT_TRUE(engine->startSoundOutput(0, 1.0));
-    engine->startTransmit(std::make_unique<CountSource>(kPicture), 0.0);
+    engine->startTransmit(std::make_unique<CountSource>(kFallbackPicture), 0.0);
     device->stream.advanceOutput(5000);
 
     device->gone = true;
@@ -160,7 +160,7 @@ TEST_F(SilentFallbackTest, ADeviceThatGoesAwayIsReportedAndTheSilentSinkFinishes
     EXPECT_TRUE(report.outputUnusable);
     EXPECT_EQ(report.outputProblem, "USB Codec stopped playing");
     ASSERT_TRUE(silent->outputRunning()) << "what is queued still comes to its end";
-    silent->advanceOutput(kPicture);
+    silent->advanceOutput(kFallbackPicture);
     EXPECT_EQ(engine->soundOutputIsDone(), 1u);
 }
 
@@ -176,7 +176,7 @@ TEST_F(SilentFallbackTest, AnOutputStreamRunsOnlyWhileItHasSomethingToPlay) {
         std::function<void(AudioEngine&)> end; // after a while of sending
     };
     const Case cases[] = {
-        {"picture", [](AudioEngine& e) { e.startTransmit(std::make_unique<CountSource>(kPicture), 0.5); },
+        {"picture", [](AudioEngine& e) { e.startTransmit(std::make_unique<CountSource>(kFallbackPicture), 0.5); },
          [](AudioEngine&) {}},
         {"CW", [](AudioEngine& e) { e.queueCw(800, 30, 3, "TTT"); }, [](AudioEngine&) {}},
         {"tone", [](AudioEngine& e) { ASSERT_TRUE(e.setToneFrequency(1750.0)); },
@@ -261,13 +261,13 @@ TEST_F(SilentFallbackTest, UnderrunsCountAsBreaksOnlyWhileQueuedSoundOrTheTonePl
     output.noteUnderrun(); // idle
     EXPECT_EQ(engine->soundReport().outputBreaks, 0u);
 
-    engine->startTransmit(std::make_unique<CountSource>(kPicture), 0.0);
+    engine->startTransmit(std::make_unique<CountSource>(kFallbackPicture), 0.0);
     device->stream.advanceOutput(1000);
     output.noteUnderrun();
     output.noteUnderrun();
     EXPECT_EQ(engine->soundReport().outputBreaks, 2u);
 
-    device->stream.advanceOutput(kPicture);
+    device->stream.advanceOutput(kFallbackPicture);
     ASSERT_EQ(engine->soundOutputIsDone(), 1u);
     output.noteUnderrun(); // idle again
     EXPECT_EQ(engine->soundReport().outputBreaks, 2u);
@@ -288,12 +288,12 @@ TEST_F(SilentFallbackTest, AGapSeenLateIsABreakWhenQueuedSoundPlayedWithinItsRea
     output.noteGapSeenLate(44100); // nothing has played on this stream yet
     EXPECT_EQ(engine->soundReport().outputBreaks, 0u);
 
-    engine->startTransmit(std::make_unique<CountSource>(kPicture), 0.0);
+    engine->startTransmit(std::make_unique<CountSource>(kFallbackPicture), 0.0);
     device->stream.advanceOutput(1000);
     output.noteGapSeenLate(10);
     EXPECT_EQ(engine->soundReport().outputBreaks, 1u) << "while the picture plays";
 
-    device->stream.advanceOutput(kPicture - 1000 + 3000);
+    device->stream.advanceOutput(kFallbackPicture - 1000 + 3000);
     ASSERT_EQ(engine->soundOutputIsDone(), 1u);
     output.noteGapSeenLate(4000); // 3000 frames of quiet since the picture ended
     EXPECT_EQ(engine->soundReport().outputBreaks, 2u) << "the gap may have hit the picture's end";

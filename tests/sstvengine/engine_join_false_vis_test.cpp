@@ -11,8 +11,8 @@
 namespace sstv::test {
 namespace {
 
-constexpr int64_t kHeaderStart = 22050;  // of a synchronous render
-constexpr int64_t kPictureStart = 62181; // of a synchronous render
+constexpr int64_t kRenderedHeaderStart = 22050;  // of a synchronous render
+constexpr int64_t kRenderedPictureStart = 62181; // of a synchronous render
 constexpr int kP7 = 115;
 constexpr int kPd290 = 94;
 constexpr int kMartin1 = 44;
@@ -44,7 +44,7 @@ protected:
         std::vector<int16_t> audio(static_cast<size_t>((mode.pictureMs() / 1000.0 + 3.0) * 44100.0));
         const int64_t made = entry<int64_t (*)(int16_t*, int64_t, double)>("SstvStartTransmit")(
             audio.data(), static_cast<int64_t>(audio.size()), 0.0);
-        EXPECT_GT(made, kPictureStart);
+        EXPECT_GT(made, kRenderedPictureStart);
         audio.resize(static_cast<size_t>(std::max<int64_t>(made, 0)));
         return audio;
     }
@@ -124,9 +124,9 @@ TEST_F(FalseVisJoin, AHeaderInsideAPictureWhoseSyncGoesOnIsContent) {
     Picture m1Chart = makeTestChart(320, 256);
     const std::vector<int16_t> m1 = render(kMartin1, m1Chart);
     // The header's last 660 ms: its second leader, start bit, bits and stop bit.
-    const auto headerFrom = static_cast<ptrdiff_t>(kPictureStart - 660 * 441 / 10);
-    const auto syncAt = static_cast<ptrdiff_t>(kPictureStart + 200 * p7.unitMs * 44.1);
-    std::copy(m1.begin() + headerFrom, m1.begin() + kPictureStart, audio.begin() + syncAt + 30 * 441 / 10);
+    const auto headerFrom = static_cast<ptrdiff_t>(kRenderedPictureStart - 660 * 441 / 10);
+    const auto syncAt = static_cast<ptrdiff_t>(kRenderedPictureStart + 200 * p7.unitMs * 44.1);
+    std::copy(m1.begin() + headerFrom, m1.begin() + kRenderedPictureStart, audio.begin() + syncAt + 30 * 441 / 10);
     ASSERT_LT(30 + 660, p7.unitMs - p7.syncMs()) << "the header fits between two sync pulses";
 
     for (const bool listed : {false, true}) {
@@ -145,12 +145,12 @@ TEST_F(FalseVisJoin, ANewTransmissionCuttingAPictureShortStartsItsOwnPicture) {
     const ModeSpec& p7 = modeOf(kP7);
     Picture sent = makeTestChart(p7.width, p7.height);
     std::vector<int16_t> audio = render(kP7, sent);
-    audio.resize(static_cast<size_t>(kPictureStart + 100.5 * p7.unitMs * 44.1));
+    audio.resize(static_cast<size_t>(kRenderedPictureStart + 100.5 * p7.unitMs * 44.1));
     const ModeSpec& m1 = modeOf(kMartin1);
     Picture next = makeTestChart(m1.width, m1.height);
     const std::vector<int16_t> second = render(kMartin1, next);
     // No gap: the new header's leader follows the cut at once.
-    audio.insert(audio.end(), second.begin() + kHeaderStart, second.end());
+    audio.insert(audio.end(), second.begin() + kRenderedHeaderStart, second.end());
 
     const Watched w = decode(audio);
     EXPECT_EQ(w.ignored, 0u);

@@ -11,20 +11,20 @@
 namespace sstv::test {
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kTailRate = 44100;
 
 // Phase-continuous tones, each (Hz, ms), at the generator's amplitude.
 struct Tones {
     std::vector<int16_t> samples;
     double phase = 0.0, owed = 0.0;
     void add(double hz, double ms) {
-        owed += ms * kRate / 1000.0;
+        owed += ms * kTailRate / 1000.0;
         const auto n = static_cast<size_t>(owed);
         owed -= static_cast<double>(n);
         const double amplitude = receiverOptions().amplitude * 32767.0;
         for (size_t i = 0; i < n; ++i) {
             samples.push_back(static_cast<int16_t>(std::lround(amplitude * std::sin(phase))));
-            phase = std::fmod(phase + 2.0 * M_PI * hz / kRate, 2.0 * M_PI);
+            phase = std::fmod(phase + 2.0 * M_PI * hz / kTailRate, 2.0 * M_PI);
         }
     }
 };

@@ -20,12 +20,12 @@ using test_support::LoopbackUdpReceiver;
 
 namespace {
 
-const QString kPort = QStringLiteral("/dev/ttyUSB0");
+const QString kPttPort = QStringLiteral("/dev/ttyUSB0");
 
 class SoundOutputTest : public ::testing::Test {
 protected:
     SoundOutputTest() : engine_(station_.engine()) {
-        station_.ports().listed = {{QStringLiteral("ttyUSB0"), kPort}};
+        station_.ports().listed = {{QStringLiteral("ttyUSB0"), kPttPort}};
         station_.app().settings().transmit.prefsSerialPort = QStringLiteral("ttyUSB0");
         station_.app().settings().transmit.prefsDtrRts = 1;
         station_.app().settings().net.prefsUdpStatusPort = receiver_.port();
@@ -42,8 +42,8 @@ protected:
     QStringList pttChanges() {
         QStringList changes;
         for (const QString& entry : station_.ports().log) {
-            if (entry.startsWith(kPort + QStringLiteral(" rts "))) {
-                changes << entry.mid(kPort.size() + 1);
+            if (entry.startsWith(kPttPort + QStringLiteral(" rts "))) {
+                changes << entry.mid(kPttPort.size() + 1);
             }
         }
         return changes;

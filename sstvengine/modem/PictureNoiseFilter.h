@@ -234,6 +234,19 @@ private:
     // the rows around it; leaves each one's values.
     void smooth(int unit, int scan, int lastUnit, int count);
     void setWidth(Estimate& e, double sigma) const;
+    // Adds to `out` (the wide estimate's values of the row) the detail the
+    // rule keeps: the sharp estimate's, where `judge` departs from the wide
+    // one by more than noise explains, in this row and the rows beside.
+    void keepDetail(int unit, int scan, int lastUnit, const Estimate& judge, double n, const DetailRule& rule,
+                    float* out);
+    // powers_: the judge's mean square departure from the wide estimate
+    // around each pixel, each noted for the grid's typical departure.
+    void judgeDepartures(int grid, const float* judge, const float* wide);
+    // out[x]: the mean of in[] over the pixels within kAlong of x.
+    void meanAlong(const float* in, float* out) const;
+    // The largest pixel noise of the rows within `reach` of grid row `row`
+    // received so far, at least n.
+    double noisiestAround(int grid, int row, int reach, double n, int lastUnit) const;
     // The row's pixel noise against the picture's: what its signal-to-noise
     // ratio, smoothed with the rows sent just before and after it, predicts.
     double relativeNoise(int unit, int scan) const;
@@ -301,6 +314,7 @@ private:
     std::vector<float> pairWeights_;     // range weights of pixel pairs along the row
     std::vector<float> squares_, powers_, detail_, judged_, differences_;
     std::vector<float> products_, halfSquares_, across_, acrossNoise_;
+    std::vector<float> productMeans_, halfSquareMeans_; // products_, halfSquares_ along the row
     std::vector<float> sideSum_; // acrossRows: the sum of the rows on one side
     struct Unsmear {
         RowUnsmear detail, judge;

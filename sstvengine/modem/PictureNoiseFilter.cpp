@@ -172,10 +172,11 @@ void PictureNoiseFilter::start(const ModeSpec& mode, const Strength& strength, c
     const size_t cells =
         static_cast<size_t>(mode.units) * scanChannels_.size() * static_cast<size_t>(stride_);
     // Zeros past each row's end stay zero: nothing writes there.
-    sumsRe_.assign(cells, 0.0f);
-    sumsIm_.assign(cells, 0.0f);
-    values_.assign(cells, 0.0f);
-    coarse_.assign(cells, 0.0f);
+    rows_.assign(4 * cells, 0.0f);
+    sumsRe_ = rows_.data();
+    sumsIm_ = sumsRe_ + cells;
+    values_ = sumsIm_ + cells;
+    coarse_ = values_ + cells;
     rowSnr_.assign(static_cast<size_t>(mode.units) * scanChannels_.size(), 0.0f);
     logSnr_.assign(rowSnr_.size(), 0.0);
     snrAround_.assign(rowSnr_.size(), 0.0);

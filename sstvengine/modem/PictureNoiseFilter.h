@@ -43,6 +43,7 @@
 // smoothing throughout.
 #pragma once
 
+#include "dsp/LargeBufferAllocator.h"
 #include "modem/ModeTable.h"
 #include "modem/RowUnsmear.h"
 #include "modem/SumValue.h"
@@ -55,6 +56,11 @@ namespace sstv {
 
 class PictureNoiseFilter {
 public:
+    PictureNoiseFilter() = default;
+    // The row arrays point into the filter's own block.
+    PictureNoiseFilter(const PictureNoiseFilter&) = delete;
+    PictureNoiseFilter& operator=(const PictureNoiseFilter&) = delete;
+
     // How hard to smooth: the width (pixels, sigma of the Gaussian) follows
     // the measured pixel noise n (in 0..255 levels) as n / divisor, capped
     // (both 1.5 times as much for colour differences). The default gives the
@@ -300,9 +306,14 @@ private:
     std::vector<int> gridOfScan_;
     std::vector<std::vector<int>> gridScans_; // scans of each grid in row order within a unit
     std::vector<Grid> grids_;
-    std::vector<float> sumsRe_, sumsIm_; // [unit][scan][x]
-    std::vector<float> values_;          // their values, [unit][scan][x]
-    std::vector<float> coarse_;          // coarse values, [unit][scan][x]
+    // The picture's rows, four arrays of [unit][scan][x] in one block: a
+    // picture's worth of megabytes, where huge pages are cheaper to fill
+    // than a fault for every 4 KB (dsp/LargeBufferAllocator.h).
+    std::vector<float, dsp::LargeBufferAllocator<float>> rows_;
+    float* sumsRe_ = nullptr; // the rows' sums
+    float* sumsIm_ = nullptr;
+    float* values_ = nullptr; // their values
+    float* coarse_ = nullptr; // coarse values
     std::vector<float> coarseRe_, coarseIm_; // one row's sums over the coarse span
     // weighSides: per row around the one drawn [dy][x], whether it is
     // weighed so, and the sums of those rows' weights before and after.

@@ -3,8 +3,9 @@
 // pages (Linux), such a buffer asks for them. Filled a 4 KB page at a time,
 // a buffer of megabytes takes a page fault for every page, which costs more
 // than the decoding of the samples in it; a 2 MB page takes one fault for
-// 512 of them. Buffers under 2 MB, and systems without huge pages, get
-// ordinary memory.
+// 512 of them. Buffers under 1 MB (half a huge page: rounded up to whole
+// huge pages, a buffer leaves at most as much unused as it uses), and
+// systems without huge pages, get ordinary memory.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,7 @@ namespace sstv::dsp {
 template <typename T> struct LargeBufferAllocator {
     using value_type = T;
     static constexpr size_t kHugePage = size_t(2) << 20;
+    static constexpr size_t kLeast = kHugePage / 2;
 
     LargeBufferAllocator() = default;
     template <typename U> LargeBufferAllocator(const LargeBufferAllocator<U>&) noexcept {}
@@ -30,7 +32,7 @@ template <typename T> struct LargeBufferAllocator {
         if (n > SIZE_MAX / sizeof(T))
             throw std::bad_array_new_length();
         const size_t bytes = n * sizeof(T);
-        if (bytes < kHugePage)
+        if (bytes < kLeast)
             return std::allocator<T>().allocate(n);
         // Whole huge pages, on a huge page's boundary.
         const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -45,7 +47,7 @@ template <typename T> struct LargeBufferAllocator {
     }
 
     void deallocate(T* p, size_t n) noexcept {
-        if (n * sizeof(T) < kHugePage)
+        if (n * sizeof(T) < kLeast)
             std::allocator<T>().deallocate(p, n);
         else
             std::free(p);

@@ -66,6 +66,7 @@ void DecoderStateMachine::onSample(int64_t j, const DemodSample& s, const Bitmap
         else if (status_.state == SSTV_DECODE_IMAGE_DONE && j >= holdUntil_)
             status_.state = restingState();
     }
+    vis_.setReceiving(picture_.has_value());
     if (vis_.push(j, s))
         onHeader(vis_.header());
     settlePendingHeader();

@@ -44,6 +44,10 @@ constexpr double kLeastSideWeight = 0.3;
 // and the compiler turns them into vector code.
 constexpr int kBlock = SumValue::kBlock;
 
+// Detail is judged by departures averaged over this many pixels either side
+// along the row: a letter's stroke spans a few pixels, a fleck of noise one.
+constexpr int kAlong = 2;
+
 // About exp(-r^2 / 2) for r = |difference| * inverseLimit, 0 from r = 3 on:
 // (1 - r^2 / 32)^16.
 inline float rangeWeight(float d, float inverseLimit) {
@@ -168,10 +172,11 @@ void PictureNoiseFilter::start(const ModeSpec& mode, const Strength& strength, c
     const size_t cells =
         static_cast<size_t>(mode.units) * scanChannels_.size() * static_cast<size_t>(stride_);
     // Zeros past each row's end stay zero: nothing writes there.
-    sumsRe_.assign(cells, 0.0f);
-    sumsIm_.assign(cells, 0.0f);
-    values_.assign(cells, 0.0f);
-    coarse_.assign(cells, 0.0f);
+    rows_.assign(4 * cells, 0.0f);
+    sumsRe_ = rows_.data();
+    sumsIm_ = sumsRe_ + cells;
+    values_ = sumsIm_ + cells;
+    coarse_ = values_ + cells;
     rowSnr_.assign(static_cast<size_t>(mode.units) * scanChannels_.size(), 0.0f);
     logSnr_.assign(rowSnr_.size(), 0.0);
     snrAround_.assign(rowSnr_.size(), 0.0);
@@ -481,11 +486,15 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
     if (count > 2)
         setWidth(estimates_[2], judgeSigma);
     smooth(unit, scan, lastUnit, count);
-    const size_t m = static_cast<size_t>(margin_);
     const Estimate& wide = estimates_[0];
     std::copy(wide.value.begin() + margin_, wide.value.begin() + margin_ + width_, out.begin());
-    if (!detailed)
-        return;
+    if (detailed)
+        keepDetail(unit, scan, lastUnit, estimates_[static_cast<size_t>(count - 1)], n, rule, out.data());
+}
+
+void PictureNoiseFilter::keepDetail(int unit, int scan, int lastUnit, const Estimate& judge, double n,
+                                    const DetailRule& rule, float* out) {
+    const size_t m = static_cast<size_t>(margin_);
     // The detail: the sharp estimate's pass down the rows, unsmeared along
     // the row (which also smooths it there as far as its noise calls for).
     Unsmear& unsmear = unsmear_[static_cast<size_t>(scan)];
@@ -496,7 +505,6 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
     const Estimate& sharp = estimates_[1];
     detail_.resize(static_cast<size_t>(width_));
     unsmear.detail.apply(&sharp.centre[m], detail_.data(), width_, rowN * sharp.gainDown);
-    const Estimate& judge = estimates_[static_cast<size_t>(count - 1)];
     const float* judgeValues = &judge.value[m];
     if (unsmear.judge.span() >= kJudgeUnsmearSpan) {
         judged_.resize(static_cast<size_t>(width_));
@@ -508,23 +516,7 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
     float* before = &departure_[static_cast<size_t>(grid) * static_cast<size_t>(width_)];
     const bool haveBefore = departureRow_[static_cast<size_t>(grid)] == row - 1;
     departureRow_[static_cast<size_t>(grid)] = row;
-    squares_.resize(static_cast<size_t>(width_));
-    for (int x = 0; x < width_; ++x) {
-        const float d = judgeValues[x] - out[static_cast<size_t>(x)];
-        squares_[static_cast<size_t>(x)] = d * d;
-    }
-    // The judge's mean square departure around each pixel.
-    constexpr int kAlong = 2; // pixels either side
-    powers_.resize(static_cast<size_t>(width_));
-    for (int x = 0; x < width_; ++x) {
-        float power = 0.0f;
-        const int a = std::max(0, x - kAlong), b = std::min(width_ - 1, x + kAlong);
-        for (int k = a; k <= b; ++k)
-            power += squares_[static_cast<size_t>(k)];
-        power /= static_cast<float>(b - a + 1);
-        powers_[static_cast<size_t>(x)] = power;
-        noteDeparture(grid, power);
-    }
+    judgeDepartures(grid, judgeValues, out);
     // What noise alone departs by: the wide estimate is a smoothing of the
     // judge, so their noise powers subtract. The pixel noise predicts it for
     // noise that is white along the row; where the discriminator's products
@@ -533,25 +525,21 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
     // it is also taken from what is typical of the picture so far (the
     // lower quartile: flat parts). Each with a margin: the noise below
     // threshold comes in bursts.
+    const Estimate& wide = estimates_[0];
     const float expected = static_cast<float>(
         std::max(rule.whiteMargin * n * n * std::max(judge.gain * judge.gain - wide.gain * wide.gain, 1e-6),
                  rule.typicalMargin * typicalDeparture(grid)));
     // How far the row before must agree follows the noisiest row the judge
     // takes in: where the signal fades, rows near this one may be far
     // noisier than it, and their bursts would pass for detail.
-    double around = n;
-    for (int dy = -judge.reach; dy <= judge.reach; ++dy) {
-        int u, sc;
-        if (cellOf(grid, row + dy, u, sc) && u <= lastUnit)
-            around = std::max(around, noise(u, sc));
-    }
-    const float agreement = static_cast<float>(detailRule(around).agreement);
+    const float agreement =
+        static_cast<float>(detailRule(noisiestAround(grid, row, judge.reach, n, lastUnit)).agreement);
     const float squaring = static_cast<float>(rule.squaring);
     // Detail the rows beside agree on keeps the share a Wiener filter
     // gives it against the local noise, where that is more: white letters
     // on a coloured ground, whose departures have half the power of black
     // on white's, kept little under the rule above.
-    acrossRows(unit, scan, lastUnit, out.data(), n, rule.acrossMargin);
+    acrossRows(unit, scan, lastUnit, out, n, rule.acrossMargin);
     for (int x = 0; x < width_; ++x) {
         const float power = powers_[static_cast<size_t>(x)];
         const float across = across_[static_cast<size_t>(x)];
@@ -566,8 +554,40 @@ void PictureNoiseFilter::smoothRow(int unit, int scan, int lastUnit, std::vector
             keep = std::max(keep, share * (1.0f - squaring + squaring * share));
         }
         if (keep > 0.0f)
-            out[static_cast<size_t>(x)] += keep * (detail_[static_cast<size_t>(x)] - out[static_cast<size_t>(x)]);
+            out[x] += keep * (detail_[static_cast<size_t>(x)] - out[x]);
     }
+}
+
+void PictureNoiseFilter::judgeDepartures(int grid, const float* judge, const float* wide) {
+    squares_.resize(static_cast<size_t>(width_));
+    for (int x = 0; x < width_; ++x) {
+        const float d = judge[x] - wide[x];
+        squares_[static_cast<size_t>(x)] = d * d;
+    }
+    powers_.resize(static_cast<size_t>(width_));
+    meanAlong(squares_.data(), powers_.data());
+    for (int x = 0; x < width_; ++x)
+        noteDeparture(grid, powers_[static_cast<size_t>(x)]);
+}
+
+void PictureNoiseFilter::meanAlong(const float* in, float* out) const {
+    for (int x = 0; x < width_; ++x) {
+        float sum = 0.0f;
+        const int a = std::max(0, x - kAlong), b = std::min(width_ - 1, x + kAlong);
+        for (int k = a; k <= b; ++k)
+            sum += in[k];
+        out[x] = sum / static_cast<float>(b - a + 1);
+    }
+}
+
+double PictureNoiseFilter::noisiestAround(int grid, int row, int reach, double n, int lastUnit) const {
+    double around = n;
+    for (int dy = -reach; dy <= reach; ++dy) {
+        int u, sc;
+        if (cellOf(grid, row + dy, u, sc) && u <= lastUnit)
+            around = std::max(around, noise(u, sc));
+    }
+    return around;
 }
 
 void PictureNoiseFilter::acrossRows(int unit, int scan, int lastUnit, const float* wide, double n,
@@ -575,8 +595,8 @@ void PictureNoiseFilter::acrossRows(int unit, int scan, int lastUnit, const floa
     const size_t w = static_cast<size_t>(width_);
     across_.assign(w, 0.0f);
     acrossNoise_.assign(w, static_cast<float>(n * n));
-    products_.resize(w);
-    halfSquares_.resize(w);
+    for (std::vector<float>* v : {&products_, &halfSquares_, &productMeans_, &halfSquareMeans_})
+        v->resize(w);
     const int grid = gridOf(scan);
     const int row = rowOf(unit, scan);
     const float* mine = &values_[rowIndex(unit, scan)];
@@ -614,15 +634,11 @@ void PictureNoiseFilter::agreeAcross(const float* mine, const float* wide, const
     // Along the row as far as the judge's power (smoothRow). The local
     // noise follows the level: under a tilted response the tones the
     // receiver hears weaker are far noisier than the row's median.
-    constexpr int kAlong = 2;
+    meanAlong(products_.data(), productMeans_.data());
+    meanAlong(halfSquares_.data(), halfSquareMeans_.data());
     for (int x = 0; x < width_; ++x) {
-        float product = 0.0f, local = 0.0f;
-        const int a = std::max(0, x - kAlong), b = std::min(width_ - 1, x + kAlong);
-        for (int k = a; k <= b; ++k)
-            product += products_[static_cast<size_t>(k)], local += halfSquares_[static_cast<size_t>(k)];
-        const float count = static_cast<float>(b - a + 1);
-        product /= count;
-        local = std::max(rowNoise, local / count);
+        const float product = productMeans_[static_cast<size_t>(x)];
+        const float local = std::max(rowNoise, halfSquareMeans_[static_cast<size_t>(x)]);
         const float above = product - static_cast<float>(margin) * local;
         if (above > across_[static_cast<size_t>(x)]) {
             across_[static_cast<size_t>(x)] = above;

@@ -43,6 +43,7 @@
 // smoothing throughout.
 #pragma once
 
+#include "dsp/LargeBufferAllocator.h"
 #include "modem/ModeTable.h"
 #include "modem/RowUnsmear.h"
 #include "modem/SumValue.h"
@@ -55,6 +56,11 @@ namespace sstv {
 
 class PictureNoiseFilter {
 public:
+    PictureNoiseFilter() = default;
+    // The row arrays point into the filter's own block.
+    PictureNoiseFilter(const PictureNoiseFilter&) = delete;
+    PictureNoiseFilter& operator=(const PictureNoiseFilter&) = delete;
+
     // How hard to smooth: the width (pixels, sigma of the Gaussian) follows
     // the measured pixel noise n (in 0..255 levels) as n / divisor, capped
     // (both 1.5 times as much for colour differences). The default gives the
@@ -234,6 +240,19 @@ private:
     // the rows around it; leaves each one's values.
     void smooth(int unit, int scan, int lastUnit, int count);
     void setWidth(Estimate& e, double sigma) const;
+    // Adds to `out` (the wide estimate's values of the row) the detail the
+    // rule keeps: the sharp estimate's, where `judge` departs from the wide
+    // one by more than noise explains, in this row and the rows beside.
+    void keepDetail(int unit, int scan, int lastUnit, const Estimate& judge, double n, const DetailRule& rule,
+                    float* out);
+    // powers_: the judge's mean square departure from the wide estimate
+    // around each pixel, each noted for the grid's typical departure.
+    void judgeDepartures(int grid, const float* judge, const float* wide);
+    // out[x]: the mean of in[] over the pixels within kAlong of x.
+    void meanAlong(const float* in, float* out) const;
+    // The largest pixel noise of the rows within `reach` of grid row `row`
+    // received so far, at least n.
+    double noisiestAround(int grid, int row, int reach, double n, int lastUnit) const;
     // The row's pixel noise against the picture's: what its signal-to-noise
     // ratio, smoothed with the rows sent just before and after it, predicts.
     double relativeNoise(int unit, int scan) const;
@@ -287,9 +306,14 @@ private:
     std::vector<int> gridOfScan_;
     std::vector<std::vector<int>> gridScans_; // scans of each grid in row order within a unit
     std::vector<Grid> grids_;
-    std::vector<float> sumsRe_, sumsIm_; // [unit][scan][x]
-    std::vector<float> values_;          // their values, [unit][scan][x]
-    std::vector<float> coarse_;          // coarse values, [unit][scan][x]
+    // The picture's rows, four arrays of [unit][scan][x] in one block: a
+    // picture's worth of megabytes, where huge pages are cheaper to fill
+    // than a fault for every 4 KB (dsp/LargeBufferAllocator.h).
+    std::vector<float, dsp::LargeBufferAllocator<float>> rows_;
+    float* sumsRe_ = nullptr; // the rows' sums
+    float* sumsIm_ = nullptr;
+    float* values_ = nullptr; // their values
+    float* coarse_ = nullptr; // coarse values
     std::vector<float> coarseRe_, coarseIm_; // one row's sums over the coarse span
     // weighSides: per row around the one drawn [dy][x], whether it is
     // weighed so, and the sums of those rows' weights before and after.
@@ -301,6 +325,7 @@ private:
     std::vector<float> pairWeights_;     // range weights of pixel pairs along the row
     std::vector<float> squares_, powers_, detail_, judged_, differences_;
     std::vector<float> products_, halfSquares_, across_, acrossNoise_;
+    std::vector<float> productMeans_, halfSquareMeans_; // products_, halfSquares_ along the row
     std::vector<float> sideSum_; // acrossRows: the sum of the rows on one side
     struct Unsmear {
         RowUnsmear detail, judge;

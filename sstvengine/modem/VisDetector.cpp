@@ -282,29 +282,52 @@ bool VisDetector::push(int64_t j, const DemodSample& s) {
     }
     if (static_cast<double>(j) < nextStep_)
         return false;
-    // Every 2 ms while nothing looks like a header, every millisecond near
-    // one (its edge is found to a fraction of a sample afterwards).
-    nextStep_ += (j < fineUntil_ ? 1.0 : 2.0) * rate_ / 1000.0;
+    // Every 2 ms while nothing looks like a header (every 8 ms while a
+    // picture is received), every millisecond near one (its edge is found to
+    // a fraction of a sample afterwards).
+    const bool coarse = receiving_ && j >= fineUntil_;
+    nextStep_ += (j < fineUntil_ ? 1.0 : coarse ? 8.0 : 2.0) * rate_ / 1000.0;
     if (j < holdUntil_)
         return false;
-
-    const Candidate c = evaluate(j);
-    if (c.near)
-        fineUntil_ = j + ms(20);
-    if (c.shaped && (recentBest_ == kNoFigure || c.quality > recentBest_ || j - recentAt_ > second_)) {
-        recentBest_ = c.quality;
-        recentAt_ = j;
+    if (coarse) {
+        // The windows of the start and stop bits, trimmed 4 ms at each end,
+        // still lie inside their bits at the step's nearest position: a
+        // header shows there as near. The positions since the step before
+        // are then looked at as closely as the positions after.
+        const Candidate c = evaluate(j);
+        if (!c.near) {
+            noteCandidate(c, j);
+            return false;
+        }
+        for (int64_t t = j - ms(7); t < j; t += ms(1))
+            if (take(evaluate(t), t))
+                return true;
+        return take(c, j);
     }
+    return take(evaluate(j), j);
+}
+
+void VisDetector::noteCandidate(const Candidate& c, int64_t t) {
+    if (c.near)
+        fineUntil_ = std::max(fineUntil_, t + ms(20));
+    if (c.shaped && (recentBest_ == kNoFigure || c.quality > recentBest_ || t - recentAt_ > second_)) {
+        recentBest_ = c.quality;
+        recentAt_ = t;
+    }
+}
+
+bool VisDetector::take(const Candidate& c, int64_t t) {
+    noteCandidate(c, t);
     const bool usable = c.shaped && c.bitsOk && c.quality >= required_;
 
     if (usable && (pendingAt_ < 0 || c.quality > pending_.quality)) {
         pending_ = c;
         if (pendingAt_ < 0)
-            pendingAt_ = j;
+            pendingAt_ = t;
     }
-    if (pendingAt_ >= 0 && j - pendingAt_ >= tenMs_) {
+    if (pendingAt_ >= 0 && t - pendingAt_ >= tenMs_) {
         const Candidate best = pending_;
-        accept(best, j);
+        accept(best, last_);
         pendingAt_ = -1;
         pending_ = {};
         return true;
@@ -549,48 +572,65 @@ VisDetector::LeaderTone VisDetector::leaderTone(int64_t a, int64_t b, double coa
     // The band signal spans less than 2 kHz: the bins' samples serve.
     const int64_t stride = binStride_;
     const int64_t quarter = (b - a) / 4;
-    // The energy at `offset` summed over the quarters; with `share`, also
-    // the mean share of each quarter's power in it.
-    auto energy = [&](double offset, double* share = nullptr) {
+    auto stepOf = [&](double offset) {
         const double w = 2.0 * M_PI * (kCentre + offset - FmDemodulator::kCentreHz) / rate_;
-        const std::complex<double> step = std::polar(1.0, -w * static_cast<double>(stride));
-        double e = 0.0, shares = 0.0;
-        for (int q = 0; q < 4; ++q) {
-            double power = 0.0, count = 0.0;
-            const std::complex<double> sum = turnedSum(a + q * quarter + 1, a + (q + 1) * quarter, stride,
-                                                       step, share ? &power : nullptr, &count);
-            const double energy = sum.real() * sum.real() + sum.imag() * sum.imag();
-            e += energy;
-            if (share && power > 0.0)
-                shares += energy / (count * power);
+        return std::polar(1.0, -w * static_cast<double>(stride));
+    };
+    // The energy at each of `count` offsets summed over the quarters, all
+    // in one pass over each quarter's samples.
+    auto energies = [&](const double* offsets, int count, double* e) {
+        double stepRe[kMaxTones], stepIm[kMaxTones];
+        for (int t = 0; t < count; ++t) {
+            const std::complex<double> step = stepOf(offsets[t]);
+            stepRe[t] = step.real(), stepIm[t] = step.imag();
+            e[t] = 0.0;
         }
-        if (share)
-            *share = shares / 4.0;
-        return e;
+        for (int q = 0; q < 4; ++q) {
+            double re[kMaxTones], im[kMaxTones];
+            turnedSums(a + q * quarter + 1, a + (q + 1) * quarter, stride, stepRe, stepIm, count, re, im);
+            for (int t = 0; t < count; ++t)
+                e[t] += re[t] * re[t] + im[t] * im[t];
+        }
     };
     // A coarse search in steps of 16 Hz (a quarter's main lobe is about
     // 28 Hz wide), a fine one in steps of 4 Hz about its best, and a
     // parabola through the fine best and its neighbours.
+    double offsets[kMaxTones] = {}, e[kMaxTones] = {};
+    int count = 0;
+    for (double f = coarse - kLeaderSearch; f <= coarse + kLeaderSearch && count < kMaxTones; f += 16.0)
+        offsets[count++] = f;
+    energies(offsets, count, e);
     double best = coarse, bestEnergy = -1.0;
-    for (double f = coarse - kLeaderSearch; f <= coarse + kLeaderSearch; f += 16.0) {
-        const double e = energy(f);
-        if (e > bestEnergy)
-            bestEnergy = e, best = f;
-    }
+    for (int t = 0; t < count; ++t)
+        if (e[t] > bestEnergy)
+            bestEnergy = e[t], best = offsets[t];
     constexpr double kStep = 4.0;
     const double centre = best;
-    for (double f = centre - 3 * kStep; f <= centre + 3 * kStep; f += kStep) {
-        if (f == centre)
-            continue;
-        const double e = energy(f);
-        if (e > bestEnergy)
-            bestEnergy = e, best = f;
-    }
-    const double l = energy(best - kStep), r = energy(best + kStep);
+    count = 0;
+    for (double f = centre - 3 * kStep; f <= centre + 3 * kStep; f += kStep)
+        if (f != centre)
+            offsets[count++] = f;
+    energies(offsets, count, e);
+    for (int t = 0; t < count; ++t)
+        if (e[t] > bestEnergy)
+            bestEnergy = e[t], best = offsets[t];
+    offsets[0] = best - kStep, offsets[1] = best + kStep;
+    energies(offsets, 2, e);
+    const double l = e[0], r = e[1];
     const double den = l - 2.0 * bestEnergy + r;
     LeaderTone tone;
     tone.offset = den < 0.0 ? best + std::clamp(0.5 * (l - r) / den, -0.5, 0.5) * kStep : best;
-    energy(tone.offset, &tone.share);
+    // The mean share of each quarter's power in the tone.
+    const std::complex<double> step = stepOf(tone.offset);
+    double shares = 0.0;
+    for (int q = 0; q < 4; ++q) {
+        double power = 0.0, n = 0.0;
+        const std::complex<double> sum = turnedSum(a + q * quarter + 1, a + (q + 1) * quarter, stride, step, &power, &n);
+        const double energy = sum.real() * sum.real() + sum.imag() * sum.imag();
+        if (power > 0.0)
+            shares += energy / (n * power);
+    }
+    tone.share = shares / 4.0;
     return tone;
 }
 
@@ -620,6 +660,26 @@ std::complex<double> VisDetector::turnedSum(int64_t from, int64_t to, int64_t st
     if (power)
         *power = p, *count = n;
     return {re, im};
+}
+
+void VisDetector::turnedSums(int64_t from, int64_t to, int64_t stride, const double* stepRe, const double* stepIm,
+                             int count, double* re, double* im) const {
+    // Each tone's sum as turnedSum makes it, every tone from one load of
+    // each sample.
+    double tr[kMaxTones], ti[kMaxTones];
+    for (int t = 0; t < count; ++t)
+        tr[t] = 1.0, ti[t] = 0.0, re[t] = 0.0, im[t] = 0.0;
+    for (int64_t j = from; j <= to; j += stride) {
+        const size_t k = static_cast<size_t>(j) & mask_;
+        const double zr = zRe_[k], zi = zIm_[k];
+        for (int t = 0; t < count; ++t) {
+            re[t] += zr * tr[t] - zi * ti[t];
+            im[t] += zr * ti[t] + zi * tr[t];
+            const double turned = tr[t] * stepRe[t] - ti[t] * stepIm[t];
+            ti[t] = tr[t] * stepIm[t] + ti[t] * stepRe[t];
+            tr[t] = turned;
+        }
+    }
 }
 
 // Energy of samples (a, b] at `hz`: the squared length of their sum turned

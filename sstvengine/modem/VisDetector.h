@@ -46,6 +46,7 @@
 //   required threshold, so a higher threshold demands a cleaner header.
 #pragma once
 
+#include "dsp/LargeBufferAllocator.h"
 #include "modem/FmDemodulator.h"
 
 #include <cmath>
@@ -89,6 +90,11 @@ public:
     // Taken headers need at least this quality.
     void setRequiredQuality(int q) { required_ = q; }
     int requiredQuality() const { return required_; }
+
+    // While a picture is received a header is rare (a new transmission
+    // that cuts in), and the search looks at a quarter of the positions
+    // until one of them looks like a header; a header is found as before.
+    void setReceiving(bool on) { receiving_ = on; }
 
 private:
     struct Candidate {
@@ -140,10 +146,16 @@ private:
     int readBits(double edge, double offset) const;
     double locateStart(int64_t lo, int64_t hi, double offset, int bits) const;
     void accept(const Candidate& c, int64_t t);
+    // The candidate at position t: notes it (the finer steps near a header,
+    // the recent best), and takes the best of a header's positions once
+    // 10 ms have passed since the first usable one.
+    void noteCandidate(const Candidate& c, int64_t t);
+    bool take(const Candidate& c, int64_t t);
     int64_t ms(double m) const { return static_cast<int64_t>(std::llround(m * rate_ / 1000.0)); }
 
     double rate_ = 11025.0;
     int required_ = 1500;
+    bool receiving_ = false;
     size_t mask_ = 0;
     std::complex<double> toneSum(int64_t a, int64_t b, double hz) const;
     // The samples from..to (every stride-th) turned by `step` a sample
@@ -151,6 +163,11 @@ private:
     // summed and their count.
     std::complex<double> turnedSum(int64_t from, int64_t to, int64_t stride, std::complex<double> step,
                                    double* power = nullptr, double* count = nullptr) const;
+    // turnedSum of `count` tones (at most kMaxTones) at once: their steps
+    // in, their sums' parts out.
+    static constexpr int kMaxTones = 9;
+    void turnedSums(int64_t from, int64_t to, int64_t stride, const double* stepRe, const double* stepIm, int count,
+                    double* re, double* im) const;
     double toneEnergy(int64_t a, int64_t b, double hz) const;
     // A bank of tones 100 Hz apart from kBinLowHz: the band signal, taken
     // every binStride_ samples (it spans less than 2 kHz), turned by each
@@ -179,7 +196,8 @@ private:
     std::vector<float> zRe_, zIm_;
     int binStride_ = 4;
     size_t binMask_ = 0;
-    std::vector<double> binSums_; // [decimated sample][re, im][bin lane], prefix sums
+    // [decimated sample][re, im][bin lane], prefix sums: over a megabyte.
+    std::vector<double, dsp::LargeBufferAllocator<double>> binSums_;
     double binTurnRe_[kBinLanes] = {}, binTurnIm_[kBinLanes] = {};
     double binStepRe_[kBinLanes] = {}, binStepIm_[kBinLanes] = {};
     // The energy near each bin of blocks of blockRows_ kept samples (about

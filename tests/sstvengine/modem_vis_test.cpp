@@ -11,17 +11,22 @@
 namespace sstv::test {
 namespace {
 
-// Runs the detector over a header from the independent generator.
-std::optional<VisHeader> detect(int code, bool parityBit, int required = 1500, double noise = 0.0) {
+// Runs the detector over a header from the independent generator (after
+// `silence` seconds of quiet, as while a picture is received when
+// `receiving`).
+std::optional<VisHeader> detect(int code, bool parityBit, int required = 1500, double noise = 0.0,
+                                double silence = 1.5, bool receiving = false) {
     GeneratorOptions o;
     o.rate = 44100;
     o.signalNoise = noise;
+    o.silenceBefore = silence;
     const std::vector<int16_t> audio = generateVisOnly(code, parityBit, o);
     FmDemodulator demod;
     demod.configure(o.rate);
     VisDetector vis;
     vis.configure(demod.outputRate(), demod);
     vis.setRequiredQuality(required);
+    vis.setReceiving(receiving);
     std::vector<DemodSample> f;
     demod.process(audio.data(), audio.size(), f);
     for (size_t j = 0; j < f.size(); ++j)
@@ -64,6 +69,29 @@ TEST(Vis, ParityExceptionsAndWrongParity) {
         ASSERT_TRUE(h.has_value()) << r.code;
         EXPECT_EQ(h->parityOk, r.parityOk) << r.code;
         EXPECT_EQ(visHeaderAcceptable(*h), r.acceptable) << r.code;
+    }
+}
+
+TEST(Vis, WhileAPictureIsReceivedAHeaderIsFoundAsBefore) {
+    // The search then steps 8 ms at a time until something looks like a
+    // header: wherever the header falls between two steps (the silence
+    // before it moves it through a step, a millisecond at a time), clean
+    // or noisy, it is taken with the same code, about the same quality and
+    // the same start as by the full search: within a sample (a tenth of a
+    // Martin M1 pixel), since in noise the best-scoring of the positions
+    // looked at, where the leader's tone is read, may be another one.
+    for (const double noise : {0.0, 0.25}) {
+        for (int shiftMs = 0; shiftMs < 8; ++shiftMs) {
+            SCOPED_TRACE("noise " + std::to_string(noise) + ", shift " + std::to_string(shiftMs) + " ms");
+            const double silence = 1.5 + shiftMs / 1000.0;
+            const auto full = detect(44, false, 500, noise, silence, false);
+            const auto sparse = detect(44, false, 500, noise, silence, true);
+            ASSERT_TRUE(full.has_value());
+            ASSERT_TRUE(sparse.has_value());
+            EXPECT_EQ(sparse->code, full->code);
+            EXPECT_NEAR(sparse->imageStart, full->imageStart, 1.0);
+            EXPECT_NEAR(sparse->quality, full->quality, 50);
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 //   idle.max_gap          the same meter over 10 s of nothing done, first: what the machine's load
 //                         alone costs the window's thread (a busy machine delays the timer too)
 #include "GapMeter.h"
+#include "NoisyPhoto.h"
 #include "common/PictureCodecs.h"
 #include "common/PictureLoader.h"
 #include "editor/FileSaver.h"
@@ -39,24 +40,8 @@
 namespace {
 
 using bench::GapMeter;
+using bench::noisyPhoto;
 using bench::runUntil;
-
-// Smooth colour with a little noise, as a camera gives it.
-QImage photo(QSize size) {
-    QImage picture(size, QImage::Format_RGB32);
-    unsigned seed = 12345;
-    for (int y = 0; y < size.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = int((seed >> 24) % 25) - 12;
-            row[x] =
-                qRgb(std::clamp(x * 200 / size.width() + noise, 0, 255),
-                     std::clamp(y * 220 / size.height() + noise, 0, 255), std::clamp(120 + noise, 0, 255));
-        }
-    }
-    return picture;
-}
 
 void print(const char* name, const char* figure, double value, const char* unit) {
     std::printf("%s.%s: %.1f %s\n", name, figure, value, unit);
@@ -67,7 +52,7 @@ void print(const char* name, const char* figure, double value, const char* unit)
 void paste(const char* name, QSize size, DragCanvas& canvas, pictures::PictureLoader& loader) {
     {
         auto* offered = new QMimeData; // the clipboard owns it
-        offered->setData(QStringLiteral("image/png"), pictures::encodePng(photo(size)));
+        offered->setData(QStringLiteral("image/png"), pictures::encodePng(noisyPhoto(size)));
         QGuiApplication::clipboard()->setMimeData(offered);
     }
     const std::size_t before = canvas.model().mPics.size();
@@ -145,7 +130,7 @@ void save(const char* name, DragCanvas& canvas, editor::FileSaver& saver, const 
 // The window closing n ms into the paste of a picture: how long the loader's destructor takes.
 void closeDuringPaste(const char* name, QSize size) {
     auto* offered = new QMimeData; // the clipboard owns it
-    offered->setData(QStringLiteral("image/png"), pictures::encodePng(photo(size)));
+    offered->setData(QStringLiteral("image/png"), pictures::encodePng(noisyPhoto(size)));
     QGuiApplication::clipboard()->setMimeData(offered);
     for (const int after : {300, 1000, 2000, 4000}) {
         auto loader = std::make_unique<pictures::PictureLoader>(pictures::PictureLoader::Newer::Queues);

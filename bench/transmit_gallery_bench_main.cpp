@@ -15,6 +15,7 @@
 // costs the same to decode. Files are read from the page cache after the first run.
 #include "EngineHandle.h"
 #include "GapMeter.h"
+#include "NoisyPhoto.h"
 #include "common/ImagesSettings.h"
 #include "common/PictureCodecs.h"
 #include "images/TransmitGalleryNeighbours.h"
@@ -53,23 +54,8 @@ void resetPeakMemory() {
 }
 
 using bench::GapMeter;
+using bench::noisyPhoto;
 using bench::runUntil;
-
-QImage noisyPhoto(QSize size) {
-    QImage picture(size, QImage::Format_RGB32);
-    unsigned seed = 12345;
-    for (int y = 0; y < size.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = int((seed >> 24) % 25) - 12;
-            row[x] =
-                qRgb(std::clamp(x * 200 / size.width() + noise, 0, 255),
-                     std::clamp(y * 220 / size.height() + noise, 0, 255), std::clamp(120 + noise, 0, 255));
-        }
-    }
-    return picture;
-}
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);

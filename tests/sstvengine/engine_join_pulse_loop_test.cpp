@@ -151,7 +151,8 @@ protected:
     // Sends the chart once in the mode of this VIS code and checks what the loop brought back of
     // it: the header, the whole picture played, its level. With stallSeconds, this whole process
     // (the station's sound threads among its threads) is kept from running that long once the
-    // output has played stallAfterSeconds of the transmission, as a machine too busy for it does.
+    // output has been handed stallAfterSeconds of the transmission and the picture has begun on the
+    // input, as a machine too busy for it does.
     void send(uint32_t vis, std::chrono::seconds limit, Sent& out, double stallAfterSeconds = 0.0,
               double stallSeconds = 0.0) {
         const int index = modeIndexForVis(vis);
@@ -170,7 +171,13 @@ protected:
         const bool finished = waitUntil(
             [&] {
                 loudest = std::max(loudest, entry<int64_t (*)()>("GetCurrentInputVolume")());
-                if (!stalled && outputIndex() > stallAfterSeconds * kTxRate) {
+                // The output runs up to two seconds ahead of what has played: the stall waits for the
+                // header to have come back too, or it could silence the header and leave no picture.
+                const uint32_t decoding = state();
+                const bool pictureUnderWay = decoding == SSTV_DECODE_STARTING ||
+                                             decoding == SSTV_DECODE_RECEIVING ||
+                                             decoding == SSTV_DECODE_FINISHED;
+                if (!stalled && pictureUnderWay && outputIndex() > stallAfterSeconds * kTxRate) {
                     stalled = true;
                     stallThisProcess(stallSeconds);
                 }

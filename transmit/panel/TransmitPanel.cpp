@@ -11,9 +11,9 @@ TransmitPanel::TransmitPanel(const transmit::TransmitControls& controls, Transmi
                              transmit::TransmitNeighbours& neighbours, transmit::StationTransmitLink& link,
                              transmit::SdrLink& sdrLink, transmit::TransmitImage& picture)
     : controls_(controls), neighbours_(neighbours), link_(link), status_(link_), display_(controls_),
-      dialogs_(std::make_unique<transmit::QtTransmitDialogs>(controls_.TransmitPushButton->window())),
+      picture_(picture), dialogs_(std::make_unique<transmit::QtTransmitDialogs>(controls_.TransmitPushButton->window())),
       civ_(controls_), serialPtt_(controls_, settings, link_, civ_), sdrLink_(controls_, settings, sdrLink),
-      picture_(picture), image_(controls_, dialogs_, picture),
+      image_(controls_, dialogs_, picture),
       cwTone_(controls_, settings, neighbours, link_),
       transmitting_(controls_, settings, neighbours, link_, cwTone_.cw(), picture, dialogs_) {}
 

@@ -40,8 +40,9 @@ std::optional<QString> decodeStateText(std::int64_t state, std::int64_t linesRec
     }
 }
 
+// Short: the status line is 313 pixels wide, and a longer text is cut off at the window's edge.
 QString soundInputLostText() {
-    return QStringLiteral("No sound from the sound input: trying it again every few seconds");
+    return QStringLiteral("No sound from the input: trying again");
 }
 
 QString lastOffsetText(double usedFreqOffset, double figureOfMerit) {

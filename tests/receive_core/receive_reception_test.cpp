@@ -107,7 +107,7 @@ TEST_F(ReceptionTest, AnInputThatStopsDeliveringIsSaidUntilItHearsAgain) {
     control_.setStatusU32(SSTV_STATUS_SOUND_INPUT_LOST, 0);
     tick(SSTV_DECODE_WAITING_FOR_VIS);
 
-    const QString lost = QStringLiteral("state No sound from the sound input: trying it again every few seconds");
+    const QString lost = QStringLiteral("state No sound from the input: trying again");
     EXPECT_EQ(display_.shown.filter(QStringLiteral("state ")),
               (QStringList{"state Waiting for VIS Code", lost, lost, "state Waiting for VIS Code"}));
 }

@@ -1,7 +1,9 @@
 // Captions fit their controls in the station's font: every label, check box, button and group
 // title of the main window shows its whole caption within its own rectangle, with a little room
 // to spare, since renderings of the same font differ by a pixel or two.
+#include "common/SoundBreaks.h"
 #include "layout_support.h"
+#include "receive/StatusTexts.h"
 #include "ui/SystemFont.h"
 
 #include <QAbstractButton>
@@ -13,6 +15,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -91,4 +95,43 @@ TEST(LayoutFonts, EveryCaptionFitsItsControl) {
         EXPECT_LE(needed + kRoomToSpare, control->width());
     }
     EXPECT_GT(checked, 100);
+}
+
+// The texts the station writes into its status lines while it runs, each at its longest (four-digit
+// counts, a three-digit offset), fit the label that shows them: a status cut off at the window's
+// edge tells the operator half of what happened.
+TEST(LayoutFonts, EveryStatusTextFitsTheLabelThatShowsIt) {
+    const FontGuard guard;
+    applyStationSystemFont();
+    const auto window = layout_test::shownWindow();
+    std::vector<std::pair<const char*, QString>> shown;
+    for (std::int64_t state = 0; state <= 6; ++state)
+        if (const auto text = receive::decodeStateText(state, 9999, -999.0))
+            shown.emplace_back("SstvStatusLabel", *text);
+    shown.emplace_back("SstvStatusLabel", receive::soundInputLostText());
+    shown.emplace_back("IgnoredVisLabel", receive::ignoredVisText(127, QStringLiteral("Wraase SC2-180")));
+    SoundBreaks received(SoundBreaks::Side::Input);
+    received.start(0);
+    received.finish(9999);
+    shown.emplace_back("IgnoredVisLabel", received.report());
+    SoundBreaks sent(SoundBreaks::Side::Output);
+    sent.start(0);
+    sent.finish(9999);
+    shown.emplace_back("TransmitStatusLabel", sent.report());
+    SoundBreaks cw(SoundBreaks::Side::Output);
+    cw.start(0, SoundBreaks::Carrying::Cw);
+    cw.finish(9999);
+    shown.emplace_back("TransmitStatusLabel", cw.report());
+
+    for (const auto& [name, text] : shown) {
+        SCOPED_TRACE(std::string(name) + ": " + text.toStdString());
+        auto* label = window->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr);
+        ASSERT_FALSE(text.isEmpty());
+        label->setText(text);
+        if (label->wordWrap())
+            EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "its lines fit";
+        else
+            EXPECT_LE(neededWidth(label) + kRoomToSpare, label->width());
+    }
 }

@@ -5,6 +5,7 @@
 #include "audio/NullAudioBackend.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <chrono>
 #include <cmath>
@@ -267,21 +268,33 @@ TEST(TransmitQueueThreads, AReaderThatSeesJudgingEndSeesEveryBreakFoundBeforeIt)
     // be in its count, or a broken sound passes as clean. In each round the
     // reader reads as fast as it can while the device counts and drops the
     // flag a little later each time, so the reader's two reads straddle the
-    // device's two writes now and then; read in the wrong order, 2 % to half
-    // of the rounds lost their break.
+    // device's two writes now and then; read in the wrong order, a fifth of
+    // the 2,000 rounds lost their break, on an idle machine and on one whose
+    // cores were all taken alike.
+    // The threads hand each round over by blocking, not by spinning, and the
+    // rounds are few: on a machine whose cores are all taken each hand-over
+    // waits for the scheduler's turn, and 100,000 rounds took over ten minutes.
     OutputQueue queue;
-    constexpr std::uint64_t kRounds = 100'000;
-    std::atomic<std::uint64_t> go{0};
-    std::atomic<std::uint64_t> watching{0};
+    constexpr std::uint64_t kRounds = 2'000;
+    std::atomic<std::uint64_t> go{0};       // the reader asks for this round
+    std::atomic<std::uint64_t> armed{0};    // the device is judging in this round
+    std::atomic<std::uint64_t> watching{0}; // the reader polls in this round
+    auto waitFor = [](std::atomic<std::uint64_t>& step, std::uint64_t round) {
+        for (std::uint64_t now = step.load(std::memory_order_acquire); now != round;
+             now = step.load(std::memory_order_acquire)) {
+            step.wait(now, std::memory_order_acquire);
+        }
+    };
+    auto announce = [](std::atomic<std::uint64_t>& step, std::uint64_t round) {
+        step.store(round, std::memory_order_release);
+        step.notify_one();
+    };
     std::thread device([&] {
         for (std::uint64_t round = 1; round <= kRounds; ++round) {
-            while (go.load(std::memory_order_acquire) != round) {
-                std::this_thread::yield();
-            }
+            waitFor(go, round);
             queue.publishJudging(true);
-            while (watching.load(std::memory_order_acquire) != round) {
-                std::this_thread::yield();
-            }
+            announce(armed, round);
+            waitFor(watching, round);
             for (std::uint64_t wait = round % 64; wait > 0; --wait) {
                 static_cast<void>(go.load(std::memory_order_relaxed));
             }
@@ -291,11 +304,9 @@ TEST(TransmitQueueThreads, AReaderThatSeesJudgingEndSeesEveryBreakFoundBeforeIt)
     });
     std::uint64_t missed = 0;
     for (std::uint64_t round = 1; round <= kRounds; ++round) {
-        go.store(round, std::memory_order_release);
-        while (!queue.judging()) {
-            std::this_thread::yield();
-        }
-        watching.store(round, std::memory_order_release);
+        announce(go, round);
+        waitFor(armed, round);
+        announce(watching, round);
         OutputQueue::JudgedBreaks seen = queue.judgedBreaks();
         while (seen.judging) {
             seen = queue.judgedBreaks();
@@ -303,7 +314,7 @@ TEST(TransmitQueueThreads, AReaderThatSeesJudgingEndSeesEveryBreakFoundBeforeIt)
         missed += seen.breaks < round ? 1 : 0;
     }
     device.join();
-    EXPECT_EQ(missed, 0u) << "polls that saw judging over without the break found before it";
+    EXPECT_EQ(missed, 0u) << "polls that saw judging over without the break found before it, of " << kRounds;
 }
 
 } // namespace

@@ -61,6 +61,13 @@ public:
     }
     void waitUntilRenderedAhead() override { renderer_.waitUntilCaughtUp(); }
 
+    // Any thread, after queueing: what was queued is rendered from now on,
+    // not from the device's next block. A sound server's device asks for
+    // half a second in blocks that come within a millisecond: had the first
+    // of them only woken the renderer, the rest would find the transmission
+    // begun and not yet rendered, and play a gap at its start. Never waits.
+    void renderQueued() { renderer_.wake(); }
+
     // Any thread. Volume 0.0 to 1.0 (clamped, non-finite values ignored)
     // applies from the next block.
     void setVolume(double volume);

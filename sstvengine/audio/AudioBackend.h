@@ -41,11 +41,11 @@ public:
     // seen to have played a gap it did not report, at most `frames` frames
     // (at the device's rate) ago.
     virtual void noteGapSeenLate(std::size_t frames) { (void)frames; }
-    // Called on the stream's own thread, before a render: how many frames the
-    // device holds ahead of the block it asks for, all of which play before
-    // it. Sound handed over has reached the air once as many frames more have
-    // been handed after it. Devices that never call it play what they are
-    // handed at once.
+    // Called on the stream's own thread, before a render and before the gaps
+    // noted with it: how many frames the device holds ahead of the block it
+    // asks for, all of which play before it. Sound handed over has reached
+    // the air once as many frames more have been handed after it. Devices
+    // that never call it play what they are handed at once.
     virtual void noteDeviceDelay(std::size_t frames) { (void)frames; }
     // Called by a clock driven by hand (tests), before each render: returns
     // once whatever renders ahead of the device has caught up, as it would

@@ -84,6 +84,9 @@ void AudioEngine::wakeOutput(bool deviceOnly) {
     if (puller_ == Puller::None && (outputRow_ < 0 || !openDevice()) && !deviceOnly) {
         pullSilentlyWhenBusy();
     }
+    if (!deviceOnly) {
+        pipeline_.renderQueued();
+    }
 }
 
 void AudioEngine::sleepWhenQuiet() {

@@ -163,8 +163,9 @@ private:
     bool hasOutputDevice() const;
     // Something is being queued: a stream pulls it, the chosen device's or,
     // when none is chosen or it fails to open, the silent sink's once the
-    // sound is queued (deviceOnly false). Called before the sound is queued
-    // (deviceOnly true), so a device stream settles first, and after.
+    // sound is queued (deviceOnly false), and it is rendered from then on.
+    // Called before the sound is queued (deviceOnly true), so a device stream
+    // settles first, and after.
     void wakeOutput(bool deviceOnly);
     // Ends whatever stream pulls the queue once it has been quiet long enough.
     void sleepWhenQuiet();

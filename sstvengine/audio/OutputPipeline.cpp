@@ -25,6 +25,7 @@ void OutputPipeline::prepare(double deviceRate) {
     deviceDelay_ = 0;
     watched_ = false;
     handed_ = 0;
+    broke_ = false;
     queue_.publishJudging(false);
 }
 
@@ -42,6 +43,7 @@ void OutputPipeline::reset() {
     watched_ = false;
     handed_ = 0;
     heldDone_ = 0;
+    broke_ = false;
     queue_.publishJudging(false);
 }
 
@@ -71,12 +73,24 @@ void OutputPipeline::setVolume(double volume) {
     }
 }
 
+void OutputPipeline::countBreak(std::uint64_t at, std::uint64_t reached) {
+    const auto oneStall = static_cast<std::uint64_t>(kOneStallSeconds * deviceRate_);
+    if (broke_ && reached < brokeAt_ + oneStall) {
+        return;
+    }
+    queue_.countBreak();
+    broke_ = true;
+    brokeAt_ = at;
+}
+
 void OutputPipeline::noteUnderrun() {
     if (hold_ > 0) {
         return; // only the stream's settling silence was late
     }
     if (sounding_ || tone_.sounding() || queue_.toneFrequency() > 0.0) {
-        queue_.countBreak();
+        // Run dry, the device had played all it was handed: the gap began there. Refilling
+        // its buffer after a stall, it plays nothing and stays where it was.
+        countBreak(handed_, played());
     }
 }
 
@@ -86,7 +100,8 @@ void OutputPipeline::noteGapSeenLate(std::size_t frames) {
     }
     // Seen late, the gap may have hit the end of what played since.
     if (sounding_ || tone_.sounding() || queue_.toneFrequency() > 0.0 || (heard_ && quietFrames_ < frames)) {
-        queue_.countBreak();
+        // The gap lies somewhere behind what the device has played by now; at the latest, there.
+        countBreak(played(), played());
     }
 }
 
@@ -169,7 +184,7 @@ void OutputPipeline::render(float* out, std::size_t frames) {
                 std::fill(out + done + got, out + frames, 0.0f);
                 if (sounding_) {
                     // The renderer fell behind: a gap went out.
-                    queue_.countBreak();
+                    countBreak(handed_ + done + got, handed_ + done + got);
                     sounding_ = false;
                 }
                 quietFrames_ += frames - done - got;

@@ -18,6 +18,7 @@
 #include "audio/OutputRenderer.h"
 #include "audio/ToneOscillator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -32,6 +33,15 @@ public:
     // as a step between two windows of the least lag (OutputGapWatch) up to
     // two windows, 5 s, after it.
     static constexpr double kJudgeSeconds = 6.0;
+    // One stall of the whole station reaches the count many times over. Back
+    // from it, a sound server's device takes block after block until it holds
+    // enough to play again, and flags every one of them as late: 22 underruns
+    // a block apart, all within a millisecond, for one stall of 3.5 s. It
+    // plays nothing of the stream meanwhile. So a report is a break of its own
+    // only once the device has played this long past where the last break
+    // counted went out; the device's word on its delay, by which the played
+    // frames are known, slips by some tens of milliseconds on a loaded machine.
+    static constexpr double kOneStallSeconds = 0.1;
 
     explicit OutputPipeline(OutputQueue& queue);
     OutputPipeline(const OutputPipeline&) = delete;
@@ -50,6 +60,13 @@ public:
         watched_ = true;
     }
     void waitUntilRenderedAhead() override { renderer_.waitUntilCaughtUp(); }
+
+    // Any thread, after queueing: what was queued is rendered from now on,
+    // not from the device's next block. A sound server's device asks for
+    // half a second in blocks that come within a millisecond: had the first
+    // of them only woken the renderer, the rest would find the transmission
+    // begun and not yet rendered, and play a gap at its start. Never waits.
+    void renderQueued() { renderer_.wake(); }
 
     // Any thread. Volume 0.0 to 1.0 (clamped, non-finite values ignored)
     // applies from the next block.
@@ -74,6 +91,15 @@ private:
     void forgetChunk();
     // The quiet frames, counted at the transmit rate.
     void publishQuiet();
+    // Counts the gap that went out at `at` as a break, unless it is the last
+    // one counted reported again: `reached`, where the device stood when this
+    // one was reported (or the gap's own place, where the device will stand
+    // when it goes out), is not yet kOneStallSeconds past that one. Both are
+    // counted as handed_ is.
+    void countBreak(std::uint64_t at, std::uint64_t reached);
+    // The frames the device has played by its own word: what it was handed
+    // less what it still holds.
+    std::uint64_t played() const { return handed_ - std::min<std::uint64_t>(handed_, deviceDelay_); }
 
     OutputQueue& queue_;
     OutputRenderer renderer_;
@@ -96,6 +122,8 @@ private:
     std::uint64_t handed_ = 0;      // frames handed to the device before the current block
     std::uint64_t heldDone_ = 0;    // a done generation whose sound is still on its way, or 0
     std::uint64_t heldDoneEnd_ = 0; // where its sound ended, counted as handed_ is
+    bool broke_ = false;            // a break was counted on this stream
+    std::uint64_t brokeAt_ = 0;     // where its gap went out, counted as handed_ is
 };
 
 } // namespace sstv::audio

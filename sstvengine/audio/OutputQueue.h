@@ -61,8 +61,9 @@ public:
     // False before anything was ever queued.
     bool isDone() const;
     double toneFrequency() const { return toneHz_.load(std::memory_order_relaxed); }
-    // The device's underruns that hit while queued sound or the tone played
-    // (see countBreak), a running count.
+    // The gaps that went out while queued sound or the tone played, one for
+    // each stall however often the device reported it (see countBreak and
+    // OutputPipeline::kOneStallSeconds), a running count.
     std::uint64_t breaks() const { return breaks_.load(std::memory_order_relaxed); }
     // Whether anything is queued that has not played yet, or the tone is on:
     // an output stream has work.

@@ -157,6 +157,10 @@ struct PortAudioBackend::OutputStream {
         const double now =
             std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         const double delay = deviceDelay(time);
+        std::size_t ahead = framesHeldAhead(delay, me->latency, me->rate);
+        // Told of a gap, the source knows how far the device has played now, not a block ago:
+        // that tells a stall reported again as the device refills after it from a new one.
+        me->source->noteDeviceDelay(ahead);
         if ((flags & paOutputUnderflow) != 0) {
             me->source->noteUnderrun();
             // The device starts again, and takes its time to, as a fresh stream does.
@@ -165,7 +169,6 @@ struct PortAudioBackend::OutputStream {
             me->source->noteGapSeenLate(static_cast<std::size_t>(*reach * me->rate));
         }
         me->handed += frames;
-        std::size_t ahead = framesHeldAhead(delay, me->latency, me->rate);
         auto* out = static_cast<float*>(output);
         while (frames > 0) {
             const unsigned long chunk = std::min(frames, kFramesPerBuffer);

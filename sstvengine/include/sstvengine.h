@@ -263,8 +263,9 @@ enum SstvSoundReportField {
     SSTV_SOUND_OUTPUT_UNUSABLE = 0,
     /* Breaks in the sound output while queued sound played (picture, pause,
      * CW or tone): each time the device ran out of samples and a gap went
-     * out. Idle silence is not counted. A running count from the moment the
-     * sound side came up; it wraps at 2^32. */
+     * out. One stall is one break, however often the device reports it
+     * before it plays on. Idle silence is not counted. A running count from
+     * the moment the sound side came up; it wraps at 2^32. */
     SSTV_SOUND_OUTPUT_BREAKS = 4,
     /* Breaks in the sound input: each time received sound was lost because
      * the device or the decoder did not keep up. Counted the same way. */

@@ -223,6 +223,93 @@ TEST(OutputPipelineAhead, ARendererThatFallsBehindIsOneBreak) {
     pipeline.waitUntilRenderedAhead();
 }
 
+// A sound server's device as the output sees it, block by block in the order the backend tells it:
+// how much it holds, any underrun, the block. It keeps its buffer full while it plays. When the
+// station is kept from running longer than the buffer lasts, the device plays all it holds, then
+// its own silence; back from the stall, it asks for block after block until it holds enough to
+// start again, flags every one of them as late and plays nothing meanwhile: 22 blocks, all within
+// a millisecond, for a stall of 3.5 s through PulseAudio.
+class StallingDevice {
+public:
+    static constexpr std::size_t kBlock = 1024;
+    static constexpr std::size_t kHeld = 88200;    // 2 s, what the output is opened with
+    static constexpr std::size_t kRestart = 22050; // what it holds again before it plays
+
+    // says: the device tells its delay; otherwise only its stated latency (kHeld) stands in.
+    StallingDevice(OutputPipeline& pipeline, bool says) : pipeline_(pipeline), says_(says) {}
+
+    void play(double seconds) {
+        topUp();
+        for (auto blocks = std::lround(seconds * kTransmitRate / kBlock); blocks > 0; --blocks) {
+            held_ -= kBlock;
+            topUp();
+        }
+    }
+    void stall() {
+        held_ = 0;
+        while (held_ < kRestart) {
+            take(true);
+        }
+    }
+
+private:
+    void topUp() {
+        while (held_ + kBlock <= kHeld) {
+            take(false);
+        }
+    }
+    void take(bool late) {
+        pipeline_.waitUntilRenderedAhead();
+        pipeline_.noteDeviceDelay(says_ ? held_ : kHeld);
+        if (late) {
+            pipeline_.noteUnderrun();
+        }
+        pipeline_.render(block_.data(), block_.size());
+        held_ += kBlock;
+    }
+
+    OutputPipeline& pipeline_;
+    bool says_;
+    std::size_t held_ = 0;
+    std::vector<float> block_ = std::vector<float>(kBlock);
+};
+
+// The operator is told how many breaks went out: one stall is one break however many times the
+// device reports it while it refills, and stalls with sound between them are one each, however
+// close together.
+TEST(OutputPipelineAhead, OneStallIsOneBreakHoweverOftenTheDeviceReportsIt) {
+    struct Case {
+        const char* name;
+        bool says;
+        std::vector<double> playedBefore; // seconds the device plays before each stall
+        std::uint64_t breaks;
+    };
+    const Case cases[] = {
+        {"one stall", true, {3.0}, 1},
+        {"two stalls seconds apart", true, {3.0, 3.0}, 2},
+        {"a second stall as soon as the device is back", true, {3.0, 0.0}, 2},
+        {"one stall, a device that states only its latency", false, {3.0}, 1},
+        {"two stalls seconds apart, a device that states only its latency", false, {3.0, 3.0}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutputQueue queue;
+        OutputPipeline pipeline(queue);
+        pipeline.prepare(kTransmitRate);
+        queue.startTransmit(std::make_unique<ToneSource>(static_cast<std::size_t>(20 * kTransmitRate)), 0.0);
+        StallingDevice device(pipeline, c.says);
+        for (const double seconds : c.playedBefore) {
+            device.play(seconds);
+            device.stall();
+        }
+        device.play(3.0);
+        EXPECT_EQ(queue.breaks(), c.breaks);
+        EXPECT_FALSE(queue.isDone()) << "the transmission plays on";
+        queue.stop();
+        pipeline.waitUntilRenderedAhead();
+    }
+}
+
 // A stream at another rate takes over mid-transmission (the device went away,
 // the silent sink plays on): what was rendered for the old rate is not played
 // at the wrong pitch, and counts as played, so done is not kept waiting for it.

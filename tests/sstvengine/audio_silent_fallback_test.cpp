@@ -253,7 +253,9 @@ TEST(AudioEngineNoDevices, TheSoundReportSaysNoOutputDeviceWasFound) {
 }
 
 // The device's underruns are breaks only while something was playing: idle
-// silence that arrives late harms nothing.
+// silence that arrives late harms nothing. Reported again before the device
+// has played on, an underrun is the same stall; once it has played on, the
+// next is a break of its own.
 TEST_F(SilentFallbackTest, UnderrunsCountAsBreaksOnlyWhileQueuedSoundOrTheTonePlays) {
     ASSERT_TRUE(engine->startSoundOutput(0, 1.0));
     OutputSource& output = *device->pulled;
@@ -265,7 +267,10 @@ TEST_F(SilentFallbackTest, UnderrunsCountAsBreaksOnlyWhileQueuedSoundOrTheTonePl
     device->stream.advanceOutput(1000);
     output.noteUnderrun();
     output.noteUnderrun();
-    EXPECT_EQ(engine->soundReport().outputBreaks, 2u);
+    EXPECT_EQ(engine->soundReport().outputBreaks, 1u) << "nothing played between the two reports";
+    device->stream.advanceOutput(6000);
+    output.noteUnderrun();
+    EXPECT_EQ(engine->soundReport().outputBreaks, 2u) << "another stall after 6000 frames of the picture";
 
     device->stream.advanceOutput(kFallbackPicture);
     ASSERT_EQ(engine->soundOutputIsDone(), 1u);

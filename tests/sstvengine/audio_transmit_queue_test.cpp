@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -173,6 +175,51 @@ TEST_F(TransmitQueueTest, ToneHoldsTheQueueAndEndsWithoutAClick) {
     }
     play(1024);
     EXPECT_GT(engine->soundOutputIndexSinceImageStart(), 2000u) << "the queue resumes after the tone";
+}
+
+// A picture that says when it is first read.
+class WatchedSource final : public SampleSource {
+public:
+    explicit WatchedSource(std::size_t length) : length_(length) {}
+    std::size_t read(std::int16_t* out, std::size_t n) override {
+        const std::size_t count = std::min(n, length_ - position_);
+        std::fill(out, out + count, std::int16_t{1000});
+        position_ += count;
+        {
+            std::lock_guard lock(mutex_);
+            read_ = true;
+        }
+        changed_.notify_all();
+        return count;
+    }
+    // False only if nothing reads it for far longer than any thread takes to wake.
+    bool waitUntilRead() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return read_; });
+    }
+
+private:
+    std::size_t length_;
+    std::size_t position_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool read_ = false;
+};
+
+// A sound server's device asks for half a second in blocks that come within a millisecond. Were a
+// transmission rendered only once the first of them came, the rest would find it begun and not yet
+// rendered, and play a gap at its start. It is rendered as it is queued, also on a stream that
+// already runs and has not asked for anything since.
+TEST_F(TransmitQueueTest, WhatIsQueuedIsRenderedBeforeTheDeviceAsksForIt) {
+    engine->startTransmit(std::make_unique<PatternSource>(1000), 0.0);
+    play(4096);
+    ASSERT_EQ(engine->soundOutputIsDone(), 1u);
+    ASSERT_TRUE(clock->outputRunning());
+
+    auto owned = std::make_unique<WatchedSource>(kPicture);
+    WatchedSource& picture = *owned;
+    engine->startTransmit(std::move(owned), 0.0);
+    EXPECT_TRUE(picture.waitUntilRead()) << "nothing was rendered before the device asked";
 }
 
 // A stream that has just started may lose its first moments on the way: they are held silent, and

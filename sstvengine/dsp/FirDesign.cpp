@@ -96,6 +96,40 @@ std::vector<std::complex<double>> designSlopedLowPassOfLength(double rate, doubl
     return h;
 }
 
+std::vector<std::complex<double>> designShapedLowPassOfLength(double rate, double cutoffHz, int taps,
+                                                              double attenuationDb,
+                                                              const std::function<double(double)>& gain) {
+    const std::vector<double> flat = designLowPassOfLength(rate, cutoffHz, taps, attenuationDb);
+    const int n = static_cast<int>(flat.size());
+    const double beta = kaiserBeta(attenuationDb);
+    const double mid = (n - 1) / 2.0;
+    // The ideal response's inverse transform by the midpoint rule, on a grid
+    // fine beside the taps' own resolution (rate / taps): a 2 Hz step turns
+    // the widest delay by well under a hundredth of a turn.
+    constexpr double kStepHz = 2.0;
+    const int steps = std::max(1, static_cast<int>(std::ceil(2.0 * cutoffHz / kStepHz)));
+    const double step = 2.0 * cutoffHz / steps;
+    std::vector<double> g(static_cast<size_t>(steps));
+    for (int k = 0; k < steps; ++k)
+        g[static_cast<size_t>(k)] = gain(-cutoffHz + (k + 0.5) * step);
+    // The flat taps' scale, as designSlopedLowPassOfLength has it.
+    const double scale = flat[static_cast<size_t>(n / 2)] / (2.0 * cutoffHz / rate);
+    std::vector<std::complex<double>> h(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double t = i - mid;
+        const double theta = 2.0 * M_PI * t / rate;
+        const std::complex<double> turn = std::polar(1.0, theta * step);
+        std::complex<double> at = std::polar(1.0, theta * (-cutoffHz + 0.5 * step)), sum = 0.0;
+        for (int k = 0; k < steps; ++k) {
+            sum += g[static_cast<size_t>(k)] * at;
+            at *= turn;
+        }
+        const double w = n > 1 ? kaiser(t / mid, beta) : 1.0;
+        h[static_cast<size_t>(i)] = sum * step / rate * w * scale;
+    }
+    return h;
+}
+
 std::vector<float> designLowPass(double rate, double passHz, double stopHz, double attenuationDb) {
     const double beta = kaiserBeta(attenuationDb);
     const int n = lowPassLength(rate, passHz, stopHz, attenuationDb);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <complex>
+#include <functional>
 #include <vector>
 
 namespace sstv::dsp {
@@ -32,5 +33,14 @@ struct GainSlope {
 // more than another). A flat slope gives designLowPassOfLength's taps.
 std::vector<std::complex<double>> designSlopedLowPassOfLength(double rate, double cutoffHz, int taps,
                                                               double attenuationDb, const GainSlope& slope);
+
+// designLowPassOfLength's filter with the amplitude gain `gain(f)` across
+// its band (f from -cutoffHz to cutoffHz), whatever its shape: complex taps
+// of the same length and delay, tap i weighing the input i samples back
+// (linear phase). The taps span only so long, so the gain they give follows
+// `gain` smoothed over some rate / taps Hz.
+std::vector<std::complex<double>> designShapedLowPassOfLength(double rate, double cutoffHz, int taps,
+                                                              double attenuationDb,
+                                                              const std::function<double(double)>& gain);
 
 } // namespace sstv::dsp

@@ -1,5 +1,6 @@
 #include "modem/DecoderStateMachine.h"
 
+#include "modem/HeaderNoise.h"
 #include "modem/ResponseTilt.h"
 
 #include <algorithm>
@@ -9,6 +10,21 @@ namespace sstv {
 namespace {
 
 constexpr int kDefaultRate = 44100;
+// A receiver whose noise over the tones (1,100 to 2,300 Hz) spans less than
+// this is taken as flat: the header's noise measures a flat one within it.
+constexpr double kLeastShapeDb = 6.0;
+// Noise less than this far over the input's quantization (at its densest
+// nowhere among the tones) is no receiver's: a clean recording's response
+// stays unknown.
+constexpr double kLeastOverQuantization = 100.0;
+// A response whose noise lies further than this from a straight line over
+// the tones is no tilt: a fall of 24 dB below the leader, flat above it,
+// lies some 5 dB from the line, a tilt of 24 dB within 2 dB in the noise
+// of a header at 10 dB.
+constexpr double kLeastBendDb = 3.0;
+// And one that lies this far from it peaks or dips (a peak or a dip of
+// 22 dB at the leader lies some 10 dB from the line).
+constexpr double kPeakBendDb = 8.0;
 
 } // namespace
 
@@ -128,17 +144,41 @@ void DecoderStateMachine::actOnHeader(const VisHeader& h, int modeIndex) {
 }
 
 DecoderStateMachine::Tilt DecoderStateMachine::headerTilt(const VisHeader& h) const {
+    // The noise heard during the header shows the receiver's response
+    // whatever its shape. A receiver whose audio peaks or dips at the
+    // leader leaves the noise of its loud tones over its weak ones, and a
+    // weak tone's frequency measured in that noise follows the noise's: a
+    // band that undoes the response gives every tone the signal-to-noise
+    // ratio a flat receiver gives it.
+    const HeaderNoise noise = measureHeaderNoise(track_, h, demod_);
+    const double low = kVisOneHz + h.freqOffsetHz, high = kWhiteHz + h.freqOffsetHz;
+    // 16-bit rounding: a density of 1/12 of a step squared over the
+    // input's rate, in the track's units (full scale gives |z| near 50).
+    const double quantization = 1e4 / 12.0 / (32768.0 * 32768.0) / demod_.inputRate();
+    const bool shaped = noise.leaderSnr > 0.0 && noise.density.spanDb(low, high) >= kLeastShapeDb &&
+                        noise.density.lowest(low, high) > kLeastOverQuantization * quantization;
     const ResponseTilt tilt = measureResponseTilt(track_, h, demod_);
-    if (!(std::fabs(tilt.db) >= kLeastTiltDb))
-        return {0.0, h.snr, {}};
+    const bool tilted = std::fabs(tilt.db) >= kLeastTiltDb;
+    // A straight tilt the header's tones measure is undone as such. They
+    // take a peak or a dip at the leader, or a response that falls below
+    // it and is flat above, for a tilt too, but the noise tells them apart:
+    // those are undone as the noise shows them. A bent one that rises
+    // towards the low tones (the sync 24 dB over the leader) stays a tilt:
+    // undone as the noise shows it, Martin M1's clock fit went 10 pixels
+    // astray over the picture.
+    const double bend = noise.density.bendDb(low, high);
+    if (shaped && (!tilted || bend >= kPeakBendDb || (tilt.db > 0.0 && bend >= kLeastBendDb)))
+        return {0.0, noise.leaderSnr, {}, noise.density};
+    if (!tilted)
+        return {0.0, h.snr, {}, {}};
     // The noise before the header's leader (910 ms before the image, 100 ms
     // to spare) went through the same receiver.
     const double leader = h.imageStart - 1.01 * demod_.outputRate() * status_.skew;
-    NoiseShape noise =
+    NoiseShape before =
         NoiseShape::measure(track_, listeningFrom_, static_cast<int64_t>(std::floor(leader)), demod_);
     // Undone about the leader, the tilt leaves the leader's tone against
     // the noise as dense as at its own frequency.
-    return {tilt.db, tilt.leaderSnr > 0.0 ? tilt.leaderSnr : h.snr, std::move(noise)};
+    return {tilt.db, tilt.leaderSnr > 0.0 ? tilt.leaderSnr : h.snr, std::move(before), {}};
 }
 
 void DecoderStateMachine::startManual(int modeIndex) {
@@ -148,7 +188,7 @@ void DecoderStateMachine::startManual(int modeIndex) {
     const double now =
         static_cast<double>(streamStart_) + demod_.trackTimeOf(static_cast<double>(inputCount_));
     // Nothing tells how strong the signal is: take it as strong.
-    startPicture(modeIndex, now, false, 0.0, 1e6, {0.0, 1e6, {}});
+    startPicture(modeIndex, now, false, 0.0, 1e6, {0.0, 1e6, {}, {}});
 }
 
 void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchorKnown, double freqOffset,
@@ -156,12 +196,13 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndex)];
     // A tilted receiver's response is undone in the band filter: the
     // picture hears the signal as through a flat one.
-    if (tilt.db != 0.0)
+    if (tilt.db != 0.0 || !tilt.response.empty())
         snr = tilt.snr;
     const PictureReceiver::Band band = PictureReceiver::band(mode, freqOffset, snr);
     pictureTiltDb_ = tilt.db;
     picturePivotHz_ = kLeaderHz + freqOffset;
     demod_.setNoiseShape(tilt.noise);
+    demod_.setResponse(tilt.response);
     setBand(band.low, band.high, pictureTiltDb_, picturePivotHz_);
     // Sync edges from single samples are the sharpest; in noise they need
     // the average of a few (below 20 dB: 0.7 ms).

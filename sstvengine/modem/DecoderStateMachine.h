@@ -98,6 +98,9 @@ private:
         // The receiver's noise heard before the header (empty when too
         // little of it was held).
         NoiseShape noise;
+        // A response that is no tilt, as the noise heard during the header
+        // shows it, for the band to undo instead (empty: none).
+        NoiseShape response;
     };
     Tilt headerTilt(const VisHeader& h) const;
     void startPicture(int modeIndex, double anchor, bool anchorKnown, double freqOffset, double snr,
@@ -112,6 +115,7 @@ private:
     // followed scaled by the band's new gain at its frequency.
     void setBand(double lowHz, double highHz, double tiltDb = 0.0, double pivotHz = 1900.0);
     void setListeningBand() {
+        demod_.setResponse({});
         setBand(FmDemodulator::kListeningLowHz, FmDemodulator::kListeningHighHz);
         listeningFrom_ = next_;
     }

@@ -14,6 +14,15 @@ namespace {
 // length is fixed by that width alone, so the band can change without the
 // delay changing.
 constexpr double kTransitionHz = 450.0;
+// A band that undoes a receiver's response (setResponse) has taps over three
+// times that length (some 20 ms), so its gain can follow a response that
+// falls by 20 dB in 200 Hz (over the flat band's length it follows the
+// response smoothed over 300 Hz, and a tone beside a peak keeps 3 dB less
+// than its flat signal-to-noise ratio). The other bands take the middle
+// third and leave the rest zero, which the filter skips: only a picture
+// whose band undoes a response costs the longer filter. The delay is the
+// long filter's always, so a band set at a picture's start changes none.
+constexpr int kResponseSpan = 3;
 constexpr double kStopDb = 50.0;
 // The lowest edge: the skirt below it ends at -450 Hz, well above the
 // mirror images of the tones (-1,100 Hz less an offset).
@@ -66,7 +75,8 @@ void FmDemodulator::configure(int inputRate) {
         h1_.begin(),
         static_cast<size_t>(dsp::paddedTaps(static_cast<int>(h1_.size())) - static_cast<int>(h1_.size())),
         0.0f);
-    taps2_ = dsp::lowPassLength(internal, 0.0, kTransitionHz, kStopDb);
+    flatTaps_ = dsp::lowPassLength(internal, 0.0, kTransitionHz, kStopDb);
+    taps2_ = (kResponseSpan * flatTaps_) | 1;
     g2_ = (static_cast<double>(taps2_) - 1.0) / 2.0;
     line2_.resize(dsp::paddedTaps(taps2_));
     oscStep_ = std::polar(1.0, -2.0 * M_PI * kCentreHz / internal);
@@ -86,7 +96,8 @@ void FmDemodulator::setBand(double lowHz, double highHz, double tiltDb, double p
     // A low-pass of half the band's width, turned up to the band's middle.
     const double half = (highHz - lowHz) / 2.0, mid = (highHz + lowHz) / 2.0;
     const std::vector<double> proto =
-        dsp::designLowPassOfLength(internal, half + kTransitionHz / 2.0, taps2_, kStopDb);
+        dsp::designLowPassOfLength(internal, half + kTransitionHz / 2.0, flatTaps_, kStopDb);
+    const int shift = (taps2_ - flatTaps_) / 2;
     // Zeros at the oldest end make whole blocks of 8 taps.
     const int pad = dsp::paddedTaps(taps2_) - taps2_;
     h2re_.assign(static_cast<size_t>(taps2_ + pad), 0.0f);
@@ -96,11 +107,14 @@ void FmDemodulator::setBand(double lowHz, double highHz, double tiltDb, double p
     std::vector<std::complex<double>> g(static_cast<size_t>(taps2_));
     for (int i = 0; i < taps2_; ++i) {
         const double k = (taps2_ - 1 - i) - g2_; // delay relative to the middle
-        g[i] = proto[static_cast<size_t>(i)] * std::polar(1.0, w * k);
+        const int j = i - shift;
+        g[i] = j >= 0 && j < flatTaps_ ? proto[static_cast<size_t>(j)] * std::polar(1.0, w * k) : 0.0;
         h2re_[static_cast<size_t>(pad + i)] = static_cast<float>(g[i].real());
         h2im_[static_cast<size_t>(pad + i)] = static_cast<float>(g[i].imag());
     }
-    if (tiltDb_ != 0.0)
+    if (!response_.empty())
+        undoResponse(half + kTransitionHz / 2.0, mid, pivotHz);
+    else if (tiltDb_ != 0.0)
         equalise(half + kTransitionHz / 2.0, mid, pivotHz);
     // The noise z carries from white input: E[z[n] conj(z[n-L])] is
     // sum_k g_k conj(g_{k-L}) (k counting delays), turned by the mixer.
@@ -115,20 +129,31 @@ void FmDemodulator::setBand(double lowHz, double highHz, double tiltDb, double p
         corr_[lag] = e0 > 0.0 ? e / e0 * std::polar(1.0, -2.0 * M_PI * kCentreHz * lag / internal) : 0.0;
     }
     noiseBw_ = e0 * internal;
-    if (tiltDb_ != 0.0 && !noiseShape_.empty())
-        shapeNoise();
+    // The taps that can be other than zero, in whole blocks of 8.
+    const int total = static_cast<int>(h2re_.size());
+    if (response_.empty()) {
+        activeFrom_ = (pad + shift) / 8 * 8;
+        activeTaps_ = std::min(total - activeFrom_, dsp::paddedTaps(pad + shift + flatTaps_ - activeFrom_));
+    } else {
+        activeFrom_ = 0;
+        activeTaps_ = total;
+    }
+    if (!response_.empty())
+        shapeNoise(response_);
+    else if (tiltDb_ != 0.0 && !noiseShape_.empty())
+        shapeNoise(noiseShape_);
 }
 
 // The noise correlation of a tilted band from the noise's measured shape:
 // its density through the band's taps. (Its power is left as the flat
 // band's: taken from the shape too, it moved the pixels' lag and cost
 // Robot 36 and PD120 a tenth of their SSIM under a straight tilt.)
-void FmDemodulator::shapeNoise() {
+void FmDemodulator::shapeNoise(const NoiseShape& noise) {
     const double internal = outputRate();
     constexpr double kStepHz = 10.0;
     std::complex<double> sum[kMaxLag + 1] = {};
     for (double f = -internal / 2.0; f < internal / 2.0; f += kStepHz) {
-        const double p = std::norm(responseAt(f)) * noiseShape_.at(std::fabs(f));
+        const double p = std::norm(responseAt(f)) * noise.at(std::fabs(f));
         const std::complex<double> step = std::polar(1.0, 2.0 * M_PI * f / internal);
         std::complex<double> ahead = p;
         for (int lag = 0; lag <= kMaxLag; ++lag) {
@@ -154,13 +179,37 @@ void FmDemodulator::equalise(double cutoffHz, double midHz, double pivotHz) {
     // 0 dB at pivotHz.
     const double scale = 1.0 / slope.gainAt(pivotHz - midHz);
     const std::vector<std::complex<double>> proto =
-        dsp::designSlopedLowPassOfLength(internal, cutoffHz, taps2_, kStopDb, slope);
+        dsp::designSlopedLowPassOfLength(internal, cutoffHz, flatTaps_, kStopDb, slope);
+    const int pad = dsp::paddedTaps(taps2_) - taps2_;
+    const int shift = (taps2_ - flatTaps_) / 2;
+    const double w = 2.0 * M_PI * midHz / internal;
+    for (int i = 0; i < taps2_; ++i) {
+        const int delay = taps2_ - 1 - i;
+        const int j = delay - shift;
+        const std::complex<double> g = j >= 0 && j < flatTaps_ ?
+            scale * proto[static_cast<size_t>(j)] * std::polar(1.0, w * (delay - g2_)) : 0.0;
+        h2re_[static_cast<size_t>(pad + i)] = static_cast<float>(g.real());
+        h2im_[static_cast<size_t>(pad + i)] = static_cast<float>(g.imag());
+    }
+}
+
+// The band filter's taps again with the inverse of the receiver's response
+// across its band (same length, same delay).
+void FmDemodulator::undoResponse(double cutoffHz, double midHz, double pivotHz) {
+    const double internal = outputRate();
+    const double pivot = response_.at(pivotHz);
+    // The amplitude that brings the noise's density at f to the pivot's.
+    auto gain = [&](double f) {
+        const double db = 10.0 * std::log10(pivot / response_.at(std::fabs(f + midHz)));
+        return std::pow(10.0, std::clamp(db, -kMaxTiltDb, kMaxTiltDb) / 20.0);
+    };
+    const std::vector<std::complex<double>> proto =
+        dsp::designShapedLowPassOfLength(internal, cutoffHz, taps2_, kStopDb, gain);
     const int pad = dsp::paddedTaps(taps2_) - taps2_;
     const double w = 2.0 * M_PI * midHz / internal;
     for (int i = 0; i < taps2_; ++i) {
         const int delay = taps2_ - 1 - i;
-        const std::complex<double> g =
-            scale * proto[static_cast<size_t>(delay)] * std::polar(1.0, w * (delay - g2_));
+        const std::complex<double> g = proto[static_cast<size_t>(delay)] * std::polar(1.0, w * (delay - g2_));
         h2re_[static_cast<size_t>(pad + i)] = static_cast<float>(g.real());
         h2im_[static_cast<size_t>(pad + i)] = static_cast<float>(g.imag());
     }
@@ -233,7 +282,8 @@ void FmDemodulator::decimateSlice(const int16_t* in, size_t n, std::vector<float
 DemodSample FmDemodulator::bandSample(float x) {
     line2_.push(x);
     float fr, fi;
-    filterDot2(h2re_.data(), h2im_.data(), line2_.window(), line2_.size(), fr, fi);
+    filterDot2(h2re_.data() + activeFrom_, h2im_.data() + activeFrom_, line2_.window() + activeFrom_, activeTaps_,
+               fr, fi);
     const double yr = fr, yi = fi;
     // Turned down by the centre; scaled so that full-scale input gives
     // |z|^2 near 2,500. (Written out: the library's complex product checks

@@ -74,10 +74,25 @@ public:
     static constexpr double kEqualiseLowHz = 900.0;
     static constexpr double kEqualiseHighHz = 2700.0;
     void setBand(double lowHz, double highHz, double tiltDb = 0.0, double pivotHz = 1900.0);
-    void setListeningBand() { setBand(kListeningLowHz, kListeningHighHz); }
+    void setListeningBand() {
+        response_ = {};
+        setBand(kListeningLowHz, kListeningHighHz);
+    }
     // The receiver's noise over frequency for the tilted bands set from now
     // on (empty: the tilt's straight line).
     void setNoiseShape(NoiseShape shape) { noiseShape_ = std::move(shape); }
+    // A receiver's response of any shape (one that peaks or dips at the
+    // leader), given by the density of the noise it passed, for the bands
+    // set from now on to undo in place of a tilt (empty: none). The band's
+    // gain follows the inverse of the response, 0 dB at setBand's pivotHz
+    // and held to kMaxTiltDb either way: the noise comes out as dense
+    // everywhere as at the pivot, and every tone as loud as the pivot's, as
+    // through a flat receiver. A linear filter never moves a steady tone's
+    // frequency, only how much noise each tone hears beside it. The band's
+    // taps span some 20 ms, so the gain follows the response smoothed over
+    // some 100 Hz; the noise's correlation follows what they leave of the
+    // noise's shape, its power stays the flat band's.
+    void setResponse(NoiseShape noise) { response_ = std::move(noise); }
     double lowHz() const { return lowHz_; }
     double highHz() const { return highHz_; }
     // The response the band filter undoes (0: none).
@@ -120,7 +135,8 @@ public:
 private:
     void decimateSlice(const int16_t* in, size_t n, std::vector<float>& out);
     void equalise(double cutoffHz, double midHz, double pivotHz);
-    void shapeNoise();
+    void undoResponse(double cutoffHz, double midHz, double pivotHz);
+    void shapeNoise(const NoiseShape& noise);
     // The band filter's complex response at `hz`.
     std::complex<double> responseAt(double hz) const;
 
@@ -129,11 +145,16 @@ private:
     double g1_ = 0.0; // stage-1 delay, input samples
     double g2_ = 0.0; // stage-2 delay, internal samples
     int taps2_ = 0;
+    // The length of the bands that undo no response (centred in taps2_),
+    // and the taps bandSample() runs: [activeFrom_, activeFrom_ + activeTaps_).
+    int flatTaps_ = 0;
+    int activeFrom_ = 0, activeTaps_ = 0;
     double lowHz_ = kListeningLowHz, highHz_ = kListeningHighHz;
     double tiltDb_ = 0.0;
     double noiseBw_ = 0.0;
     std::complex<double> corr_[kMaxLag + 1] = {};
     NoiseShape noiseShape_;
+    NoiseShape response_;
     std::vector<float> h1_, h2re_, h2im_;
     // Stage 1's input: the last h1_.size() - 1 samples of the stream, then
     // those of the slice being decimated, so every output's window lies in

@@ -69,14 +69,19 @@ NoiseShape NoiseShape::measure(const FrequencyTrack& track, int64_t a, int64_t b
         density.push_back(p[p.size() / 2] / (g * g));
     }
     // The bins kept are consecutive: the listening band is one stretch.
-    if (density.size() < 2 * kSmooth + 2)
+    return density.empty() ? NoiseShape{} : fromBins(hz.front(), step, density, kSmooth);
+}
+
+NoiseShape NoiseShape::fromBins(double fromHz, double stepHz, const std::vector<double>& density, int smooth) {
+    const auto half = static_cast<size_t>(std::max(smooth, 0));
+    if (density.size() < 2 * half + 2)
         return {};
     NoiseShape shape;
-    shape.fromHz_ = hz.front();
-    shape.stepHz_ = step;
+    shape.fromHz_ = fromHz;
+    shape.stepHz_ = stepHz;
     shape.density_.resize(density.size());
     for (size_t i = 0; i < density.size(); ++i) {
-        const size_t from = i >= kSmooth ? i - kSmooth : 0, to = std::min(density.size() - 1, i + kSmooth);
+        const size_t from = i >= half ? i - half : 0, to = std::min(density.size() - 1, i + half);
         double sum = 0.0;
         for (size_t j = from; j <= to; ++j)
             sum += density[j];
@@ -86,6 +91,53 @@ NoiseShape NoiseShape::measure(const FrequencyTrack& track, int64_t a, int64_t b
                                                           [](double d) { return d > 0.0 && std::isfinite(d); }))
         return {};
     return shape;
+}
+
+double NoiseShape::lowest(double fromHz, double toHz) const {
+    if (density_.empty())
+        return 0.0;
+    double low = std::min(at(fromHz), at(toHz));
+    for (size_t i = 0; i < density_.size(); ++i) {
+        const double hz = fromHz_ + static_cast<double>(i) * stepHz_;
+        if (hz > fromHz && hz < toHz)
+            low = std::min(low, density_[i]);
+    }
+    return low;
+}
+
+double NoiseShape::bendDb(double fromHz, double toHz) const {
+    std::vector<double> hz, db;
+    for (size_t i = 0; i < density_.size(); ++i) {
+        const double f = fromHz_ + static_cast<double>(i) * stepHz_;
+        if (f >= fromHz && f <= toHz)
+            hz.push_back(f), db.push_back(10.0 * std::log10(density_[i]));
+    }
+    if (hz.size() < 3)
+        return 0.0;
+    const double n = static_cast<double>(hz.size());
+    double mf = 0.0, md = 0.0;
+    for (size_t i = 0; i < hz.size(); ++i)
+        mf += hz[i] / n, md += db[i] / n;
+    double sfd = 0.0, sff = 0.0;
+    for (size_t i = 0; i < hz.size(); ++i)
+        sfd += (hz[i] - mf) * (db[i] - md), sff += (hz[i] - mf) * (hz[i] - mf);
+    const double slope = sff > 0.0 ? sfd / sff : 0.0;
+    double most = 0.0;
+    for (size_t i = 0; i < hz.size(); ++i)
+        most = std::max(most, std::fabs(db[i] - md - slope * (hz[i] - mf)));
+    return most;
+}
+
+double NoiseShape::spanDb(double fromHz, double toHz) const {
+    if (density_.empty())
+        return 0.0;
+    double low = std::min(at(fromHz), at(toHz)), high = std::max(at(fromHz), at(toHz));
+    for (size_t i = 0; i < density_.size(); ++i) {
+        const double hz = fromHz_ + static_cast<double>(i) * stepHz_;
+        if (hz > fromHz && hz < toHz)
+            low = std::min(low, density_[i]), high = std::max(high, density_[i]);
+    }
+    return 10.0 * std::log10(high / low);
 }
 
 } // namespace sstv

@@ -5,9 +5,15 @@
 // raised above 2 kHz.
 #include "robust_support.h"
 
+#include "modem/FmDemodulator.h"
+#include "modem/FrequencyTrack.h"
+#include "modem/HeaderNoise.h"
+#include "modem/VisDetector.h"
+
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace sstv::test {
@@ -66,6 +72,68 @@ Picture flatField(const ModeSpec& mode, uint32_t rgb) {
     return p;
 }
 
+// The noise a Robot 36 header measures through `channel`, with 2 s of
+// louder noise through a flat receiver before it; nothing when no header is
+// found.
+std::optional<HeaderNoise> headerNoise(const ChannelOptions& channel) {
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(kRobot36))];
+    GeneratorOptions o = receiverOptions();
+    o.noiseLevel = 0.0;
+    std::vector<int16_t> sent = generateIndependently(kRobot36, flatField(mode, 0xAAFA00u).pixels, o);
+    // The silence, the header (0.91 s) and a little of the picture.
+    sent.resize(static_cast<size_t>(2.4 * o.rate));
+    std::vector<int16_t> heard = receive(sent, o.rate, channel);
+    ChannelOptions loud;
+    loud.level = channel.level;
+    loud.snrDb = 0.0;
+    const std::vector<int16_t> before = receiverNoise(2.0, loud);
+    heard.insert(heard.begin(), before.begin(), before.end());
+    FmDemodulator demod;
+    demod.configure(channel.rate);
+    VisDetector vis;
+    vis.configure(demod.outputRate(), demod);
+    FrequencyTrack track;
+    track.setRate(demod.outputRate());
+    std::vector<DemodSample> out;
+    demod.process(heard.data(), heard.size(), out);
+    for (size_t j = 0; j < out.size(); ++j) {
+        track.push(out[j]);
+        if (vis.push(static_cast<int64_t>(j), out[j]))
+            return measureHeaderNoise(track, vis.header(), demod);
+    }
+    return std::nullopt;
+}
+
+// The header's noise shows the receiver's response about the leader: the
+// sync's and white's frequencies far under it through a peak, far over it
+// through a dip, level with it through a flat receiver; and the leader's
+// own ratio as a flat receiver at 20 dB gives it.
+TEST(PeakedResponse, TheHeadersNoiseShowsTheResponse) {
+    struct Case {
+        double peakDb;
+        double lowestDb, highestDb; // at 1200 and at 2300 Hz, against 1900 Hz
+    };
+    const Case cases[] = {{22.0, -30.0, -10.0}, {-22.0, 10.0, 30.0}, {0.0, -2.0, 2.0}};
+    for (const Case& c : cases) {
+        ChannelOptions channel;
+        channel.snrDb = 20.0;
+        channel.peakDb = c.peakDb;
+        if (c.peakDb < 0.0)
+            channel.level = 0.01;
+        const std::optional<HeaderNoise> noise = headerNoise(channel);
+        ASSERT_TRUE(noise.has_value()) << c.peakDb;
+        ASSERT_FALSE(noise->density.empty()) << c.peakDb;
+        const double leader = noise->density.at(kLeaderHz);
+        for (const double hz : {kSyncHz, kWhiteHz}) {
+            const double db = 10.0 * std::log10(noise->density.at(hz) / leader);
+            EXPECT_GT(db, c.lowestDb) << c.peakDb << " dB at " << hz << " Hz";
+            EXPECT_LT(db, c.highestDb) << c.peakDb << " dB at " << hz << " Hz";
+        }
+        // 20 dB in 2.4 kHz is 19 dB in 3 kHz.
+        EXPECT_NEAR(10.0 * std::log10(noise->leaderSnr), 19.0, 2.0) << c.peakDb;
+    }
+}
+
 // The mean of one colour channel (shift 16: red, 8: green, 0: blue) over
 // the picture, a margin of 8 pixels left out all round.
 double channelMean(const Picture& p, const ModeSpec& mode, int shift) {
@@ -104,6 +172,44 @@ TEST(PeakedResponse, AYellowGreenFieldKeepsItsColourThroughEveryResponseAndVaria
             for (int k = 0; k < 3; ++k)
                 EXPECT_NEAR(got[k], want[k], 10.0) << "channel " << k;
         }
+}
+
+// The test chart in each mode through the peaked receiver (and through one
+// that dips at the leader instead) at 20 dB costs at most 1 dB of PSNR
+// beside the flat receiver at the same ratio: the receiver's response
+// decides how loud each tone arrives, never which colour it gives.
+TEST(PeakedResponse, TheChartThroughAPeakOrADipComesOutAsThroughAFlatReceiver) {
+    struct Case {
+        int vis;
+        double peakDb;
+    };
+    const Case cases[] = {{44, 22.0}, {60, 22.0}, {kRobot36, 22.0}, {95, 22.0}, {kRobot36, -22.0}, {95, -22.0}};
+    for (const Case& c : cases) {
+        const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(c.vis))];
+        const Picture chart = makeTestChart(mode.width, mode.height);
+        const ConditionResult flat = decodeVariant(c.vis, chart, 0.0, Variant::Plain);
+        const ConditionResult shaped = decodeVariant(c.vis, chart, c.peakDb, Variant::Plain);
+        std::printf("%-10s response %+.0f dB: PSNR %.2f dB, %.2f dB through a flat receiver\n",
+                    std::string(mode.name).c_str(), c.peakDb, shaped.psnr, flat.psnr);
+        EXPECT_GT(shaped.psnr, flat.psnr - 1.0) << mode.name << ", response " << c.peakDb << " dB";
+    }
+}
+
+// Whatever comes before the transmission (silence, louder noise through
+// another path) or raises the tones above 2 kHz, the chart through the
+// peaked receiver comes out within 1 dB of PSNR of the plain case.
+TEST(PeakedResponse, WhatComesBeforeOrAboveTheTonesLeavesTheChartAsItIs) {
+    for (const int vis : {kRobot36, 95}) {
+        const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
+        const Picture chart = makeTestChart(mode.width, mode.height);
+        const double plain = decodeVariant(vis, chart, 22.0, Variant::Plain).psnr;
+        for (const Variant v : {Variant::SilenceBefore, Variant::NoiseBefore, Variant::HighRaised}) {
+            const double got = decodeVariant(vis, chart, 22.0, v).psnr;
+            std::printf("%-10s %-20s: PSNR %.2f dB, %.2f dB plain\n", std::string(mode.name).c_str(), nameOf(v), got,
+                        plain);
+            EXPECT_NEAR(got, plain, 1.0) << mode.name << ", " << nameOf(v);
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,177 @@
+#include "modem/HeaderNoise.h"
+
+#include "dsp/ComplexFft.h"
+#include "modem/FmDemodulator.h"
+#include "modem/FrequencyTrack.h"
+#include "modem/ModeTable.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace sstv {
+namespace {
+
+// Blocks of some 23 ms (256 samples at 11,025 Hz: bins 43 Hz apart, fine
+// enough for a response that falls 22 dB in 225 Hz), half overlapping.
+constexpr double kNoiseBlockMs = 23.2;
+// Bins this close to a tone sent in the block hold the tone: the window's
+// main lobe (four bins) and room for the transitions between bits.
+constexpr double kToneClearHz = 250.0;
+// The noise away from every tone may differ by this much between the
+// leaders and the bits (its own scatter there is some 0.5 dB).
+constexpr double kSteadyNoiseDb = 3.0;
+// Stretches keep this far from the header's transitions.
+constexpr double kTransitionMarginMs = 6.0;
+// A bin needs this many blocks for a steady figure (about a dozen
+// independent ones: some 1.3 dB each before the bins are averaged).
+constexpr int kLeastBlocksHeard = 16;
+// Bins where the listening band keeps at least half the power are measured;
+// its skirts beyond would raise their noise by too much.
+constexpr double kLeastGain2Heard = 0.5;
+// Each bin is the median of itself and the bins either side: a carrier, a
+// line in one bin, is no part of the receiver's response. Nothing smooths
+// them further: the window's main lobe spans 170 Hz already, and a shape
+// measured smoother than the response leaves the tones beside a peak
+// weaker than their flat signal-to-noise ratio (averaged over two bins
+// either side, it cost the chart 1 to 2 dB of PSNR).
+constexpr int kLineMedianHalf = 1;
+
+// The 4-term Blackman-Harris window: its sidelobes (92 dB down) leave the
+// noise 60 dB under a tone a few bins away unspoilt.
+std::vector<double> blackmanHarris(size_t n) {
+    std::vector<double> w(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double x = 2.0 * M_PI * (static_cast<double>(i) + 0.5) / static_cast<double>(n);
+        w[i] = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2.0 * x) - 0.01168 * std::cos(3.0 * x);
+    }
+    return w;
+}
+
+// A stretch of the header (ms from the start bit's leading edge) and the
+// tones sent in it (before the tuning offset).
+struct Stretch {
+    double fromMs, toMs;
+    std::array<double, 3> tones;
+    int count;
+};
+
+} // namespace
+
+HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& header, const FmDemodulator& demod) {
+    const double rate = track.rate();
+    const double perMs = rate / 1000.0;
+    // The power of two nearest the block's length.
+    const auto n = static_cast<size_t>(1) << static_cast<int>(std::lround(std::log2(kNoiseBlockMs * perMs)));
+    const double step = rate / static_cast<double>(n);
+    const double edge = header.imageStart - 300.0 * perMs;
+    const double off = header.freqOffsetHz;
+    // The two leaders (with the break between them), the bits.
+    const Stretch stretches[] = {{-610.0, -310.0, {kLeaderHz}, 1},
+                                 {-300.0, 0.0, {kLeaderHz}, 1},
+                                 {0.0, 300.0, {kVisOneHz, kSyncHz, kVisZeroHz}, 3}};
+    auto clearOfAll = [&](double hz) {
+        for (const double tone : {kVisOneHz, kVisZeroHz, kLeaderHz})
+            if (std::fabs(hz - tone - off) < kToneClearHz)
+                return false;
+        return hz > kVisOneHz + off;
+    };
+    const std::vector<double> window = blackmanHarris(n);
+    double windowPower = 0.0;
+    for (const double w : window)
+        windowPower += w * w;
+    dsp::ComplexFft fft(n);
+    std::vector<double> sum(n, 0.0);
+    // The power in bins clear of every tone of the header, in the leaders'
+    // blocks and in the bits' (and how many of each).
+    double clearLeader = 0.0, clearBits = 0.0;
+    int clearLeaderCount = 0, clearBitsCount = 0;
+    std::vector<int> blocks(n, 0);
+    // The leader's bins: their power summed over the leaders' blocks.
+    std::vector<double> leaderSum(n, 0.0);
+    int leaderBlocks = 0;
+    for (const Stretch& s : stretches) {
+        const auto hop = static_cast<int64_t>(n / 2);
+        const int64_t from = static_cast<int64_t>(std::ceil(edge + (s.fromMs + kTransitionMarginMs) * perMs));
+        const int64_t to = static_cast<int64_t>(std::floor(edge + (s.toMs - kTransitionMarginMs) * perMs));
+        for (int64_t a = from; a + static_cast<int64_t>(n) <= to; a += hop) {
+            if (a <= track.begin() || a + static_cast<int64_t>(n) > track.end())
+                continue;
+            for (size_t i = 0; i < n; ++i)
+                fft.data()[i] = std::complex<double>(track.z(a + 1 + static_cast<int64_t>(i))) * window[i];
+            fft.transform();
+            const bool leader = s.count == 1;
+            leaderBlocks += leader ? 1 : 0;
+            // Bin i (in order of frequency) is FFT bin (i + n/2) mod n.
+            for (size_t i = 0; i < n; ++i) {
+                const double hz = FmDemodulator::kCentreHz + (static_cast<double>(i) - n / 2.0) * step;
+                const double p = std::norm(fft.data()[(i + n / 2) % n]);
+                bool clear = true;
+                for (int t = 0; t < s.count; ++t)
+                    clear = clear && std::fabs(hz - s.tones[static_cast<size_t>(t)] - off) >= kToneClearHz;
+                if (clear)
+                    sum[i] += p, blocks[i] += 1;
+                if (clearOfAll(hz) && demod.gainAt(hz) > 0.7) {
+                    (leader ? clearLeader : clearBits) += p;
+                    ++(leader ? clearLeaderCount : clearBitsCount);
+                }
+                else if (leader)
+                    leaderSum[i] += p;
+            }
+        }
+    }
+    // A receiver's noise is the same whatever is sent. Noise that follows
+    // the tones (a lossy codec's, which moves with the signal and leaves
+    // empty bands empty) or a level that moved between the leaders and the
+    // bits (a receiver's AGC) tells nothing of the response.
+    if (clearLeaderCount == 0 || clearBitsCount == 0)
+        return {};
+    const double moved = 10.0 * std::log10((clearLeader / clearLeaderCount) / (clearBits / clearBitsCount));
+    if (!(std::fabs(moved) <= kSteadyNoiseDb))
+        return {};
+    // Each bin's mean power as a density per Hz: a block of white noise of
+    // density d (power d x rate) gives d x rate x sum(w^2) in a bin.
+    std::vector<double> hz, density;
+    for (size_t i = 0; i < n; ++i) {
+        const double f = FmDemodulator::kCentreHz + (static_cast<double>(i) - n / 2.0) * step;
+        const double g = demod.gainAt(f);
+        if (f <= 0.0 || !(g * g >= kLeastGain2Heard))
+            continue;
+        // The bins kept must be one stretch: the listening band's.
+        if (blocks[i] < kLeastBlocksHeard)
+            return {};
+        hz.push_back(f);
+        density.push_back(sum[i] / blocks[i] / (windowPower * rate) / (g * g));
+    }
+    std::vector<double> median(density.size());
+    for (size_t i = 0; i < density.size(); ++i) {
+        const size_t a = i >= kLineMedianHalf ? i - kLineMedianHalf : 0, b = std::min(density.size(), i + kLineMedianHalf + 1);
+        std::vector<double> near(density.begin() + static_cast<std::ptrdiff_t>(a),
+                                 density.begin() + static_cast<std::ptrdiff_t>(b));
+        std::nth_element(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(near.size() / 2), near.end());
+        median[i] = near[near.size() / 2];
+    }
+    HeaderNoise result;
+    result.density = hz.empty() ? NoiseShape{} : NoiseShape::fromBins(hz.front(), step, median, 0);
+    if (result.density.empty() || leaderBlocks == 0)
+        return result;
+    // The leader's power (a tone of power S gives n S sum(w^2) over its
+    // bins), less the noise's in the same bins.
+    double tone = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double f = FmDemodulator::kCentreHz + (static_cast<double>(i) - n / 2.0) * step;
+        if (std::fabs(f - kLeaderHz - off) >= kToneClearHz)
+            continue;
+        const double g = demod.gainAt(f);
+        tone += leaderSum[i] / leaderBlocks / (static_cast<double>(n) * windowPower) -
+                result.density.at(f) * g * g * step;
+    }
+    const double g = demod.gainAt(kLeaderHz + off);
+    const double noise = result.density.at(kLeaderHz + off);
+    if (tone > 0.0 && g > 0.0 && noise > 0.0)
+        result.leaderSnr = tone / (g * g) / (noise * 3000.0);
+    return result;
+}
+
+} // namespace sstv

@@ -1,5 +1,6 @@
 #include "modem/HeaderNoise.h"
 
+#include "dsp/BlackmanHarrisWindow.h"
 #include "dsp/ComplexFft.h"
 #include "modem/FmDemodulator.h"
 #include "modem/FrequencyTrack.h"
@@ -38,17 +39,6 @@ constexpr double kLeastGain2Heard = 0.5;
 // either side, it cost the chart 1 to 2 dB of PSNR).
 constexpr int kLineMedianHalf = 1;
 
-// The 4-term Blackman-Harris window: its sidelobes (92 dB down) leave the
-// noise 60 dB under a tone a few bins away unspoilt.
-std::vector<double> blackmanHarris(size_t n) {
-    std::vector<double> w(n);
-    for (size_t i = 0; i < n; ++i) {
-        const double x = 2.0 * M_PI * (static_cast<double>(i) + 0.5) / static_cast<double>(n);
-        w[i] = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2.0 * x) - 0.01168 * std::cos(3.0 * x);
-    }
-    return w;
-}
-
 // A stretch of the header (ms from the start bit's leading edge) and the
 // tones sent in it (before the tuning offset).
 struct Stretch {
@@ -65,6 +55,8 @@ HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& hea
     // The power of two nearest the block's length.
     const auto n = static_cast<size_t>(1) << static_cast<int>(std::lround(std::log2(kNoiseBlockMs * perMs)));
     const double step = rate / static_cast<double>(n);
+    // Bin i (in order of frequency) is FFT bin (i + n/2) mod n.
+    auto binHz = [&](size_t i) { return FmDemodulator::kCentreHz + (static_cast<double>(i) - n / 2.0) * step; };
     const double edge = header.imageStart - 300.0 * perMs;
     const double off = header.freqOffsetHz;
     // The two leaders (with the break between them), the bits.
@@ -77,7 +69,7 @@ HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& hea
                 return false;
         return hz > kVisOneHz + off;
     };
-    const std::vector<double> window = blackmanHarris(n);
+    const std::vector<double> window = dsp::blackmanHarrisWindow(n);
     double windowPower = 0.0;
     for (const double w : window)
         windowPower += w * w;
@@ -103,9 +95,8 @@ HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& hea
             fft.transform();
             const bool leader = s.count == 1;
             leaderBlocks += leader ? 1 : 0;
-            // Bin i (in order of frequency) is FFT bin (i + n/2) mod n.
             for (size_t i = 0; i < n; ++i) {
-                const double hz = FmDemodulator::kCentreHz + (static_cast<double>(i) - n / 2.0) * step;
+                const double hz = binHz(i);
                 const double p = std::norm(fft.data()[(i + n / 2) % n]);
                 bool clear = true;
                 for (int t = 0; t < s.count; ++t)
@@ -134,7 +125,7 @@ HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& hea
     // density d (power d x rate) gives d x rate x sum(w^2) in a bin.
     std::vector<double> hz, density;
     for (size_t i = 0; i < n; ++i) {
-        const double f = FmDemodulator::kCentreHz + (static_cast<double>(i) - n / 2.0) * step;
+        const double f = binHz(i);
         const double g = demod.gainAt(f);
         if (f <= 0.0 || !(g * g >= kLeastGain2Heard))
             continue;
@@ -160,7 +151,7 @@ HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& hea
     // bins), less the noise's in the same bins.
     double tone = 0.0;
     for (size_t i = 0; i < n; ++i) {
-        const double f = FmDemodulator::kCentreHz + (static_cast<double>(i) - n / 2.0) * step;
+        const double f = binHz(i);
         if (std::fabs(f - kLeaderHz - off) >= kToneClearHz)
             continue;
         const double g = demod.gainAt(f);

@@ -5,10 +5,7 @@
 // raised above 2 kHz.
 #include "robust_support.h"
 
-#include "modem/FmDemodulator.h"
-#include "modem/FrequencyTrack.h"
 #include "modem/HeaderNoise.h"
-#include "modem/VisDetector.h"
 
 #include <cmath>
 #include <cstdio>
@@ -88,20 +85,7 @@ std::optional<HeaderNoise> headerNoise(const ChannelOptions& channel) {
     loud.snrDb = 0.0;
     const std::vector<int16_t> before = receiverNoise(2.0, loud);
     heard.insert(heard.begin(), before.begin(), before.end());
-    FmDemodulator demod;
-    demod.configure(channel.rate);
-    VisDetector vis;
-    vis.configure(demod.outputRate(), demod);
-    FrequencyTrack track;
-    track.setRate(demod.outputRate());
-    std::vector<DemodSample> out;
-    demod.process(heard.data(), heard.size(), out);
-    for (size_t j = 0; j < out.size(); ++j) {
-        track.push(out[j]);
-        if (vis.push(static_cast<int64_t>(j), out[j]))
-            return measureHeaderNoise(track, vis.header(), demod);
-    }
-    return std::nullopt;
+    return atFirstHeader(heard, channel.rate, measureHeaderNoise);
 }
 
 // The header's noise shows the receiver's response about the leader: the

@@ -27,20 +27,7 @@ std::optional<ResponseTilt> measured(const ChannelOptions& channel, bool leaderB
     // The silence, the header (0.91 s) and a little of the picture.
     sent.resize(static_cast<size_t>(2.4 * o.rate));
     const std::vector<int16_t> heard = receive(sent, o.rate, channel);
-    FmDemodulator demod;
-    demod.configure(channel.rate);
-    VisDetector vis;
-    vis.configure(demod.outputRate(), demod);
-    FrequencyTrack track;
-    track.setRate(demod.outputRate());
-    std::vector<DemodSample> out;
-    demod.process(heard.data(), heard.size(), out);
-    for (size_t j = 0; j < out.size(); ++j) {
-        track.push(out[j]);
-        if (vis.push(static_cast<int64_t>(j), out[j]))
-            return measureResponseTilt(track, vis.header(), demod);
-    }
-    return std::nullopt;
+    return atFirstHeader(heard, channel.rate, measureResponseTilt);
 }
 
 TEST(ResponseTilt, TheHeaderMeasuresTheReceiversTilt) {

@@ -3,13 +3,19 @@
 // compared with what the mode can carry.
 #pragma once
 
+#include "modem/FmDemodulator.h"
+#include "modem/FrequencyTrack.h"
+#include "modem/VisDetector.h"
 #include "modem_test_support.h"
 #include "signal/IndependentGenerator.h"
 #include "signal/PictureMeasures.h"
 #include "signal/ReceiverChannel.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace sstv::test {
 
@@ -47,5 +53,28 @@ double bandShift(const Picture& sent, const Picture& got, int width, int y0, int
 // How far the picture's columns lean: the mean horizontal shift in pixels of
 // the bottom quarter against the top quarter (0 for a straight picture).
 double slantPixels(const Picture& sent, const Picture& got, int width, int height);
+
+// Listens to `heard` (at `rate`) as the decoder does before a picture and
+// gives what measure(track, header, demod) makes of the first VIS header
+// found; nothing when none is.
+template <class Measure>
+auto atFirstHeader(const std::vector<int16_t>& heard, int rate, Measure measure)
+    -> std::optional<decltype(measure(std::declval<const FrequencyTrack&>(), std::declval<const VisHeader&>(),
+                                      std::declval<const FmDemodulator&>()))> {
+    FmDemodulator demod;
+    demod.configure(rate);
+    VisDetector vis;
+    vis.configure(demod.outputRate(), demod);
+    FrequencyTrack track;
+    track.setRate(demod.outputRate());
+    std::vector<DemodSample> out;
+    demod.process(heard.data(), heard.size(), out);
+    for (size_t j = 0; j < out.size(); ++j) {
+        track.push(out[j]);
+        if (vis.push(static_cast<int64_t>(j), out[j]))
+            return measure(track, vis.header(), demod);
+    }
+    return std::nullopt;
+}
 
 } // namespace sstv::test

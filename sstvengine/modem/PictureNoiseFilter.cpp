@@ -17,6 +17,11 @@ constexpr double kSmallestDifference = 1.0 / 65536.0;
 // The relative noise (relativeNoise) of a row at the discriminator's
 // threshold, a signal-to-noise ratio of 2 (3 dB) in the band.
 constexpr double kThresholdNoise = 0.79;
+// The relative noise of a row some 2 dB above the threshold (a ratio of 5 dB
+// in the band): the discriminator's clicks, which come at the rate of
+// exp(-snr), are some three times rarer there than at the threshold, and
+// a pixel's noise is as a Gaussian's.
+constexpr double kClicklessNoise = 0.6;
 // A row's width grows (sigma) only where its neighbours' fading leaves
 // clearly more noise than steady rows would: not for the scatter of the
 // ratios measured on a steady signal.
@@ -100,6 +105,20 @@ SSTV_VECTOR_CLONES void valuesOf(const SumValue& toValue, const float* __restric
     toValue.values(re, im, out, blocks);
 }
 
+// out[x]: the mean of v[] about x with weights 1/4, 1/2, 1/4 along the row
+// (the row's end values stand in beyond its ends).
+SSTV_VECTOR_CLONES void meanOfThree(const float* __restrict v, float* __restrict out, int width) {
+    if (width < 2) {
+        for (int x = 0; x < width; ++x)
+            out[x] = v[x];
+        return;
+    }
+    out[0] = 0.75f * v[0] + 0.25f * v[1];
+    for (int x = 1; x + 1 < width; ++x)
+        out[x] = 0.25f * (v[x - 1] + v[x + 1]) + 0.5f * v[x];
+    out[width - 1] = 0.75f * v[width - 1] + 0.25f * v[width - 2];
+}
+
 // out += the neighbours `k` pixels either side, each with weight w and the
 // range weight of its value against the pixel's (centre). Two pixels k apart
 // weigh each other alike, so each pair's weight is found once: pairs[x] for
@@ -144,6 +163,9 @@ void PictureNoiseFilter::start(const ModeSpec& mode, const Strength& strength, c
             unsmear_[scan].detail.configure(pixelMs, measurement.lagMs, measurement.bandHz);
             unsmear_[scan++].judge.configure(pixelMs, measurement.lagMs, measurement.bandHz);
         }
+    downGuideGain_.resize(scanChannels_.size());
+    for (size_t scan = 0; scan < scanChannels_.size(); ++scan)
+        downGuideGain_[scan] = unsmear_[scan].detail.alongNoiseGain();
     // Y0 and Y1 share the luminance grid; every other channel has its own.
     gridOfScan_.assign(scanChannels_.size(), -1);
     gridScans_.clear();
@@ -748,9 +770,27 @@ void PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, int count) {
     // counts as the same surface (half as much again for the colour
     // differences, as for the width).
     const Channel channel = scanChannels_[static_cast<size_t>(scan)];
-    const double same = (channel == Channel::Cr || channel == Channel::Cb) ? 7.5 : 5.0;
+    const bool colour = channel == Channel::Cr || channel == Channel::Cb;
+    const double same = colour ? 7.5 : 5.0;
     const double n = std::max(1.0, noise(unit, scan));
     const float inverseV = static_cast<float>(1.0 / (same * std::sqrt(2.0) * n));
+    // Down the rows, a luminance row clear of the discriminator's threshold
+    // (kClicklessNoise) is judged by the means of its values along the row
+    // over three pixels (meanOfThree), and so is every row beside it: an
+    // edge across the rows (the top of a letter, its bars) keeps its full
+    // height in those means, while the noise falls to the share
+    // downGuideGain_ leaves. On the noisy values themselves a letter's lying
+    // strokes hardly stopped the smoothing where their edges are lower than
+    // black on white's (white letters on blue kept 60 % of their contrast at
+    // 10 dB in Robot 36, black on white 73 %); on the calmer means a tighter
+    // limit holds, kDownGuideLimit times the spread of the two means'
+    // difference (from both rows' noise: a row in a fade's dip is judged by
+    // its own noise as well). Nearer the threshold and below it the noise
+    // comes in bursts that even the means do not smooth (Martin M1's colour
+    // bars at 0 dB lost 6 dB of PSNR): such rows keep the noisy values'
+    // wide limit.
+    const bool guided = !colour && relativeNoise(unit, scan) <= kClicklessNoise;
+    const double guideGain = downGuideGain_[static_cast<size_t>(scan)];
     const size_t m = static_cast<size_t>(margin_);
     const int blocks = stride_ / kBlock;
     std::array<double, 3> sw{}, sw2{};
@@ -763,6 +803,11 @@ void PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, int count) {
     // estimate weighs a neighbour by the same range weight, so one pass
     // down the rows serves them all.
     const float* mine = &values_[rowIndex(unit, scan)];
+    if (guided) {
+        mineAlong_.resize(static_cast<size_t>(stride_));
+        rowAlong_.resize(static_cast<size_t>(stride_));
+        meanOfThree(mine, mineAlong_.data(), width_);
+    }
     const int grid = gridOf(scan);
     const int row = rowOf(unit, scan);
     rowWeights_.resize(static_cast<size_t>(stride_));
@@ -774,7 +819,15 @@ void PictureNoiseFilter::smooth(int unit, int scan, int lastUnit, int count) {
         if (!cellOf(grid, row + dy, u, sc) || u > lastUnit)
             continue;
         const size_t at = rowIndex(u, sc);
+        if (guided) {
+            meanOfThree(&values_[at], rowAlong_.data(), width_);
+            const double other = std::max(1.0, noise(u, sc));
+            const float inverse =
+                static_cast<float>(1.0 / (kDownGuideLimit * guideGain * std::sqrt(n * n + other * other)));
+            rangeWeights(rowAlong_.data(), mineAlong_.data(), inverse, rowWeights_.data(), blocks);
+        } else {
         rangeWeights(&values_[at], mine, inverseV, rowWeights_.data(), blocks);
+        }
         if (sided && sideTested_[static_cast<size_t>(dy + reach)])
             multiply(rowWeights_.data(), &sideWeights_[static_cast<size_t>(dy + reach) * static_cast<size_t>(stride_)],
                      blocks);

@@ -23,6 +23,10 @@
 // Gaussian stops at edges: a neighbour whose value differs from the pixel's
 // by clearly more than the noise explains weighs nothing, so the edges of
 // colour bars, lettering and outlines stay sharp while flat parts calm.
+// Down the rows, where the signal is clear of the discriminator's
+// threshold, the luminance is judged on its means along the row over three
+// pixels: an edge across the rows keeps its height there while the noise
+// falls, so a letter's lying strokes stop the smoothing too.
 //
 // In strong noise no single pixel difference tells an edge from noise, and
 // the wide Gaussian would blur small lettering into a smear. So the width is
@@ -239,6 +243,9 @@ private:
     // estimates_[0..count) (the first the widest), all from one pass down
     // the rows around it; leaves each one's values.
     void smooth(int unit, int scan, int lastUnit, int count);
+    // The limit of the luminance's range weights down the rows, in spreads
+    // of the difference of two of its means along the row (smooth()).
+    static constexpr double kDownGuideLimit = 3.0;
     void setWidth(Estimate& e, double sigma) const;
     // Adds to `out` (the wide estimate's values of the row) the detail the
     // rule keeps: the sharp estimate's, where `judge` departs from the wide
@@ -327,6 +334,10 @@ private:
     std::vector<float> products_, halfSquares_, across_, acrossNoise_;
     std::vector<float> productMeans_, halfSquareMeans_; // products_, halfSquares_ along the row
     std::vector<float> sideSum_; // acrossRows: the sum of the rows on one side
+    // smooth(): the means along the row of the row drawn and of one beside
+    // it, and per scan the share of the noise those means leave.
+    std::vector<float> mineAlong_, rowAlong_;
+    std::vector<double> downGuideGain_;
     struct Unsmear {
         RowUnsmear detail, judge;
     };

@@ -85,6 +85,19 @@ void RowUnsmear::configure(double pixelMs, double lagMs, double bandHz) {
     gain_.resize(kGrid + 1);
 }
 
+double RowUnsmear::alongNoiseGain() const {
+    if (noise_.size() != kGrid + 1)
+        return 1.0; // not configured: no smear known, take the noise as white's worst case
+    double kept = 0.0, all = 0.0;
+    for (int j = 0; j <= kGrid; ++j) {
+        const double h = 0.5 * (1.0 + std::cos(M_PI * j / kGrid));
+        const double n = (j == 0 || j == kGrid ? 0.5 : 1.0) * noise_[static_cast<size_t>(j)];
+        kept += h * h * n;
+        all += n;
+    }
+    return all > 0.0 ? std::sqrt(kept / all) : 1.0;
+}
+
 const std::vector<float>& RowUnsmear::taps(double noise) {
     // In steps of a sixteenth of an octave: rows whose noise hardly differs
     // share one design.

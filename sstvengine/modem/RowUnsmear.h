@@ -34,6 +34,11 @@ public:
     void apply(const float* __restrict in, float* __restrict out, int width, double noise);
     // The taps for that noise (index k for offset k - kReach).
     const std::vector<float>& taps(double noise);
+    // The share of the values' noise (deviation) that the mean along the
+    // row with weights 1/4, 1/2, 1/4 leaves: the noise's spectrum along
+    // the row (rising with frequency, as a discriminator's does, through
+    // the measurement's smear) tells how much of it that mean takes.
+    double alongNoiseGain() const;
 
     static constexpr int kReach = 8;
     // The picture's spectrum (squared levels, times 2 - 2 cos w): lettering

@@ -288,5 +288,50 @@ TEST(RobustDetail, WhiteLettersOnBlueKeepTheirStrokesInModerateNoise) {
     }
 }
 
+// Bars across the rows (a letter's top, its lying strokes), white on blue
+// in moderate noise: the smoothing down the rows is stopped by them as by
+// an upright stroke along the row. Judged on each pixel's noisy value, a
+// bar two rows high on blue hardly stopped it (Robot 36 at 10 dB kept 31 %
+// of the contrast between bars and gaps, Martin M1 at 5 dB 50 %); judged
+// on the values' mean along the row, where the bar keeps its height and
+// the noise falls, about 62 % and 90 %.
+TEST(RobustDetail, LyingStrokesOnBlueStopTheSmoothingDownTheRows) {
+    const struct {
+        int vis;
+        double snrDb;
+        double kept;
+    } cases[] = {{8, 10.0, 0.5}, {44, 5.0, 0.75}};
+    constexpr int kBar = 2; // rows, and as many between the bars
+    constexpr uint32_t kWhite = 0xFFFFFFFFu, kBlue = 0xFF2040B0u;
+    for (const auto& k : cases) {
+        const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(k.vis))];
+        SCOPED_TRACE(mode.name);
+        const int w = mode.width, h = mode.height;
+        Picture sent;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                sent.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = y >= h / 2       ? 0xFF808080u
+                                                                         : (y / kBar) % 2 ? kWhite
+                                                                                          : kBlue;
+        ChannelOptions c;
+        c.snrDb = k.snrDb;
+        const ConditionResult r = decodeThrough(k.vis, c, {}, sent);
+        ASSERT_EQ(r.status.state, SSTV_DECODE_FINISHED);
+        const int m = 12;
+        double bars = 0.0, gaps = 0.0;
+        int nb = 0, ng = 0;
+        for (int y = m; y < h / 2 - m; ++y)
+            for (int x = m; x < w - m; ++x)
+                ((y / kBar) % 2 ? bars : gaps) += luminance(r.picture, x, y), ++((y / kBar) % 2 ? nb : ng);
+        const double kept = (bars / nb - gaps / ng) / (luminance(sent, 0, kBar) - luminance(sent, 0, 0));
+        const double flat = deviation(r.picture, m, w - m, h / 2 + m, h - m);
+        std::printf("%-10s at %.0f dB: white bars %d rows high on blue keep %.0f %% of their contrast; flat "
+                    "grey deviates %.1f levels\n",
+                    std::string(mode.name).c_str(), k.snrDb, kBar, 100.0 * kept, flat);
+        EXPECT_GT(kept, k.kept);
+        EXPECT_LT(flat, 5.0);
+    }
+}
+
 } // namespace
 } // namespace sstv::test

@@ -146,7 +146,11 @@ struct FadingCase {
     int vis;
     // The rows at full strength may lose this much against the same rows
     // of a steady signal; the rows in the dips' bottom keep at least this
-    // PSNR.
+    // PSNR. (In the slow modes a steady 10 dB signal's rows judge the rows
+    // beside them on means along the row, where a lying edge stands out of
+    // the noise: some 3 dB of PSNR. The strong rows of a fade, with fewer
+    // rows as clean beside them, gain some 2 dB of it, and lie 2 dB under
+    // the steady rows where they lay 1 dB under.)
     double strongLossDb, dipPsnrDb;
 };
 
@@ -222,7 +226,7 @@ TEST_P(FadingRows, RowsInADipAreDrawnAsWellAsASteadySignalAsStrongAsTheirsFromBe
 }
 
 INSTANTIATE_TEST_SUITE_P(FourModes, FadingRows,
-                         ::testing::Values(FadingCase{44, 1.5, 29.0}, FadingCase{60, 1.5, 29.0},
+                         ::testing::Values(FadingCase{44, 2.5, 29.0}, FadingCase{60, 2.5, 29.0},
                                            FadingCase{8, 2.0, 20.0}, FadingCase{95, 0.5, 28.0}),
                          [](const ::testing::TestParamInfo<FadingCase>& i) {
                              return "Vis" + std::to_string(i.param.vis);

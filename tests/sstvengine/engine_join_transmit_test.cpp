@@ -33,9 +33,17 @@ TEST_F(TransmitJoin, CountersRunFromTheLeadInToTheEndOfTheQueuedCw) {
     // A start clears both counters before it returns, also over one that plays.
     ASSERT_EQ(startTransmit(1.0), 0);
     EXPECT_EQ(outputDone(), 0u);
-    ASSERT_TRUE(waitUntil([] { return outputIndex() > 4410; }, std::chrono::seconds(5)));
+    // A second of the first transmission has played when the second
+    // starts: counted on from there, its index would stand a second ahead
+    // of what it can have played since. (The output plays a block every
+    // 10 ms from the start on, so a busy machine that holds this thread
+    // back between the start and the reading sees the new count grow.)
+    ASSERT_TRUE(waitUntil([] { return outputIndex() > 44100; }, std::chrono::seconds(15)));
+    const auto restart = std::chrono::steady_clock::now();
     ASSERT_EQ(startTransmit(0.5), 0);
-    EXPECT_EQ(outputIndex(), 0u) << "a new start counts from its own lead-in";
+    const uint32_t restarted = outputIndex();
+    const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - restart).count();
+    EXPECT_LE(restarted, since * 44100.0 + 2 * 441) << "a new start counts from its own lead-in";
     EXPECT_EQ(outputDone(), 0u);
     entry<void (*)(int64_t, int64_t, int64_t, const char*)>("FillSoundOutputFromCW")(800, 20, 1, "E");
     EXPECT_EQ(outputDone(), 0u);

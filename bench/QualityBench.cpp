@@ -96,6 +96,9 @@ const std::vector<ChannelCase>& channels() {
         {"20 dB peak 22 high +20",
          [](ChannelOptions& c) { c.snrDb = 20.0, c.peakDb = 22.0, c.highShelfDb = 20.0; }},
         {"20 dB dip 22", [](ChannelOptions& c) { c.snrDb = 20.0, c.peakDb = -22.0, c.level = 0.01; }},
+        // The peak under a strong signal, as a sound card records a nearby
+        // station.
+        {"40 dB peak 22", [](ChannelOptions& c) { c.snrDb = 40.0, c.peakDb = 22.0; }},
         {"10 dB fading", [](ChannelOptions& c) { c.snrDb = 10.0, c.fadeDepthDb = 20.0, c.fadeHz = 0.5; }},
         // A signal that drops from 20 dB to 0 dB for the last 60 % of the
         // picture, one that rises the other way (its level leaves the

@@ -13,10 +13,14 @@ constexpr int kDefaultRate = 44100;
 // A receiver whose noise over the tones (1,100 to 2,300 Hz) spans less than
 // this is taken as flat: the header's noise measures a flat one within it.
 constexpr double kLeastShapeDb = 6.0;
-// Noise less than this far over the input's quantization (at its densest
-// nowhere among the tones) is no receiver's: a clean recording's response
-// stays unknown.
-constexpr double kLeastOverQuantization = 100.0;
+// Noise (the rounding taken off) less than this far over the input's
+// rounding somewhere among the tones is no receiver's: a clean recording's
+// response stays unknown (its rounding, twice over where a file was
+// resampled, scatters about the figure taken off). Before the rounding was
+// taken off the noise had to stand 20 dB over it: a strong signal through a
+// receiver that peaks at the leader, its weakest noise some 12 dB over the
+// rounding at 55 dB, was taken as flat and came out shifted and smeared.
+constexpr double kLeastOverQuantization = 10.0;
 // A response whose noise lies further than this from a straight line over
 // the tones is no tilt: a fall of 24 dB below the leader, flat above it,
 // lies some 5 dB from the line, a tilt of 24 dB within 2 dB in the noise
@@ -152,9 +156,7 @@ DecoderStateMachine::Tilt DecoderStateMachine::headerTilt(const VisHeader& h) co
     // ratio a flat receiver gives it.
     const HeaderNoise noise = measureHeaderNoise(track_, h, demod_);
     const double low = kVisOneHz + h.freqOffsetHz, high = kWhiteHz + h.freqOffsetHz;
-    // 16-bit rounding: a density of 1/12 of a step squared over the
-    // input's rate, in the track's units (full scale gives |z| near 50).
-    const double quantization = 1e4 / 12.0 / (32768.0 * 32768.0) / demod_.inputRate();
+    const double quantization = roundingDensity(demod_);
     const bool shaped = noise.leaderSnr > 0.0 && noise.density.spanDb(low, high) >= kLeastShapeDb &&
                         noise.density.lowest(low, high) > kLeastOverQuantization * quantization;
     const ResponseTilt tilt = measureResponseTilt(track_, h, demod_);

@@ -28,6 +28,20 @@ constexpr double kTransitionMarginMs = 6.0;
 // A bin needs this many blocks for a steady figure (about a dozen
 // independent ones: some 1.3 dB each before the bins are averaged).
 constexpr int kLeastBlocksHeard = 16;
+// Heard one block a bit, the bits give nine (the stop bit's block can end
+// after the header was found).
+constexpr int kLeastBitBlocks = 9;
+// The bits heard one block a bit: each block in the middle of its bit
+// (start, seven data bits, parity, stop). A block that takes in the step
+// from one bit to the next holds the step's splatter, which a strong
+// signal raises far over the receiver's noise beside the bit tones: at
+// 40 dB the bits' clear bins came out 12 dB over the leaders', and the
+// response of a receiver that peaks at the leader went unmeasured (its
+// strongest pictures came out shifted and smeared). A block of 23 ms in
+// the middle of a bit of 30 ms keeps 3.4 ms from either step, where the
+// window has all but closed, for the band filter's smear of the step.
+constexpr double kBitMs = 30.0;
+constexpr int kBits = 10;
 // Bins where the listening band keeps at least half the power are measured;
 // its skirts beyond would raise their noise by too much.
 constexpr double kLeastGain2Heard = 0.5;
@@ -47,7 +61,15 @@ struct Stretch {
     int count;
 };
 
+// What is left of a bin once the rounding is taken off, at least: a bin of
+// rounding alone holds some 1.5 dB of scatter about it.
+constexpr double kLeastOverRounding = 0.1;
+
 } // namespace
+
+double roundingDensity(const FmDemodulator& demod) {
+    return 1e4 / 12.0 / (32768.0 * 32768.0) / demod.inputRate();
+}
 
 HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& header, const FmDemodulator& demod) {
     const double rate = track.rate();
@@ -73,54 +95,90 @@ HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& hea
     double windowPower = 0.0;
     for (const double w : window)
         windowPower += w * w;
+    const double rounding = roundingDensity(demod);
     dsp::ComplexFft fft(n);
-    std::vector<double> sum(n, 0.0);
-    // The power in bins clear of every tone of the header, in the leaders'
-    // blocks and in the bits' (and how many of each).
-    double clearLeader = 0.0, clearBits = 0.0;
-    int clearLeaderCount = 0, clearBitsCount = 0;
-    std::vector<int> blocks(n, 0);
-    // The leader's bins: their power summed over the leaders' blocks.
-    std::vector<double> leaderSum(n, 0.0);
-    int leaderBlocks = 0;
-    for (const Stretch& s : stretches) {
-        const auto hop = static_cast<int64_t>(n / 2);
-        const int64_t from = static_cast<int64_t>(std::ceil(edge + (s.fromMs + kTransitionMarginMs) * perMs));
-        const int64_t to = static_cast<int64_t>(std::floor(edge + (s.toMs - kTransitionMarginMs) * perMs));
-        for (int64_t a = from; a + static_cast<int64_t>(n) <= to; a += hop) {
-            if (a <= track.begin() || a + static_cast<int64_t>(n) > track.end())
-                continue;
-            for (size_t i = 0; i < n; ++i)
-                fft.data()[i] = std::complex<double>(track.z(a + 1 + static_cast<int64_t>(i))) * window[i];
-            fft.transform();
-            const bool leader = s.count == 1;
-            leaderBlocks += leader ? 1 : 0;
-            for (size_t i = 0; i < n; ++i) {
-                const double hz = binHz(i);
-                const double p = std::norm(fft.data()[(i + n / 2) % n]);
-                bool clear = true;
-                for (int t = 0; t < s.count; ++t)
-                    clear = clear && std::fabs(hz - s.tones[static_cast<size_t>(t)] - off) >= kToneClearHz;
-                if (clear)
-                    sum[i] += p, blocks[i] += 1;
-                if (clearOfAll(hz) && demod.gainAt(hz) > 0.7) {
-                    (leader ? clearLeader : clearBits) += p;
-                    ++(leader ? clearLeaderCount : clearBitsCount);
+    // The power summed over the blocks heard, per bin and in the bins clear
+    // of every tone (the leaders' and the bits' apart), and the leader's.
+    struct Sums {
+        std::vector<double> sum, leaderSum;
+        std::vector<int> blocks;
+        double clearLeader = 0.0, clearBits = 0.0;
+        int clearLeaderCount = 0, clearBitsCount = 0, leaderBlocks = 0;
+    };
+    // `bitByBit`: the bits' blocks one in the middle of each bit, or half
+    // overlapping across the bits' stretch as the leaders' always are.
+    auto listen = [&](bool bitByBit) {
+        Sums r;
+        r.sum.assign(n, 0.0);
+        r.leaderSum.assign(n, 0.0);
+        r.blocks.assign(n, 0);
+        for (const Stretch& s : stretches) {
+            std::vector<int64_t> starts;
+            if (s.count == 1 || !bitByBit) {
+                const auto hop = static_cast<int64_t>(n / 2);
+                const int64_t from =
+                    static_cast<int64_t>(std::ceil(edge + (s.fromMs + kTransitionMarginMs) * perMs));
+                const int64_t to = static_cast<int64_t>(std::floor(edge + (s.toMs - kTransitionMarginMs) * perMs));
+                for (int64_t a = from; a + static_cast<int64_t>(n) <= to; a += hop)
+                    starts.push_back(a);
+            } else {
+                for (int bit = 0; bit < kBits; ++bit)
+                    starts.push_back(static_cast<int64_t>(std::lround(
+                        edge + (s.fromMs + (bit + 0.5) * kBitMs) * perMs - static_cast<double>(n) / 2.0)));
+            }
+            for (const int64_t a : starts) {
+                if (a <= track.begin() || a + static_cast<int64_t>(n) > track.end())
+                    continue;
+                for (size_t i = 0; i < n; ++i)
+                    fft.data()[i] = std::complex<double>(track.z(a + 1 + static_cast<int64_t>(i))) * window[i];
+                fft.transform();
+                const bool leader = s.count == 1;
+                r.leaderBlocks += leader ? 1 : 0;
+                for (size_t i = 0; i < n; ++i) {
+                    const double hz = binHz(i);
+                    const double p = std::norm(fft.data()[(i + n / 2) % n]);
+                    bool clear = true;
+                    for (int t = 0; t < s.count; ++t)
+                        clear = clear && std::fabs(hz - s.tones[static_cast<size_t>(t)] - off) >= kToneClearHz;
+                    if (clear)
+                        r.sum[i] += p, r.blocks[i] += 1;
+                    if (clearOfAll(hz) && demod.gainAt(hz) > 0.7) {
+                        (leader ? r.clearLeader : r.clearBits) += p;
+                        ++(leader ? r.clearLeaderCount : r.clearBitsCount);
+                    } else if (leader) {
+                        r.leaderSum[i] += p;
+                    }
                 }
-                else if (leader)
-                    leaderSum[i] += p;
             }
         }
-    }
+        return r;
+    };
+    // How far the noise clear of every tone moved between the leaders and
+    // the bits (dB; NaN where one was not heard).
+    auto movedDb = [](const Sums& r) {
+        if (r.clearLeaderCount == 0 || r.clearBitsCount == 0)
+            return std::nan("");
+        return 10.0 * std::log10((r.clearLeader / r.clearLeaderCount) / (r.clearBits / r.clearBitsCount));
+    };
     // A receiver's noise is the same whatever is sent. Noise that follows
     // the tones (a lossy codec's, which moves with the signal and leaves
     // empty bands empty) or a level that moved between the leaders and the
-    // bits (a receiver's AGC) tells nothing of the response.
-    if (clearLeaderCount == 0 || clearBitsCount == 0)
-        return {};
-    const double moved = 10.0 * std::log10((clearLeader / clearLeaderCount) / (clearBits / clearBitsCount));
-    if (!(std::fabs(moved) <= kSteadyNoiseDb))
-        return {};
+    // bits (a receiver's AGC) tells nothing of the response. A strong
+    // signal's steps between bits splatter over its noise: where the bits'
+    // blocks across the steps hear more than the leaders', the bits are
+    // heard again one block a bit, clear of the steps.
+    Sums heard = listen(false);
+    int leastBlocks = kLeastBlocksHeard;
+    if (!(std::fabs(movedDb(heard)) <= kSteadyNoiseDb)) {
+        heard = listen(true);
+        leastBlocks = kLeastBitBlocks;
+        if (!(std::fabs(movedDb(heard)) <= kSteadyNoiseDb))
+            return {};
+    }
+    const std::vector<double>& sum = heard.sum;
+    const std::vector<double>& leaderSum = heard.leaderSum;
+    const std::vector<int>& blocks = heard.blocks;
+    const int leaderBlocks = heard.leaderBlocks;
     // Each bin's mean power as a density per Hz: a block of white noise of
     // density d (power d x rate) gives d x rate x sum(w^2) in a bin.
     std::vector<double> hz, density;
@@ -130,10 +188,14 @@ HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& hea
         if (f <= 0.0 || !(g * g >= kLeastGain2Heard))
             continue;
         // The bins kept must be one stretch: the listening band's.
-        if (blocks[i] < kLeastBlocksHeard)
+        if (blocks[i] < leastBlocks)
             return {};
         hz.push_back(f);
-        density.push_back(sum[i] / blocks[i] / (windowPower * rate) / (g * g));
+        // Rounding is as dense at every frequency whatever the receiver: a
+        // strong signal's noise, at the response's weakest some 10 dB over
+        // it, would come out flatter than the response by its share.
+        density.push_back(std::max(sum[i] / blocks[i] / (windowPower * rate) / (g * g) - rounding,
+                                   kLeastOverRounding * rounding));
     }
     std::vector<double> median(density.size());
     for (size_t i = 0; i < density.size(); ++i) {

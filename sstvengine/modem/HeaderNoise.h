@@ -32,7 +32,12 @@ struct HeaderNoise {
 };
 
 // The noise about the header `header`, whose samples `track` holds as the
-// listening band of `demod` made them.
+// listening band of `demod` made them. The input's 16-bit rounding, which
+// no receiver's response shapes, is taken off.
 HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& header, const FmDemodulator& demod);
+
+// The density of the input's 16-bit rounding in the track's units: 1/12 of
+// a step squared over the input's rate (full scale gives |z| near 50).
+double roundingDensity(const FmDemodulator& demod);
 
 } // namespace sstv

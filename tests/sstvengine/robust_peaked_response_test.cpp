@@ -33,12 +33,12 @@ const char* nameOf(Variant v) {
 
 // The transmission of `sent` in the mode `vis` at 20 dB through a receiver
 // of response peakDb (0: flat), with `variant`.
-ConditionResult decodeVariant(int vis, const Picture& sent, double peakDb, Variant variant) {
+ConditionResult decodeVariant(int vis, const Picture& sent, double peakDb, Variant variant, double snrDb = 20.0) {
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
     GeneratorOptions clean = receiverOptions();
     clean.noiseLevel = 0.0;
     ChannelOptions c;
-    c.snrDb = 20.0;
+    c.snrDb = snrDb;
     c.peakDb = peakDb;
     if (variant == Variant::HighRaised)
         c.highShelfDb = 20.0;
@@ -176,6 +176,44 @@ TEST(PeakedResponse, TheChartThroughAPeakOrADipComesOutAsThroughAFlatReceiver) {
         std::printf("%-10s response %+.0f dB: PSNR %.2f dB, %.2f dB through a flat receiver\n",
                     std::string(mode.name).c_str(), c.peakDb, shaped.psnr, flat.psnr);
         EXPECT_GT(shaped.psnr, flat.psnr - 1.0) << mode.name << ", response " << c.peakDb << " dB";
+    }
+}
+
+// A strong signal through the peaked receiver, as a sound card records a
+// nearby station: its noise stands only some 12 dB over the input's
+// rounding at the response's weakest, and the steps between the header's
+// bits splatter over the noise beside them. Measured across those steps,
+// the bits' noise came out 12 dB over the leaders' and the response went
+// unmeasured; so did a noise less than 20 dB over the rounding. The
+// picture was decoded as through a flat receiver: shifted by some 5 pixels
+// and smeared. At 40 and 55 dB, before and now: Martin M1 31.6 and 31.8 dB
+// of PSNR, now 41.2 and 39.1; Scottie S1 29.5 and 29.6, now 41.0 and 38.3;
+// Robot 36 18.8 and 18.9, now 32.6 and 28.6; PD120 24.3 and 26.6, now 35.6
+// and 35.9. (A flat receiver gives more still at 55 dB: the band's taps
+// follow the response only so far.)
+TEST(PeakedResponse, AStrongSignalThroughAPeakIsUndoneAsAWeakerOne) {
+    struct Case {
+        int vis;
+        double floorDb;
+    };
+    const Case cases[] = {{44, 36.0}, {60, 35.0}, {kRobot36, 26.0}, {95, 32.0}};
+    for (const double snrDb : {40.0, 55.0})
+        for (const Case& c : cases) {
+            const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(c.vis))];
+            const Picture chart = makeTestChart(mode.width, mode.height);
+            const ConditionResult r = decodeVariant(c.vis, chart, 22.0, Variant::Plain, snrDb);
+            std::printf("%-10s at %.0f dB through the peak: PSNR %.2f dB\n", std::string(mode.name).c_str(), snrDb,
+                        r.psnr);
+            EXPECT_GT(r.psnr, c.floorDb) << mode.name << " at " << snrDb << " dB";
+        }
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(kRobot36))];
+    const Picture sent = flatField(mode, 0xAAFA00u);
+    const Picture carried = modeView(mode, sent);
+    for (const double snrDb : {40.0, 55.0}) {
+        const ConditionResult r = decodeVariant(kRobot36, sent, 22.0, Variant::Plain, snrDb);
+        for (const int shift : {16, 8, 0})
+            EXPECT_NEAR(channelMean(r.picture, mode, shift), channelMean(carried, mode, shift), 10.0)
+                << "the yellow-green field at " << snrDb << " dB, channel at bit " << shift;
     }
 }
 

@@ -221,6 +221,7 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
     timing.filter = adaptive_ ? PictureNoiseFilter::strong() : PictureNoiseFilter::Strength{};
     timing.lag = PictureReceiver::lagFor(snr, freqOffset, demod_.outputRate());
     timing.snr = snr;
+    timing.responseUndone = !tilt.response.empty();
     pendingHeader_.reset();
     picture_.emplace();
     // A picture whose lines repeat would pass for a carrier: none is looked

@@ -437,15 +437,27 @@ double PictureReceiver::snrOver(const FrequencyTrack& track, double a, double b,
 
 double PictureReceiver::recentLevel(int from, int units) {
     levels_.clear();
-    for (int i = std::max(0, from); i < std::min({from + units, next_, static_cast<int>(unitNoise_.size())}); ++i) {
-        const UnitNoise& u = unitNoise_[static_cast<size_t>(i)];
-        levels_.push_back(std::max(u.power - noisePower_ * u.noiseScale, 1e-3 * noisePower_));
-    }
+    for (int i = std::max(0, from); i < std::min({from + units, next_, static_cast<int>(unitNoise_.size())}); ++i)
+        levels_.push_back(unitLevel(i));
     if (levels_.empty())
         return 0.0;
     const auto middle = levels_.begin() + static_cast<std::ptrdiff_t>(levels_.size() / 2);
     std::nth_element(levels_.begin(), middle, levels_.end());
     return *middle;
+}
+
+double PictureReceiver::unitLevel(int unit) const {
+    const UnitNoise& u = unitNoise_[static_cast<size_t>(unit)];
+    return std::max(u.power - noisePower_ * u.noiseScale, 1e-3 * noisePower_);
+}
+
+double PictureReceiver::meanLevel(int from, int units) const {
+    const int to = std::min({from + units, next_, static_cast<int>(unitNoise_.size())});
+    double sumLog = 0.0;
+    int count = 0;
+    for (int i = std::max(0, from); i < to; ++i, ++count)
+        sumLog += std::log(unitLevel(i));
+    return count > 0 ? std::exp(sumLog / count) : 0.0;
 }
 
 std::optional<double> PictureReceiver::bandSnrDue() {
@@ -515,6 +527,24 @@ void PictureReceiver::measureNoise(const FrequencyTrack& track, double edge) {
 }
 
 double PictureReceiver::medianUnitSnr3k() const {
+    // Through a band that undoes a response measured from the header's
+    // noise, the sync's ratio reads low: its noise's correlation comes from
+    // that measured shape, and the shape's scatter of a dB or so leaves a
+    // share of the pulse's own power counted as noise (through the peaked
+    // receiver the sync read 26 dB at 40 dB and 16 dB at 20 dB, and Martin
+    // M1's picture was drawn again over three samples where one serves).
+    // The lines' levels see the response as the header's leader did, so
+    // their level against the first units' scales the header's ratio, as
+    // the band's following of the level does (bandSnrDue). Their mean in
+    // dB, not their median: a signal that drops by 10 dB halfway through
+    // needs the longer lag its weaker half calls for, where the median
+    // falls on either half.
+    if (timing_.responseUndone) {
+        const int units = std::max(3, static_cast<int>(std::lround(1000.0 / mode_->unitMs)));
+        const double first = meanLevel(0, units), all = meanLevel(0, next_);
+        if (first > 0.0 && all > 0.0)
+            return timing_.snr * all / first;
+    }
     std::vector<double> snr;
     for (int i = 0; i < std::min<int>(next_, static_cast<int>(unitNoise_.size())); ++i) {
         const UnitNoise& u = unitNoise_[static_cast<size_t>(i)];

@@ -45,6 +45,9 @@ struct ReceiveTiming {
     // Noise figure scale: the signal-to-noise ratio (in 3 kHz) at which the
     // figure is 0.5.
     double figureMidSnr = 1.0;
+    // The band undoes a receiver's response measured from the header's
+    // noise (FmDemodulator::setResponse).
+    bool responseUndone = false;
 };
 
 class PictureReceiver {
@@ -126,7 +129,9 @@ public:
     double snr3k() const;
     // The median of the units' own ratios (in 3 kHz, linear), each measured
     // on its sync pulse: a signal that faded or stepped down for most of the
-    // picture shows here, however strong the rest.
+    // picture shows here, however strong the rest. Through a band that
+    // undoes a receiver's response, the header's ratio times the units'
+    // mean level over the first units' (meanLevel).
     double medianUnitSnr3k() const;
     // Whether this picture goes on after track time t: the next two sync
     // pulses its time base expects after t are at the sync tone. Empty until
@@ -171,7 +176,12 @@ private:
     double snrOver(const FrequencyTrack& track, double a, double b, double* power = nullptr) const;
     // The median signal power over their scans of the `units` units from
     // `from` on (of those received).
+    // The signal power over the scans of unit `unit`, less their noise.
+    double unitLevel(int unit) const;
     double recentLevel(int from, int units);
+    // The geometric mean of the same levels: a picture that drops for half
+    // its lines lies between its two levels, not at either.
+    double meanLevel(int from, int units) const;
 
     struct UnitNoise {
         // Power, in the product's units: the noise as in the picture's first

@@ -32,12 +32,14 @@ const char* nameOf(Variant v) {
 }
 
 // The transmission of `sent` in the mode `vis` at 20 dB through a receiver
-// of response peakDb (0: flat), with `variant`.
-ConditionResult decodeVariant(int vis, const Picture& sent, double peakDb, Variant variant, double snrDb = 20.0) {
+// of response peakDb (0: flat), with `variant`, in the noise of `seed`.
+ConditionResult decodeVariant(int vis, const Picture& sent, double peakDb, Variant variant,
+                              double snrDb = 20.0, uint32_t seed = ChannelOptions{}.seed) {
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
     GeneratorOptions clean = receiverOptions();
     clean.noiseLevel = 0.0;
     ChannelOptions c;
+    c.seed = seed;
     c.snrDb = snrDb;
     c.peakDb = peakDb;
     if (variant == Variant::HighRaised)
@@ -177,6 +179,25 @@ TEST(PeakedResponse, TheChartThroughAPeakOrADipComesOutAsThroughAFlatReceiver) {
                     std::string(mode.name).c_str(), c.peakDb, shaped.psnr, flat.psnr);
         EXPECT_GT(shaped.psnr, flat.psnr - 1.0) << mode.name << ", response " << c.peakDb << " dB";
     }
+}
+
+// The slow modes through the peak in other noises. The response the
+// header's noise shows scatters by a dB or so from one noise to the next,
+// and with it the sync's own ratio, which had chosen how many samples each
+// pixel is read over: in one noise Martin M1's sync read 16 dB at 20 dB,
+// its picture was drawn over three samples where one serves, and it came
+// out 1.2 dB under the flat receiver's.
+TEST(PeakedResponse, TheSlowModesThroughAPeakHoldInEveryNoise) {
+    for (const int vis : {44, 60})
+        for (const uint32_t seed : {1234u, 7u, 31u}) {
+            const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
+            const Picture chart = makeTestChart(mode.width, mode.height);
+            const ConditionResult flat = decodeVariant(vis, chart, 0.0, Variant::Plain, 20.0, seed);
+            const ConditionResult shaped = decodeVariant(vis, chart, 22.0, Variant::Plain, 20.0, seed);
+            std::printf("%-10s noise %u: PSNR %.2f dB through the peak, %.2f dB through a flat receiver\n",
+                        std::string(mode.name).c_str(), seed, shaped.psnr, flat.psnr);
+            EXPECT_GT(shaped.psnr, flat.psnr - 1.0) << mode.name << ", noise " << seed;
+        }
 }
 
 // A strong signal through the peaked receiver, as a sound card records a

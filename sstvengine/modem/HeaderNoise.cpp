@@ -2,6 +2,7 @@
 
 #include "dsp/BlackmanHarrisWindow.h"
 #include "dsp/ComplexFft.h"
+#include "dsp/QuadraticSmooth.h"
 #include "modem/FmDemodulator.h"
 #include "modem/FrequencyTrack.h"
 #include "modem/ModeTable.h"
@@ -46,12 +47,17 @@ constexpr int kBits = 10;
 // its skirts beyond would raise their noise by too much.
 constexpr double kLeastGain2Heard = 0.5;
 // Each bin is the median of itself and the bins either side: a carrier, a
-// line in one bin, is no part of the receiver's response. Nothing smooths
-// them further: the window's main lobe spans 170 Hz already, and a shape
-// measured smoother than the response leaves the tones beside a peak
-// weaker than their flat signal-to-noise ratio (averaged over two bins
-// either side, it cost the chart 1 to 2 dB of PSNR).
+// line in one bin, is no part of the receiver's response.
 constexpr int kLineMedianHalf = 1;
+// Then a quadratic in dB over the bins three either side (130 Hz): the
+// bins scatter about the response, and the band that undoes the response
+// makes that scatter into echoes of a strong signal's steps. A quadratic
+// follows the response's slopes and the curve of its peak; a shape
+// averaged in power instead, smoother than the response, leaves the tones
+// beside a peak weaker than their flat signal-to-noise ratio (over two
+// bins either side, it cost the chart 1 to 2 dB of PSNR). Sharpened
+// against the window's own smoothing, the shape cost 0.3 dB at 20 dB.
+constexpr int kShapeSmoothHalf = 3;
 
 // A stretch of the header (ms from the start bit's leading edge) and the
 // tones sent in it (before the tuning offset).
@@ -205,10 +211,23 @@ HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& hea
         std::nth_element(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(near.size() / 2), near.end());
         median[i] = near[near.size() / 2];
     }
+    // In logarithms (every bin stands over a tenth of the rounding).
+    std::vector<double> logs(median.size());
+    for (size_t i = 0; i < median.size(); ++i)
+        logs[i] = std::log(median[i]);
+    logs = dsp::quadraticSmooth(logs, kShapeSmoothHalf);
+    std::vector<double> smooth(median.size());
+    for (size_t i = 0; i < median.size(); ++i)
+        smooth[i] = std::exp(logs[i]);
     HeaderNoise result;
-    result.density = hz.empty() ? NoiseShape{} : NoiseShape::fromBins(hz.front(), step, median, 0);
+    result.density = hz.empty() ? NoiseShape{} : NoiseShape::fromBins(hz.front(), step, smooth, 0);
     if (result.density.empty() || leaderBlocks == 0)
         return result;
+    // The leader's ratio from the bins as heard: a peak at the leader
+    // sharper than a quadratic over 260 Hz comes out of the smoothing low
+    // there, and the ratio too high (through the tests' peak at 20 dB, 21
+    // dB where 19 is right).
+    const NoiseShape asHeard = NoiseShape::fromBins(hz.front(), step, median, 0);
     // The leader's power (a tone of power S gives n S sum(w^2) over its
     // bins), less the noise's in the same bins.
     double tone = 0.0;
@@ -218,10 +237,10 @@ HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& hea
             continue;
         const double g = demod.gainAt(f);
         tone += leaderSum[i] / leaderBlocks / (static_cast<double>(n) * windowPower) -
-                result.density.at(f) * g * g * step;
+                asHeard.at(f) * g * g * step;
     }
     const double g = demod.gainAt(kLeaderHz + off);
-    const double noise = result.density.at(kLeaderHz + off);
+    const double noise = asHeard.at(kLeaderHz + off);
     if (tone > 0.0 && g > 0.0 && noise > 0.0)
         result.leaderSnr = tone / (g * g) / (noise * 3000.0);
     return result;

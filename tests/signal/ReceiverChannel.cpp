@@ -182,8 +182,8 @@ double responseDb(double hz, const ChannelOptions& c) {
 }
 
 // The audio response as a zero-phase FIR: the impulse response of the gain
-// curve, windowed to about 10 ms.
-void shapeResponse(std::vector<double>& x, const ChannelOptions& c) {
+// curve, windowed to about 10 ms; taps 0 .. half (the others mirror them).
+std::vector<double> responseTaps(const ChannelOptions& c) {
     const double rate = c.rate;
     const int half = static_cast<int>(rate / 200.0);
     auto gainAt = [&](double hz) { return std::pow(10.0, responseDb(hz, c) / 20.0); };
@@ -196,6 +196,12 @@ void shapeResponse(std::vector<double>& x, const ChannelOptions& c) {
         const double window = 0.5 + 0.5 * std::cos(M_PI * n / (half + 1));
         h[static_cast<size_t>(n)] = 2.0 * sum / rate * window;
     }
+    return h;
+}
+
+void shapeResponse(std::vector<double>& x, const ChannelOptions& c) {
+    const std::vector<double> h = responseTaps(c);
+    const int half = static_cast<int>(h.size()) - 1;
     const std::vector<double> in = x;
     const auto n = static_cast<int64_t>(in.size());
     for (int64_t i = 0; i < n; ++i) {
@@ -235,6 +241,18 @@ void retune(std::vector<double>& x, const ChannelOptions& c) {
 }
 
 } // namespace
+
+std::vector<double> responseGainDb(const std::vector<double>& hz, const ChannelOptions& channel) {
+    const std::vector<double> h = responseTaps(channel);
+    std::vector<double> db;
+    for (const double f : hz) {
+        double gain = h[0];
+        for (size_t n = 1; n < h.size(); ++n)
+            gain += 2.0 * h[n] * std::cos(2.0 * M_PI * f * static_cast<double>(n) / channel.rate);
+        db.push_back(20.0 * std::log10(std::fabs(gain)));
+    }
+    return db;
+}
 
 double channelSampleOf(double seconds, const ChannelOptions& channel) {
     return seconds * channel.rate * clockRatio(channel);

@@ -76,6 +76,10 @@ std::vector<int16_t> receive(const std::vector<int16_t>& input, int inputRate, c
 // level at their snrDb.
 std::vector<int16_t> receiverNoise(double seconds, const ChannelOptions& channel);
 
+// The gain in dB at each of `hz` of the receiver's audio response as the
+// channel applies it (its filter's, which smooths the response's corners).
+std::vector<double> responseGainDb(const std::vector<double>& hz, const ChannelOptions& channel);
+
 // Where instant `seconds` of the input lies in the output, in samples.
 double channelSampleOf(double seconds, const ChannelOptions& channel);
 

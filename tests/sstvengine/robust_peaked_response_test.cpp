@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sstv::test {
 namespace {
@@ -118,6 +119,56 @@ TEST(PeakedResponse, TheHeadersNoiseShowsTheResponse) {
         // 20 dB in 2.4 kHz is 19 dB in 3 kHz.
         EXPECT_NEAR(10.0 * std::log10(noise->leaderSnr), 19.0, 2.0) << c.peakDb;
     }
+}
+
+// The shape the header's noise shows follows the receiver's response from
+// the sync to white in every noise, and smoothly: the band that undoes the
+// response turns the shape's ripple from one bin to the next into echoes of
+// a strong signal's steps. Measured as the second difference over 40 Hz of
+// the shape less the response, in dB, the ripple was 0.41 to 0.80 dB with
+// each bin as heard, 0.58 dB on the mean of these noises.
+TEST(PeakedResponse, TheHeadersNoiseFollowsTheResponseSmoothly) {
+    double rippleSum = 0.0;
+    int cases = 0;
+    for (const double peakDb : {22.0, -22.0})
+        for (const uint32_t seed : {99u, 1234u, 7u, 31u}) {
+            ChannelOptions channel;
+            channel.snrDb = 20.0;
+            channel.peakDb = peakDb;
+            channel.seed = seed;
+            if (peakDb < 0.0)
+                channel.level = 0.01;
+            const std::optional<HeaderNoise> noise = headerNoise(channel);
+            ASSERT_TRUE(noise.has_value() && !noise->density.empty()) << peakDb << " dB, noise " << seed;
+            constexpr double kStepHz = 10.0;
+            std::vector<double> hz;
+            for (double f = kSyncHz - 100.0; f <= kWhiteHz + 100.0; f += kStepHz)
+                hz.push_back(f);
+            const std::vector<double> response = responseGainDb(hz, channel);
+            std::vector<double> apart;
+            for (size_t i = 0; i < hz.size(); ++i)
+                apart.push_back(10.0 * std::log10(noise->density.at(hz[i])) - response[i]);
+            const auto n = static_cast<double>(apart.size());
+            double mean = 0.0, spread = 0.0;
+            for (const double d : apart)
+                mean += d / n;
+            for (const double d : apart)
+                spread += (d - mean) * (d - mean) / n;
+            spread = std::sqrt(spread);
+            constexpr size_t kRippleSteps = 4; // 40 Hz
+            double ripple = 0.0;
+            for (size_t i = kRippleSteps; i + kRippleSteps < apart.size(); ++i) {
+                const double d2 = apart[i - kRippleSteps] - 2.0 * apart[i] + apart[i + kRippleSteps];
+                ripple += d2 * d2 / static_cast<double>(apart.size() - 2 * kRippleSteps);
+            }
+            ripple = std::sqrt(ripple);
+            std::printf("response %+.0f dB, noise %u: the shape lies %.2f dB about it, ripple %.2f dB\n",
+                        peakDb, seed, spread, ripple);
+            EXPECT_LT(spread, 1.0) << peakDb << " dB, noise " << seed;
+            rippleSum += ripple;
+            ++cases;
+        }
+    EXPECT_LT(rippleSum / cases, 0.4);
 }
 
 // The mean of one colour channel (shift 16: red, 8: green, 0: blue) over

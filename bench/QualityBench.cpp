@@ -11,7 +11,10 @@
 // bars (the worst line registration over bands of 16 rows, the slant), and
 // two pictures of call signs with capitals 16, 12 and 9 pixels high, black on
 // white and white on blue, read back by tesseract-ocr (character accuracy
-// per colour and size). --write keeps the table as tab-separated values;
+// per colour and size). A flat yellow-green field in Robot 36 goes through
+// the flat receiver and those with a shaped response after the table: its
+// decoded colour and the worst channel's distance from the colour sent.
+// --write keeps the table as tab-separated values;
 // --baseline prints an earlier such table's figures beside the new ones,
 // "new (old)" (a table without the white-on-blue columns leaves those
 // bare). --mode / --channel keep only the rows whose name holds the text.
@@ -406,6 +409,55 @@ void printTable(const std::vector<Row>& rows, const std::map<std::string, Row>& 
     }
 }
 
+// The yellow-green of a capture through a receiver that peaks at the
+// leader: luminance near 2,125 Hz, where that receiver is 22 dB down, the
+// colour differences near 1,825 and 1,525 Hz.
+constexpr uint32_t kFieldRgb = 0xAAFA00u;
+
+// The mean of one colour channel (shift 16: red, 8: green, 0: blue) over
+// the picture, a margin of 8 pixels left out all round.
+double channelMean(const Picture& p, const sstv::ModeSpec& mode, int shift) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = 8; y < mode.height - 8; ++y)
+        for (int x = 8; x < mode.width - 8; ++x, ++n)
+            sum += (p.at(x, y) >> shift) & 0xFF;
+    return n > 0 ? sum / n : 0.0;
+}
+
+// The field in Robot 36 through every channel with a shaped response (and
+// the flat one beside them): the colour decoded against the colour the
+// mode carries, and the worst channel's distance in levels.
+void printColourField(const QString& channelFilter) {
+    const sstv::ModeSpec& mode = sstv::modeTable()[static_cast<size_t>(sstv::modeIndexForVis(8))];
+    Picture sent;
+    for (int y = 0; y < mode.height; ++y)
+        for (int x = 0; x < mode.width; ++x)
+            sent.pixels[static_cast<size_t>(y) * sstv::test::kBitmapWidth + x] = 0xFF000000u | kFieldRgb;
+    const Picture carried = sstv::test::modeView(mode, sent);
+    const int shifts[] = {16, 8, 0};
+    double want[3];
+    for (int k = 0; k < 3; ++k)
+        want[k] = channelMean(carried, mode, shifts[k]);
+    std::printf("\nColour field, Robot 36: RGB %.0f %.0f %.0f as the mode carries it\n", want[0], want[1], want[2]);
+    std::printf("%-26s %17s %13s\n", "channel", "decoded R G B", "worst diff");
+    for (const ChannelCase& c : channels()) {
+        const QString name(c.name);
+        if (!name.contains(channelFilter) ||
+            !(name == "20 dB" || name.contains("peak") || name.contains("dip")))
+            continue;
+        ChannelOptions options;
+        const Decoded got = decode(heard(mode, sent, c, 1234, options), options.rate);
+        double worst = 0.0, mean[3];
+        for (int k = 0; k < 3; ++k) {
+            mean[k] = channelMean(got.picture, mode, shifts[k]);
+            worst = std::max(worst, std::fabs(mean[k] - want[k]));
+        }
+        std::printf("%-26s %5.0f %5.0f %5.0f %13.1f%s\n", c.name, mean[0], mean[1], mean[2], worst,
+                    got.finished ? "" : "  (no picture)");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -474,6 +526,8 @@ int main(int argc, char** argv) {
     for (std::thread& t : pool)
         t.join();
     printTable(rows, baselinePath.isEmpty() ? std::map<std::string, Row>{} : readTable(baselinePath));
+    if (QString("Robot 36").contains(modeFilter))
+        printColourField(channelFilter);
     if (!writePath.isEmpty())
         writeTable(writePath, rows);
     return 0;

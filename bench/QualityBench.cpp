@@ -414,17 +414,6 @@ void printTable(const std::vector<Row>& rows, const std::map<std::string, Row>& 
 // colour differences near 1,825 and 1,525 Hz.
 constexpr uint32_t kFieldRgb = 0xAAFA00u;
 
-// The mean of one colour channel (shift 16: red, 8: green, 0: blue) over
-// the picture, a margin of 8 pixels left out all round.
-double channelMean(const Picture& p, const sstv::ModeSpec& mode, int shift) {
-    double sum = 0.0;
-    int n = 0;
-    for (int y = 8; y < mode.height - 8; ++y)
-        for (int x = 8; x < mode.width - 8; ++x, ++n)
-            sum += (p.at(x, y) >> shift) & 0xFF;
-    return n > 0 ? sum / n : 0.0;
-}
-
 // The field in Robot 36 through every channel with a shaped response (and
 // the flat one beside them): the colour decoded against the colour the
 // mode carries, and the worst channel's distance in levels.
@@ -438,8 +427,9 @@ void printColourField(const QString& channelFilter) {
     const int shifts[] = {16, 8, 0};
     double want[3];
     for (int k = 0; k < 3; ++k)
-        want[k] = channelMean(carried, mode, shifts[k]);
-    std::printf("\nColour field, Robot 36: RGB %.0f %.0f %.0f as the mode carries it\n", want[0], want[1], want[2]);
+        want[k] = sstv::test::channelMean(carried, mode, shifts[k]);
+    std::printf("\nColour field, Robot 36: RGB %.0f %.0f %.0f as the mode carries it\n", want[0], want[1],
+                want[2]);
     std::printf("%-26s %17s %13s\n", "channel", "decoded R G B", "worst diff");
     for (const ChannelCase& c : channels()) {
         const QString name(c.name);
@@ -450,7 +440,7 @@ void printColourField(const QString& channelFilter) {
         const Decoded got = decode(heard(mode, sent, c, 1234, options), options.rate);
         double worst = 0.0, mean[3];
         for (int k = 0; k < 3; ++k) {
-            mean[k] = channelMean(got.picture, mode, shifts[k]);
+            mean[k] = sstv::test::channelMean(got.picture, mode, shifts[k]);
             worst = std::max(worst, std::fabs(mean[k] - want[k]));
         }
         std::printf("%-26s %5.0f %5.0f %5.0f %13.1f%s\n", c.name, mean[0], mean[1], mean[2], worst,

@@ -91,6 +91,15 @@ double psnr(const Picture& a, const Picture& b, int width, int height) {
     return rowsPsnr(a, b, width, 0, height);
 }
 
+double channelMean(const Picture& p, const ModeSpec& mode, int shift) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = 8; y < mode.height - 8; ++y)
+        for (int x = 8; x < mode.width - 8; ++x, ++n)
+            sum += (p.at(x, y) >> shift) & 0xFF;
+    return n > 0 ? sum / n : 0.0;
+}
+
 double rowsPsnr(const Picture& a, const Picture& b, int width, int y0, int y1) {
     double sq = 0.0;
     for (int y = y0; y < y1; ++y) {

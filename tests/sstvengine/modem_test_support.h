@@ -39,6 +39,10 @@ double psnr(const Picture& a, const Picture& b, int width, int height);
 // The same over rows [y0, y1) only.
 double rowsPsnr(const Picture& a, const Picture& b, int width, int y0, int y1);
 
+// The mean of one colour channel (shift 16: red, 8: green, 0: blue) over
+// the mode's picture, a margin of 8 pixels left out all round.
+double channelMean(const Picture& p, const ModeSpec& mode, int shift);
+
 // Decodes `samples` at `rate` in blocks of `block` samples with the decoder
 // settings a station uses for files (automatic mode and start).
 struct DecodeResult {

@@ -171,17 +171,6 @@ TEST(PeakedResponse, TheHeadersNoiseFollowsTheResponseSmoothly) {
     EXPECT_LT(rippleSum / cases, 0.4);
 }
 
-// The mean of one colour channel (shift 16: red, 8: green, 0: blue) over
-// the picture, a margin of 8 pixels left out all round.
-double channelMean(const Picture& p, const ModeSpec& mode, int shift) {
-    double sum = 0.0;
-    int n = 0;
-    for (int y = 8; y < mode.height - 8; ++y)
-        for (int x = 8; x < mode.width - 8; ++x, ++n)
-            sum += (p.at(x, y) >> shift) & 0xFF;
-    return sum / n;
-}
-
 TEST(PeakedResponse, AYellowGreenFieldKeepsItsColourThroughEveryResponseAndVariant) {
     // A capture's colour: luminance near 2125 Hz, colour differences near
     // 1825 and 1525 Hz.

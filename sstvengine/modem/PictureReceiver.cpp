@@ -435,29 +435,21 @@ double PictureReceiver::snrOver(const FrequencyTrack& track, double a, double b,
     return std::max(snr, 1e-3);
 }
 
-double PictureReceiver::recentLevel(int from, int units) {
+double PictureReceiver::levelQuantile(int from, int units, double below) {
     levels_.clear();
     for (int i = std::max(0, from); i < std::min({from + units, next_, static_cast<int>(unitNoise_.size())}); ++i)
         levels_.push_back(unitLevel(i));
     if (levels_.empty())
         return 0.0;
-    const auto middle = levels_.begin() + static_cast<std::ptrdiff_t>(levels_.size() / 2);
-    std::nth_element(levels_.begin(), middle, levels_.end());
-    return *middle;
+    const double at = std::clamp(below, 0.0, 1.0) * static_cast<double>(levels_.size() - 1) + 0.5;
+    const auto nth = levels_.begin() + static_cast<std::ptrdiff_t>(at);
+    std::nth_element(levels_.begin(), nth, levels_.end());
+    return *nth;
 }
 
 double PictureReceiver::unitLevel(int unit) const {
     const UnitNoise& u = unitNoise_[static_cast<size_t>(unit)];
     return std::max(u.power - noisePower_ * u.noiseScale, 1e-3 * noisePower_);
-}
-
-double PictureReceiver::meanLevel(int from, int units) const {
-    const int to = std::min({from + units, next_, static_cast<int>(unitNoise_.size())});
-    double sumLog = 0.0;
-    int count = 0;
-    for (int i = std::max(0, from); i < to; ++i, ++count)
-        sumLog += std::log(unitLevel(i));
-    return count > 0 ? std::exp(sumLog / count) : 0.0;
 }
 
 std::optional<double> PictureReceiver::bandSnrDue() {
@@ -526,7 +518,7 @@ void PictureReceiver::measureNoise(const FrequencyTrack& track, double edge) {
     noisePower_ = sum / (next_ + 1);
 }
 
-double PictureReceiver::medianUnitSnr3k() const {
+double PictureReceiver::medianUnitSnr3k() {
     // Through a band that undoes a response measured from the header's
     // noise, the sync's ratio reads low: its noise's correlation comes from
     // that measured shape, and the shape's scatter of a dB or so leaves a
@@ -535,13 +527,16 @@ double PictureReceiver::medianUnitSnr3k() const {
     // M1's picture was drawn again over three samples where one serves).
     // The lines' levels see the response as the header's leader did, so
     // their level against the first units' scales the header's ratio, as
-    // the band's following of the level does (bandSnrDue). Their mean in
-    // dB, not their median: a signal that drops by 10 dB halfway through
-    // needs the longer lag its weaker half calls for, where the median
-    // falls on either half.
+    // the band's following of the level does (bandSnrDue). The level a
+    // tenth of the units lie under, not their median or mean: the picture's
+    // error lies in its weaker lines, so a signal that drops by 10 dB halfway
+    // keeps the lag its weaker half needs, and a fading one the lag of its
+    // fades (on the lines' mean level, Martin M1 and Scottie S1 at 15 dB
+    // with fades of 15 dB came out 2 dB under the sync's choice).
     if (timing_.responseUndone) {
         const int units = std::max(3, static_cast<int>(std::lround(1000.0 / mode_->unitMs)));
-        const double first = meanLevel(0, units), all = meanLevel(0, next_);
+        constexpr double kWeakShare = 0.1;
+        const double first = recentLevel(0, units), all = levelQuantile(0, next_, kWeakShare);
         if (first > 0.0 && all > 0.0)
             return timing_.snr * all / first;
     }

@@ -130,9 +130,9 @@ public:
     // The median of the units' own ratios (in 3 kHz, linear), each measured
     // on its sync pulse: a signal that faded or stepped down for most of the
     // picture shows here, however strong the rest. Through a band that
-    // undoes a receiver's response, the header's ratio times the units'
-    // mean level over the first units' (meanLevel).
-    double medianUnitSnr3k() const;
+    // undoes a receiver's response, the header's ratio times the level a
+    // tenth of the units lie under, over the first units' median level.
+    double medianUnitSnr3k();
     // Whether this picture goes on after track time t: the next two sync
     // pulses its time base expects after t are at the sync tone. Empty until
     // the track holds both (and when the picture ends before them); false
@@ -176,12 +176,11 @@ private:
     double snrOver(const FrequencyTrack& track, double a, double b, double* power = nullptr) const;
     // The median signal power over their scans of the `units` units from
     // `from` on (of those received).
+    double recentLevel(int from, int units) { return levelQuantile(from, units, 0.5); }
+    // The level that the share `below` of the same units lie under.
+    double levelQuantile(int from, int units, double below);
     // The signal power over the scans of unit `unit`, less their noise.
     double unitLevel(int unit) const;
-    double recentLevel(int from, int units);
-    // The geometric mean of the same levels: a picture that drops for half
-    // its lines lies between its two levels, not at either.
-    double meanLevel(int from, int units) const;
 
     struct UnitNoise {
         // Power, in the product's units: the noise as in the picture's first
@@ -219,7 +218,7 @@ private:
     double noisePower_ = 0.0; // of the band filter's output, over the picture so far, in its first band
     BandHistory bands_;
     double bandSnr_ = 0.0;  // the one the band in force was set for (3 kHz, linear)
-    std::vector<double> levels_; // recentLevel's scratch
+    std::vector<double> levels_; // levelQuantile's scratch
     double minScore_ = 0.25;  // the weakest sync edge taken (findSyncEdge)
     bool noiseSeeded_ = false;
 };

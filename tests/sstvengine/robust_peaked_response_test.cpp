@@ -121,6 +121,34 @@ TEST(PeakedResponse, TheHeadersNoiseShowsTheResponse) {
     }
 }
 
+// A fading signal through the peak: 15 dB with fades of 15 dB. The
+// picture's error lies in the fades, and the lines drawn again at the end
+// must be measured over the lag the fades call for. Taken from the lines'
+// mean level, Martin M1 came out 3.5 dB under the same fading through a
+// flat receiver and Scottie S1 3.4 dB; from the level a tenth of the lines
+// lie under, 1.6 and 1.1 dB.
+TEST(PeakedResponse, AFadingSignalThroughAPeakKeepsTheLagOfItsFades) {
+    for (const int vis : {44, 60}) {
+        const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
+        const Picture chart = makeTestChart(mode.width, mode.height);
+        GeneratorOptions clean = receiverOptions();
+        clean.noiseLevel = 0.0;
+        const std::vector<int16_t> sent = generateIndependently(vis, chart.pixels, clean);
+        double psnr[2];
+        for (const double peakDb : {0.0, 22.0}) {
+            ChannelOptions c;
+            c.snrDb = 15.0;
+            c.peakDb = peakDb;
+            c.fadeDepthDb = 15.0;
+            c.fadeHz = 0.3;
+            psnr[peakDb > 0.0 ? 1 : 0] = decodeHeard(mode, chart, receive(sent, clean.rate, c), c.rate).psnr;
+        }
+        std::printf("%-10s fading: PSNR %.2f dB through the peak, %.2f dB through a flat receiver\n",
+                    std::string(mode.name).c_str(), psnr[1], psnr[0]);
+        EXPECT_GT(psnr[1], psnr[0] - 2.0) << mode.name;
+    }
+}
+
 // The shape the header's noise shows follows the receiver's response from
 // the sync to white in every noise, and smoothly: the band that undoes the
 // response turns the shape's ripple from one bin to the next into echoes of

@@ -255,10 +255,10 @@ void DecoderStateMachine::finishPicture(const BitmapView& bitmap) {
     // The pixels' lag was chosen for the header's strength. A signal that
     // faded or stepped down for most of the picture left most lines weaker:
     // their noise would throw the pixels about, so the final drawing
-    // measures every line over the lag that the median line calls for,
-    // never a shorter one.
+    // measures every line over the lag that the weaker lines call for
+    // (PictureReceiver::redrawSnr3k), never a shorter one.
     const int lag =
-        PictureReceiver::lagFor(picture_->medianUnitSnr3k(), status_.usedFreqOffset, demod_.outputRate());
+        PictureReceiver::lagFor(picture_->redrawSnr3k(), status_.usedFreqOffset, demod_.outputRate());
     if (lag > picture_->lag())
         picture_->redrawWithLag(lag, track_, bitmap, greyscale_);
     else

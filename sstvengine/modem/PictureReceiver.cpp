@@ -437,19 +437,16 @@ double PictureReceiver::snrOver(const FrequencyTrack& track, double a, double b,
 
 double PictureReceiver::levelQuantile(int from, int units, double below) {
     levels_.clear();
-    for (int i = std::max(0, from); i < std::min({from + units, next_, static_cast<int>(unitNoise_.size())}); ++i)
-        levels_.push_back(unitLevel(i));
+    for (int i = std::max(0, from); i < std::min({from + units, next_, static_cast<int>(unitNoise_.size())}); ++i) {
+        const UnitNoise& u = unitNoise_[static_cast<size_t>(i)];
+        levels_.push_back(std::max(u.power - noisePower_ * u.noiseScale, 1e-3 * noisePower_));
+    }
     if (levels_.empty())
         return 0.0;
     const double at = std::clamp(below, 0.0, 1.0) * static_cast<double>(levels_.size() - 1) + 0.5;
     const auto nth = levels_.begin() + static_cast<std::ptrdiff_t>(at);
     std::nth_element(levels_.begin(), nth, levels_.end());
     return *nth;
-}
-
-double PictureReceiver::unitLevel(int unit) const {
-    const UnitNoise& u = unitNoise_[static_cast<size_t>(unit)];
-    return std::max(u.power - noisePower_ * u.noiseScale, 1e-3 * noisePower_);
 }
 
 std::optional<double> PictureReceiver::bandSnrDue() {
@@ -518,7 +515,7 @@ void PictureReceiver::measureNoise(const FrequencyTrack& track, double edge) {
     noisePower_ = sum / (next_ + 1);
 }
 
-double PictureReceiver::medianUnitSnr3k() {
+double PictureReceiver::redrawSnr3k() {
     // Through a band that undoes a response measured from the header's
     // noise, the sync's ratio reads low: its noise's correlation comes from
     // that measured shape, and the shape's scatter of a dB or so leaves a

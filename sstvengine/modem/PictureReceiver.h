@@ -127,12 +127,13 @@ public:
     double noiseFigure(int units) const;
     // Signal-to-noise ratio in a 3 kHz band measured so far (linear).
     double snr3k() const;
-    // The median of the units' own ratios (in 3 kHz, linear), each measured
-    // on its sync pulse: a signal that faded or stepped down for most of the
-    // picture shows here, however strong the rest. Through a band that
-    // undoes a receiver's response, the header's ratio times the level a
-    // tenth of the units lie under, over the first units' median level.
-    double medianUnitSnr3k();
+    // The ratio (in 3 kHz, linear) the picture's final drawing is measured
+    // for: the median of the units' own ratios, each measured on its sync
+    // pulse, so a signal that faded or stepped down for most of the picture
+    // shows here, however strong the rest. Through a band that undoes a
+    // receiver's response, the header's ratio times the level a tenth of the
+    // units lie under, over the first units' median level.
+    double redrawSnr3k();
     // Whether this picture goes on after track time t: the next two sync
     // pulses its time base expects after t are at the sync tone. Empty until
     // the track holds both (and when the picture ends before them); false
@@ -179,8 +180,6 @@ private:
     double recentLevel(int from, int units) { return levelQuantile(from, units, 0.5); }
     // The level that the share `below` of the same units lie under.
     double levelQuantile(int from, int units, double below);
-    // The signal power over the scans of unit `unit`, less their noise.
-    double unitLevel(int unit) const;
 
     struct UnitNoise {
         // Power, in the product's units: the noise as in the picture's first

@@ -40,6 +40,10 @@
 // the noise, none where the noise alone explains it. Structure such as a
 // letter's stroke spans several pixels and rows and is kept, noisy but
 // legible; the noise's isolated flecks and flat areas get the wide smoothing.
+// Along the row, the stretches between two pixels that keep detail keep it
+// too, so a line of small lettering keeps it from its first stroke to its
+// last rather than breaking up where its fainter parts and the ground
+// between its strokes are judged noise.
 // The detail kept is unsmeared along the row (RowUnsmear): the discriminator's
 // products and the band filter spread every pixel's value over its
 // neighbours, in the fast modes over several pixels.
@@ -170,6 +174,18 @@ private:
     static constexpr DetailRule kStrong{1.0, 4.0, 10.0, 1.0, 1.0, 8.0};
     static constexpr double kModerateNoise = 40.0, kStrongNoise = 60.0;
     static DetailRule detailRule(double noise);
+    // How far apart along the row (pixels, either side of the one between)
+    // two pixels that keep detail may lie for the stretch between them to
+    // keep it too (bridgeKeep): kBridge up to kModerateNoise, none from
+    // kBridgeNoise on. In moderate noise a line of small lettering is detail
+    // from its first stroke to its last; nearer strong noise what is kept is
+    // often a fleck of the noise, and bridging flecks spreads the noise
+    // (Martin M1's colour bars at 0 dB, a pixel noise of some 54 levels,
+    // lost 0.14 dB of PSNR with a bridge of 5 pixels; Scottie S1's capitals
+    // 16 pixels high at -5 dB read 30 % where 36 % with one of 16).
+    static constexpr int kBridge = 16;
+    static constexpr double kBridgeNoise = 50.0;
+    static int bridgeReach(double noise);
     // The pixel noise of one row, from its differences to the rows beside
     // it (more than the noise where the picture changes down the rows).
     double rowNoise(int unit, int scan, int lastUnit);
@@ -252,6 +268,9 @@ private:
     // one by more than noise explains, in this row and the rows beside.
     void keepDetail(int unit, int scan, int lastUnit, const Estimate& judge, double n, const DetailRule& rule,
                     float* out);
+    // bridged_: keep_, each pixel raised to the lesser of the largest
+    // shares within `reach` pixels before it and after it.
+    void bridgeKeep(int reach);
     // powers_: the judge's mean square departure from the wide estimate
     // around each pixel, each noted for the grid's typical departure.
     void judgeDepartures(int grid, const float* judge, const float* wide);
@@ -332,6 +351,8 @@ private:
     std::vector<float> pairWeights_;     // range weights of pixel pairs along the row
     std::vector<float> squares_, powers_, detail_, judged_, differences_;
     std::vector<float> products_, halfSquares_, across_, acrossNoise_;
+    // keepDetail: the share of detail judged at each pixel, and bridged.
+    std::vector<float> keep_, bridged_;
     std::vector<float> productMeans_, halfSquareMeans_; // products_, halfSquares_ along the row
     std::vector<float> sideSum_; // acrossRows: the sum of the rows on one side
     // smooth(): the means along the row of the row drawn and of one beside

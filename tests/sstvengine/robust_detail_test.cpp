@@ -259,14 +259,18 @@ TEST(RobustDetail, ALettersTopRowsKeepTheirStrokesInModerateNoise) {
 // kept 42 %, now 45 %. The mean of several rows on one side agrees too
 // (an upright stroke runs on down the letter, the rows' noise averages
 // out): Robot 36's strokes two pixels wide at 10 dB, whose single rows
-// hardly stand out of the noise, kept 8 % of the gap's contrast, now 15 %.
+// hardly stand out of the noise, kept 8 % of the gap's contrast, then 13 %.
+// The ground between two strokes departs from the wide estimate only by the
+// light the smoothing spreads into it, and was judged noise: a stretch
+// between two pixels that keep detail keeps it too, and the gaps kept 35 %
+// (Robot 36 at 5 dB), 54 % (Martin M1) and 13 %, now 41 %, 58 % and 16 %.
 TEST(RobustDetail, WhiteLettersOnBlueKeepTheirStrokesInModerateNoise) {
     const struct {
         int vis;
         double snrDb;
         int stroke, height; // pixels
         double kept;
-    } cases[] = {{8, 5.0, 3, 12, 0.28}, {44, 5.0, 2, 9, 0.44}, {8, 10.0, 2, 9, 0.12}};
+    } cases[] = {{8, 5.0, 3, 12, 0.38}, {44, 5.0, 2, 9, 0.56}, {8, 10.0, 2, 9, 0.14}};
     for (const auto& k : cases) {
         const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(k.vis))];
         SCOPED_TRACE(mode.name);

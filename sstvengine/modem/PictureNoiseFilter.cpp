@@ -583,7 +583,7 @@ void PictureNoiseFilter::keepDetail(int unit, int scan, int lastUnit, const Esti
     // and the ground between its strokes (which departs from the wide
     // estimate only by the light the smoothing spreads into it) took the
     // wide smoothing, and the letter broke up: Robot 36 at 10 dB, white
-    // letters 9 pixels high on blue read 76 %, now 80 % over ten seeds.
+    // letters 9 pixels high on blue read 76 %, now 81 % over five seeds.
     // Only the stretches between kept detail fill, so flat ground beside
     // lettering stays as smooth as before.
     bridgeKeep(bridgeReach(n));

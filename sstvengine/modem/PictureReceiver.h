@@ -175,8 +175,8 @@ private:
     // 0.001, as in the picture's first band; 0 while the noise is not known.
     // With `power`, the mean power there.
     double snrOver(const FrequencyTrack& track, double a, double b, double* power = nullptr) const;
-    // The median signal power over their scans of the `units` units from
-    // `from` on (of those received).
+    // The median of the signal power, less the noise, over the scans of each
+    // of the `units` units from `from` on (of those received).
     double recentLevel(int from, int units) { return levelQuantile(from, units, 0.5); }
     // The level that the share `below` of the same units lie under.
     double levelQuantile(int from, int units, double below);

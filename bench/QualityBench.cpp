@@ -75,6 +75,12 @@ const std::vector<ChannelCase>& channels() {
         {"noise -3 dB", [](ChannelOptions& c) { c.snrDb = -3.0; }},
         // -6 dB in a 3 kHz band.
         {"noise -5 dB", [](ChannelOptions& c) { c.snrDb = -5.0; }},
+        // The rows above band-limit the noise alone, so a signal's
+        // sidebands beyond 2,700 Hz reach the decoder clean. A real
+        // receiver's filter cuts them with the noise (and delays the tones
+        // by its group delay): these rows pass the signal through it too.
+        {"noise 10 dB filtered", [](ChannelOptions& c) { c.snrDb = 10.0, c.filterSignal = true; }},
+        {"noise 5 dB filtered", [](ChannelOptions& c) { c.snrDb = 5.0, c.filterSignal = true; }},
         {"0 dB +1000 ppm", [](ChannelOptions& c) { c.snrDb = 0.0, c.receiverPpm = 1000.0; }},
         {"0 dB -1000 ppm", [](ChannelOptions& c) { c.snrDb = 0.0, c.receiverPpm = -1000.0; }},
         // A slow sound card and a receiver tuned 80 Hz low.

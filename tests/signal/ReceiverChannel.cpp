@@ -111,9 +111,10 @@ Biquad section(bool highPass, double hz, double q, double rate) {
     return {b0 / a0, b1 / a0, b0 / a0, -2.0 * cw / a0, (1.0 - alpha) / a0};
 }
 
-// The receiver's filter for its noise: Butterworth, sixth order above
-// 270 Hz and twelfth order below 2,750 Hz, so the band is flat within
-// 300-2700 Hz to a dB or two at its very edges, and steep outside.
+// The receiver's band filter, for its noise and, with filterSignal, for the
+// signal as well: Butterworth, sixth order above 270 Hz and twelfth order
+// below 2,750 Hz, so the band is flat within 300-2700 Hz to a dB or two at
+// its very edges, and steep outside.
 std::vector<Biquad> receiverFilter(double rate) {
     std::vector<Biquad> f;
     auto butterworth = [&](bool highPass, double hz, int order) {
@@ -263,6 +264,12 @@ namespace {
 // Steps 3 to 5 on x, already at the output's scale (a signal of power
 // `power` there).
 std::vector<int16_t> receiverSide(std::vector<double> x, double power, const ChannelOptions& c) {
+    if (c.filterSignal) {
+        std::vector<Biquad> filter = receiverFilter(c.rate);
+        for (double& v : x)
+            for (Biquad& b : filter)
+                v = b.run(v);
+    }
     if (!std::isnan(c.snrDb)) {
         const std::vector<double> noise = bandNoise(x.size(), power / std::pow(10.0, c.snrDb / 10.0), c);
         for (size_t k = 0; k < x.size(); ++k)

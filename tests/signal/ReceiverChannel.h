@@ -21,6 +21,12 @@
 //     before fading) over the noise's power within 300-2700 Hz; and an
 //     interfering carrier at carrierHz, carrierDb against the signal's power,
 //     drifting by carrierDriftHzPerS (a receiver's oscillator warming up).
+//     With filterSignal the signal passes that same filter first, as it
+//     does in a real receiver: its sidebands beyond the band are lost and
+//     its tones are delayed by the filter's group delay (about a
+//     millisecond, more towards the band's edges), which channelSampleOf()
+//     does not count. Without it the noise alone is band-limited and the
+//     signal arrives whole.
 //  4. passes everything through the receiver's tilted audio response: a
 //     gain linear in dB with frequency, 0 dB at 1900 Hz, rising by tiltDb
 //     from 1100 to 2300 Hz (a positive tilt makes the low tones weaker; at
@@ -63,9 +69,10 @@ struct ChannelOptions {
     double carrierHz = 0.0; // 0: no carrier
     double carrierDb = 0.0;
     double carrierDriftHzPerS = 0.0;
-    double senderPpm = 0.0;   // the sender's sound card runs fast by this much
-    double receiverPpm = 0.0; // the receiver's sound card runs fast by this much
-    double tuningHz = 0.0;    // every tone arrives this much higher
+    bool filterSignal = false; // the receiver's band filter shapes the signal too
+    double senderPpm = 0.0;    // the sender's sound card runs fast by this much
+    double receiverPpm = 0.0;  // the receiver's sound card runs fast by this much
+    double tuningHz = 0.0;     // every tone arrives this much higher
     uint32_t seed = 99;
 };
 

@@ -1,8 +1,10 @@
 // Whole pictures through a real receiver's channel: at each of the sound
 // cards' usual rates band-limited noise, an interfering carrier and two
-// clocks that disagree; a steady carrier among the picture's tones.
+// clocks that disagree; the receiver's filter on the signal as well as on
+// its noise; a steady carrier among the picture's tones.
 #include "robust_support.h"
 
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -24,6 +26,34 @@ TEST(ReceiverConditions, PictureThroughAReceiverAtEveryRate) {
         EXPECT_GT(r.psnr, 17.0) << rate;
         // The picture's time runs short by the two clocks' difference.
         EXPECT_NEAR(r.status.autoSkewValue, (1.0 - 250e-6) / (1.0 + 250e-6), 50e-6) << rate;
+    }
+}
+
+TEST(ReceiverConditions, TheReceiversFilterOnTheSignalCostsLittle) {
+    // A real receiver's filter cuts the signal's sidebands beyond 2,700 Hz
+    // with its noise, and delays the high tones more than the low ones (the
+    // sync's 1,200 Hz least). The picture keeps to within a dB of the one
+    // through a receiver that band-limits the noise alone, and the grey
+    // bars' edges stay in place (measured: 0.05 to 0.23 px, PD120 the most,
+    // its pixels the shortest).
+    for (const int vis : {44, 60, 8, 95}) { // Martin M1, Scottie S1, Robot 36, PD120
+        const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
+        ChannelOptions noise;
+        noise.snrDb = 10.0;
+        ChannelOptions filtered = noise;
+        filtered.filterSignal = true;
+        const ConditionResult flat = decodeThrough(vis, noise);
+        const ConditionResult real = decodeThrough(vis, filtered);
+        const Picture bars{greyBars(mode.width, mode.height)};
+        const ConditionResult barsReal = decodeThrough(vis, filtered, {}, bars);
+        const double shift = bandShift(modeView(mode, bars), barsReal.picture, mode.width, 0, mode.height);
+        std::printf(
+            "VIS %d at 10 dB: PSNR %.2f dB through the filter, %.2f dB with the noise alone filtered; "
+            "bars shifted %.2f px\n",
+            vis, real.psnr, flat.psnr, shift);
+        EXPECT_EQ(real.status.numLinesReceived, flat.status.numLinesReceived) << vis;
+        EXPECT_GT(real.psnr, flat.psnr - 1.0) << vis;
+        EXPECT_LT(std::fabs(shift), 0.4) << vis;
     }
 }
 

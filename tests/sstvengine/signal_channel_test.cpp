@@ -84,6 +84,33 @@ TEST(ReceiverChannel, NoiseFillsTheReceiverBandAtTheAskedRatio) {
     }
 }
 
+TEST(ReceiverChannel, TheBandFilterShapesTheSignalOnlyWhenAsked) {
+    // A tone's level through the channel against its level sent, with the
+    // signal filtered and without; no noise, so the tone is all there is.
+    const int rate = 22050;
+    struct Case {
+        double hz;
+        double filteredDb; // the least loss through the filter (0: within 1 dB)
+    };
+    for (const Case k : {Case{700.0, 0.0}, Case{1900.0, 0.0}, Case{2500.0, 0.0}, Case{120.0, 25.0},
+                         Case{3600.0, 25.0}, Case{5000.0, 25.0}}) {
+        const std::vector<int16_t> in = toneBurst(rate, 2.0, k.hz, 0.0, 2.0);
+        const double sent = tonePower(in, rate / 2, rate * 3 / 2, k.hz, rate);
+        for (const bool filtered : {false, true}) {
+            ChannelOptions c;
+            c.rate = rate;
+            c.level = 0.3;
+            c.filterSignal = filtered;
+            const std::vector<int16_t> out = receive(in, rate, c);
+            const double got = db(tonePower(out, rate / 2, rate * 3 / 2, k.hz, rate) / sent);
+            if (!filtered || k.filteredDb == 0.0)
+                EXPECT_NEAR(got, 0.0, 1.0) << k.hz << " filtered " << filtered;
+            else
+                EXPECT_LT(got, -k.filteredDb) << k.hz;
+        }
+    }
+}
+
 TEST(ReceiverChannel, TiltFadingStepAndCarrierHaveTheirLevels) {
     const int rate = 22050;
     // Three tones one after the other, 0.5 s each.

@@ -90,10 +90,10 @@ TEST(ReceiverChannel, TheBandFilterShapesTheSignalOnlyWhenAsked) {
     const int rate = 22050;
     struct Case {
         double hz;
-        double filteredDb; // the least loss through the filter (0: within 1 dB)
+        bool inBand; // passes the filter within 1 dB; outside, 25 dB down or more
     };
-    for (const Case k : {Case{700.0, 0.0}, Case{1900.0, 0.0}, Case{2500.0, 0.0}, Case{120.0, 25.0},
-                         Case{3600.0, 25.0}, Case{5000.0, 25.0}}) {
+    for (const Case k : {Case{700.0, true}, Case{1900.0, true}, Case{2500.0, true}, Case{120.0, false},
+                         Case{3600.0, false}, Case{5000.0, false}}) {
         const std::vector<int16_t> in = toneBurst(rate, 2.0, k.hz, 0.0, 2.0);
         const double sent = tonePower(in, rate / 2, rate * 3 / 2, k.hz, rate);
         for (const bool filtered : {false, true}) {
@@ -103,10 +103,10 @@ TEST(ReceiverChannel, TheBandFilterShapesTheSignalOnlyWhenAsked) {
             c.filterSignal = filtered;
             const std::vector<int16_t> out = receive(in, rate, c);
             const double got = db(tonePower(out, rate / 2, rate * 3 / 2, k.hz, rate) / sent);
-            if (!filtered || k.filteredDb == 0.0)
+            if (!filtered || k.inBand)
                 EXPECT_NEAR(got, 0.0, 1.0) << k.hz << " filtered " << filtered;
             else
-                EXPECT_LT(got, -k.filteredDb) << k.hz;
+                EXPECT_LT(got, -25.0) << k.hz;
         }
     }
 }

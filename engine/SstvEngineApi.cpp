@@ -163,6 +163,12 @@ int64_t SstvEngineApi::SstvDecodeBlock(int64_t count, const int16_t* samples, in
                                        int64_t rate) {
     return ENGINE_ENTRY(SstvDecodeBlock)(count, samples, startKind, rate);
 }
+int64_t SstvEngineApi::SstvDecodeBlockBegin(int64_t total, int64_t startKind, int64_t rate) {
+    return ENGINE_ENTRY(SstvDecodeBlockBegin)(total, startKind, rate);
+}
+int64_t SstvEngineApi::SstvDecodeNextBlock(int64_t count, const int16_t* samples, int64_t last) {
+    return ENGINE_ENTRY(SstvDecodeNextBlock)(count, samples, last);
+}
 int64_t SstvEngineApi::LoadMp3ToBuffer(const char* path, void* descriptor) {
     return ENGINE_ENTRY(LoadMp3ToBuffer)(path, descriptor);
 }

@@ -71,6 +71,8 @@ public:
     void SetSstvDontDecodeModes(int64_t count, const int32_t* visCodes);
     int16_t* SstvDecodeBlockBuffer(int64_t count);
     int64_t SstvDecodeBlock(int64_t count, const int16_t* samples, int64_t startKind, int64_t rate);
+    int64_t SstvDecodeBlockBegin(int64_t total, int64_t startKind, int64_t rate);
+    int64_t SstvDecodeNextBlock(int64_t count, const int16_t* samples, int64_t last);
     int64_t LoadMp3ToBuffer(const char* path, void* descriptor);
     int64_t WriteSBFileToWaveFile(void* descriptor, const char* path);
     void SetSstvBitmap(void* row0, int64_t bytesPerRow, int64_t bytesPerPixel);

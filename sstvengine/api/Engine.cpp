@@ -140,6 +140,12 @@ void Engine::run() {
             // A picture that just finished is the program's to take first.
             if (holdingForProgram(lock))
                 continue;
+            if (job_.empty() && !jobComplete_) {
+                // The file's next block has not come yet: its arrival wakes the thread, and live
+                // sound is discarded meanwhile.
+                wake_.wait_for(lock, kLiveIdleWait);
+                continue;
+            }
             decodeJobChunk();
         } else if (!decodeLiveInput()) {
             // Nothing waiting. A new job, a control call or the sound side
@@ -159,22 +165,59 @@ void Engine::run() {
 }
 
 void Engine::decodeJobChunk() {
-    const size_t n = std::min(kChunk, job_.size() - jobPos_);
-    decoder_.process(job_.data() + jobPos_, n, receive_);
-    jobPos_ += n;
-    decodeBlockInPtr_ = static_cast<uint32_t>(std::min<size_t>(jobPos_, UINT32_MAX));
-    if (jobPos_ >= job_.size()) {
+    if (!job_.empty()) {
+        const SampleBlock& block = job_.front();
+        const size_t n = std::min(kChunk, block.size() - jobPos_);
+        decoder_.process(block.data() + jobPos_, n, receive_);
+        jobPos_ += n;
+        jobHeld_ -= n;
+        if (decodeBlockInPtr_ < UINT32_MAX)
+            decodeBlockInPtr_ += static_cast<uint32_t>(n);
+        if (jobPos_ >= block.size()) {
+            // Each block's memory goes as soon as it is decoded: the job holds only what is to come.
+            job_.pop_front();
+            jobPos_ = 0;
+        }
+    }
+    if (job_.empty() && jobComplete_) {
+        decoder_.endOfInput(receive_);
+        releaseJob();
+    }
+}
+
+void Engine::beginJob(uint64_t total, int64_t startKind, int64_t rate, SampleBlock first) {
+    // A new file replaces one still being decoded: the earlier stream ends
+    // there (a picture in progress keeps the lines it has).
+    job_.clear();
+    jobPos_ = 0;
+    jobHeld_ = first.size();
+    jobToCome_ = total - first.size();
+    jobComplete_ = jobToCome_ == 0;
+    if (!first.empty())
+        job_.push_back(std::move(first));
+    jobRate_ = static_cast<int>(rate);
+    jobStartKind_ = startKind;
+    jobFresh_ = true;
+    jobActive_ = true;
+    decodeBlockLength_ = static_cast<uint32_t>(total);
+    decodeBlockInPtr_ = 0;
+    if (total == 0) {
+        // Nothing to decode: the stream still starts and ends.
+        decoder_.newStream(jobRate_, receive_);
+        if (startKind == 1)
+            decoder_.startManual(static_cast<int>(decoder_.status().modeIndex));
         decoder_.endOfInput(receive_);
         releaseJob();
     }
 }
 
 void Engine::releaseJob() {
-    // Swapped out, not assigned `{}`: that would take the initializer-list
-    // overload, which empties the vector but keeps its memory, and a long
-    // file's block would stay resident until the next one.
-    SampleBlock().swap(job_);
+    // The blocks' memory goes back to the system now, not with the next file.
+    std::deque<SampleBlock>().swap(job_);
     jobPos_ = 0;
+    jobHeld_ = 0;
+    jobToCome_ = 0;
+    jobComplete_ = true;
     jobActive_ = false;
     decodeBlockLength_ = 0;
 }
@@ -328,24 +371,57 @@ int64_t Engine::decodeBlock(int64_t count, const int16_t* samples, int64_t start
         auto lock = controlLock();
         if (!worker_.joinable())
             return -1;
-        // A new block replaces one still being decoded: the earlier stream
-        // ends there (a picture in progress keeps the lines it has).
-        job_ = std::move(block);
-        jobPos_ = 0;
-        jobRate_ = static_cast<int>(rate);
-        jobStartKind_ = startKind;
-        jobFresh_ = true;
-        jobActive_ = true;
-        decodeBlockLength_ = static_cast<uint32_t>(count);
-        decodeBlockInPtr_ = 0;
-        if (count == 0) {
-            // Nothing to decode: the stream still starts and ends.
-            decoder_.newStream(jobRate_, receive_);
-            if (startKind == 1)
-                decoder_.startManual(static_cast<int>(decoder_.status().modeIndex));
-            decoder_.endOfInput(receive_);
-            releaseJob();
-        }
+        beginJob(static_cast<uint64_t>(count), startKind, rate, std::move(block));
+    }
+    wake_.notify_all();
+    return count;
+}
+
+int64_t Engine::decodeBlockBegin(int64_t total, int64_t startKind, int64_t rate) {
+    if (rate < FmDemodulator::kMinRate || rate > FmDemodulator::kMaxRate || total < 0)
+        return -1;
+    // At most what the status record can count.
+    if (total > static_cast<int64_t>(UINT32_MAX))
+        return -1;
+    {
+        auto lock = controlLock();
+        if (!worker_.joinable())
+            return -1;
+        beginJob(static_cast<uint64_t>(total), startKind, rate, {});
+    }
+    wake_.notify_all();
+    return total;
+}
+
+int64_t Engine::decodeNextBlock(int64_t count, const int16_t* samples, bool last) {
+    if (count < 0 || (count > 0 && samples == nullptr))
+        return -1;
+    const auto n = static_cast<uint64_t>(count);
+    const auto wanted = [&]() -> int64_t {
+        if (!worker_.joinable() || !jobActive_ || jobComplete_ || n > jobToCome_)
+            return -1;
+        if (jobHeld_ > 0 && jobHeld_ + n > SSTV_DECODE_QUEUE_SAMPLES)
+            return 0;
+        return count;
+    };
+    {
+        auto lock = controlLock();
+        if (const int64_t answer = wanted(); answer <= 0 && !(answer == 0 && count == 0 && last))
+            return answer;
+    }
+    // Copied outside the lock, so the decoding thread is not held up by it.
+    // Only the caller adds blocks, so the room seen above is still there; the
+    // job may have ended meanwhile (a stop, the engine quitting).
+    SampleBlock block(samples, samples + count);
+    {
+        auto lock = controlLock();
+        if (wanted() < 0)
+            return -1;
+        jobHeld_ += n;
+        jobToCome_ -= n;
+        jobComplete_ = last || jobToCome_ == 0;
+        if (!block.empty())
+            job_.push_back(std::move(block));
     }
     wake_.notify_all();
     return count;
@@ -358,8 +434,14 @@ void Engine::startDecode(int64_t mode) {
 }
 
 void Engine::stopDecode() {
-    auto lock = controlLock();
-    decoder_.stop();
+    {
+        auto lock = controlLock();
+        decoder_.stop();
+        // An audio file ends with its picture: the rest of it is not decoded.
+        if (jobActive_)
+            releaseJob();
+    }
+    wake_.notify_all();
 }
 
 void Engine::changeMode(int64_t mode) {

@@ -10,11 +10,13 @@
 // time, so a control call waits at most about a millisecond and always sees
 // (and leaves) a consistent state.
 //
-// One decoder, two kinds of input. While an audio-file block is being
-// decoded it has the decoder to itself: live sound arriving meanwhile is
-// discarded, so a file and the radio never mix into one picture. Starting a
-// block ends a live picture in progress (it keeps the lines it has); after
-// the block, live decoding resumes as a new stream.
+// One decoder, two kinds of input. While an audio file is being decoded it
+// has the decoder to itself: live sound arriving meanwhile is discarded, so a
+// file and the radio never mix into one picture. Starting a file ends a live
+// picture in progress (it keeps the lines it has); after the file, live
+// decoding resumes as a new stream. A file's sound comes whole (one block)
+// or a block at a time, the engine holding a bounded share of it: a
+// recording of hours is decoded in a few megabytes.
 //
 // The sound side (AudioEngine) is made at the first call that needs it and
 // released by quit(): its device list is read once and stays the same until
@@ -30,6 +32,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -58,6 +61,9 @@ public:
     // A block the caller fills and passes to decodeBlock, which then takes it without a copy.
     int16_t* decodeBlockBuffer(int64_t count);
     int64_t decodeBlock(int64_t count, const int16_t* samples, int64_t startKind, int64_t rate);
+    // A file's sound a block at a time: the decode of `total` samples, then its blocks in order.
+    int64_t decodeBlockBegin(int64_t total, int64_t startKind, int64_t rate);
+    int64_t decodeNextBlock(int64_t count, const int16_t* samples, bool last);
 
     void startDecode(int64_t mode);
     void stopDecode();
@@ -113,7 +119,10 @@ private:
     void run();
     bool holdingForProgram(std::unique_lock<std::mutex>& lock);
     void decodeJobChunk();
-    // The block's memory goes back to the system; no job is active.
+    // Starts the job of an audio file's `total` samples (the caller holds the lock); a job under way
+    // ends there. Its blocks come with `first`, or later.
+    void beginJob(uint64_t total, int64_t startKind, int64_t rate, SampleBlock first);
+    // The job's memory goes back to the system; no job is active.
     void releaseJob();
     // The handed-out block when `samples` is its address (it leaves handedOut_), else empty.
     SampleBlock takeHandedOutBlock(const int16_t* samples);
@@ -134,9 +143,13 @@ private:
 
     // The block handed out for the caller to fill; untouched by the decoding thread.
     SampleBlock handedOut_;
-    // The audio-file block being decoded.
-    SampleBlock job_;
+    // The audio file being decoded: its blocks that have come and are not yet decoded, in order,
+    // the first from jobPos_ on.
+    std::deque<SampleBlock> job_;
     size_t jobPos_ = 0;
+    uint64_t jobHeld_ = 0;    // samples in job_ not yet decoded
+    uint64_t jobToCome_ = 0;  // samples still to be handed over
+    bool jobComplete_ = true; // no more blocks come
     int jobRate_ = 0;
     int64_t jobStartKind_ = 0;
     bool jobFresh_ = false;

@@ -157,6 +157,12 @@ int16_t* SstvDecodeBlockBuffer(int64_t count) {
 int64_t SstvDecodeBlock(int64_t count, const int16_t* samples, int64_t startKind, int64_t rate) {
     return guarded([&] { return engine().decodeBlock(count, samples, startKind, rate); }, int64_t{-1});
 }
+int64_t SstvDecodeBlockBegin(int64_t total, int64_t startKind, int64_t rate) {
+    return guarded([&] { return engine().decodeBlockBegin(total, startKind, rate); }, int64_t{-1});
+}
+int64_t SstvDecodeNextBlock(int64_t count, const int16_t* samples, int64_t last) {
+    return guarded([&] { return engine().decodeNextBlock(count, samples, last == 1); }, int64_t{-1});
+}
 int64_t LoadMp3ToBuffer(const char* path, void* descriptor) {
     return guarded([&]() -> int64_t { return engine().loadMp3(path, descriptor) ? 1 : 0; }, int64_t{0});
 }

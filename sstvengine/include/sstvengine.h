@@ -292,7 +292,10 @@ SSTV_API void GetSstvSoundReport(void *reportBlock);
 
 /* Starts a picture at once in mode `mode` (manual start). */
 SSTV_API void StartSstvDecode(int64_t mode);
-/* Aborts the picture being received; the decoder waits for a VIS again. */
+/* Aborts the picture being received; the decoder waits for a VIS again.
+ * An audio file being decoded (SstvDecodeBlock, SstvDecodeBlockBegin) ends
+ * with it: what the engine holds of it and has not decoded is dropped, and
+ * live decoding resumes. */
 SSTV_API void StopSstvDecode(void);
 /* Sets the current mode for receiving and transmitting. A picture being
  * received is not restarted. Out-of-range modes are ignored. */
@@ -397,6 +400,36 @@ SSTV_API int16_t *SstvDecodeBlockBuffer(int64_t count);
  * holds). */
 SSTV_API int64_t SstvDecodeBlock(int64_t count, const int16_t *samples, int64_t startKind,
                                  int64_t rate);
+
+/* An audio file's sound handed over a block at a time, for a recording of
+ * any length: the engine holds at most SSTV_DECODE_QUEUE_SAMPLES of it not
+ * yet decoded, so hours of sound take a few megabytes.
+ * SstvDecodeBlockBegin starts the decode of `total` samples at `rate` Hz
+ * (8,000 to 96,000) as SstvDecodeBlock would start a block of that many: the
+ * same startKind, the block has the decoder to itself, and it replaces a
+ * decode under way; decodeBlockLength is `total` from the call on and
+ * decodeBlockInPtr counts the samples decoded. The samples then come in
+ * order through SstvDecodeNextBlock, and the decoder waits for them (live
+ * sound arriving meanwhile is still discarded). The decode ends, a picture
+ * in progress finished with the lines that arrived, once `total` samples
+ * have come and are decoded, or after a block passed with `last` 1 (a file
+ * that could not be read to its end, a read that was given up), or at once
+ * by StopSstvDecode or a new decode. Returns `total`, or -1 when refused
+ * (negative or above 4,294,967,295, rate out of range, engine threads not
+ * running). A total of 0 starts and ends the stream at once. */
+#define SSTV_DECODE_QUEUE_SAMPLES 2097152
+SSTV_API int64_t SstvDecodeBlockBegin(int64_t total, int64_t startKind, int64_t rate);
+
+/* Copies the next `count` samples of the decode SstvDecodeBlockBegin
+ * started. Returns `count` when taken; 0 when the engine holds samples not
+ * yet decoded and these would take it beyond SSTV_DECODE_QUEUE_SAMPLES
+ * (nothing taken: pass them again once some are decoded, a few milliseconds
+ * later; a block larger than that is taken whenever the engine holds none);
+ * -1 when there is no such decode waiting for samples (it has ended, was
+ * stopped or replaced, or the engine quit), for more samples than are still
+ * to come, or for NULL with count > 0. `last` 1: no samples follow these
+ * (count may then be 0). */
+SSTV_API int64_t SstvDecodeNextBlock(int64_t count, const int16_t *samples, int64_t last);
 
 /* Decodes an MP3 file into memory the engine owns, described by the
  * caller's 10,000-byte descriptor. Layout (little-endian u32):

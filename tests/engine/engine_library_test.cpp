@@ -46,9 +46,9 @@ QString realEnginePath() {
     return QStringLiteral(STATION_FRAMEWORKS_DIR "/libSstvEngine.so");
 }
 
-TEST(EngineLibrary, TheHeaderDeclaresTheFortySevenEntries) {
+TEST(EngineLibrary, TheHeaderDeclaresTheFortyNineEntries) {
     QStringList names = entryNamesFromHeader();
-    EXPECT_EQ(names.size(), 47);
+    EXPECT_EQ(names.size(), 49);
     EXPECT_EQ(names.removeDuplicates(), 0);
 }
 
@@ -149,6 +149,8 @@ TEST(SstvEngineApi, EveryMethodCallsItsEntryWithItsArguments) {
         {[&] { api.SetSstvDontDecodeModes(2, vis.data()); }, "SetSstvDontDecodeModes(2, [44, 40])"},
         {[&] { api.SstvDecodeBlockBuffer(3); }, "SstvDecodeBlockBuffer(3)"},
         {[&] { api.SstvDecodeBlock(3, samples.data(), 1, 11025); }, "SstvDecodeBlock(3, samples, 1, 11025)"},
+        {[&] { api.SstvDecodeBlockBegin(3000000000, 1, 11025); }, "SstvDecodeBlockBegin(3000000000, 1, 11025)"},
+        {[&] { api.SstvDecodeNextBlock(3, samples.data(), 1); }, "SstvDecodeNextBlock(3, samples, 1)"},
         {[&] { api.LoadMp3ToBuffer("/tmp/a b.mp3", block.data()); },
          R"(LoadMp3ToBuffer("/tmp/a b.mp3", block))"},
         {[&] { api.WriteSBFileToWaveFile(block.data(), "/tmp/x.wav"); },

@@ -146,6 +146,92 @@ TEST_F(EngineLibrary, AudioFileDecodesOnTheEngineThreadAndEndsInFinishedThenIdle
     entry<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(nullptr, 0, 0);
 }
 
+// A file's sound handed over a block at a time decodes as the whole block
+// does, with the engine holding a bounded share of it; a read given up early
+// ends the decode with the lines that came, and Stop ends it at once.
+TEST_F(EngineLibrary, AFileHandedOverABlockAtATimeDecodesAsOneBlockWithItsShareHeldBounded) {
+    std::vector<uint32_t> rx(1024 * 768, 0);
+    entry<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(rx.data(), 4096, 4);
+    entry<void (*)(int64_t)>("SstvAutoMode")(1);
+    entry<void (*)(int64_t)>("SstvAutoReceive")(1);
+    auto begin = entry<int64_t (*)(int64_t, int64_t, int64_t)>("SstvDecodeBlockBegin");
+    auto next = entry<int64_t (*)(int64_t, const int16_t*, int64_t)>("SstvDecodeNextBlock");
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(4))];
+    Picture chart = makeTestChart(mode.width, mode.height);
+    // Two minutes of quiet first: more than twice what the engine holds at once.
+    constexpr int64_t kQuiet = 44100 * 120;
+    std::vector<int16_t> audio(kQuiet, 0);
+    const std::vector<int16_t> picture = renderWithModulator(mode, chart, 1.0);
+    audio.insert(audio.end(), picture.begin(), picture.end());
+    const auto total = static_cast<int64_t>(audio.size());
+    ASSERT_GT(total, 2 * SSTV_DECODE_QUEUE_SAMPLES);
+
+    // Handed over in blocks of 300,000 samples, each offered again while the engine is full.
+    ASSERT_EQ(begin(total, 0, 44100), total);
+    EXPECT_EQ(status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH), static_cast<uint32_t>(total));
+    constexpr int64_t kBlock = 300000;
+    int64_t handed = 0;
+    while (handed < total) {
+        const int64_t n = std::min(kBlock, total - handed);
+        const int64_t taken = next(n, audio.data() + handed, handed + n == total ? 1 : 0);
+        ASSERT_GE(taken, 0);
+        if (taken == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        ASSERT_EQ(taken, n);
+        handed += n;
+        // What the engine holds undecoded never passes its bound (decoded is read after the block
+        // was taken, so it can only be more than it was then).
+        const int64_t decoded = status().u32(SSTV_STATUS_DECODE_BLOCK_IN_PTR);
+        const int64_t length = status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH);
+        if (length > 0) {
+            EXPECT_LE(handed - decoded, SSTV_DECODE_QUEUE_SAMPLES + kBlock) << handed;
+        }
+    }
+    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_STATE) == SSTV_DECODE_FINISHED; });
+    EXPECT_EQ(status().u32(SSTV_STATUS_NUM_LINES_RECEIVED), 120u);
+    entry<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
+    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0; });
+    EXPECT_EQ(status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH), 0u) << "the decode ended with its last block";
+    Picture got;
+    std::memcpy(got.pixels.data(), rx.data(), rx.size() * 4);
+    EXPECT_GT(psnr(chart, got, mode.width, mode.height), 35.0);
+    EXPECT_EQ(next(1, audio.data(), 0), -1) << "no decode takes more";
+
+    // A read given up halfway: the picture ends with the lines that came.
+    const auto half = static_cast<int64_t>(44100 + picture.size() / 2);
+    ASSERT_EQ(begin(3 * total, 0, 44100), 3 * total);
+    ASSERT_EQ(next(half, audio.data() + kQuiet - 44100, 0), half);
+    ASSERT_EQ(next(0, nullptr, 1), 0);
+    waitUntil([&] { return status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH) == 0; });
+    Status s = status();
+    EXPECT_EQ(s.u32(SSTV_STATUS_DECODE_STATE), SSTV_DECODE_FINISHED);
+    EXPECT_GT(s.u32(SSTV_STATUS_NUM_LINES_RECEIVED), 40u);
+    EXPECT_LT(s.u32(SSTV_STATUS_NUM_LINES_RECEIVED), 80u);
+    entry<void (*)(int64_t)>("SetSstvDecodeState")(SSTV_DECODE_IDLE);
+
+    // Stop ends the decode within the call; what it held is not decoded.
+    ASSERT_EQ(begin(total, 0, 44100), total);
+    ASSERT_EQ(next(44100 * 59, audio.data(), 0), 44100 * 59);
+    entry<void (*)()>("StopSstvDecode")();
+    EXPECT_EQ(status().u32(SSTV_STATUS_DECODE_BLOCK_LENGTH), 0u);
+    EXPECT_EQ(next(44100, audio.data(), 0), -1);
+
+    // Refused: lengths and rates out of range, samples missing, more than is to come.
+    EXPECT_EQ(begin(-1, 0, 44100), -1);
+    EXPECT_EQ(begin(int64_t{1} << 32, 0, 44100), -1);
+    EXPECT_EQ(begin(100, 0, 7999), -1);
+    EXPECT_EQ(begin(100, 0, 96001), -1);
+    ASSERT_EQ(begin(100, 0, 8000), 100);
+    EXPECT_EQ(next(-1, audio.data(), 0), -1);
+    EXPECT_EQ(next(10, nullptr, 0), -1);
+    EXPECT_EQ(next(101, audio.data(), 0), -1);
+    EXPECT_EQ(next(100, audio.data(), 0), 100);
+    EXPECT_EQ(next(1, audio.data(), 0), -1) << "all 100 have come";
+    entry<void (*)(void*, int64_t, int64_t)>("SetSstvBitmap")(nullptr, 0, 0);
+}
+
 // Before any output device is opened the sound report says so, in words,
 // in a block of its own layout; NULL is ignored.
 TEST_F(EngineLibrary, TheSoundReportSaysNoOutputDevicePlaysBeforeOneIsOpened) {

@@ -1,5 +1,5 @@
 /*
- * Control entries of the scriptable test engine, exported beside the 47
+ * Control entries of the scriptable test engine, exported beside the 49
  * engine entries. A test sets the records the engine reports and reads back
  * every call the program made. Tests normally use them through
  * TestEngineControl.h rather than directly.
@@ -26,6 +26,9 @@
  *                         0 (memory short).
  *   SstvDecodeBlock       returns `count` (every sample taken); takes back
  *                         the handed-out block when given it.
+ *   SstvDecodeBlockBegin  returns `total`.
+ *   SstvDecodeNextBlock   returns `count` (every sample taken); its samples
+ *                         are copied into the call's data.
  *   WriteSBFileToWaveFile returns 0 and writes nothing; with its result set
  *                         to 1 it writes a WAV file of one second of
  *                         silence (16-bit mono, 11025 Hz) at the path.
@@ -40,7 +43,7 @@
  * address as 0x..., a null pointer as NULL; the VIS codes of
  * SetSstvDontDecodeModes as [44, 40]; samples as `samples`, or as
  * `engine block` when they are the block SstvDecodeBlockBuffer handed out. Block arguments
- * whose contents matter (SstvDecodeBlock's samples, SetSstvDontDecodeModes'
+ * whose contents matter (SstvDecodeBlock's and SstvDecodeNextBlock's samples, SetSstvDontDecodeModes'
  * codes, SendUdpCommand's bytes) are also copied into the call's data.
  */
 #ifndef TESTENGINE_EXPORTS_H

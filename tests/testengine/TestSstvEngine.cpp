@@ -1,4 +1,4 @@
-// The scriptable test engine: the 47 engine entries over records that a test
+// The scriptable test engine: the 49 engine entries over records that a test
 // sets, recording every call with its arguments (see TestEngineExports.h).
 #include "TestEngineExports.h"
 
@@ -60,10 +60,10 @@ State& engineState() {
 }
 
 // The entries that give a result, which TestEngine_SetResult may override.
-constexpr std::array<std::string_view, 10> kEntriesWithResult = {
-    "GetSstvModeInfo",       "GetCurrentInputVolume", "GetSstvSpectrum", "BuildSoundDeviceList",
-    "GetSoundDeviceInfo",    "SstvDecodeBlockBuffer", "SstvDecodeBlock", "LoadMp3ToBuffer",
-    "WriteSBFileToWaveFile", "SstvStartTransmit"};
+constexpr std::array<std::string_view, 12> kEntriesWithResult = {
+    "GetSstvModeInfo",       "GetCurrentInputVolume", "GetSstvSpectrum",      "BuildSoundDeviceList",
+    "GetSoundDeviceInfo",    "SstvDecodeBlockBuffer", "SstvDecodeBlock",      "SstvDecodeBlockBegin",
+    "SstvDecodeNextBlock",   "LoadMp3ToBuffer",       "WriteSBFileToWaveFile", "SstvStartTransmit"};
 
 constexpr std::uint8_t kFiller = 0xA5;
 
@@ -598,6 +598,16 @@ int64_t SstvDecodeBlock(int64_t count, const int16_t* samples, int64_t startKind
     logCall(s, "SstvDecodeBlock", copyOf(samples, readable), count, Samples{samples, ownBlock}, startKind,
             rate);
     return resultOf(s, "SstvDecodeBlock", count);
+}
+int64_t SstvDecodeBlockBegin(int64_t total, int64_t startKind, int64_t rate) {
+    ENTRY(SstvDecodeBlockBegin, total, startKind, rate);
+    return resultOf(s, "SstvDecodeBlockBegin", total);
+}
+int64_t SstvDecodeNextBlock(int64_t count, const int16_t* samples, int64_t last) {
+    State& s = engineState();
+    std::lock_guard lock(s.mutex);
+    logCall(s, "SstvDecodeNextBlock", copyOf(samples, count), count, Samples{samples, false}, last);
+    return resultOf(s, "SstvDecodeNextBlock", count);
 }
 int64_t LoadMp3ToBuffer(const char* path, void* descriptor) {
     ENTRY(LoadMp3ToBuffer, Text{path}, Block{descriptor});

@@ -9,7 +9,10 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -19,19 +22,19 @@ namespace {
 // Files below this size hold no picture worth decoding.
 constexpr qint64 kMinimumFileBytes = 1000;
 constexpr char kTemporaryWaveName[] = "SSTV.WAV";
-// Bytes read and converted at a time: small beside a long file's samples, large enough that the
-// reads cost nothing, and the stop request is seen within a few milliseconds.
-constexpr std::size_t kPieceBytes = std::size_t(4) << 20;
+// Bytes of the file read and converted at a time, and the samples handed to the engine at once: a
+// quarter of what the engine holds undecoded, so the next piece is ready whenever it has room. Small
+// beside a long file (hours of sound), large enough that the reads cost nothing, and the stop request
+// is seen within a few milliseconds.
+constexpr std::size_t kPieceBytes = std::size_t(2) << 20;
+constexpr std::size_t kPieceSamples = SSTV_DECODE_QUEUE_SAMPLES / 4;
+// While the engine holds as much of the file as it takes, the next piece waits this long before it
+// is offered again: the engine decodes some thousands of samples meanwhile.
+constexpr auto kEngineFullWait = std::chrono::milliseconds(10);
 // The sample rates the engine's decoder takes (its C header says so): a file at another rate is
 // refused from its header, before a byte of its samples is read.
 constexpr std::int64_t kLowestDecoderRate = 8000;
 constexpr std::int64_t kHighestDecoderRate = 96000;
-// The most samples handed to the engine at once, as 16-bit mono: 64 MB, about 13 minutes at
-// 44.1 kHz or 70 minutes at 8 kHz, room for several pictures of the slowest modes. The engine takes
-// a file's sound as one block, so this bounds what a file adds to the program's resident memory
-// (some 100 MB before it): a longer recording is refused from its header with what it would take,
-// rather than filling the memory while it is read.
-constexpr std::size_t kMostFramesDecoded = std::size_t(32) << 20;
 
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -58,41 +61,13 @@ WavReadResult readLayout(QFile& stream) {
     return readWavLayout({reinterpret_cast<const std::uint8_t*>(all.constData()), std::size_t(all.size())});
 }
 
-// The engine's own block for a file's samples: they are converted straight into it, so that a long
-// recording exists once, not once here and once in the engine. A read that stops or fails gives the
-// block back at once, rather than leave its memory with the engine until the next file.
-class EngineSampleBlock {
-public:
-    EngineSampleBlock(engine::SstvEngineApi& engine, std::size_t count)
-        : engine_(engine), count_(count),
-          samples_(count > 0 ? engine.SstvDecodeBlockBuffer(std::int64_t(count)) : nullptr) {}
-    ~EngineSampleBlock() {
-        if (samples_ != nullptr) {
-            try {
-                engine_.SstvDecodeBlockBuffer(0);
-            } catch (const std::exception&) {
-                // The entry answered a moment ago; the block goes with the engine at the latest.
-            }
-        }
-    }
-    EngineSampleBlock(const EngineSampleBlock&) = delete;
-    EngineSampleBlock& operator=(const EngineSampleBlock&) = delete;
-
-    // False when the engine has no memory for the samples.
-    bool ok() const { return count_ == 0 || samples_ != nullptr; }
-    std::int16_t* data() const { return samples_; }
-
-    // The block goes to the engine for decoding, which takes it without a copy: the engine's answer.
-    std::int64_t handOver(std::int64_t startKind, std::int64_t rate) {
-        std::int16_t* const samples = std::exchange(samples_, nullptr);
-        return engine_.SstvDecodeBlock(std::int64_t(count_), samples, startKind, rate);
-    }
-
-private:
-    engine::SstvEngineApi& engine_;
-    std::size_t count_;
-    std::int16_t* samples_;
-};
+// Waits until the stop is requested or the time has passed; true when stopped.
+bool stoppedWithin(const std::stop_token& stop, std::chrono::milliseconds wait) {
+    std::mutex mutex;
+    std::condition_variable_any woken;
+    std::unique_lock lock(mutex);
+    return woken.wait_for(lock, stop, wait, [] { return false; }) || stop.stop_requested();
+}
 
 } // namespace
 
@@ -244,30 +219,29 @@ QString AudioFileReader::readAndHandOver(const std::stop_token& stop) {
         request_.startKind == 1 ? autoStartSkipFrames(request_.autoStartOffsetSeconds, layout) : 0;
     const std::size_t frames = layout.frameCount() - std::min(skip, layout.frameCount());
     const std::size_t frameBytes = layout.bytesPerFrame();
-    if (frames > kMostFramesDecoded) {
-        const auto minutes = [&layout](std::size_t count) {
-            return QString::number(double(count) / double(layout.sampleRate) / 60.0, 'f', 0);
-        };
-        return QStringLiteral("Its %1 minutes of sound at %2 Hz would take %3 MB of memory; at most %4 minutes "
-                              "(%5 MB) are decoded at once. Cut it into shorter files.")
-            .arg(minutes(frames))
-            .arg(layout.sampleRate)
-            .arg(quint64(frames) * 2 / 1000000)
-            .arg(minutes(kMostFramesDecoded))
-            .arg(quint64(kMostFramesDecoded) * 2 / 1000000);
-    }
-
-    // The samples are made a piece at a time from the file's bytes: only they take memory.
-    EngineSampleBlock samples(engine_, frames);
-    if (!samples.ok()) {
-        return QStringLiteral("There is not enough memory for its sound.");
-    }
-    std::vector<std::uint8_t> piece(std::max(frameBytes, kPieceBytes / frameBytes * frameBytes));
-    const std::size_t framesPerPiece = piece.size() / frameBytes;
     if (!stream.seek(qint64(layout.dataOffset + skip * frameBytes))) {
         return QStringLiteral("It cannot be read: ") + stream.errorString();
     }
-    int reported = -1;
+
+    // The engine decodes the file as the pieces come, holding a few seconds of it at most: the
+    // program's memory is the same for minutes of sound and for hours.
+    emit layoutRead(layout);
+    if (engine_.SstvDecodeBlockBegin(std::int64_t(frames), request_.startKind, layout.sampleRate) < 0) {
+        return QStringLiteral("The decoder does not take its sample rate of %1 Hz.").arg(layout.sampleRate);
+    }
+    emit decoding();
+    // Whatever ends the read before the last piece (a stop, a failed read) ends the engine's decode
+    // with what it has: it would otherwise wait for the rest.
+    bool handedAll = frames == 0;
+    const auto endDecode = qScopeGuard([&] {
+        if (!handedAll) {
+            engine_.SstvDecodeNextBlock(0, nullptr, 1);
+        }
+    });
+
+    const std::size_t framesPerPiece = std::max<std::size_t>(1, std::min(kPieceBytes / frameBytes, kPieceSamples));
+    std::vector<std::uint8_t> piece(framesPerPiece * frameBytes);
+    std::vector<std::int16_t> samples(framesPerPiece);
     std::size_t done = 0;
     while (done < frames) {
         if (stop.stop_requested()) {
@@ -279,22 +253,23 @@ QString AudioFileReader::readAndHandOver(const std::stop_token& stop) {
             return QStringLiteral("It cannot be read: ") +
                    (got < 0 ? stream.errorString() : QStringLiteral("it ended early"));
         }
-        convertFrames({piece.data(), n * frameBytes}, layout, {samples.data() + done, n});
-        done += n;
-        const int percent = int(done * 100 / frames);
-        if (percent != reported) {
-            reported = percent;
-            emit progress(percent);
+        convertFrames({piece.data(), n * frameBytes}, layout, {samples.data(), n});
+        const bool last = done + n == frames;
+        for (;;) {
+            const std::int64_t taken = engine_.SstvDecodeNextBlock(std::int64_t(n), samples.data(), last ? 1 : 0);
+            if (taken < 0) {
+                handedAll = true; // stopped in the engine, or replaced by another decode: nothing more to say
+                return {};
+            }
+            if (taken > 0) {
+                break;
+            }
+            if (stoppedWithin(stop, kEngineFullWait)) {
+                return {};
+            }
         }
-    }
-    if (stop.stop_requested()) {
-        return {};
-    }
-
-    emit layoutRead(layout);
-    const std::int64_t taken = samples.handOver(request_.startKind, layout.sampleRate);
-    if (taken < 0) {
-        return QStringLiteral("The decoder does not take its sample rate of %1 Hz.").arg(layout.sampleRate);
+        done += n;
+        handedAll = last;
     }
     return {};
 }

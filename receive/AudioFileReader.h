@@ -1,13 +1,14 @@
-// Reading an audio file for decoding, off the window's thread: a long recording takes seconds
-// to read and convert, and the window must go on answering meanwhile.
+// Reading an audio file for decoding, off the window's thread: a long recording takes minutes to
+// read and decode, and the window must go on answering meanwhile.
 //
 // One reader reads one file: it checks the file, has the engine convert an MP3 file into the
-// temporary "SSTV.WAV" (removed again once it has been read), reads the WAV file's samples a piece at a time (never the whole file at once
-// beside its samples) and brings them to 16-bit mono straight into a block the engine hands out, which
-// it then gives the engine to decode: the file's sound exists once, in the engine. It reports its
-// progress and its end through queued signals on the thread that made it. Destroying it (a newer
-// file, the window closing) stops the read between two pieces and joins its thread; nothing it had
-// not yet reported arrives afterwards, and a stopped read hands nothing to the engine.
+// temporary "SSTV.WAV" (removed again once it has been read), and hands the WAV file's sound to the
+// engine a piece at a time, as it would arrive live: each piece is read, brought to 16-bit mono and
+// passed on once the engine has room for it, so a recording of hours takes a few megabytes. It
+// reports its end through queued signals on the thread that made it. Destroying it (a newer file,
+// the window closing) stops the read between two pieces, ends the engine's decode there and joins
+// its thread; nothing it had not yet reported arrives afterwards. A decode the engine ends (Stop)
+// ends the read quietly.
 #pragma once
 
 #include "receive/WavFile.h"
@@ -56,17 +57,19 @@ public:
     void start();
 
     const Request& request() const { return request_; }
-    // True from construction until finished() has been delivered.
+    // True from construction until finished() has been delivered: while the file is read and handed
+    // over, which lasts until the engine has decoded all but its last seconds.
     bool running() const { return running_; }
 
 signals:
     // An MP3 file is being converted (no share of it can be told).
     void converting();
-    // The share of the samples read and converted, 0 to 100, each value once.
-    void progress(int percent);
     // The file's header, just before its samples go to the engine.
     void layoutRead(receive::WavLayout layout);
-    // The read has ended: problem is empty when the engine has the samples.
+    // The engine decodes the file from now on, reporting its progress in its status.
+    void decoding();
+    // The read has ended: problem is empty when the engine has every sample, or the decode was
+    // ended on purpose.
     void finished(QString problem);
 
     // From the worker to this object's thread; not for other receivers.

@@ -58,10 +58,6 @@ void AudioFileControl::DecodeAudioFile(const QString& file, std::int64_t mode, d
     AudioFileReader* reader = reader_.get();
     QObject::connect(reader, &AudioFileReader::converting, reader,
                      [this, name] { showProgress(QStringLiteral("SSTV converting audio file ") + name); });
-    QObject::connect(reader, &AudioFileReader::progress, reader, [this, name](int percent) {
-        showProgress(QStringLiteral("SSTV reading audio file ") + name + QStringLiteral(" ") +
-                     QString::number(percent) + QStringLiteral(" %"));
-    });
     QObject::connect(reader, &AudioFileReader::layoutRead, reader, [this, name](const WavLayout& layout) {
         context_.state.audioNumChannels = layout.channels;
         context_.state.audioSampleRate = layout.sampleRate;
@@ -69,6 +65,9 @@ void AudioFileControl::DecodeAudioFile(const QString& file, std::int64_t mode, d
         context_.state.audioFileName = name;
         context_.state.audioFilePicture = false;
     });
+    // From here the poll's title shows the engine's progress through the file.
+    QObject::connect(reader, &AudioFileReader::decoding, reader,
+                     [this] { context_.state.audioFileReadTitle.clear(); });
     QObject::connect(reader, &AudioFileReader::finished, reader,
                      [this, file](const QString& problem) { readEnded(file, problem); });
     showProgress(QStringLiteral("SSTV reading audio file ") + name);
@@ -81,7 +80,6 @@ void AudioFileControl::showProgress(const QString& title) {
 }
 
 void AudioFileControl::readEnded(const QString& file, const QString& problem) {
-    // The read is over: from here the poll's title shows the engine's progress.
     context_.state.audioFileReadTitle.clear();
     // Released after this handler returns: the reader is the sender of the signal that runs it.
     reader_.release()->deleteLater();

@@ -1,14 +1,15 @@
 // Decoding a recorded transmission from a WAV or MP3 file: the File menu's "Decode Audio File..." and
 // "Decode Audio File With Auto Start...", and the main window's methods behind them.
 //
-// The whole file is read, brought to 16-bit mono samples and handed to the engine in one call, which
-// decodes it as if it arrived live. Reading and converting run on a worker (AudioFileReader), so the
-// window answers while a long recording is read; the title shows the read's progress and then the
-// engine's. An MP3 file is first converted by the engine into the temporary file "SSTV.WAV" in this
-// user's own temporary folder, removed before each conversion so that a failed one never decodes an
-// earlier file's sound. A file that cannot be decoded changes nothing: one warning names it and says
-// why in plain words, and the diagnostic log keeps the same reason. A newer file replaces a read
-// still running; closing the window stops the read and joins its worker.
+// The file's sound goes to the engine a piece at a time, which decodes it as if it arrived live, so a
+// recording of any length is decoded with the program's memory bounded. Reading runs on a worker
+// (AudioFileReader), so the window answers meanwhile; the title shows the engine's progress. An MP3
+// file is first converted by the engine into the temporary file "SSTV.WAV" in this user's own
+// temporary folder, removed before each conversion so that a failed one never decodes an earlier
+// file's sound. A file that cannot be decoded changes nothing: one warning names it and says why in
+// plain words, and the diagnostic log keeps the same reason. A newer file replaces a read still
+// running; Stop ends the decode in the engine, and closing the window stops the read and joins its
+// worker.
 #pragma once
 
 #include "receive/AudioFileReader.h"
@@ -39,7 +40,7 @@ public:
     // Decodes with automatic start from startOffsetSeconds into the file (the offset the user gave)
     // and leaves the receive mode menu on the row it had.
     void DoAutoStartFIle(const QString& file, double startOffsetSeconds);
-    // Starts reading the file on the worker; the engine gets its samples when the read ends. The
+    // Starts reading the file on the worker, which hands its samples to the engine as it goes. The
     // offset applies to an automatic start only.
     void DecodeAudioFile(const QString& file, std::int64_t mode, double startOffsetSeconds = 0.0);
     // The read under way, or nullptr.

@@ -1,7 +1,8 @@
 // End to end with the real signal engine: a picture rendered by the engine, saved as a stereo WAV
 // file and as an MP3 file, decoded through the File menu's "Decode Audio File..." with the main
 // window polling and automatic mode on. Each time the picture stands in the receive bitmap, the
-// statistics count it once, and the title shows the progress and returns to the program's name.
+// statistics count it once, and the title shows the progress and returns to the program's name. A
+// recording of nearly an hour is decoded in pieces, its picture near the end found and saved.
 #include "EndToEndPictures.h"
 #include "ReceiveTestSupport.h"
 #include "WavBuilder.h"
@@ -18,12 +19,26 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 using namespace receive_test;
 
 namespace {
+
+// The process's resident memory in bytes, as the kernel counts it now.
+std::uint64_t residentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stoull(line.substr(6)) * 1024;
+        }
+    }
+    return 0;
+}
 
 bool spinUntil(const std::function<bool()>& done, int milliseconds) {
     QElapsedTimer clock;
@@ -283,4 +298,81 @@ TEST_F(AudioFileEndToEnd, AShortPictureIsAnnouncedStartFirstOnALoopbackReceiver)
     EXPECT_TRUE(heard.value(started - 1).startsWith(QStringLiteral("FREQOFFSET ")));
     EXPECT_GT(stopped, started) << heard.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(stopped, heard.size() - 2) << "the save is announced right after the end";
+}
+
+// A recording longer than the program once decoded at all (54 minutes at 11,025 Hz, 72 MB of samples,
+// where 64 MB was the most), silent but for a Robot 36 picture a minute before its end. The silence
+// is a hole in the file, which takes no disk. It goes to the engine a piece at a time: the picture is
+// found and saved, the title counts the whole file's samples, and the resident memory stays well
+// under the sound's size while the window polls.
+TEST_F(AudioFileEndToEnd, ARecordingLongerThanTheOldLimitIsDecodedInPiecesAndItsPictureSaved) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed blocks in its quarantine: resident memory says nothing here";
+#endif
+    Window1& w = station_.window();
+    App& app = station_.app();
+    app.settings().images.prefsAutoSave = true;
+    app.settings().receive.prefsMaxNoiseToSave = 1.0;
+    RecordingNeighbours& n = station_.neighbours();
+    n.onPictureFinished = [&] { station_.images().pictureFinished(); };
+    const QDir saved(app.settings().images.prefsSaveDirectory);
+    for (const QString& old : saved.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")}, QDir::Files)) {
+        ASSERT_TRUE(QFile::remove(saved.filePath(old)));
+    }
+
+    const int row = modeRow(station_.status(), QStringLiteral("Robot 36"));
+    ASSERT_GE(row, 0);
+    const engine::SstvModeClass mode = station_.status().sstvModes[row];
+    // Rendered at 44,100 Hz and brought to 11,025 Hz by the mean of every four samples.
+    const std::vector<std::int16_t> rendered = render(row);
+    std::vector<std::int16_t> picture(rendered.size() / 4);
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+        int sum = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            sum += rendered[4 * i + k];
+        }
+        picture[i] = std::int16_t(sum / 4);
+    }
+    constexpr std::uint32_t kRate = 11025;
+    constexpr std::uint32_t kFrames = 36000000;
+    const std::uint32_t pictureAt = kFrames - kRate * 60 - std::uint32_t(picture.size());
+    const QString wav = QDir(folder_.path()).filePath(QStringLiteral("evening.wav"));
+    {
+        std::vector<std::uint8_t> header = canonical16(kRate, {0});
+        header.resize(44);
+        for (int i = 0; i < 4; ++i) {
+            header[std::size_t(40 + i)] = std::uint8_t((kFrames * 2) >> (8 * i));
+            header[std::size_t(4 + i)] = std::uint8_t((kFrames * 2 + 36) >> (8 * i));
+        }
+        QFile file(wav);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(header.data()), qint64(header.size()));
+        ASSERT_TRUE(file.resize(44 + qint64(kFrames) * 2));
+        ASSERT_TRUE(file.seek(44 + qint64(pictureAt) * 2));
+        const std::vector<std::uint8_t> bytes = le16(picture);
+        ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())), qint64(bytes.size()));
+    }
+
+    w.show();
+    w.Timer1->start();
+    const std::uint64_t before = residentBytes();
+    std::uint64_t peak = before;
+    QTimer sampling;
+    QObject::connect(&sampling, &QTimer::timeout, &sampling, [&] { peak = std::max(peak, residentBytes()); });
+    sampling.start(20);
+    const QStringList titles = decodeThroughTheMenu(wav);
+    sampling.stop();
+
+    EXPECT_TRUE(showsProgress(titles, QStringLiteral(" of 36000000  11025 Hz 16 bits 1 channels")))
+        << titles.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmora SSTV"));
+    EXPECT_EQ(w.SstvModePopupMenu->currentText(), QStringLiteral("Robot 36"));
+    EXPECT_EQ(app.settings().receive.receivedModesDict, (QMap<qint64, qint64>{{mode.visCode, 1}}));
+    const QStringList files = saved.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(files[0].contains(QStringLiteral("Robot-36"))) << files[0].toStdString();
+    EXPECT_LT(meanDifference(receivedPicture(mode), original_, int(mode.pixelsPerLine), int(mode.numLines)),
+              25.0);
+    // The sound is 72 MB: what the decode added is the pieces in flight and the engine's share.
+    EXPECT_LT(peak - before, std::uint64_t(32) << 20) << "peak " << (peak >> 20) << " MB, before " << (before >> 20);
 }

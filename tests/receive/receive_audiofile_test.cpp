@@ -71,17 +71,22 @@ protected:
         ASSERT_EQ(station_.receive().audioFiles().runningRead(), nullptr) << "the read never ended";
     }
 
-    // The engine's decode calls since the last clear, and the samples of call `n` of them.
-    std::vector<std::string> decodeCalls() { return station_.engine().callsTo("SstvDecodeBlock"); }
+    // The decodes the engine was asked to begin since the last clear, and the samples handed to
+    // decode `n` of them, its blocks joined.
+    std::vector<std::string> decodeCalls() { return station_.engine().callsTo("SstvDecodeBlockBegin"); }
     std::vector<std::int16_t> decodedSamples(std::size_t n = 0) {
-        std::size_t seen = 0;
+        std::vector<std::int16_t> joined;
+        std::size_t begun = 0;
         const std::vector<std::string> all = station_.engine().calls();
         for (std::size_t i = 0; i < all.size(); ++i) {
-            if (all[i].rfind("SstvDecodeBlock(", 0) == 0 && seen++ == n) {
-                return asSamples(station_.engine().callData(i));
+            if (all[i].rfind("SstvDecodeBlockBegin(", 0) == 0) {
+                ++begun;
+            } else if (all[i].rfind("SstvDecodeNextBlock(", 0) == 0 && begun == n + 1) {
+                const std::vector<std::int16_t> block = asSamples(station_.engine().callData(i));
+                joined.insert(joined.end(), block.begin(), block.end());
             }
         }
-        return {};
+        return joined;
     }
 
     // The warnings the window shows, each as its text and its details, closed once read.
@@ -114,10 +119,8 @@ TEST_F(AudioFiles, DecodeAudioFileHandsTheFirstChannelWithTheFilesRate) {
                     WavBuilder().fmt(1, 2, 11025, 16).data(le16(interleaved)).bytes());
     station_.engine().clearCalls();
     EXPECT_TRUE(decodeChosen());
-    // Converted straight into the engine's own block, which goes back to it for decoding: no copy.
-    EXPECT_EQ(station_.engine().calls(),
-              std::vector<std::string>(
-                  {"SstvDecodeBlockBuffer(600)", "SstvDecodeBlock(600, engine block, 0, 11025)"}));
+    EXPECT_EQ(station_.engine().calls(), std::vector<std::string>({"SstvDecodeBlockBegin(600, 0, 11025)",
+                                                                   "SstvDecodeNextBlock(600, samples, 1)"}));
     EXPECT_EQ(decodedSamples(), left);
     const receive::ReceiveState& w = station_.state();
     EXPECT_EQ(w.audioNumChannels, 2);
@@ -150,7 +153,7 @@ TEST_F(AudioFiles, EightBitFilesAreWidenedAndWiderOnesConverted) {
     chosen_ = write(QStringLiteral("float.wav"), WavBuilder().fmt(3, 1, 22050, 32).data(float32).bytes());
     station_.engine().clearCalls();
     decodeChosen();
-    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(300, engine block, 0, 22050)"});
+    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlockBegin(300, 0, 22050)"});
     EXPECT_EQ(decodedSamples(), samples);
     EXPECT_EQ(station_.state().audioBitSize, 32);
 }
@@ -179,7 +182,7 @@ TEST_F(AudioFiles, SmallMissingRefusedAndCancelledFilesAreNotDecoded) {
 
     chosen_ = enough;
     decodeChosen();
-    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(478, engine block, 0, 11025)"});
+    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlockBegin(478, 0, 11025)"});
 }
 
 TEST_F(AudioFiles, AutomaticStartSkipsTheOffsetAndKeepsTheModeRow) {
@@ -198,13 +201,10 @@ TEST_F(AudioFiles, AutomaticStartSkipsTheOffsetAndKeepsTheModeRow) {
         station_.engine().clearCalls();
         autoStart(file);
         const std::size_t count = samples.size() - c.skipped;
-        EXPECT_EQ(decodeCalls(),
-                  std::vector<std::string>{"SstvDecodeBlock(" + std::to_string(count) +
-                                           (count > 0 ? ", engine block" : ", NULL") + ", 1, 11025)"})
+        EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlockBegin(" + std::to_string(count) + ", 1, 11025)"})
             << c.seconds;
-        if (count > 0) {
-            EXPECT_EQ(decodedSamples().front(), samples[c.skipped]) << c.seconds;
-        }
+        EXPECT_EQ(decodedSamples(), std::vector<std::int16_t>(samples.begin() + std::ptrdiff_t(c.skipped), samples.end()))
+            << c.seconds;
         EXPECT_EQ(menu->currentIndex(), 2);
     }
 
@@ -213,7 +213,7 @@ TEST_F(AudioFiles, AutomaticStartSkipsTheOffsetAndKeepsTheModeRow) {
     chosen_ = file;
     station_.engine().clearCalls();
     decodeChosen();
-    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(22050, engine block, 0, 11025)"});
+    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlockBegin(22050, 0, 11025)"});
 
     // The auto-start command asks for the offset with the chosen file.
     station_.receive().audioFiles()._FileDecodeAudioFileWithAutoStart_Action();
@@ -266,7 +266,7 @@ TEST_F(AudioFiles, Mp3NamesGoThroughTheEnginesConversionAndAFailedOneDecodesNoth
     chosen_ = write(QStringLiteral("d.mp3.wav"), someWav);
     station_.engine().clearCalls();
     decodeChosen();
-    EXPECT_THAT(station_.engine().callNames(), ElementsAre("SstvDecodeBlockBuffer", "SstvDecodeBlock"))
+    EXPECT_THAT(station_.engine().callNames(), ElementsAre("SstvDecodeBlockBegin", "SstvDecodeNextBlock"))
         << "a .wav name is read directly";
 
     // A short MP3 file is not converted at all.
@@ -281,7 +281,7 @@ TEST_F(AudioFiles, Mp3NamesGoThroughTheEnginesConversionAndAFailedOneDecodesNoth
     chosen_ = write(QStringLiteral("e.mp3"), someWav);
     station_.engine().clearCalls();
     decodeChosen();
-    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(11025, engine block, 0, 11025)"});
+    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlockBegin(11025, 0, 11025)"});
     EXPECT_FALSE(QFileInfo::exists(wave)) << "the converted sound is left in the temporary folder";
 }
 
@@ -291,23 +291,11 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
     std::vector<std::uint8_t> damagedMp3 = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0};
     damagedMp3.resize(3000, 0x5A);
     QDir(folder_.path()).mkdir(QStringLiteral("folder.wav"));
-    // 76 minutes at 44.1 kHz, its samples a hole in the file that takes no disk: judged from the
-    // header, never read.
-    constexpr std::uint32_t kLongFrames = 200000000;
-    std::vector<std::uint8_t> longHeader = canonical16(44100, ramp(600));
-    longHeader.resize(44);
-    for (int i = 0; i < 4; ++i) {
-        longHeader[40 + i] = std::uint8_t((kLongFrames * 2) >> (8 * i));
-        longHeader[4 + i] = std::uint8_t((kLongFrames * 2 + 36) >> (8 * i));
-    }
-    const QString longWav = write(QStringLiteral("long.wav"), longHeader);
-    ASSERT_TRUE(QFile::resize(longWav, 44 + qint64(kLongFrames) * 2));
     struct Case {
         QString file;
-        QString reason;                 // the plain-words reason the warning gives
-        std::int64_t mp3Loaded = 0;     // what the engine's MP3 reader answers
-        std::int64_t decodeTaken = 600; // what the engine's decoder answers
-        std::int64_t blockGiven = 1;    // 0: the engine has no memory for the samples
+        QString reason;                // the plain-words reason the warning gives
+        std::int64_t mp3Loaded = 0;    // what the engine's MP3 reader answers
+        std::int64_t decodeBegun = 0;  // what the engine's decoder answers a decode's start (-1: refused)
     };
     const std::vector<Case> cases = {
         {write(QStringLiteral("empty.wav"), {}), QStringLiteral("The file is empty.")},
@@ -327,17 +315,13 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
          QStringLiteral("The decoder does not take its sample rate of 11025 Hz."), 0, -1},
         {write(QStringLiteral("3mhz.wav"), canonical16(3000000, ramp(600))),
          QStringLiteral("The decoder does not take its sample rate of 3000000 Hz.")},
-        {longWav,
-         QStringLiteral("Its 76 minutes of sound at 44100 Hz would take 400 MB of memory; at most 13 minutes (67 MB) "
-                        "are decoded at once. Cut it into shorter files.")},
-        {write(QStringLiteral("huge.wav"), canonical16(11025, ramp(600))),
-         QStringLiteral("There is not enough memory for its sound."), 0, 600, 0},
+        {write(QStringLiteral("nochannels.wav"), WavBuilder().fmt(1, 0, 11025, 16).data(le16(ramp(600))).bytes()),
+         QStringLiteral("It is not a WAV or MP3 sound file that can be read (no channels).")},
     };
     for (const Case& c : cases) {
         const std::string name = QFileInfo(c.file).fileName().toStdString();
         station_.engine().setResult("LoadMp3ToBuffer", c.mp3Loaded);
-        station_.engine().setResult("SstvDecodeBlock", c.decodeTaken);
-        station_.engine().setResult("SstvDecodeBlockBuffer", c.blockGiven);
+        station_.engine().setResult("SstvDecodeBlockBegin", c.decodeBegun);
         station_.engine().clearCalls();
         chosen_ = c.file;
         EXPECT_TRUE(decodeChosen());
@@ -346,20 +330,17 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
             QStringLiteral("The audio file \u201C%1\u201D cannot be decoded.|%2\n%3")
                 .arg(QFileInfo(c.file).fileName(), c.reason, QDir::toNativeSeparators(c.file));
         EXPECT_EQ(takeWarnings(), QStringList({warning, warning})) << name;
-        if (c.decodeTaken >= 0) {
+        if (c.decodeBegun >= 0) {
             EXPECT_TRUE(decodeCalls().empty()) << name << ": nothing reaches the decoder";
         }
-        if (c.blockGiven == 1 && c.decodeTaken >= 0) {
-            EXPECT_TRUE(station_.engine().callsTo("SstvDecodeBlockBuffer").empty())
-                << name << ": judged before any memory is taken for its samples";
-        }
+        EXPECT_TRUE(station_.engine().callsTo("SstvDecodeNextBlock").empty())
+            << name << ": judged before any of its samples are read";
         EXPECT_EQ(station_.neighbours().count(QStringLiteral("pictureFinished")), 0) << name;
     }
     EXPECT_EQ(station_.window().SstvModePopupMenu->currentIndex(), 2);
 
     // A cancelled dialog warns of nothing, and a good file decodes without a word.
-    station_.engine().setResult("SstvDecodeBlock", 2000);
-    station_.engine().setResult("SstvDecodeBlockBuffer", 1);
+    station_.engine().setResult("SstvDecodeBlockBegin", 2000);
     for (const QString& file :
          {QString(), write(QStringLiteral("good.wav"), canonical16(11025, ramp(2000)))}) {
         chosen_ = file;
@@ -389,16 +370,13 @@ TEST_F(AudioFiles, AFileThatEndsWithoutAPictureSaysSoAndOneWithAPictureDoesNot) 
     }
 }
 
-TEST_F(AudioFiles, ALongFileIsReadOnTheWorkerWithItsProgressInTheTitle) {
-    // 6,000,000 samples, 12 MB: read and converted in three pieces.
+TEST_F(AudioFiles, ALongFileGoesToTheEngineInPiecesWithItsProgressInTheTitle) {
+    // 6,000,000 samples, 12 MB: handed over in pieces of a quarter of what the engine holds.
     std::vector<std::int16_t> samples(6000000);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i] = std::int16_t(i % 20011 - 10000);
     }
     chosen_ = write(QStringLiteral("long.wav"), canonical16(11025, samples));
-    QStringList titles;
-    QObject::connect(&station_.window(), &QWidget::windowTitleChanged, &station_.window(),
-                     [&](const QString& title) { titles << title; });
     station_.engine().clearCalls();
 
     EXPECT_TRUE(station_.receive().audioFiles()._FileDecodeAudioFile_Action());
@@ -406,58 +384,58 @@ TEST_F(AudioFiles, ALongFileIsReadOnTheWorkerWithItsProgressInTheTitle) {
     EXPECT_NE(station_.receive().audioFiles().runningRead(), nullptr);
     EXPECT_EQ(station_.window().windowTitle(), QStringLiteral("SSTV reading audio file long.wav"))
         << "the title tells of the read from its start";
-    station_.receive().status().UpdateStatus();
-    EXPECT_EQ(station_.window().windowTitle(), QStringLiteral("SSTV reading audio file long.wav"))
-        << "a poll during the read keeps it";
     awaitRead();
 
-    ASSERT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlock(6000000, engine block, 0, 11025)"});
+    ASSERT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlockBegin(6000000, 0, 11025)"});
     EXPECT_EQ(decodedSamples(), samples);
-    ASSERT_GE(titles.size(), 3);
-    EXPECT_EQ(titles.front(), QStringLiteral("SSTV reading audio file long.wav"));
-    int last = -1;
-    for (qsizetype i = 1; i < titles.size(); ++i) {
-        ASSERT_TRUE(titles[i].startsWith(QStringLiteral("SSTV reading audio file long.wav ")) &&
-                    titles[i].endsWith(QStringLiteral(" %")))
-            << titles[i].toStdString();
-        const int percent = titles[i].section(QLatin1Char(' '), -2, -2).toInt();
-        EXPECT_GT(percent, last) << "the share read only grows";
-        last = percent;
+    const std::vector<std::string> blocks = station_.engine().callsTo("SstvDecodeNextBlock");
+    ASSERT_EQ(blocks.size(), 12u);
+    for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+        EXPECT_EQ(blocks[i], "SstvDecodeNextBlock(524288, samples, 0)") << i;
     }
-    EXPECT_EQ(last, 100);
+    EXPECT_EQ(blocks.back(), "SstvDecodeNextBlock(232832, samples, 1)") << "the last piece says so";
     EXPECT_EQ(station_.state().audioSampleRate, 11025);
-    // With the read over, the poll's title is the engine's again.
+    // With the engine decoding, the poll's title is the engine's progress.
     station_.engine().setStatusU32(SSTV_STATUS_DECODE_BLOCK_LENGTH, 6000000);
     station_.engine().setStatusU32(SSTV_STATUS_DECODE_BLOCK_IN_PTR, 1000);
     station_.receive().status().UpdateStatus();
     EXPECT_EQ(station_.window().windowTitle(),
               QStringLiteral("SSTV decoding audio file sample 1000 of 6000000  11025 Hz 16 bits 1 channels"));
+    EXPECT_TRUE(takeWarnings().isEmpty());
 }
 
-TEST_F(AudioFiles, ClosingTheWindowDuringAReadStopsItAndJoinsItsWorker) {
-    const std::vector<std::int16_t> samples(12000000, 1234); // 24 MB, six pieces
-    chosen_ = write(QStringLiteral("long.wav"), canonical16(11025, samples));
+TEST_F(AudioFiles, ADecodeTheEngineEndsEndsTheReadWithoutAWord) {
+    // Stop, or another decode begun, leaves the engine with no decode to take the pieces.
+    chosen_ = write(QStringLiteral("long.wav"), canonical16(11025, std::vector<std::int16_t>(3000000, 77)));
+    station_.engine().setResult("SstvDecodeNextBlock", -1);
+    station_.engine().clearCalls();
+    decodeChosen();
+    EXPECT_EQ(station_.engine().callsTo("SstvDecodeNextBlock"),
+              std::vector<std::string>{"SstvDecodeNextBlock(524288, samples, 0)"})
+        << "nothing more is read or offered";
+    EXPECT_TRUE(takeWarnings().isEmpty());
+}
+
+TEST_F(AudioFiles, ClosingTheWindowWhileTheEngineIsFullStopsTheReadAndEndsTheDecode) {
+    chosen_ = write(QStringLiteral("long.wav"), canonical16(11025, std::vector<std::int16_t>(3000000, 1234)));
+    // The engine holds all it takes: the piece waits, and is offered again.
+    station_.engine().setResult("SstvDecodeNextBlock", 0);
     station_.engine().clearCalls();
     station_.receive().audioFiles()._FileDecodeAudioFile_Action();
-    // Closed once the read has reported its first piece.
     QDeadlineTimer deadline(60000);
-    while (!station_.window().windowTitle().endsWith(QStringLiteral(" %")) && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    while (station_.engine().callsTo("SstvDecodeNextBlock").size() < 3 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     }
     station_.reopenWindow(); // the old window's read stops and its worker is joined
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents(); // nothing of the old read may arrive now
     }
-    const std::vector<std::string> calls = decodeCalls();
-    const std::vector<std::string> blocks = station_.engine().callsTo("SstvDecodeBlockBuffer");
-    // Stopped between two pieces, the read hands nothing over and gives the engine's block back at
-    // once; one that had ended hands it whole.
-    if (calls.empty()) {
-        EXPECT_EQ(blocks,
-                  std::vector<std::string>({"SstvDecodeBlockBuffer(12000000)", "SstvDecodeBlockBuffer(0)"}));
-    } else {
-        EXPECT_EQ(calls, std::vector<std::string>{"SstvDecodeBlock(12000000, engine block, 0, 11025)"});
-        EXPECT_EQ(blocks, std::vector<std::string>{"SstvDecodeBlockBuffer(12000000)"});
+    std::vector<std::string> blocks = station_.engine().callsTo("SstvDecodeNextBlock");
+    ASSERT_GE(blocks.size(), 4u);
+    EXPECT_EQ(blocks.back(), "SstvDecodeNextBlock(0, NULL, 1)") << "the engine's decode ends where the read stopped";
+    blocks.pop_back();
+    for (const std::string& block : blocks) {
+        EXPECT_EQ(block, "SstvDecodeNextBlock(524288, samples, 0)") << "the first piece, offered again";
     }
     EXPECT_EQ(station_.receive().audioFiles().runningRead(), nullptr);
     EXPECT_EQ(station_.window().windowTitle(), QStringLiteral("Velmora SSTV"));

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sstv::audio {
 
@@ -369,6 +372,59 @@ bool AudioEngine::sendUdpCommand(const char* bytes, std::int64_t length, std::in
 
 // ---- files ----
 
+namespace {
+
+// A new empty file of the engine's own in the temporary folder, readable by
+// this user alone; empty when none can be made.
+std::string newKeptSoundFile() {
+    std::error_code failed;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(failed);
+    if (failed) {
+        return {};
+    }
+    std::string pattern = (folder / "sstvengine-sound-XXXXXX").string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        return {};
+    }
+    ::close(fd);
+    return pattern;
+}
+
+// The kept sound's samples written again, a block at a time, as the WAV file
+// at path: for a path on another file system than the kept file.
+bool copyKeptSound(const KeptSound& sound, const std::string& path, std::string* error) {
+    MonoWaveWriter writer(path, sound.rate);
+    std::FILE* in = std::fopen(sound.file.c_str(), "rb");
+    if (in == nullptr || std::fseek(in, 44, SEEK_SET) != 0) {
+        if (in != nullptr) {
+            std::fclose(in);
+        }
+        writer.append(nullptr, 0, 0);
+        return writer.finish(error);
+    }
+    std::vector<std::int16_t> block(65536);
+    std::uint64_t left = sound.frames;
+    while (left > 0) {
+        const std::size_t n = std::fread(block.data(), 2, static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size())), in);
+        if (n == 0) {
+            break;
+        }
+        // The kept file holds little-endian samples, as this machine does.
+        if (!writer.append(block.data(), n, 1)) {
+            break;
+        }
+        left -= n;
+    }
+    std::fclose(in);
+    if (left > 0) {
+        writer.append(nullptr, 0, 0); // cut short: refused rather than written in part
+    }
+    return writer.finish(error);
+}
+
+} // namespace
+
 bool AudioEngine::loadMp3(const char* path, void* descriptor) {
     if (descriptor == nullptr) {
         return false;
@@ -377,16 +433,46 @@ bool AudioEngine::loadMp3(const char* path, void* descriptor) {
     if (path == nullptr) {
         return false;
     }
-    // An earlier sound never written out goes before this one is decoded, so
-    // the two never take memory at once.
+    // An earlier sound never written out goes before this one is decoded.
     sounds_.clear();
-    std::string error;
-    std::optional<DecodedSound> sound = decodeMp3File(path, &error);
-    if (!sound) {
-        std::fprintf(stderr, "MP3: %s\n", error.c_str());
+    const auto fail = [](const std::string& why) {
+        std::fprintf(stderr, "MP3: %s\n", why.c_str());
         return false;
+    };
+    // Decoded a block at a time into a file of the engine's own: hours of
+    // sound take the disk they need, never more than a block of memory.
+    Mp3Stream stream(path);
+    std::vector<std::int16_t> block;
+    if (!stream.next(block)) {
+        return fail(stream.ok() ? std::string("no MP3 audio in ") + path : stream.error());
     }
-    sounds_.add(std::move(*sound), descriptor);
+    // Judged by the length the first frames promise before the rest is
+    // decoded: a WAV file's sizes count at most this much.
+    if (stream.promisedFrames() > MonoWaveWriter::kMostFrames) {
+        return fail("MP3 too long for a WAV file: " + std::to_string(stream.promisedFrames()) + " frames");
+    }
+    auto sound = std::make_unique<KeptSound>();
+    sound->file = newKeptSoundFile();
+    if (sound->file.empty()) {
+        return fail("no temporary file for the decoded sound");
+    }
+    sound->rate = stream.rate();
+    sound->channels = stream.channels();
+    MonoWaveWriter writer(sound->file, sound->rate, false);
+    do {
+        if (!writer.append(block.data(), block.size() / sound->channels, sound->channels)) {
+            break;
+        }
+    } while (stream.next(block));
+    std::string error;
+    if (!writer.finish(&error)) {
+        return fail(error);
+    }
+    if (!stream.ok()) {
+        return fail(stream.error());
+    }
+    sound->frames = writer.frames();
+    sounds_.add(std::move(sound), descriptor);
     return true;
 }
 
@@ -395,13 +481,22 @@ bool AudioEngine::writeWave(const void* descriptor, const char* path) {
         return false;
     }
     // Written once: the sound is released as soon as this call is done with it.
-    const std::shared_ptr<const DecodedSound> sound = sounds_.take(descriptor);
+    const std::unique_ptr<KeptSound> sound = sounds_.take(descriptor);
     if (!sound) {
         removeStaleFile(path); // no stale file from an earlier call may pass for this one
         return false;
     }
+    // The kept file is the WAV file already: moved into place whole, or
+    // written again a block at a time where it cannot be moved.
+    struct stat target {};
+    const bool folder = ::stat(path, &target) == 0 && S_ISDIR(target.st_mode);
+    if (!folder && std::rename(sound->file.c_str(), path) == 0) {
+        sound->file.clear();
+        ::chmod(path, 0644); // readable as any written file is
+        return true;
+    }
     std::string error;
-    if (!writeWaveFile(path, *sound, &error)) {
+    if (!copyKeptSound(*sound, path, &error)) {
         std::fprintf(stderr, "WAV: %s\n", error.c_str());
         return false;
     }

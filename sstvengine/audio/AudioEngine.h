@@ -145,12 +145,14 @@ public:
     bool sendUdpCommand(const char* bytes, std::int64_t length, std::int64_t port);
 
     // ---- files ----
-    // LoadMp3ToBuffer: fills the descriptor (layout in SoundStore.h); on
+    // LoadMp3ToBuffer: decodes the file a block at a time into a WAV file of
+    // the engine's own and fills the descriptor (layout in SoundStore.h); on
     // failure it is zeroed and false returned. A sound loaded before and not
     // yet written is released first.
     bool loadMp3(const char* path, void* descriptor);
-    // WriteSBFileToWaveFile: on failure false and no file at path. Either
-    // way the sound is released: its descriptor lapses.
+    // WriteSBFileToWaveFile: moves that file to path (or writes it again
+    // there, from another file system); on failure false and no file at path.
+    // Either way the sound is released: its descriptor lapses.
     bool writeWave(const void* descriptor, const char* path);
 
     // QuitSstvStuff: streams, listener and transmit queue stopped, kept

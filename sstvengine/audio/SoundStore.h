@@ -15,17 +15,32 @@
 // more than one.
 #pragma once
 
-#include "audio/DecodedSound.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace sstv::audio {
 
 inline constexpr std::size_t kSoundDescriptorBytes = 10000;
+
+// A decoded sound as the engine keeps it: a 16-bit mono WAV file of its own
+// (stereo already mixed down), so that hours of sound take disk rather than
+// memory. The file goes with the object unless it was released to be moved
+// elsewhere.
+struct KeptSound {
+    std::uint32_t rate = 0;
+    std::uint32_t channels = 0; // of the MP3 file
+    std::uint64_t frames = 0;
+    std::string file;
+
+    KeptSound() = default;
+    ~KeptSound();
+    KeptSound(const KeptSound&) = delete;
+    KeptSound& operator=(const KeptSound&) = delete;
+};
 
 class SoundStore {
 public:
@@ -35,12 +50,10 @@ public:
 
     // Keeps sound and fills the descriptor (all kSoundDescriptorBytes of it).
     // Returns the sound's ID.
-    std::uint32_t add(DecodedSound sound, void* descriptor);
-    // The sound a descriptor names, or null when it names none.
-    std::shared_ptr<const DecodedSound> find(const void* descriptor) const;
-    // As find, and the store lets go of the sound: it lives on only as long
-    // as the pointer returned.
-    std::shared_ptr<const DecodedSound> take(const void* descriptor);
+    std::uint32_t add(std::unique_ptr<KeptSound> sound, void* descriptor);
+    // The sound a descriptor names, and the store lets go of it; null when it
+    // names none.
+    std::unique_ptr<KeptSound> take(const void* descriptor);
     void clear();
 
 private:
@@ -49,7 +62,7 @@ private:
 
     struct Kept {
         std::uint32_t id;
-        std::shared_ptr<const DecodedSound> sound;
+        std::unique_ptr<KeptSound> sound;
     };
     mutable std::mutex mutex_;
     std::deque<Kept> kept_;

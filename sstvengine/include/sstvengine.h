@@ -431,14 +431,18 @@ SSTV_API int64_t SstvDecodeBlockBegin(int64_t total, int64_t startKind, int64_t 
  * (count may then be 0). */
 SSTV_API int64_t SstvDecodeNextBlock(int64_t count, const int16_t *samples, int64_t last);
 
-/* Decodes an MP3 file into memory the engine owns, described by the
- * caller's 10,000-byte descriptor. Layout (little-endian u32):
+/* Decodes an MP3 file, a block at a time, into a 16-bit mono WAV file the
+ * engine owns in the temporary folder (so an hour of sound takes its
+ * megabytes of disk, never of memory), described by the caller's
+ * 10,000-byte descriptor. A file whose first frames promise more than a WAV
+ * file can count (2,147,483,629 frames, 13.5 hours at 44.1 kHz) is refused
+ * before the rest is decoded. Layout (little-endian u32):
  *    0 magic "SBD1"   4 layout version, 1   8 sample rate in Hz
  *   12 channels (1 or 2)   16 frames (samples per channel)
  *   20 sound ID (a key into the engine's own table, never an address)
  * and every other byte zero. The engine keeps the sound until it is written
  * out by WriteSBFileToWaveFile, the next LoadMp3ToBuffer or QuitSstvStuff,
- * so that one sound at most takes memory; a lapsed, forged or altered
+ * so that one sound at most takes room; a lapsed, forged or altered
  * descriptor is refused.
  * Returns 1 on success; 0 on failure (missing or damaged file), with the
  * descriptor zeroed. */

@@ -246,21 +246,31 @@ TEST(Mp3ToWave, ForgedOrLapsedDescriptorsAreRefused) {
     EXPECT_TRUE(engine.writeWave(later.data(), wav.c_str()));
 }
 
-// This process's resident memory in bytes, from the kernel's own count.
-std::uint64_t residentBytes() {
+// This process's resident memory in bytes, from the kernel's own count: now ("VmRSS") or at its
+// peak ("VmHWM").
+std::uint64_t residentBytes(const char* field = "VmRSS") {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const std::string prefix = std::string(field) + ":";
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stoull(line.substr(6)) * 1024;
+        if (line.rfind(prefix, 0) == 0) {
+            return std::stoull(line.substr(prefix.size())) * 1024;
         }
     }
     return 0;
 }
 
+// Starts the kernel's count of the peak afresh; false where it cannot be.
+bool resetPeakResident() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
+}
+
 // A joined file whose first tenth of a second is 48 kHz stereo and the rest 8 kHz mono decodes as
-// 48 kHz stereo throughout, twelve times the bytes its length at 8 kHz would take: files decoded and
-// written one after another must not pile up.
+// 48 kHz stereo throughout, twelve times the bytes its length at 8 kHz would take: no file's sound
+// is held in memory whole, and files decoded and written one after another do not pile up.
 TEST(Mp3ToWave, FilesDecodedOneAfterAnotherHoldOneSoundAtMost) {
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer keeps freed blocks in its quarantine (256 MB) instead of giving them back,
@@ -284,6 +294,8 @@ TEST(Mp3ToWave, FilesDecodedOneAfterAnotherHoldOneSoundAtMost) {
     std::uint64_t afterFirst = 0;
     for (int file = 0; file < 5; ++file) {
         std::vector<unsigned char> descriptor(10000, 0);
+        const bool peakCounted = resetPeakResident();
+        const std::uint64_t before = residentBytes();
         ASSERT_TRUE(engine.loadMp3(mp3.c_str(), descriptor.data()));
         ASSERT_EQ(u32(&descriptor[8]), 48000u);
         ASSERT_EQ(u32(&descriptor[12]), 2u);
@@ -291,6 +303,12 @@ TEST(Mp3ToWave, FilesDecodedOneAfterAnotherHoldOneSoundAtMost) {
         // Above the most that the C library's allocator keeps for reuse rather than give back (32 MB).
         ASSERT_GT(soundBytes, std::uint64_t{40} << 20);
         ASSERT_TRUE(engine.writeWave(descriptor.data(), wav.c_str()));
+        // Decoded a block at a time into a file: the sound never sits in memory whole.
+        if (peakCounted) {
+            EXPECT_LT(residentBytes("VmHWM"), before + soundBytes / 8)
+                << "file " << file + 1 << ": peak " << residentBytes("VmHWM") / 1000000 << " MB from "
+                << before / 1000000 << " MB";
+        }
         const std::uint64_t resident = residentBytes();
         ASSERT_GT(resident, 0u);
         if (file == 0) {
@@ -324,6 +342,19 @@ TEST(WavWriter, ReplacesAFileWholeOrLeavesNothing) {
     EXPECT_FALSE(error.empty());
     DecodedSound broken;
     EXPECT_FALSE(writeWaveFile(wav, broken));
+    EXPECT_FALSE(fs::exists(wav));
+    EXPECT_EQ(dir.entries(), 0u);
+
+    // A block at a time: one frame more than a WAV file's sizes count is refused before a byte of
+    // it is written, and what came before is not left as a file.
+    {
+        MonoWaveWriter writer(wav, 8000);
+        const std::int16_t first[] = {5, 6};
+        EXPECT_TRUE(writer.append(first, 2, 1));
+        EXPECT_FALSE(writer.append(first, MonoWaveWriter::kMostFrames - 1, 1));
+        EXPECT_FALSE(writer.finish(&error));
+        EXPECT_EQ(error, "too long for a WAV file");
+    }
     EXPECT_FALSE(fs::exists(wav));
     EXPECT_EQ(dir.entries(), 0u);
 }

@@ -8,6 +8,8 @@
 //
 //   audio-file-memory-bench FILE.wav [MINUTES [RATE [CHANNELS [PICTURE_MINUTE]]]]
 //   default: 120 minutes, 44100 Hz, 1 channel, the picture 7 minutes before the end
+//   audio-file-memory-bench --write FILE.wav [MINUTES ...]   only writes the file (to encode it as MP3)
+//   audio-file-memory-bench --decode FILE                    decodes a WAV or MP3 file as it is, and keeps it
 #include "ProcessMemory.h"
 #include "engine/SstvEngineApi.h"
 #include "receive/AudioFileReader.h"
@@ -117,11 +119,18 @@ bool writeNoiseWav(const QString& path, std::size_t frames, int rate, int channe
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    const std::string option = argc > 1 ? argv[1] : "";
+    const bool writeOnly = option == "--write";
+    const bool decodeOnly = option == "--decode";
+    if (writeOnly || decodeOnly) {
+        --argc;
+        ++argv;
+    }
     const double minutes = argc > 2 ? std::atof(argv[2]) : 120.0;
     const int rate = argc > 3 ? std::atoi(argv[3]) : 44100;
     const int channels = argc > 4 ? std::atoi(argv[4]) : 1;
     const double pictureMinute = argc > 5 ? std::atof(argv[5]) : minutes - 7.0;
-    if (argc < 2 || !(minutes > 0.0) || rate < 8000 || rate > 96000 || channels < 1 || channels > 2) {
+    if (argc < 2 || (!decodeOnly && !(minutes > 0.0)) || rate < 8000 || rate > 96000 || channels < 1 || channels > 2) {
         std::fprintf(stderr, "usage: audio-file-memory-bench FILE.wav [MINUTES [RATE 8000..96000 [CHANNELS 1..2 "
                              "[PICTURE_MINUTE]]]]\n");
         return 2;
@@ -138,14 +147,20 @@ int main(int argc, char** argv) {
                                                   ? renderedPicture(engine)
                                                   : std::vector<std::int16_t>();
     const auto pictureAt = std::size_t(pictureMinute * 60.0 * rate);
-    if (!writeNoiseWav(path, frames, rate, channels, picture, pictureAt)) {
+    if (!decodeOnly && !writeNoiseWav(path, frames, rate, channels, picture, pictureAt)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }
+    if (writeOnly) {
+        return 0;
+    }
     const long idle = bench::statusKilobytes("VmRSS");
-    std::printf("file: %.1f minutes at %d Hz, %d channel(s), %.0f MB; samples %.0f MB\n", minutes, rate, channels,
-                double(frames) * channels * 2 / (1024.0 * 1024.0), double(frames) * 2 / (1024.0 * 1024.0));
-    if (!picture.empty()) {
+    if (!decodeOnly) {
+        std::printf("file: %.1f minutes at %d Hz, %d channel(s), %.0f MB; samples %.0f MB\n", minutes, rate,
+                    channels, double(frames) * channels * 2 / (1024.0 * 1024.0),
+                    double(frames) * 2 / (1024.0 * 1024.0));
+    }
+    if (!picture.empty() && !decodeOnly) {
         std::printf("Robot 36 picture from minute %.2f to %.2f\n", pictureMinute,
                     pictureMinute + double(picture.size()) / rate / 60.0);
     }
@@ -156,6 +171,15 @@ int main(int argc, char** argv) {
     receive::AudioFileReader reader(engine, receive::AudioFileReader::Request{path, 0, 0.0});
     QString problem;
     bool readEnded = false;
+    std::int64_t fileRate = rate;
+    double fileMinutes = minutes;
+    QObject::connect(&reader, &receive::AudioFileReader::layoutRead, &reader, [&](const receive::WavLayout& layout) {
+        fileRate = layout.sampleRate;
+        fileMinutes = double(layout.frameCount()) / double(layout.sampleRate) / 60.0;
+        std::printf("sound read at %.1f s: %.1f minutes at %lld Hz, %lld channel(s)\n",
+                    double(clock.elapsed()) / 1000.0, fileMinutes, static_cast<long long>(layout.sampleRate),
+                    static_cast<long long>(layout.channels));
+    });
     QObject::connect(&reader, &receive::AudioFileReader::finished, &reader, [&](const QString& why) {
         problem = why;
         readEnded = true;
@@ -176,11 +200,11 @@ int main(int argc, char** argv) {
             ++pictures;
             std::printf("picture %d %s at minute %.2f, %u lines\n", pictures,
                         state == SSTV_DECODE_FINISHED ? "finished" : "abandoned for noise",
-                        double(statusU32(status, SSTV_STATUS_DECODE_BLOCK_IN_PTR)) / rate / 60.0,
+                        double(statusU32(status, SSTV_STATUS_DECODE_BLOCK_IN_PTR)) / double(fileRate) / 60.0,
                         statusU32(status, SSTV_STATUS_NUM_LINES_RECEIVED));
             engine.SetSstvDecodeState(SSTV_DECODE_IDLE);
         }
-        if (readEnded && (!problem.isEmpty() || (begun && length == 0) || frames == 0)) {
+        if (readEnded && (!problem.isEmpty() || (begun && length == 0) || (!decodeOnly && frames == 0))) {
             break;
         }
     }
@@ -189,12 +213,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "not decoded: %s\n", qUtf8Printable(problem));
         return 1;
     }
-    std::printf("decoded in:               %8.1f s (%.0f times real time)\n", seconds, minutes * 60.0 / seconds);
+    std::printf("decoded in:               %8.1f s (%.0f times real time)\n", seconds, fileMinutes * 60.0 / seconds);
     std::printf("pictures:                 %8d\n", pictures);
     std::printf("peak while decoding:      %8.1f MB\n", bench::megabytes(bench::statusKilobytes("VmHWM")));
     std::printf("peak above idle:          %8.1f MB\n",
                 bench::megabytes(bench::statusKilobytes("VmHWM") - idle));
     engine.QuitSstvStuff();
-    QFile::remove(path);
+    if (!decodeOnly) {
+        QFile::remove(path);
+    }
     return 0;
 }

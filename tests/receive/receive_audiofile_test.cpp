@@ -128,6 +128,17 @@ TEST_F(AudioFiles, DecodeAudioFileHandsTheFirstChannelWithTheFilesRate) {
     EXPECT_EQ(w.audioBitSize, 16);
 }
 
+TEST_F(AudioFiles, AHeaderClaimingFourGigabytesIsDecodedForWhatTheFileHolds) {
+    const std::vector<std::int16_t> samples = ramp(700);
+    chosen_ = write(QStringLiteral("claims.wav"),
+                    WavBuilder().fmt(1, 1, 11025, 16).data(le16(samples), 0xFFFFFFF0u).bytes());
+    station_.engine().clearCalls();
+    decodeChosen();
+    EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlockBegin(700, 0, 11025)"});
+    EXPECT_EQ(decodedSamples(), samples);
+    EXPECT_TRUE(takeWarnings().isEmpty());
+}
+
 TEST_F(AudioFiles, EightBitFilesAreWidenedAndWiderOnesConverted) {
     std::vector<std::uint8_t> bytes(1200);
     for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -117,8 +117,8 @@ TEST(ReceiveWindows, AutoStartAsksForTheOffsetAndItsOkDecodesFromThere) {
     while (main->station().receive().audioFiles().runningRead() != nullptr && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
-    EXPECT_EQ(s.engine().callsTo("SstvDecodeBlock"),
-              std::vector<std::string>{"SstvDecodeBlock(16538, engine block, 1, 11025)"});
+    EXPECT_EQ(s.engine().callsTo("SstvDecodeBlockBegin"),
+              std::vector<std::string>{"SstvDecodeBlockBegin(16538, 1, 11025)"});
 
     // The next time the window shows the offset typed last.
     EXPECT_TRUE(main->station().receive().audioFiles()._FileDecodeAudioFileWithAutoStart_Action());

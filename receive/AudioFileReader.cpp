@@ -235,7 +235,11 @@ QString AudioFileReader::readAndHandOver(const std::stop_token& stop) {
     bool handedAll = frames == 0;
     const auto endDecode = qScopeGuard([&] {
         if (!handedAll) {
-            engine_.SstvDecodeNextBlock(0, nullptr, 1);
+            try {
+                engine_.SstvDecodeNextBlock(0, nullptr, 1);
+            } catch (const std::exception&) {
+                // The entry answered for every piece; the decode ends with the engine at the latest.
+            }
         }
     });
 

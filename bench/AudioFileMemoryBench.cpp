@@ -21,8 +21,8 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -130,9 +130,11 @@ int main(int argc, char** argv) {
     const int rate = argc > 3 ? std::atoi(argv[3]) : 44100;
     const int channels = argc > 4 ? std::atoi(argv[4]) : 1;
     const double pictureMinute = argc > 5 ? std::atof(argv[5]) : minutes - 7.0;
-    if (argc < 2 || (!decodeOnly && !(minutes > 0.0)) || rate < 8000 || rate > 96000 || channels < 1 || channels > 2) {
-        std::fprintf(stderr, "usage: audio-file-memory-bench FILE.wav [MINUTES [RATE 8000..96000 [CHANNELS 1..2 "
-                             "[PICTURE_MINUTE]]]]\n");
+    if (argc < 2 || (!decodeOnly && !(minutes > 0.0)) || rate < 8000 || rate > 96000 || channels < 1 ||
+        channels > 2) {
+        std::fprintf(stderr,
+                     "usage: audio-file-memory-bench FILE.wav [MINUTES [RATE 8000..96000 [CHANNELS 1..2 "
+                     "[PICTURE_MINUTE]]]]\n");
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
@@ -173,13 +175,14 @@ int main(int argc, char** argv) {
     bool readEnded = false;
     std::int64_t fileRate = rate;
     double fileMinutes = minutes;
-    QObject::connect(&reader, &receive::AudioFileReader::layoutRead, &reader, [&](const receive::WavLayout& layout) {
-        fileRate = layout.sampleRate;
-        fileMinutes = double(layout.frameCount()) / double(layout.sampleRate) / 60.0;
-        std::printf("sound read at %.1f s: %.1f minutes at %lld Hz, %lld channel(s)\n",
-                    double(clock.elapsed()) / 1000.0, fileMinutes, static_cast<long long>(layout.sampleRate),
-                    static_cast<long long>(layout.channels));
-    });
+    QObject::connect(
+        &reader, &receive::AudioFileReader::layoutRead, &reader, [&](const receive::WavLayout& layout) {
+            fileRate = layout.sampleRate;
+            fileMinutes = double(layout.frameCount()) / double(layout.sampleRate) / 60.0;
+            std::printf("sound read at %.1f s: %.1f minutes at %lld Hz, %lld channel(s)\n",
+                        double(clock.elapsed()) / 1000.0, fileMinutes,
+                        static_cast<long long>(layout.sampleRate), static_cast<long long>(layout.channels));
+        });
     QObject::connect(&reader, &receive::AudioFileReader::finished, &reader, [&](const QString& why) {
         problem = why;
         readEnded = true;
@@ -213,7 +216,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "not decoded: %s\n", qUtf8Printable(problem));
         return 1;
     }
-    std::printf("decoded in:               %8.1f s (%.0f times real time)\n", seconds, fileMinutes * 60.0 / seconds);
+    std::printf("decoded in:               %8.1f s (%.0f times real time)\n", seconds,
+                fileMinutes * 60.0 / seconds);
     std::printf("pictures:                 %8d\n", pictures);
     std::printf("peak while decoding:      %8.1f MB\n", bench::megabytes(bench::statusKilobytes("VmHWM")));
     std::printf("peak above idle:          %8.1f MB\n",

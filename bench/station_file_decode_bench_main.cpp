@@ -30,8 +30,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
     const long idle = bench::statusKilobytes("VmRSS");
     long peak = idle;
     QTimer sampling;
-    QObject::connect(&sampling, &QTimer::timeout, [&] { peak = std::max(peak, bench::statusKilobytes("VmRSS")); });
+    QObject::connect(&sampling, &QTimer::timeout,
+                     [&] { peak = std::max(peak, bench::statusKilobytes("VmRSS")); });
     sampling.start(20);
 
     bench::GapMeter gaps;
@@ -152,8 +153,9 @@ int main(int argc, char** argv) {
     const double decodeMaxGap = decodeGaps ? decodeGaps->stop() : -1.0;
     sampling.stop();
 
-    const int saved =
-        int(QDir(home.filePath(QStringLiteral("saved"))).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")}, QDir::Files).size());
+    const int saved = int(QDir(home.filePath(QStringLiteral("saved")))
+                              .entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")}, QDir::Files)
+                              .size());
     std::printf("decode.seconds: %.1f s\n", seconds);
     std::printf("decode.max_gap: %.1f ms\n", decodeMaxGap);
     std::printf("decode.max_busy: %.1f ms\n", decodeGaps ? decodeGaps->longestBusy() : -1.0);

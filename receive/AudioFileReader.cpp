@@ -243,7 +243,8 @@ QString AudioFileReader::readAndHandOver(const std::stop_token& stop) {
         }
     });
 
-    const std::size_t framesPerPiece = std::max<std::size_t>(1, std::min(kPieceBytes / frameBytes, kPieceSamples));
+    const std::size_t framesPerPiece =
+        std::max<std::size_t>(1, std::min(kPieceBytes / frameBytes, kPieceSamples));
     std::vector<std::uint8_t> piece(framesPerPiece * frameBytes);
     std::vector<std::int16_t> samples(framesPerPiece);
     std::size_t done = 0;
@@ -260,7 +261,8 @@ QString AudioFileReader::readAndHandOver(const std::stop_token& stop) {
         convertFrames({piece.data(), n * frameBytes}, layout, {samples.data(), n});
         const bool last = done + n == frames;
         for (;;) {
-            const std::int64_t taken = engine_.SstvDecodeNextBlock(std::int64_t(n), samples.data(), last ? 1 : 0);
+            const std::int64_t taken =
+                engine_.SstvDecodeNextBlock(std::int64_t(n), samples.data(), last ? 1 : 0);
             if (taken < 0) {
                 handedAll = true; // stopped in the engine, or replaced by another decode: nothing more to say
                 return {};

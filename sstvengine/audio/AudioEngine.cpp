@@ -406,7 +406,8 @@ bool copyKeptSound(const KeptSound& sound, const std::string& path, std::string*
     std::vector<std::int16_t> block(65536);
     std::uint64_t left = sound.frames;
     while (left > 0) {
-        const std::size_t n = std::fread(block.data(), 2, static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size())), in);
+        const std::size_t n = std::fread(
+            block.data(), 2, static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size())), in);
         if (n == 0) {
             break;
         }

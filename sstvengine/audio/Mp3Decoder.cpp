@@ -92,7 +92,8 @@ bool Mp3Stream::next(std::vector<std::int16_t>& out) {
                 mpg123_format(h, rate, channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
                 const off_t promised = mpg123_length(h);
                 promised_ = promised > 0 ? static_cast<std::uint64_t>(promised) : 0;
-            } else if (rate_ != static_cast<std::uint32_t>(rate) || channels_ != static_cast<std::uint32_t>(channels)) {
+            } else if (rate_ != static_cast<std::uint32_t>(rate) ||
+                       channels_ != static_cast<std::uint32_t>(channels)) {
                 error_ = "MP3 changes to a format that cannot be converted";
                 return false;
             }
@@ -142,7 +143,8 @@ std::optional<DecodedSound> decodeMp3File(const std::string& path, std::string* 
             // moment hold them twice. Pages reserved and never written take
             // no memory, so a guess too high costs nothing.
             const std::uint64_t wanted = stream.promisedFrames() * sound.channels;
-            sound.samples.reserve(static_cast<std::size_t>(std::min(wanted + wanted / 8, kMaxDecodedSamples)));
+            sound.samples.reserve(
+                static_cast<std::size_t>(std::min(wanted + wanted / 8, kMaxDecodedSamples)));
         }
         if (sound.samples.size() + block.size() > kMaxDecodedSamples) {
             return fail(error, "MP3 too long");

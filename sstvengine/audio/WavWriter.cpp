@@ -136,7 +136,8 @@ bool MonoWaveWriter::finish(std::string* error) {
     if (problem_.empty()) {
         unsigned char head[kHeaderBytes];
         header(head, rate_, frames_);
-        if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(head, 1, kHeaderBytes, file_) != kHeaderBytes) {
+        if (std::fseek(file_, 0, SEEK_SET) != 0 ||
+            std::fwrite(head, 1, kHeaderBytes, file_) != kHeaderBytes) {
             fail("writing " + path_ + " failed");
         }
     }

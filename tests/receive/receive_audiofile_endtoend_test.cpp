@@ -307,7 +307,8 @@ TEST_F(AudioFileEndToEnd, AShortPictureIsAnnouncedStartFirstOnALoopbackReceiver)
 // under the sound's size while the window polls.
 TEST_F(AudioFileEndToEnd, ARecordingLongerThanTheOldLimitIsDecodedInPiecesAndItsPictureSaved) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer keeps freed blocks in its quarantine: resident memory says nothing here";
+    GTEST_SKIP()
+        << "AddressSanitizer keeps freed blocks in its quarantine: resident memory says nothing here";
 #endif
     Window1& w = station_.window();
     App& app = station_.app();
@@ -316,7 +317,8 @@ TEST_F(AudioFileEndToEnd, ARecordingLongerThanTheOldLimitIsDecodedInPiecesAndIts
     RecordingNeighbours& n = station_.neighbours();
     n.onPictureFinished = [&] { station_.images().pictureFinished(); };
     const QDir saved(app.settings().images.prefsSaveDirectory);
-    for (const QString& old : saved.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")}, QDir::Files)) {
+    for (const QString& old :
+         saved.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")}, QDir::Files)) {
         ASSERT_TRUE(QFile::remove(saved.filePath(old)));
     }
 
@@ -350,7 +352,8 @@ TEST_F(AudioFileEndToEnd, ARecordingLongerThanTheOldLimitIsDecodedInPiecesAndIts
         ASSERT_TRUE(file.resize(44 + qint64(kFrames) * 2));
         ASSERT_TRUE(file.seek(44 + qint64(pictureAt) * 2));
         const std::vector<std::uint8_t> bytes = le16(picture);
-        ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())), qint64(bytes.size()));
+        ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())),
+                  qint64(bytes.size()));
     }
 
     w.show();
@@ -368,11 +371,13 @@ TEST_F(AudioFileEndToEnd, ARecordingLongerThanTheOldLimitIsDecodedInPiecesAndIts
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmora SSTV"));
     EXPECT_EQ(w.SstvModePopupMenu->currentText(), QStringLiteral("Robot 36"));
     EXPECT_EQ(app.settings().receive.receivedModesDict, (QMap<qint64, qint64>{{mode.visCode, 1}}));
-    const QStringList files = saved.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")}, QDir::Files);
+    const QStringList files =
+        saved.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")}, QDir::Files);
     ASSERT_EQ(files.size(), 1) << files.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(files[0].contains(QStringLiteral("Robot-36"))) << files[0].toStdString();
     EXPECT_LT(meanDifference(receivedPicture(mode), original_, int(mode.pixelsPerLine), int(mode.numLines)),
               25.0);
     // The sound is 72 MB: what the decode added is the pieces in flight and the engine's share.
-    EXPECT_LT(peak - before, std::uint64_t(32) << 20) << "peak " << (peak >> 20) << " MB, before " << (before >> 20);
+    EXPECT_LT(peak - before, std::uint64_t(32) << 20)
+        << "peak " << (peak >> 20) << " MB, before " << (before >> 20);
 }

@@ -212,9 +212,11 @@ TEST_F(AudioFiles, AutomaticStartSkipsTheOffsetAndKeepsTheModeRow) {
         station_.engine().clearCalls();
         autoStart(file);
         const std::size_t count = samples.size() - c.skipped;
-        EXPECT_EQ(decodeCalls(), std::vector<std::string>{"SstvDecodeBlockBegin(" + std::to_string(count) + ", 1, 11025)"})
+        EXPECT_EQ(decodeCalls(),
+                  std::vector<std::string>{"SstvDecodeBlockBegin(" + std::to_string(count) + ", 1, 11025)"})
             << c.seconds;
-        EXPECT_EQ(decodedSamples(), std::vector<std::int16_t>(samples.begin() + std::ptrdiff_t(c.skipped), samples.end()))
+        EXPECT_EQ(decodedSamples(),
+                  std::vector<std::int16_t>(samples.begin() + std::ptrdiff_t(c.skipped), samples.end()))
             << c.seconds;
         EXPECT_EQ(menu->currentIndex(), 2);
     }
@@ -304,9 +306,9 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
     QDir(folder_.path()).mkdir(QStringLiteral("folder.wav"));
     struct Case {
         QString file;
-        QString reason;                // the plain-words reason the warning gives
-        std::int64_t mp3Loaded = 0;    // what the engine's MP3 reader answers
-        std::int64_t decodeBegun = 0;  // what the engine's decoder answers a decode's start (-1: refused)
+        QString reason;               // the plain-words reason the warning gives
+        std::int64_t mp3Loaded = 0;   // what the engine's MP3 reader answers
+        std::int64_t decodeBegun = 0; // what the engine's decoder answers a decode's start (-1: refused)
     };
     const std::vector<Case> cases = {
         {write(QStringLiteral("empty.wav"), {}), QStringLiteral("The file is empty.")},
@@ -326,7 +328,8 @@ TEST_F(AudioFiles, AFileThatCannotBeDecodedGivesOneWarningNamingItAndChangesNoth
          QStringLiteral("The decoder does not take its sample rate of 11025 Hz."), 0, -1},
         {write(QStringLiteral("3mhz.wav"), canonical16(3000000, ramp(600))),
          QStringLiteral("The decoder does not take its sample rate of 3000000 Hz.")},
-        {write(QStringLiteral("nochannels.wav"), WavBuilder().fmt(1, 0, 11025, 16).data(le16(ramp(600))).bytes()),
+        {write(QStringLiteral("nochannels.wav"),
+               WavBuilder().fmt(1, 0, 11025, 16).data(le16(ramp(600))).bytes()),
          QStringLiteral("It is not a WAV or MP3 sound file that can be read (no channels).")},
     };
     for (const Case& c : cases) {
@@ -443,7 +446,8 @@ TEST_F(AudioFiles, ClosingTheWindowWhileTheEngineIsFullStopsTheReadAndEndsTheDec
     }
     std::vector<std::string> blocks = station_.engine().callsTo("SstvDecodeNextBlock");
     ASSERT_GE(blocks.size(), 4u);
-    EXPECT_EQ(blocks.back(), "SstvDecodeNextBlock(0, NULL, 1)") << "the engine's decode ends where the read stopped";
+    EXPECT_EQ(blocks.back(), "SstvDecodeNextBlock(0, NULL, 1)")
+        << "the engine's decode ends where the read stopped";
     blocks.pop_back();
     for (const std::string& block : blocks) {
         EXPECT_EQ(block, "SstvDecodeNextBlock(524288, samples, 0)") << "the first piece, offered again";

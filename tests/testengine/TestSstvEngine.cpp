@@ -61,9 +61,9 @@ State& engineState() {
 
 // The entries that give a result, which TestEngine_SetResult may override.
 constexpr std::array<std::string_view, 12> kEntriesWithResult = {
-    "GetSstvModeInfo",       "GetCurrentInputVolume", "GetSstvSpectrum",      "BuildSoundDeviceList",
-    "GetSoundDeviceInfo",    "SstvDecodeBlockBuffer", "SstvDecodeBlock",      "SstvDecodeBlockBegin",
-    "SstvDecodeNextBlock",   "LoadMp3ToBuffer",       "WriteSBFileToWaveFile", "SstvStartTransmit"};
+    "GetSstvModeInfo",     "GetCurrentInputVolume", "GetSstvSpectrum",       "BuildSoundDeviceList",
+    "GetSoundDeviceInfo",  "SstvDecodeBlockBuffer", "SstvDecodeBlock",       "SstvDecodeBlockBegin",
+    "SstvDecodeNextBlock", "LoadMp3ToBuffer",       "WriteSBFileToWaveFile", "SstvStartTransmit"};
 
 constexpr std::uint8_t kFiller = 0xA5;
 

@@ -8,6 +8,11 @@
 //                                         DIR/normal.obj (a 1024 x 768 background, four received
 //                                         pictures and two texts)
 //   objects-file-memory-bench FILE        loads FILE
+//   objects-file-memory-bench save FILE N saves a composition of N camera photos of 4000 x 3000 on a
+//                                         canvas-sized background into FILE, as the editor's Save
+//                                         does (a snapshot of the canvas written on a worker)
+//   objects-file-memory-bench resave IN OUT  loads IN and saves what it holds into OUT
+#include "NoisyPhoto.h"
 #include "ProcessMemory.h"
 #include "editor/DragCanvasModel.h"
 #include "editor/ObjectsFile.h"
@@ -18,7 +23,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <QtEndian>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +96,50 @@ int writeFixtures(const QString& folder) {
     return 0;
 }
 
+// The editor's Save of what the canvas holds, timed from the snapshot to the file's commit.
+int saveCanvas(const editor::DragCanvasModel& canvas, const QString& path) {
+    const long idle = bench::statusKilobytes("VmRSS");
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    const std::optional<QByteArray> bytes =
+        editor::writeObjectsFile(editor::HeaderSettings{}, editor::snapshotOf(canvas), &why);
+    QSaveFile file(path);
+    if (!bytes || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+        std::printf("refused: %s\n", qUtf8Printable(bytes ? file.errorString() : why));
+        return 1;
+    }
+    std::printf("saved:               %8lld ms\n", static_cast<long long>(clock.elapsed()));
+    std::printf("file:                %8.1f MB\n", double(QFileInfo(path).size()) / (1024.0 * 1024.0));
+    std::printf("canvas held:         %8.1f MB\n", bench::megabytes(idle));
+    std::printf("peak:                %8.1f MB\n", bench::megabytes(bench::statusKilobytes("VmHWM")));
+    return 0;
+}
+
+// N photos as Load Image adds them, saved.
+int saveComposition(const QString& path, int photos) {
+    editor::DragCanvasModel canvas;
+    canvas.Open(QSize(1024, 768));
+    for (int i = 0; i < photos; ++i) {
+        canvas.AddPictureFrom(bench::noisyPhoto(QSize(4000, 3000)), 10 * i, 20 * i);
+    }
+    return saveCanvas(canvas, path);
+}
+
+// A file loaded as the editor loads it and saved again.
+int resave(const QString& from, const QString& to) {
+    editor::ObjectsFileReading reading = editor::readObjectsFileAt(from);
+    if (!reading.contents) {
+        std::printf("refused: %s\n", qUtf8Printable(reading.failure));
+        return 1;
+    }
+    editor::DragCanvasModel canvas;
+    canvas.Open(QSize(1024, 768));
+    canvas.ReplaceContents(std::move(reading.contents->canvas));
+    std::printf("loaded:              %8.1f MB\n", double(QFileInfo(from).size()) / (1024.0 * 1024.0));
+    return saveCanvas(canvas, to);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,8 +147,15 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "write") {
         return writeFixtures(QString::fromLocal8Bit(argv[2]));
     }
+    if (argc == 4 && std::string(argv[1]) == "save") {
+        return saveComposition(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    }
+    if (argc == 4 && std::string(argv[1]) == "resave") {
+        return resave(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: objects-file-memory-bench write DIR | objects-file-memory-bench FILE\n");
+        std::fprintf(stderr,
+                     "usage: objects-file-memory-bench write DIR | save FILE N | resave IN OUT | FILE\n");
         return 2;
     }
     const long idle = bench::statusKilobytes("VmRSS");

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stop_token>
 
@@ -25,8 +27,19 @@ bool pictureSizeAllowed(qint64 width, qint64 height);
 // fails included).
 std::optional<QSize> declaredPictureSize(const QByteArray& bytes);
 
-// The bytes of a PNG file of the picture: RGB for an opaque picture, RGBA when it has an alpha
-// channel. Empty, with the reason in *error, when the picture is empty or libpng fails.
+// Told of each row of a picture as the PNG compressor takes it, with the row's number: a caller that
+// follows a long encoding's progress, or counts the compressor's passes, learns it here.
+using RowCompressed = std::function<void(int row)>;
+
+// A PNG file of the picture written into out as it is compressed, in one pass: grey for a
+// Format_Grayscale8 picture, RGB for any other picture whose every pixel is opaque (whatever its
+// format), RGBA otherwise. False, with the reason in *error, when the picture is empty, libpng fails
+// or out takes fewer bytes than it is given.
+bool writePng(const QImage& picture, QIODevice& out, QString* error = nullptr,
+              const RowCompressed& compressed = {});
+
+// The bytes of that PNG file. Empty, with the reason in *error, when the picture is empty or libpng
+// fails.
 QByteArray encodePng(const QImage& picture, QString* error = nullptr);
 
 // How carefully a JPEG file is encoded: Exact uses libjpeg's accurate transform, Fast its faster,

@@ -6,7 +6,8 @@
 //   objects-file-memory-bench write DIR   writes DIR/bomb-4.obj and DIR/bomb-12.obj (four and twelve
 //                                         valid PNG pictures of 8192 x 8192, a few kilobytes each) and
 //                                         DIR/normal.obj (a 1024 x 768 background, four received
-//                                         pictures and two texts)
+//                                         pictures and two texts) and DIR/photos-9.obj (nine camera
+//                                         photos of 4000 x 3000, one more than a composition holds)
 //   objects-file-memory-bench FILE        loads FILE
 //   objects-file-memory-bench save FILE N saves a composition of N camera photos of 4000 x 3000 on a
 //                                         canvas-sized background into FILE, as the editor's Save
@@ -70,6 +71,24 @@ QImage noise(int w, int h, quint32 seed) {
     return picture;
 }
 
+// Nine photos of 4000 x 3000 as picture objects with their masks, as the editor writes them (the same
+// photo each time): beyond what a composition holds, so Load refuses the file.
+QByteArray photosFile(int photos) {
+    const QImage photo = bench::noisyPhoto(QSize(4000, 3000));
+    QImage mask(photo.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    const QByteArray picture = pictures::encodePng(photo);
+    const QByteArray maskPng = pictures::encodePng(mask);
+    QByteArray bytes(1 + 12 + 1 + 1 + 12 + 12, '\0');
+    bytes += le32(0); // no background picture
+    bytes += le32(quint32(photos));
+    for (int i = 0; i < photos; ++i) {
+        bytes += le32(quint32(picture.size())) + picture + le32(quint32(maskPng.size())) + maskPng;
+        bytes += QByteArray(46 - 8, '\0');
+    }
+    return bytes;
+}
+
 int writeFixtures(const QString& folder) {
     editor::DragCanvasModel canvas;
     canvas.Open(QSize(1024, 768));
@@ -88,7 +107,8 @@ int writeFixtures(const QString& folder) {
     const QDir dir(folder);
     const bool written = writeFile(dir.filePath(QStringLiteral("normal.obj")), *normal) &&
                          writeFile(dir.filePath(QStringLiteral("bomb-4.obj")), bombFile(4)) &&
-                         writeFile(dir.filePath(QStringLiteral("bomb-12.obj")), bombFile(12));
+                         writeFile(dir.filePath(QStringLiteral("bomb-12.obj")), bombFile(12)) &&
+                         writeFile(dir.filePath(QStringLiteral("photos-9.obj")), photosFile(9));
     if (!written) {
         std::fprintf(stderr, "cannot write into %s\n", qUtf8Printable(folder));
         return 1;
@@ -102,11 +122,11 @@ int saveCanvas(const editor::DragCanvasModel& canvas, const QString& path) {
     QElapsedTimer clock;
     clock.start();
     QString why;
-    const std::optional<QByteArray> bytes =
-        editor::writeObjectsFile(editor::HeaderSettings{}, editor::snapshotOf(canvas), &why);
     QSaveFile file(path);
-    if (!bytes || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        std::printf("refused: %s\n", qUtf8Printable(bytes ? file.errorString() : why));
+    if (!file.open(QIODevice::WriteOnly) ||
+        !editor::writeObjectsFile(file, editor::HeaderSettings{}, editor::snapshotOf(canvas), &why) ||
+        !file.commit()) {
+        std::printf("refused: %s\n", qUtf8Printable(why.isEmpty() ? file.errorString() : why));
         return 1;
     }
     std::printf("saved:               %8lld ms\n", static_cast<long long>(clock.elapsed()));

@@ -204,8 +204,10 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
                    {"broken.obj", broken, damagedText},
                    {"empty.obj", QByteArray(), damagedText},
                    {"bomb.obj", bomb,
-                    QStringLiteral("The file is too large for an objects file: the picture of object 1 "
-                                   "(8192 x 8192 pixels) goes beyond what one file may hold.")},
+                    QStringLiteral("The file is too large for an objects file: picture 1, 8192 x 8192 pixels, "
+                                   "goes beyond what one composition may hold (512 MB of pictures in memory, "
+                                   "such as eight photos of 12 megapixels). Where it was made, save it again "
+                                   "with fewer or smaller pictures.")},
                    {"huge.obj", QByteArray(), tooLargeText}};
     for (const auto& d : damaged) {
         SCOPED_TRACE(d.name);

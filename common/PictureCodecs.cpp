@@ -179,9 +179,22 @@ bool compressJpeg(const unsigned char* rgb32, int width, int height, int bytesPe
     return true;
 }
 
-// Reads the header; the size and components of the picture, or false for data libjpeg refuses.
-// The pixels go to the caller's buffer in a second pass (decompressJpeg), once it has made one.
-bool readJpegHeader(const unsigned char* data, unsigned long size, int* width, int* height) {
+// What a JPEG file's header tells of the picture: its size, and what libjpeg's working memory
+// depends on.
+struct JpegLayout {
+    int width = 0;
+    int height = 0;
+    // Its scans come one after another (progressive, or one component at a time): libjpeg then holds
+    // the coefficients of the whole picture until the last scan.
+    bool multipleScans = false;
+    int components = 0;
+    int hSamp[MAX_COMPONENTS] = {};
+    int vSamp[MAX_COMPONENTS] = {};
+};
+
+// Reads the header; the layout of the picture, or false for data libjpeg refuses. The pixels go to
+// the caller's buffer in a second pass (decompressJpeg), once it has made one.
+bool readJpegHeader(const unsigned char* data, unsigned long size, JpegLayout* layout) {
     jpeg_decompress_struct info;
     JpegErrorManager manager;
     JpegProgress progress;
@@ -191,10 +204,65 @@ bool readJpegHeader(const unsigned char* data, unsigned long size, int* width, i
         return false;
     }
     startJpegReading(info, progress, data, size);
-    *width = int(info.image_width);
-    *height = int(info.image_height);
+    layout->width = int(info.image_width);
+    layout->height = int(info.image_height);
+    layout->multipleScans = jpeg_has_multiple_scans(&info) != FALSE;
+    layout->components = std::clamp(info.num_components, 0, MAX_COMPONENTS);
+    for (int c = 0; c < layout->components; ++c) {
+        layout->hSamp[c] = info.comp_info[c].h_samp_factor;
+        layout->vSamp[c] = info.comp_info[c].v_samp_factor;
+    }
     jpeg_destroy_decompress(&info);
     return true;
+}
+
+bool readJpegHeader(const unsigned char* data, unsigned long size, int* width, int* height) {
+    JpegLayout layout;
+    if (!readJpegHeader(data, size, &layout)) {
+        return false;
+    }
+    *width = layout.width;
+    *height = layout.height;
+    return true;
+}
+
+// A JPEG file begins with its start marker; libjpeg takes what follows it as the decoders do,
+// skipping stray bytes before the next marker.
+bool beginsAsJpeg(const QByteArray& bytes) {
+    return bytes.size() >= 2 && uchar(bytes[0]) == 0xff && uchar(bytes[1]) == 0xd8;
+}
+
+qint64 roundedUp(qint64 value, qint64 step) {
+    return (value + step - 1) / step * step;
+}
+
+// What decodeJpegForHeight takes for the layout: the picture it makes, at the reduced size, and
+// libjpeg's working memory. A file of multiple scans keeps every coefficient of the picture, 64 of
+// 2 bytes a block of 8 x 8 samples of each component, its blocks rounded up to whole units of its
+// sampling (6 bytes a pixel for 4:4:4, 3 for 4:2:0); every file takes rows of samples besides, some
+// 96 bytes a column of the picture at most.
+qint64 jpegDecodingBytes(const JpegLayout& layout, int minLines) {
+    const qint64 denominator = reductionForHeight(layout.height, minLines);
+    const qint64 picture = 4 * ((layout.width + denominator - 1) / denominator) *
+                           ((layout.height + denominator - 1) / denominator);
+    qint64 coefficients = 0;
+    if (layout.multipleScans) {
+        int maxH = 1;
+        int maxV = 1;
+        for (int c = 0; c < layout.components; ++c) {
+            maxH = std::max(maxH, layout.hSamp[c]);
+            maxV = std::max(maxV, layout.vSamp[c]);
+        }
+        for (int c = 0; c < layout.components; ++c) {
+            const qint64 h = std::max(layout.hSamp[c], 1);
+            const qint64 v = std::max(layout.vSamp[c], 1);
+            const qint64 columns = (qint64(layout.width) * h + 8 * maxH - 1) / (8 * maxH);
+            const qint64 rows = (qint64(layout.height) * v + 8 * maxV - 1) / (8 * maxV);
+            coefficients += roundedUp(columns, h) * roundedUp(rows, v) * 64 * 2;
+        }
+    }
+    const qint64 sampleRows = 96 * qint64(layout.width);
+    return picture + coefficients + sampleRows;
 }
 
 // Decodes at 1/scaleDenominator of the full size (libjpeg's DCT scaling: 1, 2, 4 or 8) into the
@@ -583,11 +651,32 @@ std::optional<QSize> declaredPictureSize(const QByteArray& bytes) {
     }
     int width = 0;
     int height = 0;
-    if (bytes.size() >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff &&
+    if (beginsAsJpeg(bytes) &&
         readJpegHeader(data, static_cast<unsigned long>(bytes.size()), &width, &height)) {
         return QSize(width, height);
     }
     return std::nullopt;
+}
+
+std::optional<qint64> decodingBytes(const QByteArray& bytes, int minLines) {
+    const std::optional<QSize> size = declaredPictureSize(bytes);
+    if (!size) {
+        return std::nullopt;
+    }
+    if (!pictureSizeAllowed(size->width(), size->height())) {
+        return 0; // refused from its header, before anything is set aside
+    }
+    if (!beginsAsJpeg(bytes)) {
+        // A PNG file: at most the whole picture, four bytes a pixel (the fast reader's inflated rows
+        // take three and a reduced one's rows less).
+        return 4 * qint64(size->width()) * size->height();
+    }
+    JpegLayout layout;
+    if (!readJpegHeader(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                        static_cast<unsigned long>(bytes.size()), &layout)) {
+        return std::nullopt;
+    }
+    return jpegDecodingBytes(layout, minLines);
 }
 
 bool writePng(const QImage& picture, QIODevice& out, QString* error, const RowCompressed& compressed) {
@@ -706,7 +795,7 @@ std::optional<ScaledPicture> decodeJpegForHeight(const QByteArray& bytes, int mi
     const auto size = static_cast<unsigned long>(bytes.size());
     int width = 0;
     int height = 0;
-    if (bytes.isEmpty() || !readJpegHeader(data, size, &width, &height) ||
+    if (!beginsAsJpeg(bytes) || !readJpegHeader(data, size, &width, &height) ||
         !pictureSizeAllowed(width, height)) {
         return std::nullopt;
     }

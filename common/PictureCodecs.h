@@ -24,8 +24,16 @@ bool pictureSizeAllowed(qint64 width, qint64 height);
 // The width and height a PNG or JPEG file's header declares, read from its first bytes without
 // decoding a pixel, so that a picture too large can be named before anything is set aside for it.
 // None when the bytes begin as neither, or the header cannot be read (a PNG header whose checksum
-// fails included).
+// fails included). A JPEG file is judged as the decoder judges it: its start marker, then whatever
+// libjpeg reads as a header (stray bytes before a marker are skipped, as libjpeg skips them).
 std::optional<QSize> declaredPictureSize(const QByteArray& bytes);
+
+// The most memory decodePngForHeight or decodeJpegForHeight takes for the file at minLines, besides
+// its bytes, judged from its header as declaredPictureSize reads it: for a PNG file the whole
+// picture, 4 bytes a pixel; for a JPEG file the picture at its reduced size and libjpeg's working
+// memory, which for a progressive file holds the coefficients of the whole picture (up to 6 bytes a
+// pixel). 0 for a picture the decoders refuse by its size; none when the header cannot be read.
+std::optional<qint64> decodingBytes(const QByteArray& bytes, int minLines);
 
 // Told of each row of a picture as the PNG compressor takes it, with the row's number: a caller that
 // follows a long encoding's progress, or counts the compressor's passes, learns it here.

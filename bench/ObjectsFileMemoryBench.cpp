@@ -11,7 +11,7 @@
 //   objects-file-memory-bench FILE        loads FILE
 //   objects-file-memory-bench save FILE N saves a composition of N camera photos of 4000 x 3000 on a
 //                                         canvas-sized background into FILE, as the editor's Save
-//                                         does (a snapshot of the canvas written on a worker)
+//                                         writes it (a snapshot of the canvas into a QSaveFile)
 //   objects-file-memory-bench resave IN OUT  loads IN and saves what it holds into OUT
 #include "NoisyPhoto.h"
 #include "ProcessMemory.h"

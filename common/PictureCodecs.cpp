@@ -260,6 +260,8 @@ qint64 jpegDecodingBytes(const JpegLayout& layout, int minLines) {
             const qint64 rows = (qint64(layout.height) * v + 8 * maxV - 1) / (8 * maxV);
             coefficients += roundedUp(columns, h) * roundedUp(rows, v) * 64 * 2;
         }
+        // libjpeg holds no more than its bound: a file that needs more is refused on the way.
+        coefficients = std::min<qint64>(coefficients, kMaxJpegWorkingBytes);
     }
     const qint64 sampleRows = 96 * qint64(layout.width);
     return picture + coefficients + sampleRows;

@@ -1,7 +1,9 @@
 #include "common/LittleEndianStream.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 void LittleEndianWriter::writeBool(bool value) {
     bytes_.append(value ? char(1) : char(0));
@@ -35,14 +37,51 @@ void LittleEndianWriter::writeBytes(const QByteArray& raw) {
     bytes_.append(raw);
 }
 
-const char* LittleEndianReader::take(qsizetype count) {
-    if (failed_ || count < 0 || count > bytes_.size() - position_) {
+QByteArray LittleEndianWriter::take() {
+    return std::exchange(bytes_, QByteArray());
+}
+
+LittleEndianReader::LittleEndianReader(QIODevice& device)
+    : device_(&device), origin_(device.pos()),
+      size_(qsizetype(std::max<qint64>(device.size() - device.pos(), 0))) {}
+
+bool LittleEndianReader::fits(qsizetype count) {
+    if (failed_ || count < 0 || count > size_ - position_) {
         failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+const char* LittleEndianReader::take(qsizetype count) {
+    if (!fits(count)) {
         return nullptr;
     }
-    const char* at = bytes_.constData() + position_;
+    if (device_ != nullptr) {
+        field_ = device_->read(count);
+        if (field_.size() != count) {
+            failed_ = true;
+            return nullptr;
+        }
+        position_ += count;
+        return field_.constData();
+    }
+    const char* at = bytes_->constData() + position_;
     position_ += count;
     return at;
+}
+
+bool LittleEndianReader::seek(qsizetype position) {
+    if (failed_ || position < 0 || position > size_) {
+        failed_ = true;
+        return false;
+    }
+    if (device_ != nullptr && !device_->seek(origin_ + position)) {
+        failed_ = true;
+        return false;
+    }
+    position_ = position;
+    return true;
 }
 
 bool LittleEndianReader::readBool(bool& value) {
@@ -91,10 +130,23 @@ bool LittleEndianReader::readShortString(QString& text) {
 }
 
 bool LittleEndianReader::skip(qsizetype count) {
-    return take(count) != nullptr;
+    return fits(count) && seek(position_ + count);
 }
 
 bool LittleEndianReader::readBytes(qsizetype count, QByteArray& raw) {
+    if (device_ != nullptr) {
+        if (!fits(count)) {
+            return false;
+        }
+        QByteArray read = device_->read(count);
+        if (read.size() != count) {
+            failed_ = true;
+            return false;
+        }
+        position_ += count;
+        raw = std::move(read);
+        return true;
+    }
     const char* at = take(count);
     if (!at)
         return false;

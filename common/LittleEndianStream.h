@@ -1,13 +1,15 @@
 // Little-endian byte streams for the program's binary files.
 //
 // The writer appends to a byte array. The reader works on a byte array it
-// does not own and never reads past its end: a read that would need more
-// bytes than remain fails, leaves the target untouched and makes every later
-// read fail too, so a caller reads field after field and asks once whether
-// all of them arrived.
+// does not own, or on a random-access device (a file read a field at a time,
+// never held whole), and never reads past its end: a read that would need
+// more bytes than remain fails, leaves the target untouched and makes every
+// later read fail too, so a caller reads field after field and asks once
+// whether all of them arrived.
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <cstdint>
 
@@ -24,6 +26,8 @@ public:
     void writeBytes(const QByteArray& raw);
 
     const QByteArray& bytes() const { return bytes_; }
+    // The bytes written so far, handed over; the writer starts again empty.
+    QByteArray take();
 
 private:
     QByteArray bytes_;
@@ -31,7 +35,10 @@ private:
 
 class LittleEndianReader {
 public:
-    explicit LittleEndianReader(const QByteArray& bytes) : bytes_(bytes) {}
+    explicit LittleEndianReader(const QByteArray& bytes) : bytes_(&bytes), size_(bytes.size()) {}
+    // From the device's position to its end. Nothing else may move the device meanwhile; a read it
+    // fails fails as one past the end.
+    explicit LittleEndianReader(QIODevice& device);
 
     bool readBool(bool& value);
     bool readInt32(int32_t& value);
@@ -41,15 +48,23 @@ public:
     bool skip(qsizetype count);
     // The next count bytes as they are.
     bool readBytes(qsizetype count, QByteArray& raw);
+    // Goes to a position counted from where the reader started, at most the end; false (and every
+    // later read fails) for one beyond.
+    bool seek(qsizetype position);
 
-    qsizetype remaining() const { return failed_ ? 0 : bytes_.size() - position_; }
+    qsizetype remaining() const { return failed_ ? 0 : size_ - position_; }
     qsizetype position() const { return position_; }
     bool failed() const { return failed_; }
 
 private:
     const char* take(qsizetype count);
+    bool fits(qsizetype count);
 
-    const QByteArray& bytes_;
+    const QByteArray* bytes_ = nullptr;
+    QIODevice* device_ = nullptr;
+    qint64 origin_ = 0; // the device's position where the reader started
+    qsizetype size_ = 0;
+    QByteArray field_; // the device's bytes of the field being read
     qsizetype position_ = 0;
     bool failed_ = false;
 };

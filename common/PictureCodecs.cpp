@@ -3,6 +3,7 @@
 #include "common/PlainPngReader.h"
 #include "common/RowReducer.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <algorithm>
 #include <csetjmp>
@@ -178,9 +179,22 @@ bool compressJpeg(const unsigned char* rgb32, int width, int height, int bytesPe
     return true;
 }
 
-// Reads the header; the size and components of the picture, or false for data libjpeg refuses.
-// The pixels go to the caller's buffer in a second pass (decompressJpeg), once it has made one.
-bool readJpegHeader(const unsigned char* data, unsigned long size, int* width, int* height) {
+// What a JPEG file's header tells of the picture: its size, and what libjpeg's working memory
+// depends on.
+struct JpegLayout {
+    int width = 0;
+    int height = 0;
+    // Its scans come one after another (progressive, or one component at a time): libjpeg then holds
+    // the coefficients of the whole picture until the last scan.
+    bool multipleScans = false;
+    int components = 0;
+    int hSamp[MAX_COMPONENTS] = {};
+    int vSamp[MAX_COMPONENTS] = {};
+};
+
+// Reads the header; the layout of the picture, or false for data libjpeg refuses. The pixels go to
+// the caller's buffer in a second pass (decompressJpeg), once it has made one.
+bool readJpegHeader(const unsigned char* data, unsigned long size, JpegLayout* layout) {
     jpeg_decompress_struct info;
     JpegErrorManager manager;
     JpegProgress progress;
@@ -190,10 +204,67 @@ bool readJpegHeader(const unsigned char* data, unsigned long size, int* width, i
         return false;
     }
     startJpegReading(info, progress, data, size);
-    *width = int(info.image_width);
-    *height = int(info.image_height);
+    layout->width = int(info.image_width);
+    layout->height = int(info.image_height);
+    layout->multipleScans = jpeg_has_multiple_scans(&info) != FALSE;
+    layout->components = std::clamp(info.num_components, 0, MAX_COMPONENTS);
+    for (int c = 0; c < layout->components; ++c) {
+        layout->hSamp[c] = info.comp_info[c].h_samp_factor;
+        layout->vSamp[c] = info.comp_info[c].v_samp_factor;
+    }
     jpeg_destroy_decompress(&info);
     return true;
+}
+
+bool readJpegHeader(const unsigned char* data, unsigned long size, int* width, int* height) {
+    JpegLayout layout;
+    if (!readJpegHeader(data, size, &layout)) {
+        return false;
+    }
+    *width = layout.width;
+    *height = layout.height;
+    return true;
+}
+
+// A JPEG file begins with its start marker; libjpeg takes what follows it as the decoders do,
+// skipping stray bytes before the next marker.
+bool beginsAsJpeg(const QByteArray& bytes) {
+    return bytes.size() >= 2 && uchar(bytes[0]) == 0xff && uchar(bytes[1]) == 0xd8;
+}
+
+qint64 roundedUp(qint64 value, qint64 step) {
+    return (value + step - 1) / step * step;
+}
+
+// What decodeJpegForHeight takes for the layout: the picture it makes, at the reduced size, and
+// libjpeg's working memory. A file of multiple scans keeps every coefficient of the picture, 64 of
+// 2 bytes a block of 8 x 8 samples of each component, its blocks rounded up to whole units of its
+// sampling (6 bytes a pixel for 4:4:4, 3 for 4:2:0); every file takes rows of samples besides, some
+// 96 bytes a column of the picture at most.
+qint64 jpegDecodingBytes(const JpegLayout& layout, int minLines) {
+    const qint64 denominator = reductionForHeight(layout.height, minLines);
+    const qint64 picture = 4 * ((layout.width + denominator - 1) / denominator) *
+                           ((layout.height + denominator - 1) / denominator);
+    qint64 coefficients = 0;
+    if (layout.multipleScans) {
+        int maxH = 1;
+        int maxV = 1;
+        for (int c = 0; c < layout.components; ++c) {
+            maxH = std::max(maxH, layout.hSamp[c]);
+            maxV = std::max(maxV, layout.vSamp[c]);
+        }
+        for (int c = 0; c < layout.components; ++c) {
+            const qint64 h = std::max(layout.hSamp[c], 1);
+            const qint64 v = std::max(layout.vSamp[c], 1);
+            const qint64 columns = (qint64(layout.width) * h + 8 * maxH - 1) / (8 * maxH);
+            const qint64 rows = (qint64(layout.height) * v + 8 * maxV - 1) / (8 * maxV);
+            coefficients += roundedUp(columns, h) * roundedUp(rows, v) * 64 * 2;
+        }
+        // libjpeg holds no more than its bound: a file that needs more is refused on the way.
+        coefficients = std::min<qint64>(coefficients, kMaxJpegWorkingBytes);
+    }
+    const qint64 sampleRows = 96 * qint64(layout.width);
+    return picture + coefficients + sampleRows;
 }
 
 // Decodes at 1/scaleDenominator of the full size (libjpeg's DCT scaling: 1, 2, 4 or 8) into the
@@ -403,6 +474,157 @@ bool readPng(PngSource& source, PngReading& reading) {
     return true;
 }
 
+// ---- libpng's writing: the picture's rows go to the compressor one at a time, and what it makes goes
+// straight to the caller's device, so a picture is compressed once and never held twice.
+
+// How a picture is laid out in the file (PNG colour type) and the QImage format its rows are handed
+// over in: QImage's 32-bit words, laid out by libpng's transformations as for reading, or grey bytes.
+struct PngLayout {
+    int colourType;
+    QImage::Format rows;
+};
+
+// The rows of a picture in the layout's format: its own scan lines when it is in that format, else
+// converted a strip at a time, so that no whole converted copy is ever held.
+class PngRows {
+public:
+    PngRows(const QImage& picture, QImage::Format format) : picture_(picture), format_(format) {}
+    int width() const { return picture_.width(); }
+    int height() const { return picture_.height(); }
+    // Row y, rows asked for in order; null when a strip could not be converted.
+    const unsigned char* row(int y) {
+        if (picture_.format() == format_) {
+            return picture_.constScanLine(y);
+        }
+        if (strip_.isNull() || y < stripStart_ || y >= stripStart_ + strip_.height()) {
+            stripStart_ = y;
+            strip_ = picture_.copy(0, y, picture_.width(), std::min(kStripRows, picture_.height() - y))
+                         .convertToFormat(format_);
+            if (strip_.isNull()) {
+                return nullptr;
+            }
+        }
+        return strip_.constScanLine(y - stripStart_);
+    }
+
+private:
+    static constexpr int kStripRows = 64;
+    const QImage& picture_;
+    const QImage::Format format_;
+    QImage strip_;
+    int stripStart_ = 0;
+};
+
+// Whether every pixel of a picture is opaque: then its alpha channel carries nothing and the file
+// leaves it out (a picture read back from a file is held with one, opaque or not).
+bool everyPixelOpaque(const QImage& picture) {
+    if (!picture.hasAlphaChannel()) {
+        return true;
+    }
+    const bool words =
+        picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+    PngRows rows(picture, words ? picture.format() : QImage::Format_ARGB32);
+    for (int y = 0; y < rows.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rows.row(y));
+        if (row == nullptr) {
+            return false;
+        }
+        for (int x = 0; x < rows.width(); ++x) {
+            if (qAlpha(row[x]) != 255) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+PngLayout pngLayoutOf(const QImage& picture) {
+    if (picture.format() == QImage::Format_Grayscale8) {
+        return {PNG_COLOR_TYPE_GRAY, QImage::Format_Grayscale8};
+    }
+    if (everyPixelOpaque(picture)) {
+        return {PNG_COLOR_TYPE_RGB, QImage::Format_RGB32};
+    }
+    return {PNG_COLOR_TYPE_RGB_ALPHA, QImage::Format_ARGB32};
+}
+
+struct PngSink {
+    QIODevice* device;
+    const RowCompressed* compressed;
+    char message[200];
+};
+
+void pngWriteToDevice(png_structp png, png_bytep data, png_size_t length) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (sink->device->write(reinterpret_cast<const char*>(data), qint64(length)) != qint64(length)) {
+        png_error(png, "the file could not be written");
+    }
+}
+
+void pngFlushNothing(png_structp) {}
+
+// libpng's fatal error while writing: the message kept, then the jump back to compressPng.
+void pngWriteError(png_structp png, png_const_charp message) {
+    auto* sink = static_cast<PngSink*>(png_get_error_ptr(png));
+    std::strncpy(sink->message, message, sizeof sink->message - 1);
+    sink->message[sizeof sink->message - 1] = '\0';
+    png_longjmp(png, 1);
+}
+
+// The compression itself, as the simplified API of libpng makes it (default filters and zlib level,
+// the sRGB chunk). Only plain data lives in this frame, so the jump back from an error skips no
+// destructor; the rows are converted by the caller's object between two calls into libpng.
+bool compressPng(PngRows& rows, int colourType, PngSink& sink) {
+    sink.message[0] = '\0';
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, pngWriteError, pngWarning);
+    if (png == nullptr) {
+        std::strncpy(sink.message, "libpng could not start", sizeof sink.message - 1);
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        std::strncpy(sink.message, "libpng could not start", sizeof sink.message - 1);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &sink, pngWriteToDevice, pngFlushNothing);
+    png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8, colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_write_info(png, info);
+    if (colourType != PNG_COLOR_TYPE_GRAY) {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        png_set_bgr(png);
+        if (colourType == PNG_COLOR_TYPE_RGB) {
+            png_set_filler(png, 0, PNG_FILLER_AFTER);
+        }
+#else
+        if (colourType == PNG_COLOR_TYPE_RGB) {
+            png_set_filler(png, 0, PNG_FILLER_BEFORE);
+        } else {
+            png_set_swap_alpha(png);
+        }
+#endif
+    }
+    for (int y = 0; y < rows.height(); ++y) {
+        const unsigned char* row = rows.row(y);
+        if (row == nullptr) {
+            png_error(png, "the picture could not be converted: there may not be enough memory");
+        }
+        png_write_row(png, row);
+        if (*sink.compressed) {
+            (*sink.compressed)(y);
+        }
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 } // namespace
 
 bool pictureSizeAllowed(qint64 width, qint64 height) {
@@ -431,41 +653,56 @@ std::optional<QSize> declaredPictureSize(const QByteArray& bytes) {
     }
     int width = 0;
     int height = 0;
-    if (bytes.size() >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff &&
+    if (beginsAsJpeg(bytes) &&
         readJpegHeader(data, static_cast<unsigned long>(bytes.size()), &width, &height)) {
         return QSize(width, height);
     }
     return std::nullopt;
 }
 
-QByteArray encodePng(const QImage& picture, QString* error) {
+std::optional<qint64> decodingBytes(const QByteArray& bytes, int minLines) {
+    const std::optional<QSize> size = declaredPictureSize(bytes);
+    if (!size) {
+        return std::nullopt;
+    }
+    if (!pictureSizeAllowed(size->width(), size->height())) {
+        return 0; // refused from its header, before anything is set aside
+    }
+    if (!beginsAsJpeg(bytes)) {
+        // A PNG file: at most the whole picture, four bytes a pixel (the fast reader's inflated rows
+        // take three and a reduced one's rows less).
+        return 4 * qint64(size->width()) * size->height();
+    }
+    JpegLayout layout;
+    if (!readJpegHeader(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                        static_cast<unsigned long>(bytes.size()), &layout)) {
+        return std::nullopt;
+    }
+    return jpegDecodingBytes(layout, minLines);
+}
+
+bool writePng(const QImage& picture, QIODevice& out, QString* error, const RowCompressed& compressed) {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
         setError(error, QStringLiteral("there is no picture to write"));
+        return false;
+    }
+    const PngLayout layout = pngLayoutOf(picture);
+    PngRows rows(picture, layout.rows);
+    PngSink sink{&out, &compressed, {}};
+    if (!compressPng(rows, layout.colourType, sink)) {
+        setError(error, QString::fromUtf8(sink.message));
+        return false;
+    }
+    return true;
+}
+
+QByteArray encodePng(const QImage& picture, QString* error) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!writePng(picture, buffer, error)) {
         return {};
     }
-    const bool alpha = picture.hasAlphaChannel();
-    const QImage pixels = picture.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(pixels.width());
-    image.height = png_uint_32(pixels.height());
-    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    // The row stride counts components; for 8-bit samples that is bytes.
-    const png_int_32 stride = png_int_32(pixels.bytesPerLine());
-    png_alloc_size_t size = 0;
-    if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels.constBits(), stride, nullptr) == 0) {
-        setError(error, QString::fromUtf8(image.message));
-        png_image_free(&image);
-        return {};
-    }
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.constBits(), stride, nullptr) == 0) {
-        setError(error, QString::fromUtf8(image.message));
-        png_image_free(&image);
-        return {};
-    }
-    bytes.resize(qsizetype(size));
     return bytes;
 }
 
@@ -560,7 +797,8 @@ std::optional<ScaledPicture> decodeJpegForHeight(const QByteArray& bytes, int mi
     const auto size = static_cast<unsigned long>(bytes.size());
     int width = 0;
     int height = 0;
-    if (bytes.isEmpty() || !readJpegHeader(data, size, &width, &height) || !pictureSizeAllowed(width, height)) {
+    if (!beginsAsJpeg(bytes) || !readJpegHeader(data, size, &width, &height) ||
+        !pictureSizeAllowed(width, height)) {
         return std::nullopt;
     }
     const int denominator = reductionForHeight(height, minLines);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stop_token>
 
@@ -22,11 +24,30 @@ bool pictureSizeAllowed(qint64 width, qint64 height);
 // The width and height a PNG or JPEG file's header declares, read from its first bytes without
 // decoding a pixel, so that a picture too large can be named before anything is set aside for it.
 // None when the bytes begin as neither, or the header cannot be read (a PNG header whose checksum
-// fails included).
+// fails included). A JPEG file is judged as the decoder judges it: its start marker, then whatever
+// libjpeg reads as a header (stray bytes before a marker are skipped, as libjpeg skips them).
 std::optional<QSize> declaredPictureSize(const QByteArray& bytes);
 
-// The bytes of a PNG file of the picture: RGB for an opaque picture, RGBA when it has an alpha
-// channel. Empty, with the reason in *error, when the picture is empty or libpng fails.
+// The most memory decodePngForHeight or decodeJpegForHeight takes for the file at minLines, besides
+// its bytes, judged from its header as declaredPictureSize reads it: for a PNG file the whole
+// picture, 4 bytes a pixel; for a JPEG file the picture at its reduced size and libjpeg's working
+// memory, which for a progressive file holds the coefficients of the whole picture (up to 6 bytes a
+// pixel). 0 for a picture the decoders refuse by its size; none when the header cannot be read.
+std::optional<qint64> decodingBytes(const QByteArray& bytes, int minLines);
+
+// Told of each row of a picture as the PNG compressor takes it, with the row's number: a caller that
+// follows a long encoding's progress, or counts the compressor's passes, learns it here.
+using RowCompressed = std::function<void(int row)>;
+
+// A PNG file of the picture written into out as it is compressed, in one pass: grey for a
+// Format_Grayscale8 picture, RGB for any other picture whose every pixel is opaque (whatever its
+// format), RGBA otherwise. False, with the reason in *error, when the picture is empty, libpng fails
+// or out takes fewer bytes than it is given.
+bool writePng(const QImage& picture, QIODevice& out, QString* error = nullptr,
+              const RowCompressed& compressed = {});
+
+// The bytes of that PNG file. Empty, with the reason in *error, when the picture is empty or libpng
+// fails.
 QByteArray encodePng(const QImage& picture, QString* error = nullptr);
 
 // How carefully a JPEG file is encoded: Exact uses libjpeg's accurate transform, Fast its faster,

@@ -104,15 +104,43 @@ PictureReading readPictureFile(const QString& path, FormatBy by, const std::stop
     return readPictureBytes(*bytes, format, stop);
 }
 
+namespace {
+
+// A PNG file's size is in its first 33 bytes; a JPEG file's follows whatever the camera put before
+// it, seldom more than a few kilobytes.
+constexpr qint64 kHeaderBytes = 64 * 1024;
+
+} // namespace
+
 std::optional<QSize> declaredPictureSizeOfFile(const QString& path) {
-    // A PNG file's size is in its first 33 bytes; a JPEG file's follows whatever the camera put
-    // before it, seldom more than a few kilobytes.
-    constexpr qint64 kHeaderBytes = 64 * 1024;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
     return declaredPictureSize(file.read(kHeaderBytes));
+}
+
+std::optional<qint64> decodingBytesOfFile(const QString& path, int minLines) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray head = file.read(kHeaderBytes);
+    if (const std::optional<qint64> bytes = decodingBytes(head, minLines)) {
+        return bytes;
+    }
+    // A JPEG file whose header runs past its first bytes (a camera's large preview before it) is
+    // read whole, as its decoding will read it, so that its picture is counted too.
+    const bool jpegStart = head.startsWith(QByteArrayLiteral("\xff\xd8"));
+    if (file.size() <= kHeaderBytes || !jpegStart) {
+        return std::nullopt;
+    }
+    file.seek(0);
+    const std::optional<QByteArray> whole = readBounded(file, file.size());
+    if (!whole || whole->size() > kMaxPictureFileBytes) {
+        return std::nullopt;
+    }
+    return decodingBytes(*whole, minLines);
 }
 
 QString pictureTooLarge(QSize size) {

@@ -75,6 +75,11 @@ inline constexpr char kPictureReadingStopped[] = "The reading of the picture was
 // the file cannot be read or its header is not within those bytes. Nothing is decoded.
 std::optional<QSize> declaredPictureSizeOfFile(const QString& path);
 
+// What decoding the picture file at path to minLines lines takes besides its bytes (decodingBytes of
+// its first 64 KB, or of the whole file when a JPEG file's header runs past them); none when the
+// file cannot be read or the decoders would refuse its header.
+std::optional<qint64> decodingBytesOfFile(const QString& path, int minLines);
+
 // "The picture is too large: W x H pixels".
 QString pictureTooLarge(QSize size);
 

@@ -84,6 +84,13 @@ public:
     bool AddPictureFrom(const QImage& source, qint64 x, qint64 y);
     // The same for a picture already prepared (off the window's thread, for a large one).
     void AddPreparedPicture(PreparedPicture prepared, qint64 x, qint64 y);
+    // Why a picture of that size cannot be added: with its mask it would take the composition beyond
+    // what one objects file holds (kObjectsFileByteBudget), so it could be neither saved nor loaded.
+    // In words for the user, naming it as the picture it would have been ("Picture 9, 4000 x 3000
+    // pixels, ..."); none when it fits. The editor asks before it adds a picture.
+    std::optional<QString> refusalToAdd(QSize picture) const {
+        return pictureRefusal(backgroundPic, mPics, picture);
+    }
 
     // ---- The background
     // The placement rule with the header bar's offset of the last paint; the new background replaces

@@ -24,7 +24,8 @@ inline const QColor kEditingBackground{200, 200, 255};
 
 struct DragPic {
     // What the object draws: the picture it was added with, or the last rendering of its text.
-    // Kept premultiplied, the format the canvas draws fastest. Null until a text object is rendered.
+    // Kept RGB32 without an alpha channel, else premultiplied: the formats the canvas draws fastest.
+    // Null until a text object is rendered.
     QImage Image;
     qint64 x = 0;
     qint64 y = 0;

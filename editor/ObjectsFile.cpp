@@ -2,7 +2,9 @@
 
 #include "DragCanvasModel.h"
 #include "common/PictureCodecs.h"
+#include "common/PictureFiles.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <cmath>
 #include <limits>
@@ -39,10 +41,11 @@ quint32 low32(qint64 value) {
     return static_cast<quint32>(static_cast<quint64>(value));
 }
 
-bool writeObject(LittleEndianWriter& out, const DragPic& pic, QString* why) {
-    if (!WritePicture(out, pic.Image, why) || !WritePicture(out, pic.mask, why)) {
+bool writeObject(ObjectsFileSink& sink, const DragPic& pic, QString* why) {
+    if (!WritePicture(sink, pic.Image, why) || !WritePicture(sink, pic.mask, why)) {
         return false;
     }
+    LittleEndianWriter& out = sink.fields;
     out.writeBool(pic.isText);
     out.writeDouble(pic.scale);
     out.writeBool(pic.textBold);
@@ -57,16 +60,32 @@ bool writeObject(LittleEndianWriter& out, const DragPic& pic, QString* why) {
     return true;
 }
 
-// A picture record as the file holds it: its PNG bytes and the size their header declares, not yet
-// decoded. None for L = 0.
+// The fields gathered so far go to the device.
+bool flushFields(ObjectsFileSink& sink, QString* why) {
+    const QByteArray fields = sink.fields.take();
+    if (sink.device.write(fields) != fields.size()) {
+        if (why != nullptr) {
+            *why = sink.device.errorString();
+        }
+        return false;
+    }
+    return true;
+}
+
+// A picture record as the file holds it: where its PNG file lies and the size its header declares,
+// not yet read. Length 0 for none.
 struct PictureRecord {
-    QByteArray png;
+    qsizetype offset = 0;
+    quint32 length = 0;
     QSize size;
 };
 
-// One picture record; false when the length runs past the end or the bytes do not begin as a PNG
-// file that declares its size. A size beyond what the picture reader takes is the budget's to
-// refuse, by name.
+// A PNG file's signature and IHDR chunk, where its size is.
+constexpr qsizetype kPngHeaderBytes = 33;
+
+// One picture record, its PNG file's header read and the rest skipped; false when the length runs
+// past the end or the bytes do not begin as a PNG file that declares its size. A size beyond what the
+// picture reader takes is the budget's to refuse, by name.
 bool readPictureRecord(LittleEndianReader& in, PictureRecord& record) {
     quint32 length = 0;
     if (!in.readUInt32(length)) {
@@ -76,10 +95,15 @@ bool readPictureRecord(LittleEndianReader& in, PictureRecord& record) {
     if (length == 0) {
         return true;
     }
-    if (qsizetype(length) > in.remaining() || !in.readBytes(qsizetype(length), record.png)) {
+    record.offset = in.position();
+    record.length = length;
+    QByteArray header;
+    if (qsizetype(length) > in.remaining() || qsizetype(length) < kPngHeaderBytes ||
+        !in.readBytes(kPngHeaderBytes, header) || !in.skip(qsizetype(length) - kPngHeaderBytes) ||
+        pictures::pictureFormatOfContents(header) != pictures::PictureFormat::Png) {
         return false;
     }
-    const std::optional<QSize> size = pictures::declaredPictureSize(record.png);
+    const std::optional<QSize> size = pictures::declaredPictureSize(header);
     if (!size || size->isEmpty()) {
         return false;
     }
@@ -109,19 +133,29 @@ QImage greyMask(const QImage& mask) {
 
 enum class Held { Picture, Mask };
 
-// The picture a record holds, decoded and kept as the canvas holds it; false when its bytes do not
-// decode to the size declared.
-bool decodeRecord(const PictureRecord& record, Held held, QImage& picture) {
-    if (record.png.isEmpty()) {
+// The picture a record holds, read, decoded and kept as the canvas holds an added one; false when
+// its bytes do not decode to the size declared. Its bytes are let go as soon as it is decoded.
+bool decodeRecord(LittleEndianReader& in, const PictureRecord& record, Held held, QImage& picture) {
+    if (record.length == 0) {
         picture = QImage();
         return true;
     }
-    const std::optional<QImage> decoded = pictures::decodePng(record.png);
+    QByteArray png;
+    if (!in.seek(record.offset) || !in.readBytes(qsizetype(record.length), png)) {
+        return false;
+    }
+    const std::optional<QImage> decoded = pictures::decodePng(png);
+    png = QByteArray();
     if (!decoded || decoded->size() != record.size) {
         return false;
     }
-    picture = held == Held::Picture ? decoded->convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                    : greyMask(*decoded);
+    if (held == Held::Mask) {
+        picture = greyMask(*decoded);
+    } else {
+        // Drawn at every paint: opaque pictures stay RGB32, as an added photo is held.
+        picture = decoded->hasAlphaChannel() ? decoded->convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                             : *decoded;
+    }
     return !picture.isNull();
 }
 
@@ -156,7 +190,7 @@ bool readObject(LittleEndianReader& in, ObjectRecord& record) {
         // Rendered anew from the fields when the canvas takes it.
         record.image = PictureRecord{};
         record.mask = PictureRecord{};
-    } else if (!record.mask.png.isEmpty() && record.mask.size != record.image.size) {
+    } else if (record.mask.length != 0 && record.mask.size != record.image.size) {
         // A mask marks the picture's own pixels; one of another size marks nothing sure.
         record.mask = PictureRecord{};
     }
@@ -164,11 +198,11 @@ bool readObject(LittleEndianReader& in, ObjectRecord& record) {
 }
 
 // What the canvas will hold of an object, weighed.
-bool weighObject(qint64 index, const DragPic& pic, QSize image, QSize mask, ObjectsBudget& budget) {
+bool weighObject(const DragPic& pic, QSize image, QSize mask, ObjectsBudget& budget) {
     if (pic.isText) {
-        return budget.takeText(index, pic.textPictureSize());
+        return budget.takeText(pic.textPictureSize());
     }
-    return budget.takePicture(index, image) && budget.takeMask(index, mask);
+    return budget.takePicture(image, mask);
 }
 
 bool readHeader(LittleEndianReader& in, HeaderSettings& header) {
@@ -203,7 +237,7 @@ bool ObjectsBudget::take(qint64 bytes, const QString& what) {
 namespace {
 
 QString sized(const QString& what, QSize size) {
-    return QStringLiteral("%1 (%2 x %3 pixels)").arg(what).arg(size.width()).arg(size.height());
+    return QStringLiteral("%1, %2 x %3 pixels").arg(what).arg(size.width()).arg(size.height());
 }
 
 // A picture beyond the picture reader's own limit is never held, whatever is left.
@@ -211,6 +245,16 @@ qint64 heldBytes(QSize picture, qint64 bytesPerPixel) {
     return pictures::pictureSizeAllowed(picture.width(), picture.height()) || picture.isEmpty()
                ? pixelsOf(picture) * bytesPerPixel
                : std::numeric_limits<qint64>::max();
+}
+
+qint64 sum(qint64 a, qint64 b) {
+    return a > std::numeric_limits<qint64>::max() - b ? std::numeric_limits<qint64>::max() : a + b;
+}
+
+// The limit in the user's words, for the messages.
+QString budgetInWords() {
+    return QStringLiteral("%1 MB of pictures in memory, such as eight photos of 12 megapixels")
+        .arg(kObjectsFileByteBudget >> 20);
 }
 
 } // namespace
@@ -224,19 +268,16 @@ bool ObjectsBudget::takeObjects(qint64 count) {
     return take(count * kObjectBytes, QStringLiteral("%1 objects").arg(count));
 }
 
-bool ObjectsBudget::takePicture(qint64 index, QSize picture) {
-    return take(heldBytes(picture, kPictureBytesPerPixel),
-                sized(QStringLiteral("the picture of object %1").arg(index + 1), picture));
+bool ObjectsBudget::takePicture(QSize picture, QSize mask) {
+    ++pictures_;
+    return take(sum(heldBytes(picture, kPictureBytesPerPixel), heldBytes(mask, kMaskBytesPerPixel)),
+                sized(QStringLiteral("picture %1").arg(pictures_), picture));
 }
 
-bool ObjectsBudget::takeMask(qint64 index, QSize mask) {
-    return take(heldBytes(mask, kMaskBytesPerPixel),
-                sized(QStringLiteral("the mask of object %1").arg(index + 1), mask));
-}
-
-bool ObjectsBudget::takeText(qint64 index, QSize rendering) {
+bool ObjectsBudget::takeText(QSize rendering) {
+    ++texts_;
     return take(pixelsOf(rendering) * (kPictureBytesPerPixel + kMaskBytesPerPixel),
-                sized(QStringLiteral("the text of object %1").arg(index + 1), rendering));
+                sized(QStringLiteral("text %1").arg(texts_), rendering));
 }
 
 bool weighComposition(const QImage& backgroundPic, const std::vector<DragPicRef>& pics,
@@ -244,36 +285,77 @@ bool weighComposition(const QImage& backgroundPic, const std::vector<DragPicRef>
     if (!budget.takeBackground(backgroundPic.size()) || !budget.takeObjects(qint64(pics.size()))) {
         return false;
     }
-    for (std::size_t i = 0; i < pics.size(); ++i) {
-        const DragPic& pic = *pics[i];
-        if (!weighObject(qint64(i), pic, pic.Image.size(), pic.mask.size(), budget)) {
+    for (const DragPicRef& pic : pics) {
+        if (!weighObject(*pic, pic->Image.size(), pic->mask.size(), budget)) {
             return false;
         }
     }
     return true;
 }
 
-QString tooLargeMessage(const char* opening, const ObjectsBudget& budget) {
-    const QString start = QString::fromLatin1(opening);
-    if (budget.refused().isEmpty()) {
-        return start;
+std::optional<QString> pictureRefusal(const QImage& backgroundPic, const std::vector<DragPicRef>& pics,
+                                      QSize picture) {
+    ObjectsBudget budget;
+    if (weighComposition(backgroundPic, pics, budget) && budget.takeObjects(1) &&
+        budget.takePicture(picture, picture)) {
+        return std::nullopt;
     }
-    // "... objects file." becomes "... objects file: <what> goes beyond what one file may hold."
-    return start.left(start.size() - 1) + QStringLiteral(": ") + budget.refused() +
-           QStringLiteral(" goes beyond what one file may hold.");
+    // What the canvas holds already fits (the editor saw to that), so what does not is this picture;
+    // named as the next picture it would have been.
+    qint64 pictures = 1;
+    for (const DragPicRef& pic : pics) {
+        pictures += pic->isText ? 0 : 1;
+    }
+    const QString what = sized(QStringLiteral("Picture %1").arg(pictures), picture);
+    return what + QStringLiteral(", cannot be added: with what the canvas holds it would go beyond what "
+                                 "one composition may hold (%1), and the objects file could not keep it. "
+                                 "Remove a picture from the canvas, or add a smaller copy of this one.")
+                      .arg(budgetInWords());
 }
 
-bool WritePicture(LittleEndianWriter& out, const QImage& picture, QString* why) {
+QString compositionTooLarge(const ObjectsBudget& budget) {
+    return QStringLiteral("The composition is too large for an objects file: %1, goes beyond what one "
+                          "composition may hold (%2). Remove an object or make it smaller, then save again.")
+        .arg(budget.refused(), budgetInWords());
+}
+
+QString fileTooLarge(const ObjectsBudget& budget) {
+    return QStringLiteral("The file is too large for an objects file: %1, goes beyond what one composition "
+                          "may hold (%2). Where it was made, save it again with fewer or smaller pictures.")
+        .arg(budget.refused(), budgetInWords());
+}
+
+bool WritePicture(ObjectsFileSink& out, const QImage& picture, QString* why) {
     if (picture.isNull()) {
-        out.writeUInt32(0);
+        out.fields.writeUInt32(0);
         return true;
     }
-    const QByteArray png = pictures::encodePng(picture, why);
-    if (png.isEmpty()) {
+    // The length is written as 0 and filled in once the PNG file behind it is.
+    out.fields.writeUInt32(0);
+    if (!flushFields(out, why)) {
         return false;
     }
-    out.writeUInt32(static_cast<quint32>(png.size()));
-    out.writeBytes(png);
+    QIODevice& device = out.device;
+    const qint64 lengthAt = device.pos() - 4;
+    if (!pictures::writePng(picture, device, why, out.compressed)) {
+        return false;
+    }
+    const qint64 end = device.pos();
+    const qint64 length = end - lengthAt - 4;
+    if (length > qint64(std::numeric_limits<quint32>::max())) {
+        if (why != nullptr) {
+            *why = QStringLiteral("a picture's PNG file is larger than an objects file can hold");
+        }
+        return false;
+    }
+    LittleEndianWriter lengthField;
+    lengthField.writeUInt32(static_cast<quint32>(length));
+    if (!device.seek(lengthAt) || device.write(lengthField.bytes()) != 4 || !device.seek(end)) {
+        if (why != nullptr) {
+            *why = device.errorString();
+        }
+        return false;
+    }
     return true;
 }
 
@@ -288,45 +370,54 @@ CanvasContents snapshotOf(const DragCanvasModel& canvas) {
     return contents;
 }
 
-bool WriteObjects(LittleEndianWriter& out, const CanvasContents& canvas, QString* why) {
-    writeColour(out, canvas.backgroundColor);
+bool WriteObjects(ObjectsFileSink& out, const CanvasContents& canvas, QString* why) {
+    writeColour(out.fields, canvas.backgroundColor);
     if (!WritePicture(out, canvas.backgroundPic, why)) {
         return false;
     }
-    out.writeUInt32(static_cast<quint32>(canvas.pics.size()));
+    out.fields.writeUInt32(static_cast<quint32>(canvas.pics.size()));
     for (const DragPicRef& pic : canvas.pics) {
         if (!writeObject(out, *pic, why)) {
             return false;
         }
     }
-    return true;
+    return flushFields(out, why);
+}
+
+bool writeObjectsFile(QIODevice& device, const HeaderSettings& header, const CanvasContents& canvas,
+                      QString* why, const pictures::RowCompressed& compressed) {
+    // A file that Load would refuse is not written: the composition stays on the canvas instead.
+    ObjectsBudget budget;
+    if (!weighComposition(canvas.backgroundPic, canvas.pics, budget)) {
+        if (why != nullptr) {
+            *why = compositionTooLarge(budget);
+        }
+        return false;
+    }
+    ObjectsFileSink out{device, {}, compressed};
+    out.fields.writeBool(header.on);
+    writeColour(out.fields, header.colour);
+    out.fields.writeBool(header.gradient);
+    out.fields.writeShortString(header.text);
+    writeColour(out.fields, header.textColour);
+    return WriteObjects(out, canvas, why);
+}
+
+std::optional<QByteArray> writeObjectsFile(const HeaderSettings& header, const CanvasContents& canvas,
+                                           QString* why) {
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    if (!writeObjectsFile(device, header, canvas, why)) {
+        return std::nullopt;
+    }
+    device.close();
+    return bytes;
 }
 
 std::optional<QByteArray> writeObjectsFile(const HeaderSettings& header, const DragCanvasModel& canvas,
                                            QString* why) {
     return writeObjectsFile(header, snapshotOf(canvas), why);
-}
-
-std::optional<QByteArray> writeObjectsFile(const HeaderSettings& header, const CanvasContents& canvas,
-                                           QString* why) {
-    // A file that Load would refuse is not written: the composition stays on the canvas instead.
-    ObjectsBudget budget;
-    if (!weighComposition(canvas.backgroundPic, canvas.pics, budget)) {
-        if (why != nullptr) {
-            *why = tooLargeMessage(kCompositionTooLarge, budget);
-        }
-        return std::nullopt;
-    }
-    LittleEndianWriter out;
-    out.writeBool(header.on);
-    writeColour(out, header.colour);
-    out.writeBool(header.gradient);
-    out.writeShortString(header.text);
-    writeColour(out, header.textColour);
-    if (!WriteObjects(out, canvas, why)) {
-        return std::nullopt;
-    }
-    return out.bytes();
 }
 
 bool ReadObjects(LittleEndianReader& in, CanvasContents& contents, ObjectsBudget& budget,
@@ -350,13 +441,13 @@ bool ReadObjects(LittleEndianReader& in, CanvasContents& contents, ObjectsBudget
     for (quint32 i = 0; i < count; ++i) {
         ObjectRecord record{std::make_shared<DragPic>(), {}, {}};
         if (stop.stop_requested() || !readObject(in, record) ||
-            !weighObject(qint64(i), *record.pic, record.image.size, record.mask.size, budget)) {
+            !weighObject(*record.pic, record.image.size, record.mask.size, budget)) {
             return false;
         }
         records.push_back(std::move(record));
     }
-    // Everything fits: now the pictures are decoded.
-    if (stop.stop_requested() || !decodeRecord(background, Held::Picture, contents.backgroundPic)) {
+    // Everything fits: now the pictures are read and decoded.
+    if (stop.stop_requested() || !decodeRecord(in, background, Held::Picture, contents.backgroundPic)) {
         return false;
     }
     qint64 decodedSoFar = 1;
@@ -367,12 +458,10 @@ bool ReadObjects(LittleEndianReader& in, CanvasContents& contents, ObjectsBudget
     contents.pics.reserve(count);
     for (ObjectRecord& record : records) {
         DragPic& pic = *record.pic;
-        if (stop.stop_requested() || !decodeRecord(record.image, Held::Picture, pic.Image) ||
-            !decodeRecord(record.mask, Held::Mask, pic.mask)) {
+        if (stop.stop_requested() || !decodeRecord(in, record.image, Held::Picture, pic.Image) ||
+            !decodeRecord(in, record.mask, Held::Mask, pic.mask)) {
             return false;
         }
-        record.image = PictureRecord{};
-        record.mask = PictureRecord{};
         contents.pics.push_back(std::move(record.pic));
         ++decodedSoFar;
         if (decoded) {
@@ -382,9 +471,10 @@ bool ReadObjects(LittleEndianReader& in, CanvasContents& contents, ObjectsBudget
     return true;
 }
 
-ObjectsFileReading readObjectsFile(const QByteArray& bytes, const std::stop_token& stop,
-                                   const PicturesDecoded& decoded) {
-    LittleEndianReader in(bytes);
+namespace {
+
+ObjectsFileReading readObjects(LittleEndianReader& in, const std::stop_token& stop,
+                               const PicturesDecoded& decoded) {
     ObjectsBudget budget;
     ObjectsFileReading reading;
     ObjectsFileContents contents;
@@ -394,12 +484,26 @@ ObjectsFileReading readObjectsFile(const QByteArray& bytes, const std::stop_toke
         reading.fault = ObjectsFileFault::Stopped;
     } else if (budget.exceeded()) {
         reading.fault = ObjectsFileFault::TooLarge;
-        reading.failure = tooLargeMessage(kObjectsFileTooLarge, budget);
+        reading.failure = fileTooLarge(budget);
     } else {
         reading.fault = ObjectsFileFault::Damaged;
         reading.failure = QString::fromLatin1(kObjectsFileDamaged);
     }
     return reading;
+}
+
+} // namespace
+
+ObjectsFileReading readObjectsFile(QIODevice& device, const std::stop_token& stop,
+                                   const PicturesDecoded& decoded) {
+    LittleEndianReader in(device);
+    return readObjects(in, stop, decoded);
+}
+
+ObjectsFileReading readObjectsFile(const QByteArray& bytes, const std::stop_token& stop,
+                                   const PicturesDecoded& decoded) {
+    LittleEndianReader in(bytes);
+    return readObjects(in, stop, decoded);
 }
 
 ObjectsFileReading readObjectsFileAt(const QString& path, const std::stop_token& stop,
@@ -417,15 +521,12 @@ ObjectsFileReading readObjectsFileAt(const QString& path, const std::stop_token&
     if (file.size() > kMaxObjectsFileBytes) {
         return refused(ObjectsFileFault::TooLarge, QString::fromLatin1(kObjectsFileTooLarge));
     }
-    // One byte beyond the size found shows a file that grew past the limit while it was read.
-    const QByteArray bytes = file.read(file.size() + 1);
-    if (file.error() != QFileDevice::NoError) {
+    ObjectsFileReading reading = readObjectsFile(file, stop, decoded);
+    // A read that failed is the file's fault only when the file could be read.
+    if (!reading.contents && file.error() != QFileDevice::NoError) {
         return refused(ObjectsFileFault::Unreadable, file.errorString());
     }
-    if (bytes.size() > kMaxObjectsFileBytes) {
-        return refused(ObjectsFileFault::TooLarge, QString::fromLatin1(kObjectsFileTooLarge));
-    }
-    return readObjectsFile(bytes, stop, decoded);
+    return reading;
 }
 
 } // namespace editor

@@ -82,16 +82,17 @@ void EditorFilesControl::SaveObjectsBevelButton_Action() {
     // The composition as it is now: what the canvas does meanwhile is not written.
     saver_.save(*path, QStringLiteral("The objects could not be saved"),
                 [header = header_.current(), canvas = snapshotOf(c_.EditCanvas->model()), path = *path] {
-                    QString why;
-                    const std::optional<QByteArray> bytes = writeObjectsFile(header, canvas, &why);
-                    if (!bytes) {
-                        return why;
-                    }
-                    // Written beside the file and renamed over it: a failure leaves an earlier file whole.
+                    // Written beside the file and renamed over it: a failure, or a composition
+                    // refused, leaves an earlier file whole.
                     QSaveFile file(path);
-                    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() ||
-                        !file.commit()) {
-                        why = file.errorString();
+                    if (!file.open(QIODevice::WriteOnly)) {
+                        return file.errorString();
+                    }
+                    QString why;
+                    if (!writeObjectsFile(file, header, canvas, &why) || !file.commit()) {
+                        if (why.isEmpty()) {
+                            why = file.errorString();
+                        }
                         file.cancelWriting();
                         return why;
                     }

@@ -22,6 +22,7 @@ qint64 half(int side, int minus = 0) {
 }
 
 const QString kBackgroundFailure = QStringLiteral("The background could not be loaded");
+const QString kPictureFailure = QStringLiteral("The picture could not be added");
 
 } // namespace
 
@@ -70,9 +71,14 @@ void PictureSourcesControl::CopyReceivedBevelButton_Action() {
     if (!received) {
         return;
     }
-    const QSize canvas = c_.EditCanvas->model().size();
-    c_.EditCanvas->model().AddPictureFrom(*received, half(canvas.width(), kReceivedObjectSize.width()),
-                                          half(canvas.height(), kReceivedObjectSize.height()));
+    DragCanvasModel& model = c_.EditCanvas->model();
+    if (const std::optional<QString> refusal = model.refusalToAdd(received->size())) {
+        warn(kPictureFailure, {}, *refusal);
+        return;
+    }
+    const QSize canvas = model.size();
+    model.AddPictureFrom(*received, half(canvas.width(), kReceivedObjectSize.width()),
+                         half(canvas.height(), kReceivedObjectSize.height()));
 }
 
 void PictureSourcesControl::ClipboardBackgroundBevelButton_Action() {
@@ -142,16 +148,21 @@ void PictureSourcesControl::requestBackground(const pictures::PictureSource& sou
 }
 
 void PictureSourcesControl::requestPicture(const pictures::PictureSource& source, const QString& file) {
-    objects_.load(source, preparePicture,
-                  [this, file](const pictures::LoadedPicture<PreparedPicture>& loaded) {
-                      if (!loaded.ready) {
-                          warn(QStringLiteral("The picture could not be added"), file, loaded.failure);
-                          return;
-                      }
-                      DragCanvasModel& canvas = c_.EditCanvas->model();
-                      canvas.AddPreparedPicture(*loaded.ready, half(canvas.size().width()),
-                                                half(canvas.size().height()));
-                  });
+    objects_.load(
+        source, preparePicture, [this, file](const pictures::LoadedPicture<PreparedPicture>& loaded) {
+            if (!loaded.ready) {
+                warn(kPictureFailure, file, loaded.failure);
+                return;
+            }
+            DragCanvasModel& canvas = c_.EditCanvas->model();
+            // Judged as it lands, beside what the canvas holds then.
+            if (const std::optional<QString> refusal = canvas.refusalToAdd(loaded.ready->picture.size())) {
+                warn(kPictureFailure, file, *refusal);
+                return;
+            }
+            canvas.AddPreparedPicture(*loaded.ready, half(canvas.size().width()),
+                                      half(canvas.size().height()));
+        });
 }
 
 void PictureSourcesControl::warn(const QString& text, const QString& file, const QString& reason) {

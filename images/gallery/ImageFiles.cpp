@@ -70,9 +70,9 @@ std::optional<pictures::ScaledPicture> openImageFileForThumbnail(const std::opti
 }
 
 qint64 thumbnailReadingBytes(const QFileInfo& file) {
-    const std::optional<QSize> size = pictures::declaredPictureSizeOfFile(file.filePath());
-    const qint64 pixels = size ? qint64(size->width()) * qint64(size->height()) : 0;
-    return std::max<qint64>(file.size(), 0) + 4 * std::min(pixels, pictures::kMaxImagePixels);
+    // A file whose header the decoders refuse is not decoded: its bytes are all it takes.
+    return std::max<qint64>(file.size(), 0) +
+           pictures::decodingBytesOfFile(file.filePath(), kThumbnailHeight).value_or(0);
 }
 
 std::optional<int> thumbnailWidth(int width, int height) {

@@ -36,8 +36,10 @@ std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file);
 std::optional<pictures::ScaledPicture> openImageFileForThumbnail(const std::optional<QFileInfo>& file);
 
 // The most memory reading the file for its thumbnail may take, for a reading budget: its bytes and
-// the whole picture its header declares at 4 bytes a pixel (most pictures take far less, read
-// reduced). Reads at most the file's first 64 KB.
+// what its decoding takes by its header (pictures::decodingBytes): a PNG file's whole picture at 4
+// bytes a pixel, a JPEG file's reduced picture and libjpeg's working memory, which for a progressive
+// file is up to 6 bytes a pixel. Reads the file's first 64 KB, or a JPEG file whole when its header
+// runs past them.
 qint64 thumbnailReadingBytes(const QFileInfo& file);
 
 // Gallery thumbnails are this many pixels high.

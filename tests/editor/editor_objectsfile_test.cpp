@@ -8,6 +8,7 @@
 #include "editor/ObjectsFile.h"
 #include "support/BlankPng.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <stop_token>
 
 using editor::CanvasContents;
 using editor::HeaderSettings;
@@ -415,9 +417,14 @@ const BlankPictures& blank() {
 // high, besides its mask.
 const QString kLongLine(255, QLatin1Char('W'));
 
+// How a composition's limit is put to the user.
+const QString kLimitInWords =
+    QStringLiteral("(512 MB of pictures in memory, such as eight photos of 12 megapixels)");
+
 QString tooLarge(const QString& what) {
     return QStringLiteral("The file is too large for an objects file: ") + what +
-           QStringLiteral(" goes beyond what one file may hold.");
+           QStringLiteral(", goes beyond what one composition may hold ") + kLimitInWords +
+           QStringLiteral(". Where it was made, save it again with fewer or smaller pictures.");
 }
 
 } // namespace
@@ -463,13 +470,12 @@ TEST(ObjectsFile, HostileFilesAreRefusedWithoutDecodingAPicture) {
     const Case cases[] = {
         {"a background one row beyond a single picture's limit",
          RawObjectsFile(test_support::blankPng(8192, 8193), 0).bytes(), ObjectsFileFault::TooLarge,
-         tooLarge(QStringLiteral("the background picture (8192 x 8193 pixels)"))},
+         tooLarge(QStringLiteral("the background picture, 8192 x 8193 pixels"))},
         {"a background at the limit beside an object at the limit",
          RawObjectsFile(limitPng, 1).object(limitPng, {}).bytes(), ObjectsFileFault::TooLarge,
-         tooLarge(QStringLiteral("the picture of object 1 (8192 x 8192 pixels)"))},
+         tooLarge(QStringLiteral("picture 1, 8192 x 8192 pixels"))},
         {"four pictures at that limit", RawObjectsFile({}, 2).objects(2, limitPng, limitPng).bytes(),
-         ObjectsFileFault::TooLarge,
-         tooLarge(QStringLiteral("the picture of object 2 (8192 x 8192 pixels)"))},
+         ObjectsFileFault::TooLarge, tooLarge(QStringLiteral("picture 2, 8192 x 8192 pixels"))},
         {"twelve pictures at that limit",
          RawObjectsFile({}, 6).objects(6, limitPng, limitPng).bytes(),
          ObjectsFileFault::TooLarge,
@@ -519,8 +525,8 @@ TEST(ObjectsFile, HostileFilesAreRefusedWithoutDecodingAPicture) {
             EXPECT_TRUE(
                 reading.failure.startsWith(QStringLiteral("The file is too large for an objects file: ")))
                 << reading.failure.toStdString();
-            EXPECT_TRUE(reading.failure.contains(QStringLiteral(" pixels)")) ||
-                        reading.failure.contains(QStringLiteral(" objects ")))
+            EXPECT_TRUE(reading.failure.contains(QStringLiteral(" pixels, ")) ||
+                        reading.failure.contains(QStringLiteral(" objects, ")))
                 << "names what did not fit: " << reading.failure.toStdString();
             if (!c.failure.isEmpty()) {
                 EXPECT_EQ(reading.failure, c.failure);
@@ -555,9 +561,9 @@ TEST(ObjectsFile, ATextObjectWeighsItsRenderingAndMaskAlikeOnLoadAndOnSave) {
         EXPECT_EQ(editor::ReadObjects(in, contents, budget), budgetBytes == exact);
         EXPECT_EQ(budget.exceeded(), budgetBytes != exact);
         if (budgetBytes != exact) {
-            EXPECT_EQ(budget.refused(), QStringLiteral("the text of object 1 (%1 x %2 pixels)")
-                                            .arg(rendering.width())
-                                            .arg(rendering.height()));
+            EXPECT_EQ(
+                budget.refused(),
+                QStringLiteral("text 1, %1 x %2 pixels").arg(rendering.width()).arg(rendering.height()));
         }
     }
 
@@ -673,6 +679,140 @@ TEST(ObjectsFile, SaveWritesOnlyWhatLoadTakesBackAndNamesWhatDoesNotFit) {
     bare.canvas.AddPic(pictureObject(limit, 0, 0, 1.0, QImage()));
     QString why;
     EXPECT_FALSE(writeObjectsFile(HeaderSettings{}, bare.canvas, &why).has_value());
-    EXPECT_EQ(why, QStringLiteral("The composition is too large for an objects file: the picture of object 2 "
-                                  "(8192 x 8192 pixels) goes beyond what one file may hold."));
+    EXPECT_EQ(why, QStringLiteral("The composition is too large for an objects file: picture 2, 8192 x 8192 "
+                                  "pixels, goes beyond what one composition may hold ") +
+                       kLimitInWords +
+                       QStringLiteral(". Remove an object or make it smaller, then save again."));
+}
+
+namespace {
+
+// Photo n of a large composition: 4000 x 3000, a colour and a pattern of bars of its own, quick to
+// compress and to compare.
+QImage numberedPhoto(int n) {
+    QImage picture(4000, 3000, QImage::Format_RGB32);
+    picture.fill(QColor(30 * n, 255 - 30 * n, 11 * n));
+    for (int y = n; y < picture.height(); y += 89 + n) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); x += 7 * n) {
+            line[x] = qRgb(n, 2 * n, 255 - n);
+        }
+    }
+    return picture;
+}
+
+QString refusedPicture(int number) {
+    return QStringLiteral(
+               "Picture %1, 4000 x 3000 pixels, cannot be added: with what the canvas holds it would "
+               "go beyond what one composition may hold ")
+               .arg(number) +
+           kLimitInWords +
+           QStringLiteral(
+               ", and the objects file could not keep it. Remove a picture from the canvas, or add a "
+               "smaller copy of this one.");
+}
+
+// A file's bytes that count what is read of them.
+class CountingBuffer final : public QBuffer {
+public:
+    explicit CountingBuffer(const QByteArray& bytes) : bytes_(bytes) { setBuffer(&bytes_); }
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char* data, qint64 most) override {
+        const qint64 read = QBuffer::readData(data, most);
+        bytesRead += std::max<qint64>(read, 0);
+        return read;
+    }
+
+private:
+    QByteArray bytes_;
+};
+
+} // namespace
+
+TEST(ObjectsFile, SixPhotosOf12MegapixelsAreCompressedOnceAndLoadBackEqual) {
+    constexpr int kPhotos = 6;
+    QByteArray bytes;
+    qint64 rowsCompressed = 0;
+    {
+        OpenCanvas open;
+        for (int n = 1; n <= kPhotos; ++n) {
+            ASSERT_EQ(open.canvas.refusalToAdd(QSize(4000, 3000)), std::nullopt) << "photo " << n;
+            ASSERT_TRUE(open.canvas.AddPictureFrom(numberedPhoto(n), 10 * n, 20 * n));
+        }
+        QBuffer device(&bytes);
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+        QString why;
+        ASSERT_TRUE(editor::writeObjectsFile(device, HeaderSettings{}, editor::snapshotOf(open.canvas), &why,
+                                             [&rowsCompressed](int) { ++rowsCompressed; }))
+            << why.toStdString();
+    } // the canvas goes before the file is read back: one composition in memory at a time
+    EXPECT_EQ(rowsCompressed, 512 + kPhotos * (3000 + 3000))
+        << "the background, then each photo and its mask, through the compressor once";
+
+    const editor::ObjectsFileReading reading = readObjectsFile(bytes);
+    ASSERT_TRUE(reading.contents.has_value()) << reading.failure.toStdString();
+    const CanvasContents& back = reading.contents->canvas;
+    ASSERT_EQ(back.pics.size(), std::size_t(kPhotos));
+    QImage clear(4000, 3000, QImage::Format_Grayscale8);
+    clear.fill(0);
+    for (int n = 1; n <= kPhotos; ++n) {
+        SCOPED_TRACE(n);
+        const DragPic& pic = *back.pics[std::size_t(n - 1)];
+        EXPECT_EQ(pic.Image.format(), QImage::Format_RGB32) << "held as an added photo is";
+        EXPECT_TRUE(pic.Image == numberedPhoto(n));
+        EXPECT_TRUE(pic.mask == clear);
+        EXPECT_EQ(pic.x, 10 * n);
+        EXPECT_EQ(pic.y, 20 * n);
+    }
+}
+
+TEST(ObjectsFile, TheEditorAddsNoPictureThatAFileCouldNotHold) {
+    // Eight photos of 12 megapixels fit beside the canvas's background (one photo and its mask shared by
+    // every object here, to spare the test's memory: the weighing counts what each object holds).
+    const QImage photo = numberedPhoto(1);
+    QImage mask(photo.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    OpenCanvas open;
+    int added = 0;
+    while (!open.canvas.refusalToAdd(photo.size()) && added < 100) {
+        open.canvas.AddPic(pictureObject(photo, 0, 0, 1.0, mask));
+        ++added;
+    }
+    EXPECT_EQ(added, 8);
+    EXPECT_EQ(open.canvas.refusalToAdd(photo.size()).value_or(QString()), refusedPicture(9));
+    // A text object is no picture: the ninth picture keeps its number.
+    open.canvas.AddPic(textObject(QStringLiteral("CQ")));
+    EXPECT_EQ(open.canvas.refusalToAdd(photo.size()).value_or(QString()), refusedPicture(9));
+    open.canvas.mPics.pop_back();
+
+    // What the editor made is saved, and Load takes it whole: its weighing passes and the reading goes
+    // on to decode the pictures (stopped after the first, to spare the test's memory).
+    QString why;
+    const std::optional<QByteArray> eight = writeObjectsFile(HeaderSettings{}, open.canvas, &why);
+    ASSERT_TRUE(eight.has_value()) << why.toStdString();
+    std::stop_source stop;
+    const editor::ObjectsFileReading reading =
+        readObjectsFile(*eight, stop.get_token(), [&stop](qint64) { stop.request_stop(); });
+    EXPECT_EQ(reading.fault, ObjectsFileFault::Stopped) << reading.failure.toStdString();
+
+    // A ninth put there past the editor: Save names it and says what to do.
+    open.canvas.AddPic(pictureObject(photo, 0, 0, 1.0, mask));
+    EXPECT_FALSE(writeObjectsFile(HeaderSettings{}, open.canvas, &why).has_value());
+    EXPECT_EQ(why, QStringLiteral("The composition is too large for an objects file: picture 9, 4000 x 3000 "
+                                  "pixels, goes beyond what one composition may hold ") +
+                       kLimitInWords +
+                       QStringLiteral(". Remove an object or make it smaller, then save again."));
+
+    // A file of nine is refused by Load from the sizes it declares: of its pictures, only their headers
+    // are read.
+    const QByteArray photoPng = pictures::encodePng(photo);
+    const QByteArray maskPng = pictures::encodePng(mask);
+    CountingBuffer nine(RawObjectsFile({}, 9).objects(9, photoPng, maskPng).bytes());
+    ASSERT_TRUE(nine.open(QIODevice::ReadOnly));
+    const editor::ObjectsFileReading refused = readObjectsFile(nine);
+    EXPECT_EQ(refused.fault, ObjectsFileFault::TooLarge);
+    EXPECT_EQ(refused.failure, tooLarge(QStringLiteral("picture 9, 4000 x 3000 pixels")));
+    EXPECT_LT(nine.bytesRead, 9 * (46 + 2 * 33) + 200) << "of " << nine.size() << " bytes";
 }

@@ -204,8 +204,10 @@ TEST_F(EditorFilesTest, ADamagedOrMissingFileIsReportedAndChangesNothing) {
                    {"broken.obj", broken, damagedText},
                    {"empty.obj", QByteArray(), damagedText},
                    {"bomb.obj", bomb,
-                    QStringLiteral("The file is too large for an objects file: the picture of object 1 "
-                                   "(8192 x 8192 pixels) goes beyond what one file may hold.")},
+                    QStringLiteral("The file is too large for an objects file: picture 1, 8192 x 8192 pixels, "
+                                   "goes beyond what one composition may hold (512 MB of pictures in memory, "
+                                   "such as eight photos of 12 megapixels). Where it was made, save it again "
+                                   "with fewer or smaller pictures.")},
                    {"huge.obj", QByteArray(), tooLargeText}};
     for (const auto& d : damaged) {
         SCOPED_TRACE(d.name);
@@ -483,6 +485,33 @@ TEST_F(EditorFilesTest, APastedPictureIsDecodedOnTheLoaderWithAFilesLimits) {
     click(window->ClipboardBackgroundBevelButton);
     settle();
     EXPECT_EQ(script.warnings, QStringList{QStringLiteral("The background could not be loaded")});
+
+    // A picture the composition cannot take beside eight 12-megapixel photos is refused as it lands,
+    // named as the picture it would have been (the eleventh), and the canvas keeps what it held.
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    photo.fill(QColor(10, 20, 30));
+    QImage clear(photo.size(), QImage::Format_Grayscale8);
+    clear.fill(0);
+    for (int i = 0; i < 8; ++i) {
+        auto pic = std::make_shared<editor::DragPic>();
+        pic->Image = photo; // shared by all eight, to spare the test's memory
+        pic->mask = clear;
+        pic->scale = 1.0;
+        canvas().AddPic(pic);
+    }
+    script.warnings.clear();
+    script.warningDetails.clear();
+    offerOnClipboard({{QStringLiteral("image/png"), test_support::blankPng(4000, 3000)}});
+    click(window->ClipboardImageBevelButton);
+    settle();
+    EXPECT_EQ(canvas().mPics.size(), 10u);
+    EXPECT_EQ(script.warnings, QStringList{QStringLiteral("The picture could not be added")});
+    ASSERT_EQ(script.warningDetails.size(), 1);
+    EXPECT_TRUE(script.warningDetails[0].startsWith(
+        QStringLiteral("Picture 11, 4000 x 3000 pixels, cannot be added: with what the canvas holds")))
+        << script.warningDetails[0].toStdString();
+    EXPECT_TRUE(script.warningDetails[0].endsWith(
+        QStringLiteral("Remove a picture from the canvas, or add a smaller copy of this one.")));
 }
 
 TEST_F(EditorFilesTest, TheNewestBackgroundWinsOverAPasteStillBeingRead) {

@@ -1,14 +1,23 @@
 // The reading budget the gallery's decoding threads share: what fits beside what is held is granted
 // at once, a large request waits until it fits or runs alone, and threads asking for more than the
-// budget each hold it one at a time.
+// budget each hold it one at a time; and what a picture file is counted for covers what its decoding
+// takes, for every file the decoder reads.
 #include "common/MemoryBudget.h"
+#include "images/gallery/ImageFiles.h"
 
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 #include <thread>
 #include <vector>
+// libjpeg's header needs size_t and FILE declared first.
+#include <jpeglib.h>
 
 namespace {
 
@@ -74,3 +83,107 @@ TEST(MemoryBudget, ThreadsAskingForMoreThanTheBudgetHoldItOneAtATime) {
 }
 
 } // namespace
+
+namespace {
+
+struct JpegKind {
+    bool progressive;
+    int hSamp; // of the luminance; the colour components take 1
+    int vSamp;
+};
+
+// A JPEG file of a w x h colour ramp, written by libjpeg in the kind's layout.
+QByteArray jpegFile(int w, int h, JpegKind kind) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&info, &out, &outSize);
+    info.image_width = JDIMENSION(w);
+    info.image_height = JDIMENSION(h);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    info.comp_info[0].h_samp_factor = kind.hSamp;
+    info.comp_info[0].v_samp_factor = kind.vSamp;
+    if (kind.progressive) {
+        jpeg_simple_progression(&info);
+    }
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(w) * 3);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < w; ++x) {
+            row[std::size_t(x) * 3] = JSAMPLE(x & 255);
+            row[std::size_t(x) * 3 + 1] = JSAMPLE(info.next_scanline & 255);
+            row[std::size_t(x) * 3 + 2] = JSAMPLE((x ^ info.next_scanline) & 255);
+        }
+        JSAMPROW rows = row.data();
+        jpeg_write_scanlines(&info, &rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    std::free(out);
+    return bytes;
+}
+
+// The file with an application segment of n bytes (at most 65,533) after its start marker.
+QByteArray withSegment(const QByteArray& jpeg, int n) {
+    QByteArray segment("\xff\xef", 2);
+    segment += char((n + 2) >> 8);
+    segment += char((n + 2) & 255);
+    segment += QByteArray(n, 'x');
+    return QByteArray(jpeg).insert(2, segment);
+}
+
+} // namespace
+
+TEST(MemoryBudget, APictureFileIsCountedForWhatItsThumbnailsDecodingTakes) {
+    // libjpeg holds a progressive file's coefficients whole until its last scan: 64 of 2 bytes a block
+    // of 8 x 8 samples of each component, 6 bytes a pixel in 4:4:4 and 3 in 4:2:0 (measured by
+    // jpeg-memory-bench: 97.0 MB for 4096 x 4096 in 4:4:4, 49.0 in 4:2:0). A baseline file read at an
+    // eighth takes that eighth's picture and a few rows (1.0 MB for 4096 x 4096).
+    constexpr int kSide = 2048;
+    constexpr qint64 kPixels = qint64(kSide) * kSide;
+    constexpr qint64 kEighth = 4 * (kSide / 8) * (kSide / 8);
+    const QByteArray full = jpegFile(kSide, kSide, {true, 1, 1});
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        bool decodes;
+        qint64 least; // besides the file's bytes
+        qint64 most;
+    };
+    const Row rows[] = {
+        {"progressive 4:4:4", full, true, 6 * kPixels, 6 * kPixels + kEighth + (1 << 20)},
+        // libjpeg skips a stray byte before a marker; the size check reads it as libjpeg does.
+        {"progressive 4:4:4 with a stray byte after its start marker", QByteArray(full).insert(2, '\0'), true,
+         6 * kPixels, 6 * kPixels + kEighth + (1 << 20)},
+        {"progressive 4:4:4 whose header lies past its first 64 KB",
+         withSegment(withSegment(full, 65533), 65533), true, 6 * kPixels, 6 * kPixels + kEighth + (1 << 20)},
+        {"progressive 4:2:0", jpegFile(kSide, kSide, {true, 2, 2}), true, 3 * kPixels,
+         3 * kPixels + kEighth + (1 << 20)},
+        {"baseline 4:2:0", jpegFile(kSide, kSide, {false, 2, 2}), true, kEighth, kEighth + (1 << 20)},
+        {"no start marker", QByteArray(full).replace(0, 1, "\0"), false, 0, 0},
+    };
+    const QTemporaryDir folder;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder.filePath(QStringLiteral("picture.jpg"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(row.bytes), row.bytes.size());
+        file.close();
+        const QFileInfo info(path);
+        const qint64 counted = images::thumbnailReadingBytes(info) - row.bytes.size();
+        EXPECT_GE(counted, row.least);
+        EXPECT_LE(counted, row.most);
+        const std::optional<pictures::ScaledPicture> thumbnail = images::openImageFileForThumbnail(info);
+        EXPECT_EQ(thumbnail.has_value(), row.decodes);
+        if (thumbnail) {
+            EXPECT_EQ(thumbnail->fullSize, QSize(kSide, kSide));
+        }
+    }
+}

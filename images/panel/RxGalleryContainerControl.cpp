@@ -69,13 +69,14 @@ RxGalleryContainerControl::RxGalleryContainerControl(QWidget* parent)
     Timer3->start();
 
     // A reading that takes longer than a glance leaves the preview empty meanwhile, rather than the
-    // former row's picture beside the new row's selection.
+    // former row's picture and file name beside the new row's selection.
     formerPreview_->setSingleShot(true);
     formerPreview_->setInterval(kFormerPreviewMs);
     connect(formerPreview_, &QTimer::timeout, this, [this] {
         if (previewPending()) {
             imageToDisplay.reset();
             imageSizeToDisplay = QSize();
+            imageFileToDisplay.reset();
             titleShownFile(selectedFile_);
             Canvas1->update();
         }

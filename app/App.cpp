@@ -3,6 +3,7 @@
 #include "app/CrashReportDialog.h"
 #include "app/GalleryNeighbours.h"
 #include "app/IdleInhibitor.h"
+#include "app/PrefsNotice.h"
 #include "common/DiagnosticLog.h"
 #include "common/OsInfo.h"
 #include "common/ProductInfo.h"
@@ -203,7 +204,7 @@ void App::ReadPrefs() {
     const prefs::PrefsReadResult result = prefs::readPrefsFile(paths_.prefs, read);
     settings_ = read;
     prefsRead_ = true;
-    prefsNotice_ = prefs::damagedPrefsNotice(result);
+    prefsReading_ = result;
     if (result.outcome == prefs::PrefsReadResult::Outcome::Damaged)
         WriteToSyslogWindow(
             QStringLiteral("The preferences file %1 is damaged: %2 of %3 settings fields were read, the rest keep "
@@ -218,6 +219,15 @@ void App::ReadPrefs() {
                 .arg(result.damagedCopy.isEmpty()
                          ? QStringLiteral("No copy of it could be kept: ") + result.damagedCopyError
                          : QStringLiteral("It is kept as ") + result.damagedCopy));
+}
+
+QString App::takePrefsNotice(const QWidget& window) {
+    if (!prefsReading_) {
+        return {};
+    }
+    const QString notice = prefs::prefsNotice(*prefsReading_, prefs::controlsOf(window));
+    prefsReading_.reset();
+    return notice;
 }
 
 void App::WritePrefs() {

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class CallsignLookupWindow;
@@ -106,9 +107,10 @@ public:
     void SetUTCOffset();
     void ReadPrefs();
     void WritePrefs();
-    // The line about a damaged preferences file that the main window's first opening shows, once:
-    // empty after the first call, and when the file was sound.
-    QString takePrefsNotice() { return std::exchange(prefsNotice_, QString()); }
+    // The notice about the preferences file that the main window's first opening shows, once,
+    // naming the settings by that window's controls: empty after the first call, and when the file
+    // was sound and every value in it was taken.
+    QString takePrefsNotice(const QWidget& window);
     // The latest-version check, started at the end of the start-up unless
     // noUpdateCheck is set: returns at once; the check lives on its own until
     // it has handled the server's reply (or learnt that there is none).
@@ -233,7 +235,7 @@ private:
     TestPatternCache testPattern_;
 
     bool prefsRead_ = false; // only settings that were read are written back
-    QString prefsNotice_;
+    std::optional<prefs::PrefsReadResult> prefsReading_; // until its notice is taken
     bool engineStopped_ = false;
     bool quitStepDone_ = false;
     bool reportShowing_ = false;

@@ -126,8 +126,9 @@ ImagesPanel* App::mainWindowImages() {
 std::unique_ptr<Window1> App::makeMainWindow() {
     auto window = std::make_unique<Window1>();
     auto station = std::make_unique<Station>(*window, *this);
-    window->attach(std::move(station), MainWindowServices{*menuBar_, settings_.station, toolTips_, isDarkMode,
-                                                          [this] { return takePrefsNotice(); }});
+    window->attach(std::move(station),
+                   MainWindowServices{*menuBar_, settings_.station, toolTips_, isDarkMode,
+                                      [this, shown = window.get()] { return takePrefsNotice(*shown); }});
     return window;
 }
 

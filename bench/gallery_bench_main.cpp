@@ -21,24 +21,40 @@
 //   baseline                        the same process reading nothing
 // gallery-bench --peak whole|thumbnail|folder|none PATH: one of those figures.
 //
+// gallery-bench --preview DIR: the same folder as --big in the main window's gallery view, as the
+// user steps through it once it has loaded: each of the four big pictures selected in turn, its
+// preview awaited, then "Copy Image" on the last one until the clipboard holds it:
+//   preview_N         from the selection until its preview is shown (each shown 200 ms)
+//   preview_stall     the window thread's longest gap (GapMeter) while stepping through the four,
+//                     and the most processor time it spent in one gap
+//   preview_peak      the process's peak resident memory (VmHWM) when the four have been shown,
+//   preview_resident  and its resident memory then
+//   copy              from "Copy Image" until the clipboard holds the whole picture, the longest
+//   copy_stall        gap meanwhile, and the peak after it (the clipboard then holds 256 MB)
+//
 // The main window opens offscreen as the program opens it, on the real engine, with a preferences
 // file of its own in a temporary folder (DIR as the save folder, no version check, no status port).
 #include "GalleryBenchFolder.h"
+#include "GapMeter.h"
 #include "ProcessMemory.h"
 #include "app/App.h"
 #include "common/PictureFiles.h"
 #include "images/gallery/GalleryList.h"
 #include "images/gallery/LoadGalleryPicsThread.h"
 #include "images/panel/RxGalleryContainerControl.h"
+#include "images/panel/RxGalleryRowsControl.h"
 #include "ui/Window1.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QListView>
+#include <QMenu>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -254,9 +270,8 @@ int measurePeak(int argc, char** argv, const QString& what, const QString& path)
     return 0;
 }
 
-// --big DIR: prepares the folder in a child process, so that making the pictures weighs on no
-// figure, then measures each figure in a fresh process.
-int measureBigPictures(const QString& folder) {
+// The --big folder, made in a child process so that making the pictures weighs on no figure.
+bool prepareBigFolder(const QString& folder) {
     const pid_t child = fork();
     if (child == 0) {
         _exit(gallerybench::preparePictureFolder(folder, gallerybench::kBigFolderPictures,
@@ -268,6 +283,14 @@ int measureBigPictures(const QString& folder) {
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "gallery-bench: cannot prepare %s\n", qPrintable(folder));
+        return false;
+    }
+    return true;
+}
+
+// --big DIR: prepares the folder, then measures each figure in a fresh process.
+int measureBigPictures(const QString& folder) {
+    if (!prepareBigFolder(folder)) {
         return 1;
     }
     QStringList names = QDir(folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")}, QDir::Files,
@@ -296,6 +319,75 @@ int measureBigPictures(const QString& folder) {
     return 0;
 }
 
+// --preview DIR: the station's window on the --big folder, stepping through its big pictures.
+int measurePreview(int argc, char** argv, const QString& folder) {
+    if (!prepareBigFolder(folder)) {
+        return 1;
+    }
+    QTemporaryDir home;
+    App app(argc, argv, benchPaths(home, QDir(folder).absolutePath()));
+    app.Event_Open();
+    Window1* window = app.mainWindow();
+    images::GalleryList& gallery = app.imageGallery();
+    if (window == nullptr || gallery.runningLoad() == nullptr) {
+        std::fprintf(stderr, "gallery-bench: the main window did not open or load the folder\n");
+        return 1;
+    }
+    window->TabPanel1->setCurrentIndex(4); // "Rx Gallery"
+    RxGalleryContainerControl* view = window->RxGalleryContainerControl1;
+    bench::runUntil([&] { return gallery.runningLoad() == nullptr; });
+    view->Timer1_Action(); // every row is there
+    if (gallery.count() != gallerybench::kBigFolderPictures) {
+        std::fprintf(stderr, "gallery-bench: loaded %lld pictures\n", qlonglong(gallery.count()));
+        return 1;
+    }
+    const auto shown = [&](int row) {
+        return view->imageToDisplay && view->imageFileToDisplay &&
+               view->imageFileToDisplay->filePath() == gallery.imageFile(row).filePath();
+    };
+    {
+        bench::GapMeter meter;
+        for (std::size_t i = 0; i < gallerybench::kBigPictureIndexes.size(); ++i) {
+            const int row = gallerybench::kBigPictureIndexes[i];
+            const double start = meter.seconds();
+            view->selectRow(row);
+            bench::runUntil([&] { return shown(row); });
+            view->Canvas1->repaint();
+            std::printf("preview_%zu: %.0f ms\n", i + 1, (meter.seconds() - start) * 1000);
+            // The user looks at it a moment before the next; the meter ticks meanwhile.
+            const double shownAt = meter.seconds();
+            bench::runUntil([&] { return meter.seconds() - shownAt > 0.2; });
+        }
+        const double stall = meter.stop();
+        std::printf("preview_stall: %.1f ms (busy %.1f ms)\n", stall, meter.longestBusy());
+    }
+    std::printf("preview_peak: %.1f MB\n", bench::megabytes(bench::statusKilobytes("VmHWM")));
+    std::printf("preview_resident: %.1f MB\n", bench::megabytes(bench::statusKilobytes("VmRSS")));
+    std::fflush(stdout);
+
+    // "Copy Image" from the context menu of the last big picture's row.
+    const int last = gallerybench::kBigPictureIndexes.back();
+    const QRect rowRect = view->Listbox1->visualRect(view->Listbox1->model()->index(last, 0));
+    QMenu menu;
+    if (!view->rowsControl().Listbox1_ConstructContextualMenu(menu, rowRect.center().x(), rowRect.center().y()) ||
+        view->contextualRow() != last || menu.actions().isEmpty()) {
+        std::fprintf(stderr, "gallery-bench: no context menu on row %d\n", last);
+        return 1;
+    }
+    QGuiApplication::clipboard()->clear();
+    bench::GapMeter meter;
+    bench::runUntil([&] { return meter.seconds() > 0.05; }); // the meter's first ticks
+    view->rowsControl().Listbox1_ContextualMenuAction(*menu.actions().first()); // "Copy Image"
+    bench::runUntil([] { return QGuiApplication::clipboard()->image().size() == QSize(8192, 8192); });
+    const double copySeconds = meter.seconds();
+    const double stall = meter.stop();
+    std::printf("copy: %.0f ms\n", copySeconds * 1000);
+    std::printf("copy_stall: %.1f ms (busy %.1f ms)\n", stall, meter.longestBusy());
+    std::printf("copy_peak: %.1f MB\n", bench::megabytes(bench::statusKilobytes("VmHWM")));
+    app.Event_CancelClose();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -306,12 +398,16 @@ int main(int argc, char** argv) {
         int appArgc = 1;
         return measurePeak(appArgc, argv, QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
+    if (argc == 3 && std::strcmp(argv[1], "--preview") == 0) {
+        int appArgc = 1;
+        return measurePreview(appArgc, argv, QString::fromLocal8Bit(argv[2]));
+    }
     if (argc == 3 && std::strcmp(argv[1], "--big") == 0) {
         QCoreApplication app(argc, argv);
         return measureBigPictures(QString::fromLocal8Bit(argv[2]));
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: gallery-bench DIR | --big DIR | --peak whole|thumbnail|folder|none PATH\n");
+        std::fprintf(stderr, "usage: gallery-bench DIR | --big DIR | --preview DIR | --peak whole|thumbnail|folder|none PATH\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);

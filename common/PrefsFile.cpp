@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 namespace prefs {
 
@@ -222,11 +224,13 @@ constexpr qint64 kVisCodeMax = 255;
 // taken into the settings only once it has been read completely, and only
 // when its value is one the field can hold; otherwise the setting is left as
 // it was and *defaulted is set.
-bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f, bool* defaulted) {
-    const auto refuse = [defaulted] {
-        *defaulted = true;
+bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f,
+               std::optional<PrefsFieldChange>* refused) {
+    const auto refuse = [&f, refused](PrefsFieldChange::Why why, const QString& stored = {}) {
+        *refused = PrefsFieldChange{QString::fromLatin1(f.name), why, stored, {}};
         return true;
     };
+    const auto unreadable = [&refuse] { return refuse(PrefsFieldChange::Why::Unreadable); };
     switch (f.kind) {
     case K::ReservedPrefix:
         return in.skip(kReservedPrefixBytes);
@@ -235,7 +239,7 @@ bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f, bool
         if (!in.readShortString(text))
             return false;
         if (isImpossibleText(text))
-            return refuse();
+            return unreadable();
         field<QString>(s, f) = text;
         return true;
     }
@@ -245,7 +249,7 @@ bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f, bool
         if (!in.readBytes(1, byte))
             return false;
         if (byte[0] != 0 && byte[0] != 1)
-            return refuse();
+            return unreadable();
         field<bool>(s, f) = byte[0] == 1;
         return true;
     }
@@ -254,7 +258,7 @@ bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f, bool
         if (!in.readInt32(value))
             return false;
         if (!inRange(f, value))
-            return refuse();
+            return refuse(PrefsFieldChange::Why::OutOfRange, QString::number(value));
         field<qint64>(s, f) = value;
         return true;
     }
@@ -269,8 +273,10 @@ bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f, bool
         double value;
         if (!in.readDouble(value))
             return false;
-        if (!std::isfinite(value) || !inRange(f, value))
-            return refuse();
+        if (!std::isfinite(value))
+            return unreadable();
+        if (!inRange(f, value))
+            return refuse(PrefsFieldChange::Why::OutOfRange, QString::number(value));
         field<double>(s, f) = value;
         return true;
     }
@@ -287,7 +293,7 @@ bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f, bool
             list.append(value);
         }
         if (std::any_of(list.cbegin(), list.cend(), [](qint64 code) { return code < 0 || code > kVisCodeMax; }))
-            return refuse();
+            return unreadable();
         field<QList<qint64>>(s, f) = list;
         return true;
     }
@@ -304,7 +310,7 @@ bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f, bool
             if (!in.readInt32(code) || !in.readInt32(images))
                 return false;
             if (code < 0 || code > kVisCodeMax || images < 0)
-                return refuse();
+                return unreadable();
             counts.insert(code, images);
         }
         field<QMap<qint64, qint64>>(s, f) = counts;
@@ -337,12 +343,25 @@ bool readField(LittleEndianReader& in, AppSettings& s, const PrefsField& f, bool
             list.append(text);
         }
         if (std::any_of(list.cbegin(), list.cend(), isImpossibleText))
-            return refuse();
+            return unreadable();
         field<QStringList>(s, f) = list;
         return true;
     }
     }
     return false;
+}
+
+// Whether a field holds the same value in both.
+bool sameSetting(const AppSettings& a, const AppSettings& b, const PrefsField& f) {
+    return std::visit(
+        [&](const auto& slot) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(slot)>, std::monostate>) {
+                return true;
+            } else {
+                return slot.ofConst(a) == slot.ofConst(b);
+            }
+        },
+        f.member);
 }
 
 bool isBlack(const QColor& c) {
@@ -458,16 +477,19 @@ QByteArray encodePrefs(const AppSettings& settings) {
     return out.bytes();
 }
 
-int decodePrefs(const QByteArray& bytes, AppSettings& settings, qsizetype* consumed, QStringList* defaulted) {
+int decodePrefs(const QByteArray& bytes, AppSettings& settings, qsizetype* consumed, QStringList* defaulted,
+                QList<PrefsFieldChange>* changes) {
     LittleEndianReader in(bytes);
     int read = 0;
     qsizetype end = 0;
     for (const PrefsField& f : prefsLayout()) {
-        bool refused = false;
+        std::optional<PrefsFieldChange> refused;
         if (!readField(in, settings, f, &refused))
             break;
         if (refused && defaulted != nullptr)
             defaulted->append(QString::fromLatin1(f.name));
+        if (refused && changes != nullptr)
+            changes->append(std::move(*refused));
         ++read;
         end = in.position();
     }
@@ -588,26 +610,73 @@ PrefsReadResult readPrefsFile(const PrefsLocation& location, AppSettings& settin
     const QByteArray bytes = file.read(kMostBytesRead);
     const bool cutShort = !file.atEnd();
 
-    result.fieldsRead = decodePrefs(bytes, settings, nullptr, &result.fieldsDefaulted);
+    QList<PrefsFieldChange> refused;
+    result.fieldsRead = decodePrefs(bytes, settings, nullptr, &result.fieldsDefaulted, &refused);
     if (!cutShort && isWholePrefsFile(bytes)) {
         result.outcome = PrefsReadResult::Outcome::Complete;
     } else {
         result.outcome = PrefsReadResult::Outcome::Damaged;
         keepDamagedCopy(bytes, result);
     }
+    const AppSettings asStored = settings;
     repairPrefs(settings);
+    // Every setting not taken as stored, in the file's order, with the value it has now.
+    for (const PrefsField& f : prefsLayout()) {
+        const QString name = QString::fromLatin1(f.name);
+        const auto wasRefused = std::find_if(refused.cbegin(), refused.cend(),
+                                             [&name](const PrefsFieldChange& c) { return c.field == name; });
+        if (wasRefused != refused.cend()) {
+            result.changes.append(*wasRefused);
+        } else if (!sameSetting(asStored, settings, f)) {
+            const bool colour = f.kind == K::SignedColour || f.kind == K::UnsignedColour;
+            result.changes.append(
+                PrefsFieldChange{name,
+                                 colour ? PrefsFieldChange::Why::Blank : PrefsFieldChange::Why::OutOfRange,
+                                 settingInWords(asStored, f),
+                                 {}});
+        } else {
+            continue;
+        }
+        result.changes.last().now = settingInWords(settings, f);
+    }
     return result;
 }
 
-QString damagedPrefsNotice(const PrefsReadResult& result) {
-    // Short enough for the status line under the picture; the log names the files.
-    if (result.outcome != PrefsReadResult::Outcome::Damaged)
+QString settingInWords(const AppSettings& s, const PrefsField& f) {
+    switch (f.kind) {
+    case K::ReservedPrefix:
         return {};
-    QString notice = result.damagedCopy.isEmpty() ? QStringLiteral("Settings damaged, no copy kept")
-                                                  : QStringLiteral("Settings damaged, copy kept");
-    if (!result.fieldsDefaulted.isEmpty())
-        notice += QStringLiteral(". Back to their defaults: ") + result.fieldsDefaulted.join(QStringLiteral(", "));
-    return notice;
+    case K::ShortString: {
+        const QString& text = field<QString>(s, f);
+        return text.isEmpty() ? QStringLiteral("empty")
+                              : QStringLiteral("\u201c") + text + QStringLiteral("\u201d");
+    }
+    case K::Boolean:
+        return field<bool>(s, f) ? QStringLiteral("on") : QStringLiteral("off");
+    case K::Integer:
+    case K::Threshold:
+        return QString::number(field<qint64>(s, f));
+    case K::Real:
+        return QString::number(field<double>(s, f));
+    case K::SignedColour:
+    case K::UnsignedColour: {
+        const QColor& c = field<QColor>(s, f);
+        return QStringLiteral("red %1, green %2, blue %3").arg(c.red()).arg(c.green()).arg(c.blue());
+    }
+    case K::IntegerList:
+        return field<QList<qint64>>(s, f).isEmpty()
+                   ? QStringLiteral("none")
+                   : QStringLiteral("%1 modes").arg(field<QList<qint64>>(s, f).size());
+    case K::ModeCounts:
+        return field<QMap<qint64, qint64>>(s, f).isEmpty()
+                   ? QStringLiteral("none")
+                   : QStringLiteral("%1 modes").arg(field<QMap<qint64, qint64>>(s, f).size());
+    case K::StringList:
+        return field<QStringList>(s, f).isEmpty()
+                   ? QStringLiteral("none")
+                   : QStringLiteral("%1 fonts").arg(field<QStringList>(s, f).size());
+    }
+    return {};
 }
 
 void writePrefsFile(const PrefsLocation& location, const AppSettings& settings) {

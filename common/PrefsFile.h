@@ -15,6 +15,7 @@
 #include "common/AppSettings.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -94,8 +95,26 @@ QByteArray encodePrefs(const AppSettings& settings);
 // a Boolean byte other than 0 or 1, a text with control characters, a VIS
 // code outside 0 to 255) counts as read but leaves its setting unchanged, and
 // its name is appended to *defaulted when given.
+// A setting the reading changed from what the file held: a stored value it could not hold (kept at
+// its default), or one a repair rule replaced.
+struct PrefsFieldChange {
+    enum class Why {
+        OutOfRange, // a number outside what the setting can hold
+        Unreadable, // bytes that are no value of the setting (a Boolean of 7, a text with control characters)
+        Blank,      // colours all black, as a file from before they could be chosen holds them
+    };
+    QString field; // the layout's name
+    Why why = Why::OutOfRange;
+    QString stored; // the stored value in words ("-1e+308"); empty when it has none (Unreadable)
+    QString now;    // the value it has now, in words
+};
+
 int decodePrefs(const QByteArray& bytes, AppSettings& settings, qsizetype* consumed = nullptr,
-                QStringList* defaulted = nullptr);
+                QStringList* defaulted = nullptr, QList<PrefsFieldChange>* changes = nullptr);
+
+// A setting's value in words: "on" or "off", a number, a text in quotes or "empty", a colour's
+// components, a list's length.
+QString settingInWords(const AppSettings& settings, const PrefsField& field);
 
 // Whether bytes are a whole, sound file: every field there and each a value
 // it can hold, nothing after the last, and the reserved prefix all zeros as
@@ -122,6 +141,9 @@ struct PrefsReadResult {
     int fieldsRead = 0;
     // Fields read whose stored values they cannot hold: they keep their defaults.
     QStringList fieldsDefaulted;
+    // Every setting whose stored value was not taken as it was: those above and those a repair rule
+    // changed, in the file's order.
+    QList<PrefsFieldChange> changes;
     // For a damaged file: where its copy was kept, or why none could be.
     QString damagedCopy;
     QString damagedCopyError;
@@ -132,11 +154,6 @@ struct PrefsReadResult {
 // A damaged file is copied beside itself first (see kDamagedCopySuffix).
 // Throws PrefsError when a file exists but cannot be opened.
 PrefsReadResult readPrefsFile(const PrefsLocation& location, AppSettings& settings);
-
-// The line the station shows once at start after reading a damaged file
-// (whether its copy was kept, and the settings that went back to their
-// defaults); empty when the file was not damaged.
-QString damagedPrefsNotice(const PrefsReadResult& result);
 
 // Writes the whole file through a temporary file renamed into place, with
 // permissions 0600 (it holds the upload password). Creates the user's

@@ -7,6 +7,7 @@
 // its late pictures are dropped, so two folders never mix.
 #pragma once
 
+#include "common/MemoryBudget.h"
 #include "images/gallery/GalleryEntry.h"
 #include "images/gallery/ThumbnailCache.h"
 
@@ -14,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <memory>
 
 namespace images {
 
@@ -55,6 +57,13 @@ public:
     // The load that fills the list now, or nullptr.
     LoadGalleryPicsThread* runningLoad() const;
 
+    // The memory that every reading of this list's pictures off the main thread shares (a load's
+    // decoding threads, each view's preview and copy), so that large pictures are read one at a time
+    // however many of them are asked for at once. Shared, so that a reading may outlive the list.
+    const std::shared_ptr<pictures::MemoryBudget>& readingBudget() const { return readingBudget_; }
+    // Its size: a few pictures of tens of megapixels read whole at a time.
+    static constexpr qint64 kReadingBudgetBytes = qint64(128) * 1024 * 1024;
+
     // How many decoded thumbnails are kept.
     static constexpr qsizetype kDecodedThumbnails = 64;
 
@@ -83,6 +92,8 @@ private:
     quint64 nextSerial_ = 0;
     ThumbnailCache decoded_;
     QPointer<LoadGalleryPicsThread> load_;
+    std::shared_ptr<pictures::MemoryBudget> readingBudget_ =
+        std::make_shared<pictures::MemoryBudget>(kReadingBudgetBytes);
     // Files added while the running load goes through the folder: it may find them too.
     QSet<QString> addedDuringLoad_;
 };

@@ -59,14 +59,32 @@ std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file) {
     return pictures::decodePicture(contents->format, contents->bytes);
 }
 
+std::optional<ImageFileContents> openImageFileWhole(const std::optional<QFileInfo>& file,
+                                                    const std::stop_token& stop) {
+    std::optional<ImageFileBytes> contents = readImageFile(file);
+    if (!contents || stop.stop_requested()) {
+        return std::nullopt;
+    }
+    std::optional<QImage> picture = pictures::decodePicture(contents->format, contents->bytes, stop);
+    if (!picture) {
+        return std::nullopt;
+    }
+    return ImageFileContents{contents->format, std::move(contents->bytes), std::move(*picture)};
+}
+
 std::optional<pictures::ScaledPicture> openImageFileForThumbnail(const std::optional<QFileInfo>& file) {
+    return openImageFileForHeight(file, kThumbnailHeight);
+}
+
+std::optional<pictures::ScaledPicture> openImageFileForHeight(const std::optional<QFileInfo>& file,
+                                                              int minLines, const std::stop_token& stop) {
     const std::optional<ImageFileBytes> contents = readImageFile(file);
-    if (!contents) {
+    if (!contents || stop.stop_requested()) {
         return std::nullopt;
     }
     return contents->format == pictures::PictureFormat::Jpeg
-               ? pictures::decodeJpegForHeight(contents->bytes, kThumbnailHeight)
-               : pictures::decodePngForHeight(contents->bytes, kThumbnailHeight);
+               ? pictures::decodeJpegForHeight(contents->bytes, minLines, stop)
+               : pictures::decodePngForHeight(contents->bytes, minLines, stop);
 }
 
 qint64 thumbnailReadingBytes(const QFileInfo& file) {

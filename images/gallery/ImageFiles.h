@@ -14,6 +14,7 @@
 #include <QString>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 
 namespace images {
 
@@ -29,11 +30,27 @@ public:
 // Throws ImageReadError when the file exists but cannot be read. Never creates or changes a file.
 std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file);
 
+// A picture file read whole: the picture as TryToOpenImageFile opens it, with the file's format and
+// bytes, which carry the same picture to another program without encoding it again.
+struct ImageFileContents {
+    pictures::PictureFormat format;
+    QByteArray bytes;
+    QImage picture;
+};
+// None as TryToOpenImageFile gives none (and throws as it does), and once stop is asked for.
+std::optional<ImageFileContents> openImageFileWhole(const std::optional<QFileInfo>& file,
+                                                    const std::stop_token& stop = {});
+
 // The picture in the file as TryToOpenImageFile opens it (same files, same failures), but reduced
 // to the smallest of 1/8, 1/4 and 1/2 that still gives a thumbnail its full height (a JPEG file
 // through libjpeg's scaled decoding, a PNG file averaged down as it is read, unless interlaced); with the
 // file's full size, from which the thumbnail takes its width.
 std::optional<pictures::ScaledPicture> openImageFileForThumbnail(const std::optional<QFileInfo>& file);
+
+// The same, reduced only as far as still gives at least minLines lines (a preview's height); none
+// too once stop is asked for (the decoding is cut short between rows).
+std::optional<pictures::ScaledPicture> openImageFileForHeight(const std::optional<QFileInfo>& file,
+                                                              int minLines, const std::stop_token& stop = {});
 
 // The most memory reading the file for its thumbnail may take, for a reading budget: its bytes and
 // what its decoding takes by its header (pictures::decodingBytes): a PNG file's whole picture at 4

@@ -104,7 +104,8 @@ void LoadGalleryPicsThread::start() {
         finish();
         return;
     }
-    worker_ = std::jthread([this, folder = *folder](std::stop_token stop) { Event_Run(std::move(stop), folder); });
+    worker_ = std::jthread([this, folder = *folder, budget = gallery_->readingBudget()](
+                               std::stop_token stop) { Event_Run(std::move(stop), folder, budget); });
 }
 
 void LoadGalleryPicsThread::stop() {
@@ -130,7 +131,8 @@ std::optional<GalleryThumbnail> LoadGalleryPicsThread::CreateThumbnail(const pic
     return compactThumbnail(*pixels);
 }
 
-void LoadGalleryPicsThread::Event_Run(std::stop_token stop, QFileInfo folder) {
+void LoadGalleryPicsThread::Event_Run(std::stop_token stop, QFileInfo folder,
+                                      std::shared_ptr<pictures::MemoryBudget> budget) {
     const std::vector<NamedItem> items = folderItemsByName(folder);
     const std::size_t n = items.size();
 
@@ -144,7 +146,6 @@ void LoadGalleryPicsThread::Event_Run(std::stop_token stop, QFileInfo folder) {
     // between it rests for the delivery interval, which other results need not interrupt.
     std::size_t awaited = n;
     std::atomic<std::size_t> nextItem{0};
-    pictures::MemoryBudget budget(kReadingBudgetBytes);
     const auto decode = [&] {
         for (;;) {
             if (stop.stop_requested()) {
@@ -154,7 +155,7 @@ void LoadGalleryPicsThread::Event_Run(std::stop_token stop, QFileInfo folder) {
             if (i >= n) {
                 return;
             }
-            std::optional<GalleryEntry> entry = entryOf(items[i], budget);
+            std::optional<GalleryEntry> entry = entryOf(items[i], *budget);
             bool awaitedNow = false;
             {
                 const std::lock_guard lock(mutex);

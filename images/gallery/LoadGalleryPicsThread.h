@@ -8,6 +8,7 @@
 // loadPicsThreadDone is true after every end: folder missing, stopped or gone through.
 #pragma once
 
+#include "common/MemoryBudget.h"
 #include "common/PictureCodecs.h"
 #include "images/gallery/GalleryEntry.h"
 
@@ -16,6 +17,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <thread>
@@ -30,10 +32,10 @@ public:
     // Decoding threads of a load: enough to go through ten thousand pictures within seconds, few
     // enough to leave the engine its share of the machine.
     static constexpr int kDecodingThreads = 3;
-    // The memory the decoding threads of a load share: each holds what its picture may take (its
-    // file and the whole picture at 4 bytes a pixel) while it reads it, so that pictures of tens of
-    // megapixels are read one at a time rather than three at once.
-    static constexpr qint64 kReadingBudgetBytes = qint64(128) * 1024 * 1024;
+    // The decoding threads of a load take their memory from the list's reading budget: each holds
+    // what its picture may take (its file and the whole picture at 4 bytes a pixel) while it reads
+    // it, so that pictures of tens of megapixels are read one at a time rather than three at once,
+    // nor beside a view's preview of another.
 
     // A load into gallery; prefsSaveDirectory (the stored native path of the save folder) is the
     // folder loaded when specialImageDirectory is not set.
@@ -73,7 +75,7 @@ signals:
     void runEnded();
 
 private:
-    void Event_Run(std::stop_token stop, QFileInfo folder);
+    void Event_Run(std::stop_token stop, QFileInfo folder, std::shared_ptr<pictures::MemoryBudget> budget);
     void takePictures(QList<GalleryEntry> entries);
     void finish();
 

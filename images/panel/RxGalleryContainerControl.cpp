@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
+#include <cmath>
+#include <memory>
 
 namespace {
 constexpr int kListWidth = 220;
@@ -29,7 +31,8 @@ constexpr int kPreviewLeft = 218; // the preview covers the list's last 2 points
 
 RxGalleryContainerControl::RxGalleryContainerControl(QWidget* parent)
     : QWidget(parent), Listbox1(new QListView(this)), Canvas1(new Canvas(this)), Timer1(new QTimer(this)),
-      Timer3(new QTimer(this)), rows_(new images::GalleryRows(this)), rowsControl_(*this) {
+      Timer3(new QTimer(this)), rows_(new images::GalleryRows(this)), formerPreview_(new QTimer(this)),
+      rowsControl_(*this) {
     setFocusPolicy(Qt::NoFocus);
     resize(858, 508);
 
@@ -64,9 +67,25 @@ RxGalleryContainerControl::RxGalleryContainerControl(QWidget* parent)
     Timer3->setInterval(100);
     connect(Timer3, &QTimer::timeout, this, &RxGalleryContainerControl::Timer3_Action);
     Timer3->start();
+
+    // A reading that takes longer than a glance leaves the preview empty meanwhile, rather than the
+    // former row's picture and file name beside the new row's selection.
+    formerPreview_->setSingleShot(true);
+    formerPreview_->setInterval(kFormerPreviewMs);
+    connect(formerPreview_, &QTimer::timeout, this, [this] {
+        if (previewPending()) {
+            imageToDisplay.reset();
+            imageSizeToDisplay = QSize();
+            imageFileToDisplay.reset();
+            titleShownFile(selectedFile_);
+            Canvas1->update();
+        }
+    });
 }
 
-RxGalleryContainerControl::~RxGalleryContainerControl() = default;
+RxGalleryContainerControl::~RxGalleryContainerControl() {
+    previewStop_.request_stop(); // the loader then joins its worker at once
+}
 
 void RxGalleryContainerControl::attach(images::GalleryList& gallery, const ImagesSettings& settings,
                                        images::GalleryNeighbours& neighbours) {
@@ -102,6 +121,12 @@ void RxGalleryContainerControl::attach(images::GalleryList& gallery, const Image
 void RxGalleryContainerControl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeParts();
+    // A preview grown beyond the picture read for it is read again at its new size; the picture
+    // read before stays meanwhile, as it shows the same file.
+    if (imageToDisplay && !selectedFile_.isEmpty() && imageToDisplay->size() != imageSizeToDisplay &&
+        images::previewSize(imageSizeToDisplay, previewPixels()).height() > imageToDisplay->height()) {
+        requestPreview(QFileInfo(selectedFile_));
+    }
 }
 
 void RxGalleryContainerControl::placeParts() {
@@ -137,8 +162,12 @@ void RxGalleryContainerControl::followSelection() {
 }
 
 void RxGalleryContainerControl::showNothing() {
+    previewStop_.request_stop();
+    previewLoader_.supersede();
+    formerPreview_->stop();
     selectedFile_.clear();
     imageToDisplay.reset();
+    imageSizeToDisplay = QSize();
     imageFileToDisplay.reset();
     theTitle = gallery_ ? images::galleryTitle(gallery_->count()) : QString();
     Canvas1->update();
@@ -158,21 +187,95 @@ void RxGalleryContainerControl::showRow(int row) {
     if (!gallery_ || row < 0 || row >= gallery_->count()) {
         return;
     }
-    selectedFile_ = gallery_->imageFile(row).filePath();
-    imageToDisplay = TryToOpenImageFile(gallery_->imageFile(row));
-    if (!imageToDisplay) {
-        imageFileToDisplay.reset(); // the name shown under the gallery is never another row's
+    const QString path = gallery_->imageFile(row).filePath();
+    if (path != selectedFile_ || !imageToDisplay) {
+        formerPreview_->start();
     }
-    theTitle = images::galleryTitle(gallery_->count(), gallery_->imageName(row),
-                                    imageToDisplay ? imageToDisplay->size() : QSize(0, 0));
+    selectedFile_ = path;
+    requestPreview(gallery_->imageFile(row));
+}
+
+QSize RxGalleryContainerControl::previewPixels() const {
+    const qreal ratio = Canvas1->devicePixelRatioF();
+    return QSize(int(std::ceil(Canvas1->width() * ratio)), int(std::ceil(Canvas1->height() * ratio)));
+}
+
+void RxGalleryContainerControl::requestPreview(const QFileInfo& file) {
+    previewStop_.request_stop(); // a reading for an earlier row stops at its next row
+    previewStop_ = std::stop_source();
+    const QSize preview = previewPixels();
+    const std::shared_ptr<pictures::MemoryBudget> budget =
+        gallery_ ? gallery_->readingBudget() : std::make_shared<pictures::MemoryBudget>(0);
+    auto fullSize = std::make_shared<QSize>();
+    const pictures::PictureSource source =
+        pictures::PictureSource::made([file, preview, budget, fullSize,
+                                       superseded = previewStop_.get_token()](const std::stop_token& ending) {
+            std::stop_source stop;
+            const std::stop_callback onEnding(ending, [&stop] { stop.request_stop(); });
+            const std::stop_callback onSuperseded(superseded, [&stop] { stop.request_stop(); });
+            // Read reduced, as a thumbnail is, but to no fewer lines than the preview has: whatever
+            // the picture's proportions, it is then at least as large as it is drawn.
+            const pictures::MemoryBudget::Grant reading =
+                budget->acquire(images::thumbnailReadingBytes(file));
+            std::optional<pictures::ScaledPicture> picture =
+                images::openImageFileForHeight(file, std::max(1, preview.height()), stop.get_token());
+            if (!picture) {
+                return pictures::PictureReading{};
+            }
+            *fullSize = picture->fullSize;
+            return pictures::PictureReading{std::move(picture->picture), {}};
+        });
+    previewLoader_.load(
+        source,
+        [preview, fullSize](const QImage& picture) -> std::optional<pictures::ScaledPicture> {
+            // Brought to the size it is drawn at here, so that painting it scales nothing.
+            const QSize drawn = images::previewSize(*fullSize, preview);
+            if (drawn.isEmpty() || (drawn.width() >= picture.width() && drawn.height() >= picture.height())) {
+                return pictures::ScaledPicture{picture, *fullSize};
+            }
+            return pictures::ScaledPicture{
+                picture.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), *fullSize};
+        },
+        [this, path = file.filePath()](const pictures::LoadedPicture<pictures::ScaledPicture>& loaded) {
+            previewArrived(path, loaded);
+        });
+}
+
+void RxGalleryContainerControl::previewArrived(
+    const QString& path, const pictures::LoadedPicture<pictures::ScaledPicture>& loaded) {
+    formerPreview_->stop();
+    if (loaded.ready) {
+        imageToDisplay = loaded.ready->picture;
+        imageSizeToDisplay = loaded.ready->fullSize;
+        imageFileToDisplay = QFileInfo(path);
+        WriteToSyslogWindow(QStringLiteral("set imageFileToDisplay ") + QDir::toNativeSeparators(path));
+    } else {
+        imageToDisplay.reset();
+        imageSizeToDisplay = QSize();
+        imageFileToDisplay.reset(); // the name shown under the gallery is never another row's
+        if (!loaded.failure.isEmpty()) {
+            WriteToSyslogWindow(QDir::toNativeSeparators(path) + QStringLiteral(": ") + loaded.failure);
+        }
+    }
+    titleShownFile(path);
     Canvas1->update();
+}
+
+void RxGalleryContainerControl::titleShownFile(const QString& path) {
+    if (!gallery_) {
+        return;
+    }
+    const qsizetype row = gallery_->indexOf(path);
+    const QString name = row >= 0 ? gallery_->imageName(row) : QFileInfo(path).fileName();
+    theTitle =
+        images::galleryTitle(gallery_->count(), name, imageToDisplay ? imageSizeToDisplay : QSize(0, 0));
 }
 
 void RxGalleryContainerControl::Canvas1_Paint(QPainter& g, const QRegion&) {
     if (!imageToDisplay) {
         return;
     }
-    const QSize size = images::previewSize(imageToDisplay->size(), Canvas1->size());
+    const QSize size = images::previewSize(imageSizeToDisplay, Canvas1->size());
     g.setRenderHint(QPainter::SmoothPixmapTransform);
     g.drawImage(QRect(QPoint(0, 0), size), *imageToDisplay);
 }
@@ -249,7 +352,7 @@ void RxGalleryContainerControl::Timer1_Action() {
     const int row = selectedRow();
     if (row >= 0 && row < rows_->rowCount() && row < gallery_->count()) {
         theTitle = images::galleryTitle(gallery_->count(), gallery_->imageName(row),
-                                        imageToDisplay ? imageToDisplay->size() : QSize(0, 0));
+                                        imageToDisplay ? imageSizeToDisplay : QSize(0, 0));
     }
 }
 
@@ -259,17 +362,13 @@ void RxGalleryContainerControl::Timer3_Action() {
     }
 }
 
-std::optional<QImage> RxGalleryContainerControl::readPicture(const std::optional<QFileInfo>& file) {
+std::optional<QImage> RxGalleryContainerControl::TryToOpenImageFile(const std::optional<QFileInfo>& file) {
+    std::optional<QImage> picture;
     try {
-        return images::TryToOpenImageFile(file);
+        picture = images::TryToOpenImageFile(file);
     } catch (const images::ImageReadError& error) {
         WriteToSyslogWindow(QString::fromStdString(error.what()));
-        return std::nullopt;
     }
-}
-
-std::optional<QImage> RxGalleryContainerControl::TryToOpenImageFile(const std::optional<QFileInfo>& file) {
-    std::optional<QImage> picture = readPicture(file);
     if (picture) {
         imageFileToDisplay = *file;
         WriteToSyslogWindow(QStringLiteral("set imageFileToDisplay ") +

@@ -6,10 +6,16 @@
 // its screen, so a first load shows without delay); Timer3 sweeps out pictures whose files have gone. A
 // row is shown on click and on change of the selection, and the preview drags out as its file.
 //
+// The preview is read off the window's thread, only as large as it is drawn (an 8192 x 8192 picture
+// read whole held the window for seconds and a quarter of a gigabyte): a row shown later supersedes
+// a reading still under way, which stops at its next row. Until the new picture arrives the former
+// one stays, for a moment only, so that stepping through small pictures shows no blank between them.
+//
 // Its rows' context menu and keys are RxGalleryRowsControl's, which it owns.
 #pragma once
 
 #include "common/ImagesSettings.h"
+#include "common/PictureLoader.h"
 #include "images/gallery/GalleryList.h"
 #include "images/gallery/LoadGalleryPicsThread.h"
 #include "images/panel/RxGalleryRowsControl.h"
@@ -21,6 +27,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 class Canvas;
 class QListView;
@@ -56,10 +63,14 @@ public:
 
     QString theTitle;
     int picToCheckIfExists = 0;
-    // The picture of the row shown (none when its file did not open or no row is selected), and
-    // the file of the picture this view opened last: the shown row's, or a newly saved picture's.
+    // The picture of the row shown as the preview draws it: no larger than its drawn size (a smaller
+    // picture whole); none when its file did not open or no row is selected. Its size in its file;
+    // and the file of the picture this view opened last: the shown row's, or a newly saved picture's.
     std::optional<QImage> imageToDisplay;
+    QSize imageSizeToDisplay;
     std::optional<QFileInfo> imageFileToDisplay;
+    // How long the former picture stays while the preview of a newly shown row is read.
+    static constexpr int kFormerPreviewMs = 100;
     // The last load this view started.
     std::unique_ptr<images::LoadGalleryPicsThread> loadPicsThread;
 
@@ -75,6 +86,9 @@ public:
     void Timer1_Action();
     void Timer3_Action();
 
+    // Whether the picture of the row last shown is still being read for the preview.
+    bool previewPending() const { return !previewLoader_.idle(); }
+
     // The rows' context menu and keys.
     images::RxGalleryRowsControl& rowsControl() { return rowsControl_; }
     // The row the last context menu was built for.
@@ -84,9 +98,6 @@ public:
     // line in the diagnostic log). A file that exists but cannot be read gives none, as the list's
     // clicks and the context menu offer no better answer than skipping it.
     std::optional<QImage> TryToOpenImageFile(const std::optional<QFileInfo>& file);
-    // The picture in the file, or none, as TryToOpenImageFile reads it, but the displayed file
-    // stays: a picture taken elsewhere (the clipboard) is not what the view shows.
-    static std::optional<QImage> readPicture(const std::optional<QFileInfo>& file);
     // The gallery thumbnail of a picture; none for a picture without pixels.
     std::optional<QImage> CreateThumbnail(const QImage& picture, const QString& fileName) const;
     // Starts a load of the save folder; a load running on the list stops.
@@ -128,6 +139,15 @@ private:
     void showRow(int row);
     // No picture, no displayed file, the title for no row.
     void showNothing();
+    // Reads the file's picture for the preview on the loader's worker, at the preview's size now;
+    // an earlier reading stops.
+    void requestPreview(const QFileInfo& file);
+    // The preview read for that file arrives (or the reason there is none).
+    void previewArrived(const QString& path, const pictures::LoadedPicture<pictures::ScaledPicture>& loaded);
+    // The preview's size in the screen's pixels.
+    QSize previewPixels() const;
+    // The title for the row of that file, with the shown picture's size.
+    void titleShownFile(const QString& path);
     // After the list changed under the rows: shows the selected row unless it still shows the
     // picture it showed, or nothing when no row is selected.
     void followSelection();
@@ -138,6 +158,9 @@ private:
     const ImagesSettings* settings_ = nullptr;
     images::GalleryNeighbours* neighbours_ = nullptr;
     images::GalleryRows* rows_;
-    QString selectedFile_;                     // the file the selected row showed
+    QString selectedFile_; // the file the selected row shows or is reading
+    pictures::PictureLoader previewLoader_{pictures::PictureLoader::Newer::Supersedes};
+    std::stop_source previewStop_;             // stops the preview's reading under way
+    QTimer* formerPreview_;                    // ends the former picture's stay
     images::RxGalleryRowsControl rowsControl_; // made last: it wires the list made before it
 };

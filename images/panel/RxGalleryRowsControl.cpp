@@ -4,6 +4,7 @@
 #include "images/GalleryDialogs.h"
 #include "images/gallery/CategoryFolders.h"
 #include "images/gallery/GalleryFileMoves.h"
+#include "images/gallery/ImageFiles.h"
 #include "images/panel/CategoryMenuItem.h"
 #include "images/panel/GalleryCommands.h"
 #include "images/panel/GalleryNeighbours.h"
@@ -12,10 +13,13 @@
 
 #include <QAbstractItemModel>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
+#include <memory>
 
 namespace images {
 
@@ -33,6 +37,12 @@ constexpr char16_t kHome = 1;
 constexpr char16_t kEnd = 4;
 constexpr char16_t kBackspace = 8;
 constexpr char16_t kDelete = 127;
+
+// A copied picture's file as another program may take it.
+struct EncodedPicture {
+    QString mimeType;
+    QByteArray bytes;
+};
 
 QAction* addChoice(QMenu& menu, const QString& text, const GalleryMenuChoice& choice) {
     QAction* item = menu.addAction(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -144,10 +154,41 @@ void RxGalleryRowsControl::copyPictureOf(const QString& path) {
     if (!gallery_ || gallery_->indexOf(path) < 0) {
         return;
     }
-    // The whole picture as decoded from its file; a file that gives none leaves the clipboard.
-    if (const std::optional<QImage> picture = RxGalleryContainerControl::readPicture(QFileInfo(path))) {
-        QGuiApplication::clipboard()->setImage(*picture);
-    }
+    const QFileInfo file(path);
+    const std::shared_ptr<pictures::MemoryBudget> budget = gallery_->readingBudget();
+    auto encoded = std::make_shared<EncodedPicture>();
+    const pictures::PictureSource source =
+        pictures::PictureSource::made([file, budget, encoded](const std::stop_token& stop) {
+            const pictures::MemoryBudget::Grant reading = budget->acquire(thumbnailReadingBytes(file));
+            std::optional<ImageFileContents> contents = openImageFileWhole(file, stop);
+            if (!contents) {
+                return pictures::PictureReading{
+                    std::nullopt, QDir::toNativeSeparators(file.filePath()) +
+                                      QStringLiteral(" is gone or holds no picture that can be read.")};
+            }
+            encoded->mimeType = contents->format == pictures::PictureFormat::Jpeg
+                                    ? QStringLiteral("image/jpeg")
+                                    : QStringLiteral("image/png");
+            encoded->bytes = std::move(contents->bytes);
+            return pictures::PictureReading{std::move(contents->picture), {}};
+        });
+    copying_.load(
+        source, [](const QImage& picture) { return std::optional<QImage>(picture); },
+        [this, encoded](const pictures::LoadedPicture<QImage>& loaded) {
+            if (!loaded.ready) {
+                if (neighbours_ != nullptr) {
+                    neighbours_->dialogs().showProblem(QStringLiteral("The image was not copied."),
+                                                       loaded.failure);
+                }
+                return;
+            }
+            // The picture, and the file's own bytes for a program that asks for them: the window's
+            // thread then never encodes a picture of many megapixels again when it is pasted.
+            auto* data = new QMimeData;
+            data->setImageData(*loaded.ready);
+            data->setData(encoded->mimeType, encoded->bytes);
+            QGuiApplication::clipboard()->setMimeData(data); // the clipboard owns it
+        });
 }
 
 void RxGalleryRowsControl::trashListedFile(const QString& path) {

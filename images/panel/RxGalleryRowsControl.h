@@ -8,6 +8,7 @@
 #pragma once
 
 #include "common/ImagesSettings.h"
+#include "common/PictureLoader.h"
 #include "images/gallery/GalleryList.h"
 
 #include <QMetaType>
@@ -49,11 +50,16 @@ public:
     // last row: true for these (consumed), false for every other key.
     bool Listbox1_KeyDown(const QString& key);
 
+    // Whether a picture chosen with "Copy Image" is still being read for the clipboard.
+    bool copying() const { return !copying_.idle(); }
+
 private:
     // Trashes the file of the entry at that path now and removes its row; nothing when the list no
     // longer holds it, and the row stays, with a message, when the Trash refused it.
     void trashListedFile(const QString& path);
     void moveOrCopyListedFile(const QString& path, const GalleryMenuChoice& choice);
+    // Reads the picture whole off the window's thread, then puts it on the clipboard; a later copy
+    // supersedes one still being read. A file that gives none leaves the clipboard, with a message.
     void copyPictureOf(const QString& path);
 
     RxGalleryContainerControl& view_;
@@ -61,6 +67,7 @@ private:
     const ImagesSettings* settings_ = nullptr;
     GalleryNeighbours* neighbours_ = nullptr;
     QString contextualFile_; // the file of the row the last menu was built for
+    pictures::PictureLoader copying_{pictures::PictureLoader::Newer::Supersedes};
 };
 
 } // namespace images

@@ -140,9 +140,13 @@ TEST(AppLifecycle, ARandomBytesPreferencesFileIsKeptAndReplacedByAGoodOne) {
     // Said once, in a box that stays until it is closed, naming what went back to its defaults.
     const QList<QMessageBox*> boxes = app.mainWindow()->findChildren<QMessageBox*>();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.first()->text().startsWith("Settings damaged, copy kept. Back to their defaults: "))
-        << boxes.first()->text().toStdString();
-    EXPECT_TRUE(app.takePrefsNotice().isEmpty());
+    const QString notice = boxes.first()->text();
+    EXPECT_TRUE(notice.startsWith("The preferences file was damaged: ")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("\n\nSettings it held that could not be used:\n\u2022 "))
+        << notice.toStdString();
+    EXPECT_FALSE(notice.contains("prefs"))
+        << "named as on screen, not by the file's names: " << notice.toStdString();
+    EXPECT_TRUE(app.takePrefsNotice(*app.mainWindow()).isEmpty());
 
     app.Event_CancelClose();
     EXPECT_TRUE(prefs::isWholePrefsFile(readAll(t.paths.prefs.userConfig)));

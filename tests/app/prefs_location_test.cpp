@@ -1,5 +1,6 @@
 // Where the preferences file is read and written, and how it is written.
 #include "PrefsTestSupport.h"
+#include "app/PrefsNotice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -135,7 +136,8 @@ TEST_F(PrefsLocationTest, ADamagedFileIsKeptBesideItBeforeItIsRewritten) {
         EXPECT_EQ(result.damagedCopy, copy);
         EXPECT_EQ(readAll(copy), c.bytes);
         EXPECT_EQ(modeOf(copy), 0600) << "the copy may hold the upload password";
-        EXPECT_TRUE(damagedPrefsNotice(result).startsWith("Settings damaged, copy kept"));
+        EXPECT_TRUE(prefsNotice(result, {}).startsWith("The preferences file was damaged"));
+        EXPECT_TRUE(prefsNotice(result, {}).contains("A copy of it is kept as " + copy + "."));
 
         // The quit then writes a whole file in its place; the copy stays.
         writePrefsFile(location, read);
@@ -149,7 +151,7 @@ TEST_F(PrefsLocationTest, ADamagedFileIsKeptBesideItBeforeItIsRewritten) {
     const PrefsReadResult result = readPrefsFile(location, read);
     EXPECT_EQ(result.outcome, PrefsReadResult::Outcome::Complete);
     EXPECT_TRUE(result.damagedCopy.isEmpty());
-    EXPECT_TRUE(damagedPrefsNotice(result).isEmpty());
+    EXPECT_TRUE(prefsNotice(result, {}).isEmpty());
     EXPECT_EQ(readAll(copy), "an older copy") << "a whole file leaves the copy alone";
 }
 

@@ -253,8 +253,11 @@ TEST(PrefsRanges, NoDamagedFileLeavesAFieldOutOfItsRange) {
         EXPECT_EQ(firstFieldOutOfRange(read), QString());
         if (!result.fieldsDefaulted.isEmpty()) {
             ++named;
-            EXPECT_TRUE(damagedPrefsNotice(result).endsWith(
-                QStringLiteral("Back to their defaults: ") + result.fieldsDefaulted.join(QStringLiteral(", "))));
+            QStringList changed;
+            for (const PrefsFieldChange& change : result.changes)
+                changed << change.field;
+            for (const QString& field : result.fieldsDefaulted)
+                EXPECT_TRUE(changed.contains(field)) << field.toStdString();
         }
     }
     EXPECT_GE(named, 200) << "random bytes, text and a shifted field each name what went back";
@@ -278,5 +281,5 @@ TEST(PrefsRanges, NoDamagedFileLeavesAFieldOutOfItsRange) {
     file.close();
     const PrefsReadResult cut = readPrefsFile(location, read);
     EXPECT_TRUE(cut.fieldsDefaulted.isEmpty());
-    EXPECT_EQ(damagedPrefsNotice(cut), "Settings damaged, copy kept");
+    EXPECT_TRUE(cut.changes.isEmpty());
 }

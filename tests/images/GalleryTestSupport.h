@@ -68,6 +68,12 @@ inline bool waitUntil(const std::function<bool()>& condition, int milliseconds =
     return true;
 }
 
+// Waits until a received gallery view has read what it was asked for: the picture of the row it
+// shows and a picture copied to the clipboard come from a worker thread.
+template <typename View> bool settled(View& view) {
+    return waitUntil([&] { return !view.previewPending() && !view.rowsControl().copying(); });
+}
+
 // The names of the gallery list, row by row.
 inline QStringList namesOf(const images::GalleryList& gallery) {
     QStringList names;

@@ -270,6 +270,7 @@ TEST(GalleryDeleteAll, DeletesOnlyTheListedSavedPicturesForGoodAfterOk) {
     f.loadSaved();
     f.view.Timer1_Action();
     f.view.Listbox1_CellClick(0);
+    ASSERT_TRUE(images_test::settled(f.view));
     ASSERT_TRUE(f.view.imageToDisplay);
 
     // Cancelled: nothing deleted.

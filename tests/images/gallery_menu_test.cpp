@@ -237,6 +237,7 @@ TEST(GalleryMenu, RemovedRowsGoToTheTrashAndTheSelectionFollows) {
         g.select(c.selectedBefore);
         const QString gone = g.path(c.names.at(c.removed));
         ASSERT_TRUE(g.choose(c.removed, 4));
+        ASSERT_TRUE(images_test::settled(g.view));
         QStringList left = c.names;
         left.removeAt(c.removed);
         EXPECT_EQ(namesOf(g.gallery), left);
@@ -405,19 +406,29 @@ TEST(GalleryMenu, CopyImagePutsTheWholeDecodedPictureOnTheClipboard) {
     g.pictures.addPicture(QStringLiteral("a.png"), QSize(640, 496));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     ASSERT_TRUE(g.choose(0, 3));
+    ASSERT_TRUE(images_test::settled(g.view));
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(640, 496));
     EXPECT_FALSE(g.view.imageFileToDisplay) << "the copied picture is not what the view shows";
     // A file deleted outside the program: the clipboard keeps what it held.
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     ASSERT_TRUE(QFile::remove(g.path("b.png")));
     ASSERT_TRUE(g.choose(1, 3));
+    ASSERT_TRUE(images_test::settled(g.view));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
     EXPECT_EQ(g.gallery.count(), 2);
+    // ... and says so.
+    ASSERT_EQ(g.neighbours.answers.problems.size(), 1);
+    EXPECT_TRUE(
+        g.neighbours.answers.problems.first().startsWith(QStringLiteral("The image was not copied. | ")));
+    EXPECT_TRUE(g.neighbours.answers.problems.first().contains(QStringLiteral("b.png is gone")));
 }
 
-// What a view shows: the displayed file's name and whether the preview holds that file's picture,
-// or "" with an empty preview.
-QString shownIn(const RxGalleryContainerControl& view) {
+// What a view shows once its preview has been read: the displayed file's name and whether the
+// preview holds that file's picture, or "" with an empty preview.
+QString shownIn(RxGalleryContainerControl& view) {
+    if (!images_test::settled(view)) {
+        return QStringLiteral("a preview never read");
+    }
     if (!view.imageFileToDisplay) {
         return view.imageToDisplay ? QStringLiteral("a picture without its file") : QString();
     }

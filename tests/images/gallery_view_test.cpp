@@ -60,6 +60,9 @@ TEST(GalleryView, RowsFollowTheListAndAShownRowTitlesWithItsPicture) {
     ImagesSettings settings;
     images_test::StandInGalleryNeighbours neighbours;
     RxGalleryContainerControl view;
+    // The syncs and sweeps are the test's own: the timers would run while a preview is awaited.
+    view.Timer1->stop();
+    view.Timer3->stop();
     view.attach(gallery, settings, neighbours);
     EXPECT_EQ(view.Listbox1->geometry(), QRect(0, 0, 220, 508));
     EXPECT_EQ(view.Canvas1->geometry(), QRect(218, 0, 640, 508));
@@ -80,6 +83,7 @@ TEST(GalleryView, RowsFollowTheListAndAShownRowTitlesWithItsPicture) {
     EXPECT_EQ(view.theTitle, QStringLiteral("Received Image Gallery [3] "));
 
     selectRow(view, 1);
+    ASSERT_TRUE(images_test::settled(view));
     ASSERT_TRUE(view.imageToDisplay);
     EXPECT_EQ(view.imageToDisplay->size(), QSize(320, 256));
     EXPECT_EQ(view.imageFileToDisplay->filePath(), x.filePath());
@@ -91,6 +95,7 @@ TEST(GalleryView, RowsFollowTheListAndAShownRowTitlesWithItsPicture) {
     // (the row shown before is not this one).
     ASSERT_TRUE(QFile::remove(c.filePath()));
     view.Listbox1_CellClick(2);
+    ASSERT_TRUE(images_test::settled(view));
     EXPECT_FALSE(view.imageToDisplay);
     EXPECT_EQ(view.theTitle, QStringLiteral("Received Image Gallery [3] c.png [0 x 0]"));
     EXPECT_FALSE(view.imageFileToDisplay);
@@ -100,6 +105,7 @@ TEST(GalleryView, RowsFollowTheListAndAShownRowTitlesWithItsPicture) {
 
     // A load that empties the list: every row goes at once, and with it the picture it showed.
     selectRow(view, 0);
+    ASSERT_TRUE(images_test::settled(view));
     ASSERT_TRUE(view.imageToDisplay);
     PictureFolder empty;
     images::LoadGalleryPicsThread loader(gallery, empty.path());
@@ -169,9 +175,12 @@ TEST(GalleryView, ASavedPictureAddsOneEntryAndRowAndBecomesTheDisplayedFile) {
     const QFileInfo first = folder.addPicture(QStringLiteral("first.png"), QSize(320, 256));
     view.AddNewFile(first);
     view.Listbox1_CellClick(0);
+    ASSERT_TRUE(images_test::settled(view));
+    ASSERT_TRUE(view.imageToDisplay);
     const QImage shown = *view.imageToDisplay;
 
-    const QFileInfo saved = folder.addPicture(QStringLiteral("20261212-120000-Martin-M1.jpg"), QSize(320, 256));
+    const QFileInfo saved =
+        folder.addPicture(QStringLiteral("20261212-120000-Martin-M1.jpg"), QSize(320, 256));
     view.AddNewFile(saved);
     EXPECT_EQ(namesOf(gallery), (QStringList{"first.png", "20261212-120000-Martin-M1.jpg"}));
     EXPECT_EQ(rowsOf(view), 2);

@@ -17,6 +17,7 @@
 
 namespace {
 
+using images_test::meanDifference;
 using images_test::patternBitmap;
 using images_test::photoLikePicture;
 
@@ -332,21 +333,6 @@ int largestDifference(const QImage& a, const QImage& b) {
         }
     }
     return largest;
-}
-
-// The mean difference of the channels of two pictures of the same size and format.
-double meanDifference(const QImage& a, const QImage& b) {
-    double total = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            for (const int shift : {0, 8, 16}) {
-                total += std::abs(int((rowA[x] >> shift) & 0xff) - int((rowB[x] >> shift) & 0xff));
-            }
-        }
-    }
-    return total / (3.0 * a.width() * a.height());
 }
 
 TEST(PngReading, ThumbnailReadingAveragesBlocksOfTheSmallestScaleWithEnoughLines) {

@@ -47,6 +47,18 @@ TEST(PrefsFormat, DefaultsMatchTheGoldenFileByteForByte) {
         EXPECT_TRUE(sameField(prefsLayout()[i], read, AppSettings{})) << prefsLayout()[i].name;
 }
 
+// A file written before a subsystem appended its fields ends where they begin: it is whole, and
+// the appended fields keep what the settings held.
+TEST(PrefsFormat, AFileOfTheFirstLayoutIsWhole) {
+    const QByteArray golden = goldenDefaults();
+    EXPECT_TRUE(isWholePrefsFile(golden));
+    EXPECT_FALSE(isWholePrefsFile(golden.left(golden.size() - 1)));
+    AppSettings read = everyFieldChanged();
+    ASSERT_EQ(decodePrefs(golden, read), kFirstFields);
+    for (int i = kFirstFields; i < allFields(); ++i)
+        EXPECT_TRUE(sameField(prefsLayout()[i], read, everyFieldChanged())) << prefsLayout()[i].name;
+}
+
 TEST(PrefsFormat, LayoutHasTheSeventySixFieldsInOrder) {
     const auto& layout = prefsLayout();
     ASSERT_GE(layout.size(), static_cast<size_t>(kFirstFields));

@@ -1,7 +1,7 @@
 #include "app/App.h"
 
+#include "app/AppGalleryNeighbours.h"
 #include "app/CrashReportDialog.h"
-#include "app/GalleryNeighbours.h"
 #include "app/IdleInhibitor.h"
 #include "app/PrefsNotice.h"
 #include "common/DiagnosticLog.h"
@@ -62,7 +62,7 @@ App::App(int& argc, char** argv, Paths paths)
     // The station's font comes before any window, so that every caption is laid out in it.
     applyStationSystemFont();
     // The menu bar exists before any window, with the application's handlers bound.
-    galleryNeighbours_ = std::make_unique<station::GalleryNeighbours>(*this);
+    galleryNeighbours_ = std::make_unique<station::AppGalleryNeighbours>(*this);
     menuBar_ = std::make_unique<MainMenuBar>();
     menuBar_->setQuitHandler([this] { quitApplication(); });
     bindMenuHandlers();

@@ -35,7 +35,7 @@
 
 class CallsignLookupWindow;
 namespace station {
-class GalleryNeighbours;
+class AppGalleryNeighbours;
 }
 class IdleInhibitor;
 class ImagesPanel;
@@ -179,7 +179,7 @@ public:
     // The received gallery's pictures, which both gallery views show; empty at start.
     images::GalleryList& imageGallery() { return imageGallery_; }
     // What the gallery views, categories and commands reach beyond their window.
-    station::GalleryNeighbours& galleryNeighbours() { return *galleryNeighbours_; }
+    station::AppGalleryNeighbours& galleryNeighbours() { return *galleryNeighbours_; }
 
     // The bitmaps handed to the engine: it writes received lines into the
     // first and reads the picture to transmit from the second.
@@ -229,7 +229,7 @@ private:
     QPointer<WindowOffsetSeconds> windowOffsetSeconds_;
     QPointer<WindowFonts> windowFonts_;
     // Before the menu bar: its category entries reach it until they go.
-    std::unique_ptr<station::GalleryNeighbours> galleryNeighbours_;
+    std::unique_ptr<station::AppGalleryNeighbours> galleryNeighbours_;
     std::unique_ptr<MainMenuBar> menuBar_;
     ToolTips toolTips_;
     TestPatternCache testPattern_;

@@ -1,7 +1,7 @@
 // The application's Windows menu and its single windows: each Windows item brings its window
 // forward, making it first when it is not open. These items work with no window open.
 #include "app/App.h"
-#include "app/GalleryNeighbours.h"
+#include "app/AppGalleryNeighbours.h"
 #include "app/Station.h"
 #include "common/DiagnosticLog.h"
 #include "editor/panel/EditorPanel.h"
@@ -100,7 +100,7 @@ WindowOffsetSeconds* App::windowOffsetSeconds() {
         return new WindowOffsetSeconds(openAutoStartOffsetSeconds, [this](const QString& file, double seconds) {
             // With no main window open nothing is decoded.
             if (Window1* main = mainWindow()) {
-                main->station().receive().audioFiles().DoAutoStartFIle(file, seconds);
+                main->station().receivePanel().audioFiles().DoAutoStartFIle(file, seconds);
             } else {
                 WriteToSyslogWindow(QStringLiteral("no main window to decode ") + file);
             }
@@ -112,7 +112,7 @@ WindowFonts* App::windowFonts() {
         return new WindowFonts(*menuBar_, isDarkMode, settings_.editor, [this] {
             // The font menu follows at once, keeping its font while that is still allowed.
             if (Window1* main = mainWindow()) {
-                main->station().editor().SetFontsMenu();
+                main->station().editorPanel().SetFontsMenu();
             }
         });
     });
@@ -120,7 +120,7 @@ WindowFonts* App::windowFonts() {
 
 ImagesPanel* App::mainWindowImages() {
     Window1* main = window1();
-    return main == nullptr ? nullptr : &main->station().images();
+    return main == nullptr ? nullptr : &main->station().imagesPanel();
 }
 
 std::unique_ptr<Window1> App::makeMainWindow() {

@@ -1,7 +1,7 @@
 #include "app/Station.h"
 
 #include "app/App.h"
-#include "app/GalleryNeighbours.h"
+#include "app/AppGalleryNeighbours.h"
 #include "common/FileUtils.h"
 #include "common/ProductInfo.h"
 #include "editor/panel/EditorPanel.h"

@@ -36,12 +36,14 @@ public:
     Station& operator=(const Station&) = delete;
 
     Window1& window() { return window_; }
-    ReceivePanel& receive() { return *receive_; }
-    ImagesPanel& images() { return *images_; }
-    TransmitPanel& transmit() { return *transmit_; }
-    EditorPanel& editor() { return *editor_; }
-    NetPanel& net() { return *net_; }
-    FramePanel& frame() { return *frame_; }
+    // The application object that made the station: it owns the settings, the engine and the bitmaps.
+    App& app() { return app_; }
+    ReceivePanel& receivePanel() { return *receive_; }
+    ImagesPanel& imagesPanel() { return *images_; }
+    TransmitPanel& transmitPanel() { return *transmit_; }
+    EditorPanel& editorPanel() { return *editor_; }
+    NetPanel& netPanel() { return *net_; }
+    FramePanel& framePanel() { return *frame_; }
     // The status messages every subsystem sends through its port.
     net::StatusMessages& statusMessages() { return statusMessages_; }
     // Receiving's state: the status snapshot with the mode list, the picture's start, the SDR
@@ -49,7 +51,7 @@ public:
     receive::ReceiveState& receiveState() { return receiveState_; }
     // Receive's core: the receive mode, the "Auto" switches, decoding and the reception's step of
     // the poll. The receive panel shows it and hands it the user's clicks; the ports call it.
-    receive::Reception& reception() { return reception_; }
+    receive::Reception& receiveCore() { return reception_; }
     // What is being sent, PTT and its serial line: the transmit panel's parts key and show it; the
     // other subsystems' ports read it here.
     transmit::StationTransmitLink& transmitLink() { return transmitLink_; }

@@ -47,23 +47,23 @@ bool ReceiveNeighbours::inTransmitMode() const {
 }
 
 void ReceiveNeighbours::waitingForVis() {
-    station_.images().waitingForVis();
+    station_.imagesPanel().waitingForVis();
 }
 
 void ReceiveNeighbours::receivingLines() {
-    station_.images().receivingLines();
+    station_.imagesPanel().receivingLines();
 }
 
 void ReceiveNeighbours::pictureFinished() {
-    station_.images().pictureFinished();
+    station_.imagesPanel().pictureFinished();
 }
 
 void ReceiveNeighbours::pictureAborted() {
-    station_.images().receptionEnded();
+    station_.imagesPanel().receptionEnded();
 }
 
 void ReceiveNeighbours::decodingStopped() {
-    station_.images().receptionEnded();
+    station_.imagesPanel().receptionEnded();
 }
 
 // ---- The transmit panel's ports
@@ -73,23 +73,23 @@ void TransmitNeighbours::SendUdpStatusMessage(const QString& text) {
 }
 
 engine::SstvEngineApi& TransmitNeighbours::engine() {
-    return App::instance()->engine();
+    return station_.app().engine();
 }
 
 EngineBitmap& TransmitNeighbours::transmitBitmap() {
-    return App::instance()->transmitBitmap();
+    return station_.app().transmitBitmap();
 }
 
 std::int64_t TransmitNeighbours::receiveModeRow() const {
-    return station_.reception().modeRow();
+    return station_.receiveCore().modeRow();
 }
 
 void TransmitNeighbours::selectReceiveModeRow(std::int64_t row) {
-    station_.reception().selectModeRow(row);
+    station_.receiveCore().selectModeRow(row);
 }
 
 void TransmitNeighbours::SetSstvMode(std::int64_t row) {
-    station_.reception().SetSstvMode(row);
+    station_.receiveCore().SetSstvMode(row);
 }
 
 engine::SstvStatusClass* TransmitNeighbours::sstvStatus() {
@@ -103,11 +103,11 @@ std::optional<QSize> SaveNeighbours::currentImageSize() const {
 }
 
 QImage SaveNeighbours::receiveBitmap() const {
-    return App::instance()->receiveBitmap().copy();
+    return station_.app().receiveBitmap().copy();
 }
 
 QString SaveNeighbours::modeName() const {
-    return station_.reception().modeName();
+    return station_.receiveCore().modeName();
 }
 
 double SaveNeighbours::figureOfMerit() const {
@@ -119,15 +119,15 @@ double SaveNeighbours::takeImageStartTimestamp() {
 }
 
 void SaveNeighbours::SetUTCOffset() {
-    App::instance()->SetUTCOffset();
+    station_.app().SetUTCOffset();
 }
 
 void SaveNeighbours::DoFtpUpload(const QFileInfo& file) {
-    station_.net().uploads().DoFtpUpload(file);
+    station_.netPanel().uploads().DoFtpUpload(file);
 }
 
 void SaveNeighbours::AddNewFile(const QFileInfo& file) {
-    station_.images().AddNewFile(file);
+    station_.imagesPanel().AddNewFile(file);
 }
 
 void SaveNeighbours::SendUdpStatusMessage(const QString& text) {
@@ -137,7 +137,7 @@ void SaveNeighbours::SendUdpStatusMessage(const QString& text) {
 void SaveNeighbours::reportSaveFailure(images::SaveTrigger trigger, const QFileInfo& file,
                                        const QString& reason) {
     if (trigger == images::SaveTrigger::Automatic) {
-        station_.receive().status().showNote(QStringLiteral("Image not saved: ") + reason);
+        station_.receivePanel().status().showNote(QStringLiteral("Image not saved: ") + reason);
         return;
     }
     openWarningBox(&station_.window(), QStringLiteral("The image could not be saved"),
@@ -159,11 +159,11 @@ std::optional<QSize> EditorNeighbours::currentModeImageSize() const {
 }
 
 QImage EditorNeighbours::receiveBitmap() const {
-    return App::instance()->receiveBitmap().copy();
+    return station_.app().receiveBitmap().copy();
 }
 
 void EditorNeighbours::showFontWindow() {
-    App::instance()->windowFonts();
+    station_.app().windowFonts();
 }
 
 // ---- The transmit gallery's ports
@@ -173,7 +173,7 @@ void TransmitGalleryNeighbours::loadImageToTransmit(const QString& path) {
 }
 
 void TransmitGalleryNeighbours::loadEditorBackground(const QString& path) {
-    station_.editor().pictures().loadBackgroundFile(path);
+    station_.editorPanel().pictures().loadBackgroundFile(path);
 }
 
 // ---- The image-host upload's ports
@@ -183,7 +183,7 @@ QString ImageHostNeighbours::temporaryFolder() const {
 }
 
 bool ImageHostNeighbours::SaveCurrentSstvImage(const QFileInfo& file, const QString& informationText) {
-    return station_.images().saver().SaveCurrentSstvImage(file, informationText).written;
+    return station_.imagesPanel().saver().SaveCurrentSstvImage(file, informationText).written;
 }
 
 void ImageHostNeighbours::showLinkWindow(const QString& link) {
@@ -204,15 +204,15 @@ void SdrLinkNeighbours::setAudioStreamRate(std::int64_t rate) {
 }
 
 QStringList SdrLinkNeighbours::soundInputRows() const {
-    return station_.reception().sound().inputRows();
+    return station_.receiveCore().sound().inputRows();
 }
 
 int SdrLinkNeighbours::soundInputRow() const {
-    return station_.reception().sound().inputRow();
+    return station_.receiveCore().sound().inputRow();
 }
 
 void SdrLinkNeighbours::setSoundInputRows(const QStringList& rows, int row, bool raiseChange) {
-    station_.reception().sound().setInputRows(rows, row, raiseChange);
+    station_.receiveCore().sound().setInputRows(rows, row, raiseChange);
 }
 
 } // namespace station

@@ -505,8 +505,8 @@ bool isWholePrefsFile(const QByteArray& bytes) {
     AppSettings scratch;
     qsizetype consumed = 0;
     QStringList defaulted;
-    return decodePrefs(bytes, scratch, &consumed, &defaulted) == static_cast<int>(prefsLayout().size()) &&
-           consumed == bytes.size() && defaulted.isEmpty();
+    return decodePrefs(bytes, scratch, &consumed, &defaulted) >= kFirstLayoutFields && consumed == bytes.size() &&
+           defaulted.isEmpty();
 }
 
 void repairPrefs(AppSettings& s) {

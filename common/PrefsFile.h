@@ -81,7 +81,7 @@ struct PrefsField {
     PrefsMember member;
 };
 
-// The 76 fields of the file in their order.
+// The fields of the file in their order: the first kFirstLayoutFields, then those appended since.
 const std::vector<PrefsField>& prefsLayout();
 
 // The whole file for these settings.
@@ -116,9 +116,15 @@ int decodePrefs(const QByteArray& bytes, AppSettings& settings, qsizetype* consu
 // components, a list's length.
 QString settingInWords(const AppSettings& settings, const PrefsField& field);
 
-// Whether bytes are a whole, sound file: every field there and each a value
-// it can hold, nothing after the last, and the reserved prefix all zeros as
-// every writer leaves it.
+// The fields the file has had from the first. A subsystem added later appends
+// its fields after the last: a file that ends after this many fields, or after
+// any field appended since, was written before the rest were and is whole.
+inline constexpr int kFirstLayoutFields = 76;
+
+// Whether bytes are a whole, sound file: every field there (or those of an
+// earlier layout, see kFirstLayoutFields) and each a value it can hold,
+// nothing after the last, and the reserved prefix all zeros as every writer
+// leaves it.
 // Anything else (a cut file, random bytes, a file of something else) is
 // damaged, whatever the reading made of it.
 bool isWholePrefsFile(const QByteArray& bytes);

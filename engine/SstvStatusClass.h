@@ -32,8 +32,9 @@ public:
     // arrives with the next update.
     virtual void ResetStartNewImage();
     // Fetches the engine's sound report, a record of its own beside the status: whether an output
-    // device plays and the running counts of breaks in the sound.
-    SoundReport soundReport() const { return SoundReport::fetch(engine_); }
+    // device plays and the running counts of breaks in the sound. Asking opens the chosen output
+    // device when its stream sleeps, so that the answer is the device's as it is now.
+    SoundReport openOutputAndReport() const { return SoundReport::fetch(engine_); }
 
     std::int64_t numLinesReceived = 0;
     std::int64_t visCode = 0;

@@ -22,12 +22,23 @@ tests/ only the shared test signal and test support; tests/ may include anything
 No file but app/'s (the composition root's) reaches the application object through
 App::instance() or names the whole settings record (AppSettings): a subsystem or a window gets its
 own part of the settings. An include is judged by the file it names: relative ("../") or not, in quotes or
-angle brackets, it is resolved as the compiler would and normalised before it is judged.
+angle brackets, it is resolved as the compiler would and normalised before it is judged. An include
+through a macro names no file the check can judge, so it is refused; a window-free layer names no Qt
+Widgets header, by its module folder or by its bare name.
 Exits with status 1 and names every offending line.
+
+The build holds the same layers (cmake/StationLayers.cmake): each core and panel is a library that
+sees and links only its layer's folders, which refuses what no text search can see (a function of
+another subsystem declared by hand, a generated header of another library). The check keeps what the
+build cannot see: a relative path into another folder, App::instance(), the whole settings record,
+the tests' and benchmarks' own rules.
 
 Run from anywhere:  python3 tools/check_includes.py [--root FOLDER]
 (--root checks another tree laid out the same way, as the check's own test does.)
+The folder lists, for tools/count_layering.sh:  python3 tools/check_includes.py --folders GROUP
+(GROUP: subsystems, below-app or program.)
 """
+import glob
 import pathlib
 import posixpath
 import re
@@ -37,6 +48,10 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 # The shared bottom's folder: named here alone.
 SHARED = "common"
 SUBSYSTEMS = ["receive", "images", "transmit", "editor", "net"]
+# The folders of the program's layers below app/, and every folder of the program.
+BELOW_APP = SUBSYSTEMS + ["widgets", "engine"]
+PROGRAM = ["app", SHARED, "ui"] + BELOW_APP
+FOLDER_GROUPS = {"subsystems": SUBSYSTEMS, "below-app": BELOW_APP, "program": PROGRAM}
 ENGINE_API = "sstvengine/include/sstvengine.h"
 # The folders the build puts on the include path, after the including file's own folder.
 INCLUDE_FOLDERS = ["", "sstvengine", "sstvengine/include", "ui/layout", "tests", "bench"]
@@ -46,6 +61,8 @@ NOT_SOURCE = {"build", "tools", ".git", ".ci"}
 WINDOW_FREE_TESTS = re.compile(r"^tests/([^/]+_core|engine|sstvengine)/")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]', re.MULTILINE)
+# An include whose name a macro gives.
+MACRO_INCLUDE = re.compile(r'^\s*#\s*include\s+([A-Za-z_]\w*)', re.MULTILINE)
 APP_INSTANCE = re.compile(r'\bApp::instance\s*\(')
 WHOLE_SETTINGS = re.compile(r'\bAppSettings\b')
 
@@ -138,13 +155,27 @@ def why_forbidden(source_path, target):
     return None
 
 
+def qt_widgets_names():
+    """The Qt Widgets headers' bare names (QWidget, QPushButton, ...), read from the installed Qt:
+    those that no other Qt module of that folder has as well."""
+    for modules in sorted(glob.glob("/usr/include/*/qt6")) + sorted(glob.glob("/usr/include/qt6")):
+        widgets = pathlib.Path(modules) / "QtWidgets"
+        if widgets.is_dir():
+            others = {p.name for p in pathlib.Path(modules).glob("Qt*/*") if p.parent.name != "QtWidgets"}
+            return {p.name for p in widgets.iterdir() if p.name.startswith("Q") and p.name not in others}
+    return set()
+
+
+QT_WIDGETS_NAMES = qt_widgets_names()
+
+
 def why_widgets(source_path, included):
-    """A window-free file naming a Qt Widgets header by its module folder: the Qt include root is on
-    every library's path, so <QtWidgets/QWidget> compiles in the core library and only this check
-    keeps widgets out of it."""
+    """A window-free file naming a Qt Widgets header, by its module folder or its bare name. The Qt
+    include root is on every library's path, so <QtWidgets/QWidget> would compile in a core; the
+    build refuses both forms in every file it compiles, and this check names them in the text."""
     src, _ = layer(source_path)
     window_free = src in ("core", "shared", "engine", "engine-internal") or WINDOW_FREE_TESTS.match(source_path)
-    if window_free and included.startswith("QtWidgets/"):
+    if window_free and (included.startswith("QtWidgets/") or included in QT_WIDGETS_NAMES):
         return "Qt Widgets (a window-free layer has no widgets)"
     return None
 
@@ -187,6 +218,9 @@ def main():
             why = why_forbidden(path, resolved(source, included)) or why_widgets(path, included)
             if why:
                 problems.append("%s includes %s: %s" % (path, included, why))
+        for macro in MACRO_INCLUDE.findall(text):
+            problems.append("%s includes through the macro %s: an include through a macro names no file "
+                            "the check can judge; write the name out" % (path, macro))
         if src in ("app", "tests", "bench", "engine-internal"):
             continue
         if APP_INSTANCE.search(text):
@@ -200,8 +234,11 @@ def main():
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--folders" and sys.argv[2] in FOLDER_GROUPS:
+        print(" ".join(FOLDER_GROUPS[sys.argv[2]]))
+        sys.exit(0)
     if len(sys.argv) == 3 and sys.argv[1] == "--root":
         ROOT = pathlib.Path(sys.argv[2]).resolve()
     elif len(sys.argv) != 1:
-        sys.exit("usage: check_includes.py [--root FOLDER]")
+        sys.exit("usage: check_includes.py [--root FOLDER] | --folders " + "|".join(FOLDER_GROUPS))
     main()

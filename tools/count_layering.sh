@@ -2,7 +2,13 @@
 # Counts what keeps the program's layers apart, by plain grep over the source folders; run it from
 # the repository's top folder. Every figure but the last should be 0 or as named.
 set -u
-below="receive images transmit editor net widgets engine"
+# The folder lists are the layering check's own, so that both count the same folders.
+folders() { /usr/bin/python3 "$(dirname "$0")/check_includes.py" --folders "$1"; }
+subsystems=$(folders subsystems)
+below=$(folders below-app)
+program=$(folders program)
+# The subsystems as one alternative of a pattern: receive|images|...
+any_subsystem=$(echo $subsystems | tr ' ' '|')
 
 # An include of app/, in quotes or angle brackets, relative or not.
 app_include='#include *[<"](\.\./)*app/'
@@ -21,7 +27,7 @@ if grep -qE 'class App\b[^;{]*\bAppSettings\b' app/App.h; then
 else
     echo "App inherits AppSettings: no"
 fi
-echo "includes of another subsystem's files from a subsystem: $(for s in receive images transmit editor net; do grep -rhE --include='*.h' --include='*.cpp' '#include *[<"](\.\./)*(receive|images|transmit|editor|net)/' $s | grep -vE "#include *[<\"](\.\./)*$s/"; done | wc -l | tr -d ' ')"
+echo "includes of another subsystem's files from a subsystem: $(for s in $subsystems; do grep -rhE --include='*.h' --include='*.cpp' "#include *[<\"](\\.\\./)*($any_subsystem)/" $s | grep -vE "#include *[<\"](\.\./)*$s/"; done | wc -l | tr -d ' ')"
 echo "declarations of readPictureFile: $(grep -rE --include='*.h' '\breadPictureFile\(' app common $below ui | wc -l | tr -d ' ')"
 echo "includes of the engine's internals from the program: $(count '#include *[<"](\.\./)*sstvengine/' app common $below ui)"
 echo "ui/ files including app/: $(grep -rlE --include='*.h' --include='*.cpp' "$app_include" ui | wc -l | tr -d ' ')"
@@ -33,14 +39,14 @@ echo "ui/ files naming the whole settings record: $(grep -rlE --include='*.h' --
 # the application object makes the windows that outlive a main window, the station the rest). A
 # panel wires the controls it owns; the frame's panel is ui/FramePanel. A window's attach() hands a
 # control its data and ports.
-made_outside="$(grep -rnE --include='*.h' --include='*.cpp' 'make_unique<Station>|std::make_unique<[A-Za-z:]*Neighbours>|\bnew [A-Za-z]+Window\b|make_unique<[A-Za-z]+Window>|\bwire\(|->attach\(' app ui $below | grep -vE '^app/' | grep -vE '^((receive|images|transmit|editor|net)/panel/|ui/FramePanel\.cpp:)' | grep -vE '^widgets/' | wc -l | tr -d ' ')"
+made_outside="$(grep -rnE --include='*.h' --include='*.cpp' 'make_unique<Station>|std::make_unique<[A-Za-z:]*Neighbours>|\bnew [A-Za-z]+Window\b|make_unique<[A-Za-z]+Window>|\bwire\(|->attach\(' app ui $below | grep -vE '^app/' | grep -vE "^(($any_subsystem)/panel/|ui/FramePanel\\.cpp:)" | grep -vE '^widgets/' | wc -l | tr -d ' ')"
 echo "places that make the station, a port or a window, or wire a control, outside app/ and the panels: $made_outside"
 # Folder cycles: folders (by the file's folder) that include each other in a loop.
-echo "folder cycles: $(/usr/bin/python3 - <<'PY'
+echo "folder cycles: $(/usr/bin/python3 - $program <<'PY'
 import pathlib, re, posixpath, sys
 root = pathlib.Path('.')
 inc = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-folders = ["app", "common", "ui", 'receive', 'images', 'transmit', 'editor', 'net', 'widgets', 'engine']
+folders = sys.argv[1:]
 edges = {}
 for top in folders:
     for f in root.joinpath(top).rglob('*'):

@@ -30,7 +30,7 @@ TransmitStatusView TransmitStatus::transmitStep(const engine::SstvStatusClass& s
     // moment the engine has judged all of its sound.
     SoundBreaks& breaks = link_.outputBreaks();
     if (breaks.awaiting()) {
-        const engine::SoundReport sound = s.soundReport();
+        const engine::SoundReport sound = s.openOutputAndReport();
         breaks.settle(sound.outputBreaks, sound.outputJudging);
     }
     view.transmitStatus = breaks.report();
@@ -55,7 +55,7 @@ TransmitStatusView TransmitStatus::transmitStep(const engine::SstvStatusClass& s
         link_.setInTransmitMode(false);
         link_.SendUdpStatusMessage(QStringLiteral("TXSTOP"));
         // The last line reached stays shown unless the sound broke up on the way.
-        const engine::SoundReport sound = s.soundReport();
+        const engine::SoundReport sound = s.openOutputAndReport();
         if (breaks.end(sound.outputBreaks, sound.outputJudging) > 0) {
             view.transmitStatus = breaks.report();
         }
@@ -76,7 +76,7 @@ void TransmitStatus::cwStep(const engine::SstvStatusClass& s, TransmitStatusView
         // starts, as a broken transmission is. CW keyed during a transmission was counted with it.
         SoundBreaks& breaks = link_.outputBreaks();
         if (breaks.carrying() == SoundBreaks::Carrying::Cw) {
-            const engine::SoundReport sound = s.soundReport();
+            const engine::SoundReport sound = s.openOutputAndReport();
             if (breaks.end(sound.outputBreaks, sound.outputJudging) > 0) {
                 view.transmitStatus = breaks.report();
             }

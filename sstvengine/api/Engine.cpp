@@ -666,7 +666,7 @@ void Engine::setOutputVolume(double volume) {
 }
 
 void Engine::fillSoundReport(uint8_t* b) {
-    const audio::AudioEngine::SoundReport report = audio().soundReport();
+    const audio::AudioEngine::SoundReport report = audio().openOutputAndReport();
     std::memset(b, 0, SSTV_SOUND_REPORT_BLOCK_BYTES);
     putU32(b, SSTV_SOUND_OUTPUT_UNUSABLE, report.outputUnusable ? 1 : 0);
     // Running counts: the reader takes differences, so they may wrap.

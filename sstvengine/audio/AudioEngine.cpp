@@ -245,7 +245,7 @@ bool AudioEngine::hasOutputDevice() const {
                        [](const AudioDeviceInfo& device) { return device.outputRow != kNoRow; });
 }
 
-AudioEngine::SoundReport AudioEngine::soundReport() {
+AudioEngine::SoundReport AudioEngine::openOutputAndReport() {
     if (puller_ == Puller::Device) {
         if (std::string problem = backend_->outputProblem(); !problem.empty()) {
             stopPulling();

@@ -123,7 +123,7 @@ public:
     // silent sink takes the queue over first, so what is queued still ends.
     // When the chosen device's stream sleeps, it is opened to answer for the
     // device as it is now.
-    SoundReport soundReport();
+    SoundReport openOutputAndReport();
     // The report's input breaks alone: wakes nothing.
     std::uint64_t inputBreaks() const { return soundChain_.breaks() + streamChain_.breaks(); }
     // The status record's two transmit fields. Asking for done (the status

@@ -25,15 +25,11 @@ double NullAudioBackend::startInput(std::int64_t inputRow, InputSink& sink) {
         return 0.0;
     }
     sink.prepare(inputRate_, 0.0);
-    std::lock_guard lock(mutex_);
-    input_ = &sink;
     return inputRate_;
 }
 
-void NullAudioBackend::stopInput() {
-    std::lock_guard lock(mutex_);
-    input_ = nullptr;
-}
+// The silent source hands its sink nothing, so there is nothing to stop.
+void NullAudioBackend::stopInput() {}
 
 bool NullAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source) {
     stopOutput();
@@ -85,24 +81,6 @@ std::size_t NullAudioBackend::advanceOutput(std::size_t frames, float* capture) 
         done += block;
     }
     return frames;
-}
-
-bool NullAudioBackend::injectInput(const std::int16_t* samples, std::size_t n) {
-    InputSink* input = nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        input = input_;
-    }
-    if (input == nullptr) {
-        return false;
-    }
-    input->consumeInput(samples, n);
-    return true;
-}
-
-bool NullAudioBackend::inputRunning() const {
-    std::lock_guard lock(mutex_);
-    return input_ != nullptr;
 }
 
 bool NullAudioBackend::outputRunning() const {

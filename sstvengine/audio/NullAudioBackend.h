@@ -31,10 +31,6 @@ public:
     // given, which must hold that many) and returns the count pulled, 0 when
     // no output runs.
     std::size_t advanceOutput(std::size_t frames, float* capture = nullptr);
-    // Manual clock: hands samples to the running input; false when none runs.
-    bool injectInput(const std::int16_t* samples, std::size_t n);
-
-    bool inputRunning() const;
     bool outputRunning() const;
 
 private:
@@ -44,8 +40,7 @@ private:
     const double outputRate_;
     const double inputRate_;
     std::vector<AudioDeviceInfo> devices_;
-    mutable std::mutex mutex_; // guards the two pointers, never held by a sink or source call
-    InputSink* input_ = nullptr;
+    mutable std::mutex mutex_; // guards the pointer, never held by a source call
     OutputSource* output_ = nullptr;
     std::atomic<bool> clockRunning_{false};
     std::thread clockThread_;

@@ -8,6 +8,17 @@
 
 namespace prefs_test {
 
+// The fields the file has had from the first, in their order: the golden file
+// (tests/data/prefs-defaults.bin) holds their defaults, byte for byte. A subsystem added later
+// appends its fields after them, so a file written before it is read whole and keeps that
+// subsystem's defaults.
+constexpr int kFirstFields = 76;
+
+// Every field a whole file holds: the first ones and those appended since.
+inline int allFields() {
+    return static_cast<int>(prefs::prefsLayout().size());
+}
+
 // Settings in which every stored field differs from its default and passes
 // the repair rules unchanged, including negative integers and a 255-byte text.
 inline AppSettings everyFieldChanged() {

@@ -36,17 +36,32 @@ void putUInt32(QByteArray& bytes, qsizetype at, uint32_t value) {
 TEST(PrefsFormat, DefaultsMatchTheGoldenFileByteForByte) {
     const QByteArray golden = goldenDefaults();
     ASSERT_EQ(golden.size(), 709);
-    EXPECT_EQ(encodePrefs(AppSettings{}), golden);
+    // The fields appended since the first ones follow the golden bytes.
+    EXPECT_EQ(encodePrefs(AppSettings{}).left(golden.size()), golden);
+    EXPECT_EQ(fieldOffset(AppSettings{}, kFirstFields), golden.size());
 
     // Reading over changed settings shows that every field is taken from the file.
     AppSettings read = everyFieldChanged();
-    EXPECT_EQ(decodePrefs(golden, read), 76);
-    EXPECT_EQ(read, AppSettings{});
+    EXPECT_EQ(decodePrefs(golden, read), kFirstFields);
+    for (int i = 0; i < kFirstFields; ++i)
+        EXPECT_TRUE(sameField(prefsLayout()[i], read, AppSettings{})) << prefsLayout()[i].name;
+}
+
+// A file written before a subsystem appended its fields ends where they begin: it is whole, and
+// the appended fields keep what the settings held.
+TEST(PrefsFormat, AFileOfTheFirstLayoutIsWhole) {
+    const QByteArray golden = goldenDefaults();
+    EXPECT_TRUE(isWholePrefsFile(golden));
+    EXPECT_FALSE(isWholePrefsFile(golden.left(golden.size() - 1)));
+    AppSettings read = everyFieldChanged();
+    ASSERT_EQ(decodePrefs(golden, read), kFirstFields);
+    for (int i = kFirstFields; i < allFields(); ++i)
+        EXPECT_TRUE(sameField(prefsLayout()[i], read, everyFieldChanged())) << prefsLayout()[i].name;
 }
 
 TEST(PrefsFormat, LayoutHasTheSeventySixFieldsInOrder) {
     const auto& layout = prefsLayout();
-    ASSERT_EQ(layout.size(), 76u);
+    ASSERT_GE(layout.size(), static_cast<size_t>(kFirstFields));
     EXPECT_STREQ(layout[1].name, "defaultSoundInputDevice");
     EXPECT_STREQ(layout[11].name, "prefsDefaultThreshold");
     EXPECT_STREQ(layout[16].name, "sstvModesToNotDetect");
@@ -64,7 +79,7 @@ TEST(PrefsFormat, EveryFieldSurvivesARoundTrip) {
     }
 
     AppSettings read;
-    EXPECT_EQ(decodePrefs(encodePrefs(changed), read), 76);
+    EXPECT_EQ(decodePrefs(encodePrefs(changed), read), allFields());
     repairPrefs(read);
     for (const PrefsField& f : prefsLayout())
         EXPECT_TRUE(sameField(f, read, changed)) << f.name;
@@ -141,7 +156,7 @@ TEST(PrefsFormat, TextsAreCutAt255BytesOnACharacterBoundary) {
         AppSettings s;
         s.transmit.prefsCallSign = c.text;
         AppSettings read;
-        ASSERT_EQ(decodePrefs(encodePrefs(s), read), 76);
+        ASSERT_EQ(decodePrefs(encodePrefs(s), read), allFields());
         EXPECT_EQ(read.transmit.prefsCallSign, c.readBack);
         EXPECT_FALSE(read.transmit.prefsCallSign.contains(QChar::ReplacementCharacter));
     }
@@ -164,7 +179,7 @@ TEST(PrefsFormat, ListsKeepDuplicatesAndOrderAndTheLaterCountWins) {
     bytes.replace(at, 4, pairs.bytes());
 
     AppSettings read;
-    ASSERT_EQ(decodePrefs(bytes, read), 76);
+    ASSERT_EQ(decodePrefs(bytes, read), allFields());
     EXPECT_EQ(read.receive.sstvModesToNotDetect, (QList<qint64>{96, 44, 96}));
     EXPECT_EQ(read.editor.prefsUseFont, (QStringList{"B", "A", "B"}));
     EXPECT_EQ(read.receive.receivedModesDict, (QMap<qint64, qint64>{{44, 9}}));
@@ -175,7 +190,7 @@ TEST(PrefsFormat, ThePrefixIsIgnoredWhateverItHolds) {
     for (int i = 0; i < kReservedPrefixBytes; ++i)
         bytes[i] = static_cast<char>(0xA5 ^ i);
     AppSettings read;
-    ASSERT_EQ(decodePrefs(bytes, read), 76);
+    ASSERT_EQ(decodePrefs(bytes, read), allFields());
     EXPECT_EQ(read, everyFieldChanged());
 }
 
@@ -197,10 +212,10 @@ TEST(PrefsFormat, ATruncatedFileKeepsTheDefaultsForEverythingItLacks) {
             copyField(layout[i], full, expected);
         ASSERT_EQ(read, expected) << "cut after " << length << " bytes, " << fields << " fields read";
     }
-    EXPECT_EQ(previous, 76);
+    EXPECT_EQ(previous, allFields());
 
     AppSettings read;
-    EXPECT_EQ(decodePrefs(bytes.left(bytes.size() - 1), read), 75);
+    EXPECT_EQ(decodePrefs(bytes.left(bytes.size() - 1), read), allFields() - 1);
 }
 
 TEST(PrefsFormat, AHugeListCountIsRefusedWithoutReadingOrAllocating) {
@@ -231,7 +246,7 @@ TEST(PrefsFormat, ARealThatIsNotANumberKeepsItsDefault) {
     s.receive.prefsOutputVolume = std::numeric_limits<double>::infinity();
     s.transmit.prefsTxPPM = -std::numeric_limits<double>::infinity();
     AppSettings read;
-    EXPECT_EQ(decodePrefs(encodePrefs(s), read), 76);
+    EXPECT_EQ(decodePrefs(encodePrefs(s), read), allFields());
     EXPECT_EQ(read.receive.prefsDefaultSkew, 1.0);
     EXPECT_EQ(read.receive.prefsOutputVolume, 1.0);
     EXPECT_EQ(read.transmit.prefsTxPPM, 0.0);

@@ -17,7 +17,7 @@ struct RepairCase {
 // Stores the settings, reads them back through the file form and repairs them.
 AppSettings throughTheFile(const AppSettings& stored) {
     AppSettings read;
-    EXPECT_EQ(decodePrefs(encodePrefs(stored), read), 76);
+    EXPECT_EQ(decodePrefs(encodePrefs(stored), read), prefs_test::allFields());
     repairPrefs(read);
     return read;
 }
@@ -186,7 +186,7 @@ TEST(PrefsRepair, ColourComponentsOutsideTheByteRangeAreHeldAtItsEnds) {
         bytes[marker + i] = char(0xFF);
     }
     AppSettings read;
-    ASSERT_EQ(decodePrefs(bytes, read), 76);
+    ASSERT_EQ(decodePrefs(bytes, read), prefs_test::allFields());
     EXPECT_EQ(read.editor.prefsHeaderColor, QColor(0, 255, 0));
     EXPECT_EQ(read.receive.prefsSpectrumMarkerColor, QColor(255, 0, 255));
 }

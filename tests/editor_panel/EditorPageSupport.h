@@ -105,7 +105,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    EditorPanel& editor() { return window->station().editor(); }
+    EditorPanel& editor() { return window->station().editorPanel(); }
     editor::DragCanvasModel& canvas() { return window->EditCanvas->model(); }
 
     // The page's dialogs answer from `script` from now on.

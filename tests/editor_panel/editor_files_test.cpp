@@ -403,7 +403,7 @@ TEST_F(EditorFilesTest, ClipboardAndReceivedPicturesBecomeObjects) {
     EXPECT_EQ(canvas().mPics.size(), 1u);
 
     // The current mode's corner of the receive bitmap, 160 x 120 here, stretched to 320 x 256.
-    engine::SstvStatusClass& status = *window->station().receive().state().sstvStatus;
+    engine::SstvStatusClass& status = *window->station().receivePanel().state().sstvStatus;
     engine::SstvModeClass small;
     small.pixelsPerLine = 160;
     small.numLines = 120;

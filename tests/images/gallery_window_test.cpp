@@ -4,7 +4,7 @@
 // transmit gallery's picture made the image to transmit and the editor's background.
 #include "GalleryTestSupport.h"
 #include "app/App.h"
-#include "app/GalleryNeighbours.h"
+#include "app/AppGalleryNeighbours.h"
 #include "app/Station.h"
 #include "editor/DragCanvasModel.h"
 #include "editor/panel/EditorPanel.h"
@@ -69,7 +69,7 @@ protected:
         app().galleryNeighbours().replaceDialogs(std::move(previousDialogs));
     }
     RxGalleryContainerControl& mainView() { return *window->RxGalleryContainerControl1; }
-    images::GalleryCommands& commands() { return window->station().images().gallery(); }
+    images::GalleryCommands& commands() { return window->station().imagesPanel().gallery(); }
     QMenu& categoryMenu() { return *app().mainMenuBar().categoryMenu(); }
     QAction* entry(const QString& text) {
         for (QAction* item : categoryMenu().actions()) {
@@ -157,7 +157,7 @@ TEST_F(GalleryWindowTest, AFileMenuEntryChosenWhileTheMainWindowIsClosedOpensItA
     Window1* reopened = app().mainWindow();
     ASSERT_NE(reopened, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !reopened->RxGalleryContainerControl1->loading(); }));
-    EXPECT_EQ(reopened->station().images().gallery().lastGalleryPath, categories.filePath("planes"));
+    EXPECT_EQ(reopened->station().imagesPanel().gallery().lastGalleryPath, categories.filePath("planes"));
     EXPECT_EQ(app().imageGallery().count(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(chosen.isNull()); // the old entry has gone since
@@ -203,7 +203,7 @@ TEST_F(GalleryWindowTest, ACategoryChosenInTheGalleryWindowOpensAClosedMainWindo
     copied->actions().at(1)->trigger();
     ASSERT_TRUE(waitUntil([&] { return !reopened->RxGalleryContainerControl1->loading(); }));
     EXPECT_EQ(namesOf(app().imageGallery()), QStringList{"robin.png"});
-    EXPECT_EQ(reopened->station().images().gallery().lastGalleryPath, categories.filePath("birds"));
+    EXPECT_EQ(reopened->station().imagesPanel().gallery().lastGalleryPath, categories.filePath("birds"));
     EXPECT_FALSE(view.loadPicsThread); // the gallery window's own view started nothing
 }
 
@@ -222,9 +222,9 @@ TEST_F(GalleryWindowTest, TheTransmitGallerysPictureBecomesTheImageToTransmitOrT
     EXPECT_TRUE(waitUntil([&] { return window->station().transmitImage().imageToTransmit().size() == QSize(320, 256); }));
 
     // The editor draws it into its background: the background changes from plain white.
-    const QImage before = window->station().editor().canvas().backgroundPic;
+    const QImage before = window->station().editorPanel().canvas().backgroundPic;
     ASSERT_TRUE(grid.Listbox1_ContextualMenuAction(*menu.actions().at(1)));
-    EXPECT_TRUE(waitUntil([&] { return window->station().editor().canvas().backgroundPic != before; }));
+    EXPECT_TRUE(waitUntil([&] { return window->station().editorPanel().canvas().backgroundPic != before; }));
 }
 
 } // namespace

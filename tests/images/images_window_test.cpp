@@ -74,12 +74,12 @@ protected:
     }
 
     void selectMode(std::int64_t index) {
-        window->station().receive().state().sstvStatus->sstvModeIndex = index;
+        window->station().receivePanel().state().sstvStatus->sstvModeIndex = index;
         if (index >= 0 && index < window->SstvModePopupMenu->count()) {
             window->SstvModePopupMenu->setCurrentIndex(int(index));
         }
     }
-    ImagesPanel& images() { return window->station().images(); }
+    ImagesPanel& images() { return window->station().imagesPanel(); }
     QStringList savedFiles() const { return QDir(saveFolder.path()).entryList(QDir::Files); }
 
     testengine::TestEngineControl engine;
@@ -196,12 +196,12 @@ TEST_F(ReceivedImageWindowTest, TheDragFileIsThePicturesPngInAFolderOfTheUsersOw
 
 TEST_F(ReceivedImageWindowTest, TheFileMenusSaveWritesThePictureNamedAfterItsStart) {
     selectMode(1);
-    window->station().receive().state().imageStartTimestamp =
+    window->station().receivePanel().state().imageStartTimestamp =
         double(QDateTime(QDate(2024, 1, 1), QTime(0, 0, 5), QTimeZone::utc()).toSecsSinceEpoch());
     ControlValue::setRow(window->SaveFormatPopupMenu, 1);
     EXPECT_TRUE(images()._FileSaveReceivedImage_Action());
     EXPECT_EQ(savedFiles(), QStringList{"20240101-000005-PD-90-Wide.png"});
-    EXPECT_EQ(window->station().receive().state().imageStartTimestamp, 0.0);
+    EXPECT_EQ(window->station().receivePanel().state().imageStartTimestamp, 0.0);
     const std::optional<QImage> saved =
         images::TryToOpenImageFile(QFileInfo(QDir(saveFolder.path()).filePath(savedFiles().value(0))));
     ASSERT_TRUE(saved);

@@ -52,7 +52,7 @@ protected:
         QImage bitmap(1024, 768, QImage::Format_RGB32);
         bitmap.fill(qRgb(40, 90, 160));
         app().receiveBitmap().store(bitmap);
-        window->station().receive().state().sstvStatus->sstvModeIndex = 0;
+        window->station().receivePanel().state().sstvStatus->sstvModeIndex = 0;
         ControlValue::setRow(window->SstvModePopupMenu, 0);
     }
     void typeAccount(const QString& address) {
@@ -61,7 +61,7 @@ protected:
         ControlValue::setText(window->TextFieldFtpUrl, address);
     }
     QStringList savedFiles() const { return QDir(saveFolder.path()).entryList(QDir::Files, QDir::Name); }
-    net::FtpUploads& uploads() { return window->station().net().uploads(); }
+    net::FtpUploads& uploads() { return window->station().netPanel().uploads(); }
 
     testengine::TestEngineControl engine;
     QTemporaryDir saveFolder;
@@ -240,7 +240,7 @@ TEST_F(UploadPanelTest, TheImageHostItemSavesTheTemporaryPictureWhichAlsoGoesToT
     };
 
     // The Edit item as the station binds it.
-    const MenuHandlers handlers = w.station().net().menuHandlers();
+    const MenuHandlers handlers = w.station().netPanel().menuHandlers();
     const auto upload = std::find_if(handlers.begin(), handlers.end(), [](const MenuHandler& h) {
         return h.item == QLatin1String("EditUploadImageToImgur");
     });
@@ -256,7 +256,7 @@ TEST_F(UploadPanelTest, TheImageHostItemSavesTheTemporaryPictureWhichAlsoGoesToT
     EXPECT_TRUE(savedFiles().isEmpty()) << "nothing lands in the save folder";
 
     // A mode outside the list gives no picture: the message, and no upload of the older file.
-    window->station().receive().state().sstvStatus->sstvModeIndex = 99;
+    window->station().receivePanel().state().sstvStatus->sstvModeIndex = 99;
     EXPECT_TRUE(upload->run(0));
     EXPECT_EQ(messages(), QStringList{"The image could not be uploaded"});
     EXPECT_TRUE(uploads().uploads().empty());

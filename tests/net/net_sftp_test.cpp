@@ -2,6 +2,7 @@
 #include "NetTestSupport.h"
 #include "net/KnownHosts.h"
 #include "support/LogCapture.h"
+#include "support/PermissionBitsHold.h"
 
 using namespace nettest;
 
@@ -73,9 +74,8 @@ TEST_F(SftpUpload, FirstUseRecordsTheKeyWhichLaterUploadsMustMatch) {
 }
 
 // The file of remembered keys in a state where it cannot be both read and written. Each row makes
-// that state at the path and says whether it could on this machine: a superuser reads and
-// writes whatever the permission bits say, so there the read-only row marks the file immutable and
-// the unreadable row cannot be made.
+// that state at the path and says whether it holds. The rows are made and tried with the
+// permission bits holding (PermissionBitsHold), so a superuser meets them as the station's users do.
 struct UnusableKnownHosts {
     const char* name;
     bool (*make)(const QString& path);
@@ -102,9 +102,6 @@ bool makeReadOnly(const QString& path) {
     }
     file.close();
     QFile::setPermissions(path, QFileDevice::ReadOwner);
-    if (QFile(path).open(QIODevice::Append)) {
-        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path});
-    }
     return !QFile(path).open(QIODevice::Append);
 }
 
@@ -115,13 +112,13 @@ TEST_F(SftpUpload, RefusedBeforeLoggingInWhenTheRememberedKeysCannotBeReadAndWri
         {"a folder in its place", &makeFolder},
         {"read-only", &makeReadOnly},
     };
-    int made = 0;
     for (const UnusableKnownHosts& row : rows) {
         SCOPED_TRACE(row.name);
         QTemporaryDir rowConfig;
         const QString path = rowConfig.filePath("known_hosts");
-        if (row.make(path)) {
-            ++made;
+        {
+            const test_support::PermissionBitsHold bitsHold;
+            ASSERT_TRUE(row.make(path));
             test_support::LogCapture log;
             TestServer server(TestServer::Kind::Sftp);
             NetSettings settings = uploadSettings(1, server.address(), true);
@@ -151,15 +148,7 @@ TEST_F(SftpUpload, RefusedBeforeLoggingInWhenTheRememberedKeysCannotBeReadAndWri
                           QStringLiteral(" a file that you can read and write, free some room on its disk, or remove "
                                          "it so that it is made again."));
         }
-        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    if (made == 0) {
-        GTEST_SKIP() << "none of the states could be made here";
-    }
-    if (made < int(std::size(rows))) {
-        std::printf("%d of %d states could be made here (a superuser reads every file)\n", made,
-                    int(std::size(rows)));
     }
 }
 

@@ -124,8 +124,8 @@ public:
     }
 
     Window1& window() { return *window_; }
-    TransmitPanel& transmit() { return window_->station().transmit(); }
-    ReceivePanel& receive() { return window_->station().receive(); }
+    TransmitPanel& transmit() { return window_->station().transmitPanel(); }
+    ReceivePanel& receive() { return window_->station().receivePanel(); }
     transmit::SdrLink& link() { return window_->station().sdrLink(); }
 
     // Two sound devices before the streaming row, the first chosen, as on a machine with sound
@@ -134,7 +134,7 @@ public:
         sound().setInputRows({QStringLiteral("Mic"), QStringLiteral("Line In"), QStringLiteral("Streaming")}, 0,
                              false);
     }
-    receive::SoundDevices& sound() { return window_->station().reception().sound(); }
+    receive::SoundDevices& sound() { return window_->station().receiveCore().sound(); }
     // Chooses a row of the sound input menu by its text, as the user does.
     void chooseInput(const QString& text) {
         const int row = window_->SoundInputPopupMenu->findText(text);

@@ -100,17 +100,17 @@ private:
 // has not done it itself: the status snapshot and spectrum buffer, sound input, the mode menus, the
 // device menus, the bitmaps and the stored settings, in the opening's order.
 inline void openLikeTheProgram(Window1& w, App& app) {
-    ReceivePanel& r = w.station().receive();
+    ReceivePanel& r = w.station().receivePanel();
     receive::ReceiveState& st = r.state();
     if (st.sstvStatus) {
         return; // the window's own opening has run
     }
     st.open(app.engine());
-    receive::SoundDevices& sound = w.station().reception().sound();
+    receive::SoundDevices& sound = w.station().receiveCore().sound();
     sound.ForceStartSoundInput();
     const std::int64_t count = app.engine().BuildSoundDeviceList();
     r.decode().BuildSstvModesList();
-    w.station().transmit().ListTransmitModes(st.sstvStatus->modeNames());
+    w.station().transmitPanel().ListTransmitModes(st.sstvStatus->modeNames());
     sound.listDevices(count);
     app.engine().SetSstvBitmap(app.receiveBitmap().row0(), app.receiveBitmap().bytesPerRow(),
                                app.receiveBitmap().bytesPerPixel());
@@ -154,9 +154,9 @@ public:
     App& app() { return app_; }
     Window1& window() { return *window_; }
     ::Station& station() { return window_->station(); }
-    ReceivePanel& receive() { return station().receive(); }
-    ImagesPanel& images() { return station().images(); }
-    TransmitPanel& transmit() { return station().transmit(); }
+    ReceivePanel& receive() { return station().receivePanel(); }
+    ImagesPanel& images() { return station().imagesPanel(); }
+    TransmitPanel& transmit() { return station().transmitPanel(); }
     receive::ReceiveState& state() { return receive().state(); }
     engine::SstvStatusClass& status() { return *state().sstvStatus; }
     // One poll tick, as the window's Timer1 runs it.
@@ -184,9 +184,10 @@ private:
         window_ = App::instance()->makeMainWindow();
         window_->Timer1->stop();
         openLikeTheProgram(*window_, app_);
-        auto neighbours = std::make_unique<RecordingNeighbours>(window_->station().transmit().controls());
+        auto neighbours =
+            std::make_unique<RecordingNeighbours>(window_->station().transmitPanel().controls());
         neighbours_ = neighbours.get();
-        window_->station().receive().context().useNeighbours(std::move(neighbours));
+        window_->station().receivePanel().context().useNeighbours(std::move(neighbours));
     }
 
     QTemporaryDir folder_;

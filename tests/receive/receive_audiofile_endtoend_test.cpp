@@ -87,10 +87,12 @@ protected:
             states << w.SstvStatusLabel->text();
         });
         test_support::AnsweringReceiveDialogs::install(station_.receive().context()).audioFile = file;
-        EXPECT_TRUE(w.station().receive().audioFiles()._FileDecodeAudioFile_Action()); // the File menu's item
+        EXPECT_TRUE(
+            w.station().receivePanel().audioFiles()._FileDecodeAudioFile_Action()); // the File menu's item
         // The file is read on a worker; a poll as soon as the engine has the samples, while it has
         // surely not finished the block.
-        EXPECT_TRUE(spinUntil([&] { return station_.receive().audioFiles().runningRead() == nullptr; }, 60000));
+        EXPECT_TRUE(
+            spinUntil([&] { return station_.receive().audioFiles().runningRead() == nullptr; }, 60000));
         station_.receive().status().UpdateStatus();
         titles << w.windowTitle();
         states << w.SstvStatusLabel->text(); // a short picture may start and end before this poll
@@ -276,7 +278,8 @@ TEST_F(AudioFileEndToEnd, AShortPictureIsAnnouncedStartFirstOnALoopbackReceiver)
     app.settings().receive.prefsMaxNoiseToSave = 1.0;
     app.settings().net.prefsUdpStatusPort = receiver.port();
     // The station's own services in place of the recorder: the real sender and the real save.
-    station_.receive().context().useNeighbours(std::make_unique<station::ReceiveNeighbours>(station_.station()));
+    station_.receive().context().useNeighbours(
+        std::make_unique<station::ReceiveNeighbours>(station_.station()));
     w.show();
     w.Timer1->start();
     const int row = modeRow(station_.status(), QStringLiteral("Robot 36"));

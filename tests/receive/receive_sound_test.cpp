@@ -115,7 +115,7 @@ TEST(ReceiveSound, InputTransitionsGiveTheExactEngineCallsAndSdrCommands) {
          "",
          "plain stream to device"},
         {[&] {
-             reportReceivers(s.window().station().reception().sound(), 4);
+             reportReceivers(s.window().station().receiveCore().sound(), 4);
              selectRow(menu, "Streaming 1");
          },
          {"StopSoundInput()", "SetAudioStreamingStatus(2, 48000)"},

@@ -98,10 +98,10 @@ TEST(ReceiveWindows, AutoStartAsksForTheOffsetAndItsOkDecodesFromThere) {
     ASSERT_TRUE(WavBuilder().fmt(1, 1, 11025, 16).data(le16(samples)).writeTo(file));
 
     test_support::AnsweringReceiveDialogs& answers =
-        test_support::AnsweringReceiveDialogs::install(main->station().receive().context());
+        test_support::AnsweringReceiveDialogs::install(main->station().receivePanel().context());
     answers.audioFile = file;
     answers.openOffsetWindow = true;
-    EXPECT_TRUE(main->station().receive().audioFiles()._FileDecodeAudioFileWithAutoStart_Action());
+    EXPECT_TRUE(main->station().receivePanel().audioFiles()._FileDecodeAudioFileWithAutoStart_Action());
     WindowOffsetSeconds* offset = app.windowOffsetSeconds();
     ASSERT_NE(offset, nullptr);
     EXPECT_EQ(offset->audioFile(), file);
@@ -114,14 +114,14 @@ TEST(ReceiveWindows, AutoStartAsksForTheOffsetAndItsOkDecodesFromThere) {
     EXPECT_TRUE(offset->isClosed()); // and deleted by the events below
     // The file is read on a worker; its end reaches the window as an event.
     QDeadlineTimer deadline(60000);
-    while (main->station().receive().audioFiles().runningRead() != nullptr && !deadline.hasExpired()) {
+    while (main->station().receivePanel().audioFiles().runningRead() != nullptr && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
     EXPECT_EQ(s.engine().callsTo("SstvDecodeBlockBegin"),
               std::vector<std::string>{"SstvDecodeBlockBegin(16538, 1, 11025)"});
 
     // The next time the window shows the offset typed last.
-    EXPECT_TRUE(main->station().receive().audioFiles()._FileDecodeAudioFileWithAutoStart_Action());
+    EXPECT_TRUE(main->station().receivePanel().audioFiles()._FileDecodeAudioFileWithAutoStart_Action());
     EXPECT_EQ(app.windowOffsetSeconds()->TextField1->text(), QStringLiteral("0.5"));
     app.windowOffsetSeconds()->close();
     main->close();

@@ -218,7 +218,7 @@ TEST(PulseAudioLoop, AStartIsQuietAndAGoneSoundServerIsSaidPlainly) {
     daemon.stop();
     AudioEngine engine(std::move(backend));
     EXPECT_FALSE(engine.startSoundOutput(outputRow, 1.0));
-    const std::string why = engine.soundReport().outputProblem;
+    const std::string why = engine.openOutputAndReport().outputProblem;
     EXPECT_NE(why.find("pulse is not there: the sound server is not running"), std::string::npos) << why;
 }
 
@@ -288,7 +288,7 @@ TEST(PulseAudioLoop, SoundPlayedThroughPortAudioComesBackFromTheSinkMonitor) {
     const HeardTones heard = hearTones(received, rate);
     SCOPED_TRACE(heard.pitches);
     // A broken tone is told apart: a gap the engine counted, one the sound server logged, or neither.
-    const AudioEngine::SoundReport report = engine.soundReport();
+    const AudioEngine::SoundReport report = engine.openOutputAndReport();
     SCOPED_TRACE("breaks: " + std::to_string(report.outputBreaks) + " in the sound output, " +
                  std::to_string(report.inputBreaks) + " in the sound input; " + daemon.streamTimingLog());
     const std::string fault = toneFault(heard);

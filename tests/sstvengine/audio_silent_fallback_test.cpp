@@ -130,24 +130,24 @@ TEST_F(SilentFallbackTest, TheDeviceStreamTakesOverWhenItOpensAndHandsBackWhenIt
 // Before the transmitter is keyed the program asks whether a device plays,
 // and why not: the sound report.
 TEST_F(SilentFallbackTest, TheSoundReportSaysWhetherADevicePlaysAndWhyNot) {
-    AudioEngine::SoundReport report = engine->soundReport();
+    AudioEngine::SoundReport report = engine->openOutputAndReport();
     EXPECT_TRUE(report.outputUnusable);
     EXPECT_EQ(report.outputProblem, "no sound output device is chosen");
 
     device->refuseToOpen = true;
     EXPECT_FALSE(engine->startSoundOutput(0, 1.0));
-    report = engine->soundReport();
+    report = engine->openOutputAndReport();
     EXPECT_TRUE(report.outputUnusable);
     EXPECT_EQ(report.outputProblem, "USB Codec: Device unavailable");
 
     device->refuseToOpen = false;
     ASSERT_TRUE(engine->startSoundOutput(0, 1.0));
-    report = engine->soundReport();
+    report = engine->openOutputAndReport();
     EXPECT_FALSE(report.outputUnusable);
     EXPECT_EQ(report.outputProblem, "");
 
     engine->stopSoundOutput();
-    EXPECT_EQ(engine->soundReport().outputProblem, "no sound output device is chosen");
+    EXPECT_EQ(engine->openOutputAndReport().outputProblem, "no sound output device is chosen");
 }
 
 TEST_F(SilentFallbackTest, ADeviceThatGoesAwayIsReportedAndTheSilentSinkFinishesWhatWasQueued) {
@@ -156,7 +156,7 @@ TEST_F(SilentFallbackTest, ADeviceThatGoesAwayIsReportedAndTheSilentSinkFinishes
     device->stream.advanceOutput(5000);
 
     device->gone = true;
-    const AudioEngine::SoundReport report = engine->soundReport();
+    const AudioEngine::SoundReport report = engine->openOutputAndReport();
     EXPECT_TRUE(report.outputUnusable);
     EXPECT_EQ(report.outputProblem, "USB Codec stopped playing");
     ASSERT_TRUE(silent->outputRunning()) << "what is queued still comes to its end";
@@ -220,7 +220,7 @@ TEST_F(SilentFallbackTest, AnOutputStreamRunsOnlyWhileItHasSomethingToPlay) {
             EXPECT_FALSE(stream.outputRunning());
         }
     }
-    EXPECT_EQ(engine->soundReport().outputBreaks, 0u);
+    EXPECT_EQ(engine->openOutputAndReport().outputBreaks, 0u);
 }
 
 // Before the transmitter is keyed the device's own answer counts: a sleeping stream is opened to
@@ -231,14 +231,14 @@ TEST_F(SilentFallbackTest, TheSoundReportOpensASleepingDeviceToAnswerForIt) {
     engine->soundOutputIsDone();
     ASSERT_FALSE(device->stream.outputRunning());
 
-    EXPECT_FALSE(engine->soundReport().outputUnusable);
+    EXPECT_FALSE(engine->openOutputAndReport().outputUnusable);
     EXPECT_TRUE(device->stream.outputRunning());
     device->stream.advanceOutput(AudioEngine::kQuietBeforeSleep);
     engine->soundOutputIsDone();
     ASSERT_FALSE(device->stream.outputRunning());
 
     device->refuseToOpen = true;
-    const AudioEngine::SoundReport report = engine->soundReport();
+    const AudioEngine::SoundReport report = engine->openOutputAndReport();
     EXPECT_TRUE(report.outputUnusable);
     EXPECT_EQ(report.outputProblem, "USB Codec: Device unavailable");
     EXPECT_FALSE(silent->outputRunning()) << "nothing is queued to play";
@@ -247,7 +247,7 @@ TEST_F(SilentFallbackTest, TheSoundReportOpensASleepingDeviceToAnswerForIt) {
 TEST(AudioEngineNoDevices, TheSoundReportSaysNoOutputDeviceWasFound) {
     AudioEngine engine(std::make_unique<NullAudioBackend>(NullAudioBackend::Clock::Manual),
                        std::make_unique<NullAudioBackend>(NullAudioBackend::Clock::Manual));
-    const AudioEngine::SoundReport report = engine.soundReport();
+    const AudioEngine::SoundReport report = engine.openOutputAndReport();
     EXPECT_TRUE(report.outputUnusable);
     EXPECT_EQ(report.outputProblem, "no sound output device was found");
 }
@@ -261,26 +261,27 @@ TEST_F(SilentFallbackTest, UnderrunsCountAsBreaksOnlyWhileQueuedSoundOrTheTonePl
     OutputSource& output = *device->pulled;
     device->stream.advanceOutput(1000);
     output.noteUnderrun(); // idle
-    EXPECT_EQ(engine->soundReport().outputBreaks, 0u);
+    EXPECT_EQ(engine->openOutputAndReport().outputBreaks, 0u);
 
     engine->startTransmit(std::make_unique<CountSource>(kFallbackPicture), 0.0);
     device->stream.advanceOutput(1000);
     output.noteUnderrun();
     output.noteUnderrun();
-    EXPECT_EQ(engine->soundReport().outputBreaks, 1u) << "nothing played between the two reports";
+    EXPECT_EQ(engine->openOutputAndReport().outputBreaks, 1u) << "nothing played between the two reports";
     device->stream.advanceOutput(6000);
     output.noteUnderrun();
-    EXPECT_EQ(engine->soundReport().outputBreaks, 2u) << "another stall after 6000 frames of the picture";
+    EXPECT_EQ(engine->openOutputAndReport().outputBreaks, 2u)
+        << "another stall after 6000 frames of the picture";
 
     device->stream.advanceOutput(kFallbackPicture);
     ASSERT_EQ(engine->soundOutputIsDone(), 1u);
     output.noteUnderrun(); // idle again
-    EXPECT_EQ(engine->soundReport().outputBreaks, 2u);
+    EXPECT_EQ(engine->openOutputAndReport().outputBreaks, 2u);
 
     engine->setToneFrequency(1750.0);
     device->stream.advanceOutput(1000);
     output.noteUnderrun();
-    EXPECT_EQ(engine->soundReport().outputBreaks, 3u);
+    EXPECT_EQ(engine->openOutputAndReport().outputBreaks, 3u);
 }
 
 // A gap the device did not report is seen some time after it went out: it is a break when queued
@@ -291,19 +292,19 @@ TEST_F(SilentFallbackTest, AGapSeenLateIsABreakWhenQueuedSoundPlayedWithinItsRea
     OutputSource& output = *device->pulled;
     device->stream.advanceOutput(5000);
     output.noteGapSeenLate(44100); // nothing has played on this stream yet
-    EXPECT_EQ(engine->soundReport().outputBreaks, 0u);
+    EXPECT_EQ(engine->openOutputAndReport().outputBreaks, 0u);
 
     engine->startTransmit(std::make_unique<CountSource>(kFallbackPicture), 0.0);
     device->stream.advanceOutput(1000);
     output.noteGapSeenLate(10);
-    EXPECT_EQ(engine->soundReport().outputBreaks, 1u) << "while the picture plays";
+    EXPECT_EQ(engine->openOutputAndReport().outputBreaks, 1u) << "while the picture plays";
 
     device->stream.advanceOutput(kFallbackPicture - 1000 + 3000);
     ASSERT_EQ(engine->soundOutputIsDone(), 1u);
     output.noteGapSeenLate(4000); // 3000 frames of quiet since the picture ended
-    EXPECT_EQ(engine->soundReport().outputBreaks, 2u) << "the gap may have hit the picture's end";
+    EXPECT_EQ(engine->openOutputAndReport().outputBreaks, 2u) << "the gap may have hit the picture's end";
     output.noteGapSeenLate(2000);
-    EXPECT_EQ(engine->soundReport().outputBreaks, 2u) << "only idle silence went out in its reach";
+    EXPECT_EQ(engine->openOutputAndReport().outputBreaks, 2u) << "only idle silence went out in its reach";
 }
 
 } // namespace

@@ -146,9 +146,9 @@ Picture strokesOverFlat(int width, int height) {
     return p;
 }
 
-// Before the width of the smoothing was chosen pixel by pixel, one width for
-// the whole picture followed the noise: at 0 dB it blurred such strokes to
-// some 10 to 30 % of their contrast (call signs came out as a smear).
+// The width of the smoothing is chosen pixel by pixel: one width for the
+// whole picture, following the noise, blurs such strokes at 0 dB to some 10
+// to 30 % of their contrast (call signs come out as a smear).
 TEST(RobustDetail, StrokesStayAndFlatAreasCalmInStrongNoise) {
     // Along the row Robot 36's pixels are the shorter: the discriminator's
     // products at 0 dB span some two and a half of them.
@@ -188,10 +188,11 @@ TEST(RobustDetail, StrokesStayAndFlatAreasCalmInStrongNoise) {
 // a letter stay apart while flat grey is still smoothed: in Martin M1 those
 // of a letter 9 pixels high (two pixels wide, two apart); in Robot 36, whose
 // pixels are shorter and whose products span some two and a half of them,
-// those of a letter 12 pixels high (three wide, three apart). Before, the
-// cautious rule of strong noise held there too and the Martin M1 gap kept
-// 52 % of its contrast (call signs 9 pixels high read 72 %, now 90 %); with
-// the smear only partly undone, the Robot 36 gap kept 40 %.
+// those of a letter 12 pixels high (three wide, three apart). The cautious
+// rule of strong noise, held here too, leaves the Martin M1 gap 52 % of its
+// contrast (call signs 9 pixels high read 72 %, some 90 % without it); with
+// the smear only partly undone, the Robot 36 gap keeps 40 %. The floors lie
+// above both.
 TEST(RobustDetail, ALettersStrokesStayApartInModerateNoise) {
     const struct {
         int vis;
@@ -220,12 +221,12 @@ TEST(RobustDetail, ALettersStrokesStayApartInModerateNoise) {
     }
 }
 
-// A letter's detail starts in a row of its own: while the row before had
-// to agree in moderate noise too, the top rows of every letter were judged
-// by the blank row above them and came out smoothed (the gap between the
-// strokes there kept about 32 % of its contrast, now about 49 %), and
-// capitals 9 pixels high in Robot 36 at 5 dB lost their tops (call signs of
-// that size read 56 %, now some 63 %).
+// A letter's detail starts in a row of its own: were the row before to
+// agree in moderate noise too, the top rows of every letter would be judged
+// by the blank row above them and smoothed (the gap between the strokes
+// there keeps about 32 % of its contrast that way, about 49 % without it),
+// and capitals 9 pixels high in Robot 36 at 5 dB lose their tops (call
+// signs of that size read 56 % that way, some 63 % without it).
 TEST(RobustDetail, ALettersTopRowsKeepTheirStrokesInModerateNoise) {
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(8))];
     const int w = mode.width, h = mode.height;
@@ -247,23 +248,25 @@ TEST(RobustDetail, ALettersTopRowsKeepTheirStrokesInModerateNoise) {
 
 // White letters on a saturated blue keep three quarters of black on
 // white's contrast in the luminance, and the departures of their detail
-// from the smoothed picture half the power: in moderate noise the filter
-// took far more of their contrast than of black on white's (at 5 dB the gap
-// between Robot 36's strokes three pixels wide kept 53 % of it in black on
-// white, 26 % in white on blue; Martin M1's two pixels wide 68 % and 39 %).
-// While the detail just above the noise was kept as the square of its share
-// there, it kept less; capitals 9 pixels high on blue in Robot 36 at 5 dB
-// read 11 % (black on white 66 %), now some 23 %. Detail on which the rows
-// beside agree (their noise is independent of the row's, a stroke is not)
-// keeps its Wiener share against the local noise as well: Martin M1's gap
-// kept 42 %, now 45 %. The mean of several rows on one side agrees too
-// (an upright stroke runs on down the letter, the rows' noise averages
-// out): Robot 36's strokes two pixels wide at 10 dB, whose single rows
-// hardly stand out of the noise, kept 8 % of the gap's contrast, then 13 %.
-// The ground between two strokes departs from the wide estimate only by the
-// light the smoothing spreads into it, and was judged noise: a stretch
-// between two pixels that keep detail keeps it too, and the gaps kept 35 %
-// (Robot 36 at 5 dB), 54 % (Martin M1) and 13 %, now 41 %, 58 % and 16 %.
+// from the smoothed picture half the power: in moderate noise a filter that
+// judged them as black on white would take far more of their contrast (at
+// 5 dB the gap between Robot 36's strokes three pixels wide keeps 53 % of
+// it in black on white, 26 % in white on blue that way; Martin M1's two
+// pixels wide 68 % and 39 %). Three rules keep it. Detail just above the
+// noise is kept in proportion to its share there, not to the square of it:
+// capitals 9 pixels high on blue in Robot 36 at 5 dB read some 23 % (11 %
+// on the square, black on white 66 %). Detail on which the rows beside
+// agree (their noise is independent of the row's, a stroke is not) keeps
+// its Wiener share against the local noise as well: Martin M1's gap keeps
+// 45 % (42 % without); so does the mean of several rows on one side (an
+// upright stroke runs on down the letter, the rows' noise averages out):
+// Robot 36's strokes two pixels wide at 10 dB, whose single rows hardly
+// stand out of the noise, keep 13 % of the gap's contrast (8 % without).
+// And the ground between two strokes, which departs from the wide estimate
+// only by the light the smoothing spreads into it and so looks like noise,
+// keeps detail when it lies between two pixels that keep it: the gaps keep
+// 41 % (Robot 36 at 5 dB), 58 % (Martin M1) and 16 % (35 %, 54 % and 13 %
+// without).
 TEST(RobustDetail, WhiteLettersOnBlueKeepTheirStrokesInModerateNoise) {
     const struct {
         int vis;

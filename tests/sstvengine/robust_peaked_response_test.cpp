@@ -123,10 +123,10 @@ TEST(PeakedResponse, TheHeadersNoiseShowsTheResponse) {
 
 // A fading signal through the peak: 15 dB with fades of 15 dB. The
 // picture's error lies in the fades, and the lines drawn again at the end
-// must be measured over the lag the fades call for. Taken from the lines'
-// mean level, Martin M1 came out 3.5 dB under the same fading through a
-// flat receiver and Scottie S1 3.4 dB; from the level a tenth of the lines
-// lie under, 1.6 and 1.1 dB.
+// must be measured over the lag the fades call for: the level a tenth of the
+// lines lie under, not their mean level. From the mean, Martin M1 comes out
+// 3.5 dB under the same fading through a flat receiver and Scottie S1
+// 3.4 dB; from the tenth, 1.6 and 1.1 dB.
 TEST(PeakedResponse, AFadingSignalThroughAPeakKeepsTheLagOfItsFades) {
     for (const int vis : {44, 60}) {
         const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(vis))];
@@ -153,8 +153,8 @@ TEST(PeakedResponse, AFadingSignalThroughAPeakKeepsTheLagOfItsFades) {
 // the sync to white in every noise, and smoothly: the band that undoes the
 // response turns the shape's ripple from one bin to the next into echoes of
 // a strong signal's steps. Measured as the second difference over 40 Hz of
-// the shape less the response, in dB, the ripple was 0.41 to 0.80 dB with
-// each bin as heard, 0.58 dB on the mean of these noises.
+// the shape less the response, in dB, each bin as heard ripples by 0.41 to
+// 0.80 dB, 0.58 dB on the mean of these noises: the shape must ripple less.
 TEST(PeakedResponse, TheHeadersNoiseFollowsTheResponseSmoothly) {
     double rippleSum = 0.0;
     int cases = 0;
@@ -272,14 +272,15 @@ TEST(PeakedResponse, TheSlowModesThroughAPeakHoldInEveryNoise) {
 // nearby station: its noise stands only some 12 dB over the input's
 // rounding at the response's weakest, and the steps between the header's
 // bits splatter over the noise beside them. Measured across those steps,
-// the bits' noise came out 12 dB over the leaders' and the response went
-// unmeasured; so did a noise less than 20 dB over the rounding. The
-// picture was decoded as through a flat receiver: shifted by some 5 pixels
-// and smeared. At 40 and 55 dB, before and now: Martin M1 31.6 and 31.8 dB
-// of PSNR, now 41.2 and 39.1; Scottie S1 29.5 and 29.6, now 41.0 and 38.3;
-// Robot 36 18.8 and 18.9, now 32.6 and 28.6; PD120 24.3 and 26.6, now 35.6
-// and 35.9. (A flat receiver gives more still at 55 dB: the band's taps
-// follow the response only so far.)
+// the bits' noise comes out 12 dB over the leaders' and the response goes
+// unmeasured, as it does when the noise must stand 20 dB over the rounding.
+// The picture is then decoded as through a flat receiver, shifted by some
+// 5 pixels and smeared: at 40 and 55 dB, Martin M1 31.6 and 31.8 dB of PSNR,
+// Scottie S1 29.5 and 29.6, Robot 36 18.8 and 18.9, PD120 24.3 and 26.6.
+// With the response measured they come out at 41.2 and 39.1, 41.0 and 38.3,
+// 32.6 and 28.6, 35.6 and 35.9, over the floors below. (A flat receiver
+// gives more still at 55 dB: the band's taps follow the response only so
+// far.)
 TEST(PeakedResponse, AStrongSignalThroughAPeakIsUndoneAsAWeakerOne) {
     struct Case {
         int vis;

@@ -2,7 +2,7 @@
 // cancelled dialog) and the files the "Offset Seconds" window was asked for. Colours, and the
 // offset window itself when a test wants the real one, go to the dialogs it replaced.
 //
-//     AnsweringReceiveDialogs& answers = AnsweringReceiveDialogs::install(station.receive().context());
+//     AnsweringReceiveDialogs& answers = AnsweringReceiveDialogs::install(station.receivePanel().context());
 //     answers.audioFile = path;
 #pragma once
 

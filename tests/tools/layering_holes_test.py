@@ -24,13 +24,20 @@ HOLES = {
     "ACoreIncludesItsOwnPanel": ("receive/Reception.cpp", '#include "receive/panel/StatusDisplay.h"',
                                  "its own panel"),
     "ACoreIncludesWidgets": ("transmit/TransmitStatus.cpp", '#include "widgets/Canvas.h"', "widgets/"),
-    "ANewFolderHasNoLayerUntilGivenOne": ("logbook/Logbook.cpp", '#include "ui/Window1.h"', "has no layer"),
+    # A folder no layer knows (a name the README's example of a new subsystem does not use).
+    "ANewFolderHasNoLayerUntilGivenOne": ("antenna/Antenna.cpp", '#include "ui/Window1.h"', "has no layer"),
     "AWindowFreeTestHeaderIncludesAPanel": ("tests/transmit_core/TransmitCoreFakes.h",
                                             '#include "transmit/panel/TransmitPanel.h"', "without a window"),
     "ABenchHeaderIncludesATest": ("bench/ProcessMemory.h", '#include "tests/receive/ReceiveTestSupport.h"',
                                   "a test's files"),
     "ACoreIncludesQtWidgetsByItsModuleFolder": ("receive/Reception.cpp", "#include <QtWidgets/QWidget>",
                                                 "Qt Widgets"),
+    # A header no file of the core includes, naming a Qt Widgets header by its bare name.
+    "ACoreHeaderIncludesQtWidgetsByItsBareName": ("receive/ReceiveNeighbours.h", "#include <QWidget>",
+                                                  "Qt Widgets"),
+    "AnIncludeThroughAMacro": ("receive/Reception.cpp",
+                               '#define STATION_SAVE_FOLDER "images/SaveFolder.h"\n#include STATION_SAVE_FOLDER',
+                               "through the macro STATION_SAVE_FOLDER"),
     "ThePanelOfAnotherSubsystemThroughAnIncludeFolder": ("editor/panel/DragCanvas.cpp",
                                                          '#include <images/panel/ImagesPanel.h>', "another subsystem's panel"),
     # The window frame was exempt: a window reached the application object and the whole settings.

@@ -115,8 +115,8 @@ public:
         return *window_;
     }
     ::Station& station() { return window().station(); }
-    TransmitPanel& transmit() { return station().transmit(); }
-    ReceivePanel& receive() { return station().receive(); }
+    TransmitPanel& transmit() { return station().transmitPanel(); }
+    ReceivePanel& receive() { return station().receivePanel(); }
     engine::SstvStatusClass& status() { return *receive().state().sstvStatus; }
     // One poll tick, as the window's Timer1 runs it.
     void tick() { station().Timer1_Action(); }

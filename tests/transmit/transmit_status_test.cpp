@@ -185,7 +185,7 @@ TEST(StatusMessages, AReceivedPictureStartAndStopAndTheEndOfOutputAreAnnounced) 
     s.app().settings().receive.prefsMaxNoiseToSave = 0.5;
     s.app().settings().net.prefsUdpStatusPort = receiver.port();
     Window1& w = s.openWindow();
-    ReceivePanel& r = w.station().receive();
+    ReceivePanel& r = w.station().receivePanel();
     testengine::TestEngineControl& e = s.engine();
 
     // A Robot 36 picture, heard from its VIS code to its end.

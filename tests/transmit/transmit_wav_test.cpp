@@ -19,7 +19,7 @@ class TransmitWavTest : public ::testing::Test {
 protected:
     TransmitWavTest()
         : engine_(station_.engine()),
-          answers_(AnsweringTransmitDialogs::install(station_.openWindow().station().transmit())) {}
+          answers_(AnsweringTransmitDialogs::install(station_.openWindow().station().transmitPanel())) {}
 
     Window1& w() { return station_.window(); }
     transmit::TransmitControl& transmitting() { return station_.transmit().transmitting(); }

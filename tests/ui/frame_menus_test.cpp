@@ -192,7 +192,7 @@ TEST_F(FrameTest, EachFrontmostWindowReachesItsOwnHandlersAndTheApplications) {
     Window1& main = openMainWindow();
     // The main gallery's first load decides "Refresh Gallery Images": it ends on its worker, which
     // a busy machine may not have run yet.
-    test_support::spinUntil([&] { return main.station().images().galleryLoaderDone() == true; }, 10000);
+    test_support::spinUntil([&] { return main.station().imagesPanel().galleryLoaderDone() == true; }, 10000);
     auto* gallery = app().rxImageGalleryWindow();
     auto* statistics = app().receivedStatisticsWindow();
     auto* callsign = app().callsignLookupWindow();

@@ -70,11 +70,11 @@ TEST_F(FrameTest, TheOpeningAsksForTheDevicesOnceAndHandsEachBitmapOnce) {
     // SDR program's stream, the output menu never has one.
     EXPECT_EQ(rowsOf(window.SoundInputPopupMenu), (QStringList{"Microphone", "USB Codec", "Streaming"}));
     EXPECT_EQ(rowsOf(window.SoundOutputPopupMenu), (QStringList{"USB Codec", "Speakers"}));
-    EXPECT_EQ(window.station().receive().state().soundDevices.size(), 3u);
-    EXPECT_EQ(window.station().receive().state().soundDevices[1].name, "USB Codec");
-    EXPECT_EQ(window.station().receive().state().soundDevices[1].numInputChannels, 2);
-    EXPECT_THAT(window.station().receive().state().soundInputDeviceIDs, ElementsAre(0, 1));
-    EXPECT_THAT(window.station().receive().state().soundOutputDeviceIDs, ElementsAre(1, 2));
+    EXPECT_EQ(window.station().receivePanel().state().soundDevices.size(), 3u);
+    EXPECT_EQ(window.station().receivePanel().state().soundDevices[1].name, "USB Codec");
+    EXPECT_EQ(window.station().receivePanel().state().soundDevices[1].numInputChannels, 2);
+    EXPECT_THAT(window.station().receivePanel().state().soundInputDeviceIDs, ElementsAre(0, 1));
+    EXPECT_THAT(window.station().receivePanel().state().soundOutputDeviceIDs, ElementsAre(1, 2));
 }
 
 TEST_F(FrameTest, TheStoredDevicesAreChosenAmongTheDeviceRows) {
@@ -124,10 +124,10 @@ TEST_F(FrameTest, WithoutAnySoundDeviceTheInputIsTheStreamAndTheOutputMenuStaysE
 
 TEST_F(FrameTest, TheOpeningLeavesTheWindowsStateAsItsFirstTick) {
     Window1& window = openMainWindow();
-    EXPECT_NE(window.station().receive().state().sstvStatus, nullptr);
-    EXPECT_EQ(window.station().receive().state().spectrumDbBuf.size() * sizeof(double), 32768u);
-    EXPECT_EQ(window.station().receive().state().imageStartTimestamp, 0.0);
-    EXPECT_EQ(window.station().editor().textColor, QColor(0, 0, 0));
+    EXPECT_NE(window.station().receivePanel().state().sstvStatus, nullptr);
+    EXPECT_EQ(window.station().receivePanel().state().spectrumDbBuf.size() * sizeof(double), 32768u);
+    EXPECT_EQ(window.station().receivePanel().state().imageStartTimestamp, 0.0);
+    EXPECT_EQ(window.station().editorPanel().textColor, QColor(0, 0, 0));
     EXPECT_EQ(window.LabelDebugInfo->text(), "");
     EXPECT_EQ(window.SstvLastOffsetFrequency->text(), "Last Offset  Hz   Noise: 0.0000");
     EXPECT_EQ(window.Label16->text(), "Untitled");

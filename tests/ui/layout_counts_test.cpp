@@ -1,6 +1,7 @@
 // The window as a whole: 202 controls by kind and by page, the 343 handled events by event and
 // control (the tooltip filter serving the tips' enter and leave, handler methods the rest), the
-// creation order, the stacking and the focus (Tab) order.
+// creation order, the stacking and the focus (Tab) order. The counts are the window's own
+// (layout_test::ofTheWindowsOwnPanels); a subsystem's controls added later are held row by row.
 #include "editor/panel/DragCanvas.h"
 #include "images/panel/RxGalleryContainerControl.h"
 #include "images/panel/TXGalleryContainerControl.h"
@@ -100,10 +101,13 @@ TEST(LayoutCounts, TwoHundredTwoControlsByKindAndByPage) {
     for (const ControlRow& row : layout_test::controlTable()) {
         QObject* control = controlNamed(*window, row.name);
         ASSERT_NE(control, nullptr) << row.name.toStdString();
+        EXPECT_EQ(kindOf(control), row.kind) << row.name.toStdString();
+        if (!layout_test::ofTheWindowsOwnPanels(row)) {
+            continue;
+        }
         ++found;
         ++byKind[kindOf(control)];
         ++byPage[pageOf(*window, control)];
-        EXPECT_EQ(kindOf(control), row.kind) << row.name.toStdString();
     }
     EXPECT_EQ(found, 202);
     const std::map<QString, int> expectedKinds = {
@@ -163,17 +167,20 @@ TEST(LayoutCounts, ThreeHundredFortyThreeHandledEventsByEventAndByControl) {
         // (tested in layout_tooltips_test); every other event by a handler method.
         const bool hasTip = !control->property("toolTipText").toString().isEmpty();
         EXPECT_EQ(hasTip, !row.tooltip.isEmpty());
+        const bool counted = layout_test::ofTheWindowsOwnPanels(row);
         QStringList expectedWired;
         for (const QString& e : row.events) {
             if (hasTip && (e == "MouseEnter" || e == "MouseExit")) {
-                ++byEvent[e];
-                ++total;
+                if (counted) {
+                    ++byEvent[e];
+                    ++total;
+                }
             } else {
                 expectedWired << e;
             }
         }
         if (hasTip) {
-            ++tips;
+            tips += counted;
             EXPECT_TRUE(row.events.contains("MouseEnter"));
             EXPECT_EQ(control->property("toolTipStays").toBool(), !row.events.contains("MouseExit"));
         }
@@ -182,8 +189,10 @@ TEST(LayoutCounts, ThreeHundredFortyThreeHandledEventsByEventAndByControl) {
         if (events != nullptr) {
             for (ControlEvent e : events->wired()) {
                 wired << controlEventName(e);
-                ++byEvent[controlEventName(e)];
-                ++total;
+                if (counted) {
+                    ++byEvent[controlEventName(e)];
+                    ++total;
+                }
             }
         }
         EXPECT_EQ(wired, expectedWired) << "the control's handled events, in its event order";

@@ -148,6 +148,15 @@ inline const std::vector<ControlRow>& controlTable() {
     return rows;
 }
 
+// Whether the row is one of the window's own controls: laid out only (no owner), or owned by the
+// station or one of the panels the window was made with (1 to 7). A subsystem added later gives its
+// controls an owner number of its own: they are held to the table row by row as every control is,
+// and kept out of the window's own counts (its 202 controls, their kinds, pages and events).
+inline bool ofTheWindowsOwnPanels(const ControlRow& row) {
+    static const QStringList owners = {"", "1", "2", "3", "4", "5", "6", "7"};
+    return owners.contains(row.owner);
+}
+
 // A main window, shown (offscreen) so that every page has its final geometry.
 inline std::unique_ptr<Window1> shownWindow() {
     app();

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUdpSocket>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using layout_test::ControlRow;
@@ -196,7 +197,7 @@ void checkKindSettings(const ControlRow& row, QObject* control) {
 TEST(LayoutTable, EveryControlStandsAsTheTableSays) {
     const auto window = layout_test::shownWindow();
     const auto& table = layout_test::controlTable();
-    ASSERT_EQ(table.size(), 202u);
+    ASSERT_EQ(std::count_if(table.begin(), table.end(), layout_test::ofTheWindowsOwnPanels), 202);
 
     for (int page = -1; page < window->TabPanel1->count(); ++page) {
         if (page >= 0) {

@@ -12,9 +12,9 @@ class App;
 
 namespace station {
 
-class GalleryNeighbours final : public images::GalleryNeighbours {
+class AppGalleryNeighbours final : public images::GalleryNeighbours {
 public:
-    explicit GalleryNeighbours(App& app);
+    explicit AppGalleryNeighbours(App& app);
 
     QMenu* categoryMenu() override;
     images::GalleryCommands* mainWindowGallery() override;

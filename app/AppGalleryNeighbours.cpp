@@ -1,4 +1,4 @@
-#include "app/GalleryNeighbours.h"
+#include "app/AppGalleryNeighbours.h"
 
 #include "app/App.h"
 #include "app/Station.h"
@@ -9,19 +9,20 @@
 
 namespace station {
 
-GalleryNeighbours::GalleryNeighbours(App& app)
+AppGalleryNeighbours::AppGalleryNeighbours(App& app)
     : app_(app), dialogs_(std::make_unique<images::QtGalleryDialogs>()) {}
 
-QMenu* GalleryNeighbours::categoryMenu() {
+QMenu* AppGalleryNeighbours::categoryMenu() {
     return app_.mainMenuBar().categoryMenu();
 }
 
-images::GalleryCommands* GalleryNeighbours::mainWindowGallery() {
+images::GalleryCommands* AppGalleryNeighbours::mainWindowGallery() {
     Window1* main = app_.window1();
-    return main == nullptr ? nullptr : &main->station().images().gallery();
+    return main == nullptr ? nullptr : &main->station().imagesPanel().gallery();
 }
 
-std::unique_ptr<images::GalleryDialogs> GalleryNeighbours::replaceDialogs(std::unique_ptr<images::GalleryDialogs> dialogs) {
+std::unique_ptr<images::GalleryDialogs>
+AppGalleryNeighbours::replaceDialogs(std::unique_ptr<images::GalleryDialogs> dialogs) {
     std::swap(dialogs_, dialogs);
     return dialogs;
 }

@@ -274,8 +274,11 @@ bool VisDetector::push(int64_t j, const DemodSample& s) {
     pMag2_[at] = (first ? 0.0 : pMag2_[prev]) + pw * pw;
     pushBins(j, s);
     last_ = j;
+    // The first position whose leader lies wholly in the stream: a header
+    // whose second leader begins the stream (a start chosen inside the
+    // header) ends 610 ms in, and a first look any later passes it by.
     if (first)
-        nextStep_ = static_cast<double>(j) + ms(640);
+        nextStep_ = static_cast<double>(j - segFrom_[0] + lag_);
     if (recentAt_ >= 0 && j - recentAt_ > second_) {
         recentBest_ = kNoFigure;
         recentAt_ = -1;

@@ -2,7 +2,9 @@
 // the transmission, as encoders write their files), a moment of silence,
 // the receiver's noise, a VOX preamble. The picture is the same whatever it
 // is: each decodes within half a dB of PSNR of the same signal after a
-// second of silence.
+// second of silence. And a start chosen anywhere in the first two seconds
+// of a file gives the picture, or, where it falls too late in the header to
+// read it, the picture from a whole unit on, never its colours swapped.
 #include "robust_support.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +162,55 @@ INSTANTIATE_TEST_SUITE_P(FourModes, NoisyLeadIn,
                              return "Vis" + std::to_string(i.param.vis) + "At" +
                                     std::to_string(static_cast<int>(i.param.snrDb)) + "dB";
                          });
+
+// Robot 36 with half a second of silence first, started in its mode at
+// every tenth of a second from 0 to 2 s. Up to the second leader's start
+// the header is read whole and places the picture as after silence. Later,
+// the header cannot be read (too little of its leader is left) and the
+// start is one anywhere in the picture: its line phase and which line
+// carries which colour come from the picture's own syncs and separators, so
+// the picture comes out right from a whole unit on (the unit that takes in
+// the header's end is no picture's); a picture one line off, its red and
+// blue swapped, matches at no whole unit's shift.
+TEST(AutoStartInTheFirstSeconds, GivesThePictureOrItFromAWholeUnitOn) {
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(8))];
+    const Picture sent = makeTestChart(mode.width, mode.height);
+    const Picture carried = modeView(mode, sent);
+    const int rate = receiverOptions().rate;
+    const std::vector<int16_t> audio = joined(silence(0.5, rate), transmission(8, sent, 60.0));
+    const double reference = psnr(carried, decodeSamples(audio, rate).picture, mode.width, mode.height);
+    const int perUnit = mode.rowsPerUnit();
+    for (int tenth = 0; tenth <= 20; ++tenth) {
+        const double at = 0.1 * tenth;
+        const std::vector<int16_t> tail(audio.begin() + static_cast<std::ptrdiff_t>(std::lround(at * rate)),
+                                        audio.end());
+        const DecodeResult r = decodeSamples(tail, rate, 4096, 1, modeIndexForVis(8));
+        // The best whole unit's shift: the picture shows the mode's rows
+        // from `units` units on (-1: drawn a unit down).
+        double best = -1.0;
+        int bestUnits = 0;
+        for (int units = -1; units <= 8; ++units) {
+            Picture expected;
+            for (int y = 0; y < mode.height; ++y) {
+                const int from = y + units * perUnit;
+                if (from >= 0 && from < mode.height)
+                    for (int x = 0; x < mode.width; ++x)
+                        expected.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = carried.at(x, from);
+            }
+            // Clear of the first units, which may go by while the phase is found.
+            const double db = rowsPsnr(expected, r.picture, mode.width, 4 * perUnit, mode.height - 8 * perUnit);
+            if (db > best)
+                best = db, bestUnits = units;
+        }
+        const bool headerRead = at <= 0.5 + 0.31;
+        std::printf("Robot 36 started at %.1f s: %.2f dB %d units off (after silence %.2f dB)\n", at, best,
+                    bestUnits, reference);
+        EXPECT_GE(best, reference - (headerRead ? 0.5 : 1.5)) << "started at " << at << " s";
+        if (headerRead) {
+            EXPECT_EQ(bestUnits, 0) << "started at " << at << " s";
+        }
+    }
+}
 
 } // namespace
 } // namespace sstv::test

@@ -91,6 +91,8 @@ void DecoderStateMachine::onSample(int64_t j, const DemodSample& s, const Bitmap
         onHeader(vis_.header());
     settlePendingHeader();
     if (picture_) {
+        if (!rowsKept_)
+            keepRowsBefore(bitmap);
         if (picture_->step(track_, bitmap, greyscale_)) {
             status_.state = SSTV_DECODE_RECEIVING;
             status_.numLinesReceived = static_cast<uint32_t>(picture_->rowsDone());
@@ -224,6 +226,7 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
     timing.responseUndone = !tilt.response.empty();
     pendingHeader_.reset();
     picture_.emplace();
+    rowsKept_ = false;
     // A picture whose lines repeat would pass for a carrier: none is looked
     // for until it ends (a carrier found before it is followed through it).
     canceller_.setSearching(false);
@@ -315,12 +318,36 @@ void DecoderStateMachine::abandonPicture(uint32_t nextState) {
 void DecoderStateMachine::endOfInput(const BitmapView& bitmap) {
     if (!picture_)
         return;
+    if (!rowsKept_)
+        keepRowsBefore(bitmap);
     while (picture_->step(track_, bitmap, greyscale_, true))
         status_.numLinesReceived = static_cast<uint32_t>(picture_->rowsDone());
-    if (picture_->unitsDone() > 0)
+    if (picture_->rowsDone() >= kLeastRowsAtEnd) {
         finishPicture(bitmap);
-    else
-        abandonPicture(restingState());
+        return;
+    }
+    restoreRowsBefore(bitmap);
+    abandonPicture(restingState());
+}
+
+void DecoderStateMachine::keepRowsBefore(const BitmapView& bitmap) {
+    rowsKept_ = true;
+    const int64_t width = bitmap.valid() ? (bitmap.bytesPerRow - 4) / bitmap.bytesPerPixel + 1 : 0;
+    const int64_t rows = std::min<int64_t>(bitmap.valid() ? bitmap.rows : 0, kLeastRowsAtEnd);
+    rowsBefore_.resize(static_cast<size_t>(width * rows));
+    for (int64_t y = 0; y < rows; ++y)
+        for (int64_t x = 0; x < width; ++x)
+            rowsBefore_[static_cast<size_t>(y * width + x)] = bitmap.get(x, y);
+}
+
+void DecoderStateMachine::restoreRowsBefore(const BitmapView& bitmap) const {
+    const int64_t width = bitmap.valid() ? (bitmap.bytesPerRow - 4) / bitmap.bytesPerPixel + 1 : 0;
+    if (width == 0)
+        return;
+    const auto rows = static_cast<int64_t>(rowsBefore_.size()) / width;
+    for (int64_t y = 0; y < rows; ++y)
+        for (int64_t x = 0; x < width; ++x)
+            bitmap.set(x, y, rowsBefore_[static_cast<size_t>(y * width + x)]);
 }
 
 void DecoderStateMachine::stop() {

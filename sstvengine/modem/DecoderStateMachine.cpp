@@ -16,10 +16,11 @@ constexpr double kLeastShapeDb = 6.0;
 // Noise (the rounding taken off) less than this far over the input's
 // rounding somewhere among the tones is no receiver's: a clean recording's
 // response stays unknown (its rounding, twice over where a file was
-// resampled, scatters about the figure taken off). Before the rounding was
-// taken off the noise had to stand 20 dB over it: a strong signal through a
-// receiver that peaks at the leader, its weakest noise some 12 dB over the
-// rounding at 55 dB, was taken as flat and came out shifted and smeared.
+// resampled, scatters about the figure taken off). No further: a strong
+// signal through a receiver that peaks at the leader leaves its weakest
+// noise only some 12 dB over the rounding (at 55 dB), and a response left
+// unmeasured is undone as none, so the picture comes out shifted by some
+// 5 pixels and smeared.
 constexpr double kLeastOverQuantization = 10.0;
 // A response whose noise lies further than this from a straight line over
 // the tones is no tilt: a fall of 24 dB below the leader, flat above it,

@@ -312,12 +312,27 @@ void CarrierCanceller::update(int blocks) {
     if (m < 8)
         return;
     const auto at = [&](size_t i) -> const Block& { return blocks_[(blocksHead_ + i) % m]; };
-    // The biweight mean, from the last one (or the plain mean).
+    // The biweight mean, from the last one, or else from the blocks'
+    // median (real and imaginary parts apart). The biweight's limit comes
+    // from the blocks' spread about that start, so the start must be robust
+    // too: a header's leader at the very start of a stream fills five sixths
+    // of the first window, and about the plain mean the leader's blocks
+    // spread by a sixth of its amplitude, a limit that weighed the blocks
+    // without it (the header's bits) in as held, and the leader passed for
+    // a steady carrier and was taken off its own header.
     std::complex<double> c = mean_;
     if (!(power(c) > 0.0)) {
+        scratch_.clear();
         for (const Block& b : blocks_)
-            c += b.value;
-        c /= static_cast<double>(m);
+            scratch_.push_back(b.value.real());
+        const auto half = scratch_.begin() + static_cast<std::ptrdiff_t>(m / 2);
+        std::nth_element(scratch_.begin(), half, scratch_.end());
+        const double re = *half;
+        scratch_.clear();
+        for (const Block& b : blocks_)
+            scratch_.push_back(b.value.imag());
+        std::nth_element(scratch_.begin(), half, scratch_.end());
+        c = {re, *half};
     }
     // A block whose own tone, far stronger than the carrier, lies within its
     // resolution of the carrier's is the picture's (a flat area of that tone)

@@ -16,10 +16,11 @@ constexpr double kLeastShapeDb = 6.0;
 // Noise (the rounding taken off) less than this far over the input's
 // rounding somewhere among the tones is no receiver's: a clean recording's
 // response stays unknown (its rounding, twice over where a file was
-// resampled, scatters about the figure taken off). Before the rounding was
-// taken off the noise had to stand 20 dB over it: a strong signal through a
-// receiver that peaks at the leader, its weakest noise some 12 dB over the
-// rounding at 55 dB, was taken as flat and came out shifted and smeared.
+// resampled, scatters about the figure taken off). No further: a strong
+// signal through a receiver that peaks at the leader leaves its weakest
+// noise only some 12 dB over the rounding (at 55 dB), and a response left
+// unmeasured is undone as none, so the picture comes out shifted by some
+// 5 pixels and smeared.
 constexpr double kLeastOverQuantization = 10.0;
 // A response whose noise lies further than this from a straight line over
 // the tones is no tilt: a fall of 24 dB below the leader, flat above it,
@@ -91,6 +92,8 @@ void DecoderStateMachine::onSample(int64_t j, const DemodSample& s, const Bitmap
         onHeader(vis_.header());
     settlePendingHeader();
     if (picture_) {
+        if (!rowsKept_)
+            keepRowsBefore(bitmap);
         if (picture_->step(track_, bitmap, greyscale_)) {
             status_.state = SSTV_DECODE_RECEIVING;
             status_.numLinesReceived = static_cast<uint32_t>(picture_->rowsDone());
@@ -224,6 +227,7 @@ void DecoderStateMachine::startPicture(int modeIndex, double anchor, bool anchor
     timing.responseUndone = !tilt.response.empty();
     pendingHeader_.reset();
     picture_.emplace();
+    rowsKept_ = false;
     // A picture whose lines repeat would pass for a carrier: none is looked
     // for until it ends (a carrier found before it is followed through it).
     canceller_.setSearching(false);
@@ -315,12 +319,36 @@ void DecoderStateMachine::abandonPicture(uint32_t nextState) {
 void DecoderStateMachine::endOfInput(const BitmapView& bitmap) {
     if (!picture_)
         return;
+    if (!rowsKept_)
+        keepRowsBefore(bitmap);
     while (picture_->step(track_, bitmap, greyscale_, true))
         status_.numLinesReceived = static_cast<uint32_t>(picture_->rowsDone());
-    if (picture_->unitsDone() > 0)
+    if (picture_->rowsDone() >= kLeastRowsAtEnd) {
         finishPicture(bitmap);
-    else
-        abandonPicture(restingState());
+        return;
+    }
+    restoreRowsBefore(bitmap);
+    abandonPicture(restingState());
+}
+
+void DecoderStateMachine::keepRowsBefore(const BitmapView& bitmap) {
+    rowsKept_ = true;
+    const int64_t width = bitmap.valid() ? (bitmap.bytesPerRow - 4) / bitmap.bytesPerPixel + 1 : 0;
+    const int64_t rows = std::min<int64_t>(bitmap.valid() ? bitmap.rows : 0, kLeastRowsAtEnd);
+    rowsBefore_.resize(static_cast<size_t>(width * rows));
+    for (int64_t y = 0; y < rows; ++y)
+        for (int64_t x = 0; x < width; ++x)
+            rowsBefore_[static_cast<size_t>(y * width + x)] = bitmap.get(x, y);
+}
+
+void DecoderStateMachine::restoreRowsBefore(const BitmapView& bitmap) const {
+    const int64_t width = bitmap.valid() ? (bitmap.bytesPerRow - 4) / bitmap.bytesPerPixel + 1 : 0;
+    if (width == 0)
+        return;
+    const auto rows = static_cast<int64_t>(rowsBefore_.size()) / width;
+    for (int64_t y = 0; y < rows; ++y)
+        for (int64_t x = 0; x < width; ++x)
+            bitmap.set(x, y, rowsBefore_[static_cast<size_t>(y * width + x)]);
 }
 
 void DecoderStateMachine::stop() {

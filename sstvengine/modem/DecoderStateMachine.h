@@ -51,8 +51,14 @@ public:
 
     void process(const int16_t* samples, size_t count, const BitmapView& bitmap);
     // The input has ended: a picture in progress is finished with the lines
-    // that arrived (state 5), or dropped when none did.
+    // that arrived (state 5), or dropped when fewer than kLeastRowsAtEnd
+    // did, the rows it drew given back what they held before it.
     void endOfInput(const BitmapView& bitmap);
+    // A picture cut short by its input's end with fewer rows than this
+    // shows nothing of use, and is what a header falsely heard in a
+    // transmission's tail gives (the tones senders append after a picture
+    // can form one a few seconds before a recording ends): it is no picture.
+    static constexpr int kLeastRowsAtEnd = 16;
 
     // Controls (the engine's entries).
     void startManual(int modeIndex);
@@ -110,6 +116,11 @@ private:
     void followLevel();
     void finishPicture(const BitmapView& bitmap);
     void abandonPicture(uint32_t nextState);
+    // The bitmap's top rows as a picture found them, kept until it has
+    // drawn kLeastRowsAtEnd rows, and put back where it is dropped at the
+    // input's end.
+    void keepRowsBefore(const BitmapView& bitmap);
+    void restoreRowsBefore(const BitmapView& bitmap) const;
     bool tooNoisy() const;
     // The demodulator's band (FmDemodulator::setBand), with the carrier
     // followed scaled by the band's new gain at its frequency.
@@ -137,6 +148,10 @@ private:
     // content) or has stopped (a new transmission).
     std::optional<VisHeader> pendingHeader_;
     PictureNoiseFilter pictureFilter_; // the pictures' pixel sums, reused
+    // keepRowsBefore's rows (row after row, every pixel), and whether the
+    // picture in progress has kept them.
+    std::vector<uint32_t> rowsBefore_;
+    bool rowsKept_ = false;
 
     bool autoMode_ = true;
     bool autoReceive_ = true;

@@ -118,9 +118,8 @@ public:
     double outputRate() const { return static_cast<double>(rate_) / d_; }
 
     // Position on the output's time axis of input sample `t` (counted from
-    // the stream start), and the inverse.
+    // the stream start).
     double trackTimeOf(double inputSample) const { return (inputSample - (d_ - 1) + g1_) / d_ + g2_; }
-    double inputSampleOf(double trackTime) const { return (trackTime - g2_) * d_ + (d_ - 1) - g1_; }
 
     // Appends every output sample the block completes.
     void process(const int16_t* in, size_t n, std::vector<DemodSample>& out);

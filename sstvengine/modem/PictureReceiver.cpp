@@ -92,11 +92,11 @@ bool PictureReceiver::step(const FrequencyTrack& track, const BitmapView& bitmap
     if (!acquired_) {
         // No header: find the line phase over two periods from the start
         // (and, where a unit has more syncs than one, which is its first
-        // from the two units after it: a period more).
+        // from the two units after the first period: two periods more).
         const auto syncs = std::count_if(mode_->segments.begin(), mode_->segments.end(), [](const Segment& s) {
             return s.channel == Channel::None && s.toneHz == kSyncHz;
         });
-        const double need = anchor_ + (syncs > 1 ? 3.0 : 2.0) * period() + syncLen + 8.0;
+        const double need = anchor_ + (syncs > 1 ? 4.0 : 2.0) * period() + syncLen + 8.0;
         if (static_cast<double>(track.end()) < need && !force)
             return false;
         const SyncEdge e =
@@ -162,7 +162,11 @@ double PictureReceiver::unitStartFromSync(const FrequencyTrack& track, double ed
     // Each sync pulse of the unit may be the one found (Robot 36 sends two,
     // one before the line with R-Y and one before the line with B-Y): the
     // unit's fixed tones, the separators that tell those lines apart among
-    // them, decide which start the units that follow match best.
+    // them, decide which start the units that follow match best. They are
+    // matched from the second unit on, which lies wholly after the start
+    // whichever pulse is the first: the first may take in what came before
+    // the picture (a start chosen late in its header took the header's
+    // bits for a part of the unit, and red and blue came out swapped).
     std::vector<double> starts;
     double t = 0.0;
     for (const Segment& s : mode_->segments) {
@@ -182,7 +186,7 @@ double PictureReceiver::unitStartFromSync(const FrequencyTrack& track, double ed
     double best = starts.front(), bestMatch = -1.0;
     for (const double start : starts) {
         double sum = 0.0;
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 1; k < 3; ++k) {
             const auto at = static_cast<int64_t>(std::llround(start + k * period()));
             float m = 0.0f;
             if (unit.held(track, at, 0))

@@ -116,8 +116,6 @@ public:
     bool complete() const { return next_ >= mode_->units; }
     int unitsDone() const { return next_; }
     int rowsDone() const;
-    // Track samples before this are not needed again.
-    double oldestNeeded() const { return anchor_ - timing_.rate; }
     // Measured line period over the nominal one at the skew in force.
     double periodRatio() const { return tracker_.periodRatio(); }
     double skew() const { return timing_.skew; }

@@ -274,8 +274,16 @@ bool VisDetector::push(int64_t j, const DemodSample& s) {
     pMag2_[at] = (first ? 0.0 : pMag2_[prev]) + pw * pw;
     pushBins(j, s);
     last_ = j;
-    if (first)
-        nextStep_ = static_cast<double>(j) + ms(640);
+    // The first position whose leader lies wholly in the stream: a header
+    // whose second leader begins the stream (a start chosen inside the
+    // header) ends 610 ms in, and a first look 640 ms in passes it by. On
+    // the grid 2 ms apart that starts 640 ms in, so every later header is
+    // looked at where it was.
+    if (first) {
+        const double step = 2.0 * rate_ / 1000.0;
+        const double grid = static_cast<double>(j + ms(640));
+        nextStep_ = grid - std::floor((grid - static_cast<double>(j - segFrom_[0] + lag_)) / step) * step;
+    }
     if (recentAt_ >= 0 && j - recentAt_ > second_) {
         recentBest_ = kNoFigure;
         recentAt_ = -1;

@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -383,4 +384,58 @@ TEST_F(AudioFileEndToEnd, ARecordingLongerThanTheOldLimitIsDecodedInPiecesAndIts
     // The sound is 72 MB: what the decode added is the pieces in flight and the engine's share.
     EXPECT_LT(peak - before, std::uint64_t(32) << 20)
         << "peak " << (peak >> 20) << " MB, before " << (before >> 20);
+}
+
+// A recording cut to its transmission, its first sample the leader's first (as encoders write their
+// files), decoded through the File menu and saved: the saved picture is the one the same sound gives
+// after a second of silence.
+TEST_F(AudioFileEndToEnd, AFileThatStartsAtItsLeaderIsSavedAsAfterSilence) {
+    Window1& w = station_.window();
+    App& app = station_.app();
+    app.settings().images.prefsAutoSave = true;
+    app.settings().receive.prefsMaxNoiseToSave = 1.0;
+    app.settings().images.prefsSaveFormat = 1; // PNG: compared pixel for pixel
+    app.settings().images.prefsAddInfoUnderSavedImage = false;
+    RecordingNeighbours& n = station_.neighbours();
+    n.onPictureFinished = [&] { station_.images().pictureFinished(); };
+    const QDir saved(app.settings().images.prefsSaveDirectory);
+    w.show();
+    w.Timer1->start();
+    const int row = modeRow(station_.status(), QStringLiteral("Robot 36"));
+    ASSERT_GE(row, 0);
+    const engine::SstvModeClass mode = station_.status().sstvModes[row];
+    const std::vector<std::int16_t> afterSilence = render(row);
+    const auto leader = std::find_if(afterSilence.begin(), afterSilence.end(), [](std::int16_t v) { return v != 0; });
+    ASSERT_GT(leader - afterSilence.begin(), 44100 - 1);
+    const std::vector<std::int16_t> fromLeader(leader, afterSilence.end());
+
+    // PSNR over the mode's picture against the picture sent.
+    auto psnrOf = [&](const QImage& got) {
+        double sum = 0.0;
+        for (int y = 0; y < int(mode.numLines); ++y) {
+            for (int x = 0; x < int(mode.pixelsPerLine); ++x) {
+                const QColor p = got.pixelColor(x, y), q = original_.pixelColor(x, y);
+                for (const int d : {p.red() - q.red(), p.green() - q.green(), p.blue() - q.blue()})
+                    sum += double(d) * d;
+            }
+        }
+        const double mse = sum / (3.0 * mode.numLines * mode.pixelsPerLine);
+        return mse > 0.0 ? 10.0 * std::log10(255.0 * 255.0 / mse) : 99.0;
+    };
+    std::vector<double> db;
+    for (const auto* audio : {&afterSilence, &fromLeader}) {
+        for (const QString& old : saved.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+            ASSERT_TRUE(QFile::remove(saved.filePath(old)));
+        }
+        clearReceivedPicture();
+        const QString wav = QDir(folder_.path()).filePath(QStringLiteral("Robot-36.wav"));
+        ASSERT_TRUE(WavBuilder().fmt(1, 1, 44100, 16).data(le16(*audio)).writeTo(wav));
+        decodeThroughTheMenu(wav);
+        const QStringList files = saved.entryList({QStringLiteral("*.png")}, QDir::Files);
+        ASSERT_EQ(files.size(), 1) << (audio == &fromLeader ? "from the leader" : "after silence");
+        db.push_back(psnrOf(QImage(saved.filePath(files[0]))));
+    }
+    std::printf("Robot 36 saved: after silence %.2f dB, from the leader %.2f dB\n", db[0], db[1]);
+    EXPECT_GT(db[0], 25.0);
+    EXPECT_GE(db[1], db[0] - 0.5);
 }

@@ -157,6 +157,38 @@ TEST_F(UdpJoin, StreamFromTheSdrProgramIsDecodedLive) {
     EXPECT_EQ(spectrum[246], 99.0) << "nothing written beyond the columns asked for";
 }
 
+// The program's stream whose header comes in its first datagrams (the
+// stream's rate changes, so the decoder starts a stream of its own at the
+// leader's first sample): the picture of the same sound after a second of
+// silence.
+TEST_F(UdpJoin, AStreamThatStartsAtItsLeaderGivesItsPicture) {
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(2))]; // B/W 8, about 9 s
+    Picture sent = makeTestChart(mode.width, mode.height);
+    GeneratorOptions options; // at the SDR program's 48 kHz
+    options.silenceBefore = 0.0;
+    options.noiseLevel = 0.0;
+    options.noiseAfter = 0.3;
+    const std::vector<int16_t> audio = generateIndependently(mode.visCode, sent.pixels, options);
+    std::vector<int16_t> afterSilence(static_cast<size_t>(options.rate), 0);
+    afterSilence.insert(afterSilence.end(), audio.begin(), audio.end());
+    const double reference =
+        psnr(modeView(mode, sent), decodeSamples(afterSilence, options.rate).picture, mode.width, mode.height);
+
+    LoopbackSocket sender;
+    const int port = listenOnAFreePort(sender, 44100);
+    ASSERT_NE(port, 0) << "the engine's listener never heard the test";
+    listen();
+    entry<void (*)(int64_t, int64_t)>("SetAudioStreamingStatus")(1, options.rate);
+    streamInRealTime(sender, port, audio, options.rate);
+    ASSERT_TRUE(waitUntil([] { return state() == SSTV_DECODE_FINISHED; }, std::chrono::seconds(5)))
+        << "state " << state() << ", lines " << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED);
+    EXPECT_EQ(status().u32(SSTV_STATUS_VIS_CODE), 2u) << "VIS code";
+    EXPECT_EQ(status().u32(SSTV_STATUS_NUM_LINES_RECEIVED), static_cast<uint32_t>(mode.height));
+    const double db = psnr(modeView(mode, sent), received, mode.width, mode.height);
+    std::printf("UDP stream from the leader, B/W 8 at 48 kHz: %.2f dB, after silence %.2f dB\n", db, reference);
+    EXPECT_GE(db, reference - 0.5);
+}
+
 TEST_F(UdpJoin, AFileBlockHasTheDecoderToItselfWhileTheStreamGoesOn) {
     // The stream carries a picture in another mode, over and over.
     const ModeSpec& live = modeTable()[static_cast<size_t>(modeIndexForVis(2))];

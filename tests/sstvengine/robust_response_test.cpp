@@ -2,10 +2,12 @@
 // and the band filter undoes it, so the picture comes out as through a flat
 // receiver at the same signal-to-noise ratio. Without that, the noise the
 // tilt lifts at the high tones swamps the weak sync and black.
+#include "modem/NoiseShape.h"
 #include "modem/ResponseTilt.h"
 #include "robust_support.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
@@ -147,6 +149,36 @@ TEST(ResponseTilt, TheBandFilterUndoesTheTiltAndKeepsTheFlatNoiseFigures) {
     tilted.setBand(1000.0, 2500.0);
     for (double hz = 800.0; hz <= 2700.0; hz += 100.0)
         EXPECT_EQ(tilted.gainAt(hz), flat.gainAt(hz)) << hz;
+}
+
+// A response deeper than the band may undo: the tones where the receiver
+// lets through 45 dB less than at the leader are raised by the bound of
+// 30 dB, no more (their noise would take the picture over), and those the
+// bound does not reach are undone in full.
+TEST(ResponseTilt, TheBandFilterUndoesAResponseUpToItsBound) {
+    // 0 dB within 100 Hz of the leader, falling by 7.5 dB every 100 Hz on
+    // either side to 45 dB down at 1,200 and 2,600 Hz, and flat beyond.
+    auto responseDb = [](double hz) {
+        return -std::min(45.0, 7.5 * std::max(0.0, std::fabs(hz - 1900.0) - 100.0) / 100.0);
+    };
+    std::vector<double> density;
+    for (double hz = 500.0; hz <= 3500.0; hz += 20.0)
+        density.push_back(std::pow(10.0, responseDb(hz) / 10.0));
+    FmDemodulator flat, undoing;
+    flat.configure(44100);
+    undoing.configure(44100);
+    flat.setBand(1000.0, 2500.0);
+    undoing.setResponse(NoiseShape::fromBins(500.0, 20.0, density, 0));
+    undoing.setBand(1000.0, 2500.0, 0.0, 1900.0);
+    auto gainDb = [&](double hz) { return 20.0 * std::log10(undoing.gainAt(hz) / flat.gainAt(hz)); };
+    // Within the bound: the inverse of the response, 0 dB at the leader.
+    for (const double hz : {1550.0, 1650.0, 1900.0, 2150.0, 2250.0})
+        EXPECT_NEAR(gainDb(hz), -responseDb(hz), 1.0) << hz;
+    // Beyond it: held there.
+    for (const double hz : {1100.0, 1200.0, 1300.0})
+        EXPECT_NEAR(gainDb(hz), FmDemodulator::kMaxTiltDb, 1.0) << hz;
+    for (double hz = 1000.0; hz <= 2500.0; hz += 10.0)
+        EXPECT_LT(gainDb(hz), FmDemodulator::kMaxTiltDb + 1.0) << hz;
 }
 
 // The picture through a receiver tilted either way comes out as through a

@@ -63,13 +63,40 @@ void toneSteps(Tones& t) {
     }
 }
 
+// An off-air Martin M2 recording's tail, up to where the recording ends: an
+// FSK identification (1,900 and 2,100 Hz), steps among 1,500, 1,900, 2,300
+// and 1,000 Hz, 0.5 s at the leader's 1,900 Hz, then 2 s of mostly
+// 1,000 Hz with short bursts between 1,750 and 2,300 Hz.
+void recordingEndTail(Tones& t) {
+    uint32_t state = 2024;
+    auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 8; };
+    for (double ms = 0.0; ms < 1200.0; ms += 22.0)
+        t.add(next() % 2 ? 1900.0 : 2100.0, 22.0);
+    const double steps[] = {1500.0, 1900.0, 2300.0, 1000.0};
+    for (double ms = 0.0; ms < 600.0; ms += 60.0)
+        t.add(steps[next() % 4], 60.0);
+    t.add(1900.0, 500.0);
+    for (double ms = 0.0; ms < 2000.0;) {
+        const double quiet = 80.0 + next() % 160;
+        const double burst = 10.0 + next() % 30;
+        t.add(1000.0, quiet);
+        t.add(1750.0 + next() % 551, burst);
+        ms += quiet + burst;
+    }
+}
+
 struct Tail {
     const char* name;
     void (*make)(Tones&);
+    // The recording ends with the tail (else a second of silence follows),
+    // made at this rate.
+    bool endsInput = false;
+    int rate = 44100;
 };
 const Tail kTails[] = {{"FSK identification", fskIdentification},
                        {"VOX tail", voxTail},
-                       {"tone steps", toneSteps}};
+                       {"tone steps", toneSteps},
+                       {"a recording's end", recordingEndTail, true, 11025}};
 
 struct Channel {
     const char* name;
@@ -93,11 +120,13 @@ TEST_P(TonesAfterAPicture, StartNoSecondPicture) {
     for (const Tail& tail : kTails) {
         Tones t;
         tail.make(t);
-        t.add(0.0, 1000.0);
+        if (!tail.endsInput)
+            t.add(0.0, 1000.0);
         std::vector<int16_t> audio = picture;
         audio.insert(audio.end(), t.samples.begin(), t.samples.end());
         for (const Channel& k : kChannels) {
             ChannelOptions c;
+            c.rate = tail.rate;
             c.snrDb = k.snrDb;
             c.tiltDb = k.tiltDb;
             c.lowFallDb = k.lowFallDb;
@@ -128,6 +157,69 @@ TEST_P(TonesAfterAPicture, StartNoSecondPicture) {
             EXPECT_EQ(finished, 1u) << what;
             EXPECT_GT(psnr(modeView(mode, sent), got, mode.width, mode.height), k.snrDb < 10.0 ? 12.0 : 20.0)
                 << what;
+        }
+    }
+}
+
+// A second transmission whose input ends (a file's end, a stream stopped)
+// after a few of its lines: it is no picture, reported as none, and the
+// first picture stays as it was; one that got further is finished with
+// what it got.
+TEST(TonesAfterAPicture, ASecondPictureCutShortIsNoPicture) {
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(40))]; // Martin M2
+    const Picture sent = makeTestChart(mode.width, mode.height);
+    Picture white;
+    std::fill(white.pixels.begin(), white.pixels.end(), 0xFFFFFFFFu);
+    GeneratorOptions clean = receiverOptions();
+    clean.noiseLevel = 0.0;
+    clean.noiseAfter = 0.0;
+    const std::vector<int16_t> first = generateIndependently(40, sent.pixels, clean);
+    clean.silenceBefore = 0.5;
+    const std::vector<int16_t> second = generateIndependently(40, white.pixels, clean);
+    const double rowSeconds = mode.unitMs / 1000.0 / mode.rowsPerUnit();
+    struct Cut {
+        const char* name;
+        int rows;           // of the second picture the input holds
+        bool byStreamStart; // a new stream, else the input's end, ends it
+    };
+    const Cut cuts[] = {{"9 rows, the input's end", 9, false},
+                        {"9 rows, a new stream", 9, true},
+                        {"1 row, the input's end", 1, false},
+                        {"40 rows, the input's end", 40, false}};
+    for (const Cut& cut : cuts) {
+        std::vector<int16_t> audio = first;
+        const double seconds = 0.5 + 0.91 + (cut.rows + 0.5) * rowSeconds;
+        audio.insert(audio.end(), second.begin(),
+                     second.begin() + static_cast<std::ptrdiff_t>(seconds * clean.rate));
+        Picture got;
+        const BitmapView view = got.view();
+        DecoderStateMachine dec;
+        dec.newStream(clean.rate, view);
+        uint32_t finished = 0;
+        Picture firstDecoded;
+        for (size_t i = 0; i < audio.size(); i += 4096) {
+            dec.process(audio.data() + i, std::min<size_t>(4096, audio.size() - i), view);
+            if (dec.status().state == SSTV_DECODE_FINISHED) {
+                if (++finished == 1)
+                    firstDecoded = got;
+                dec.setState(SSTV_DECODE_IDLE);
+            }
+        }
+        EXPECT_EQ(dec.status().startNewImage, 2u) << cut.name;
+        if (cut.byStreamStart)
+            dec.newStream(clean.rate, view);
+        else
+            dec.endOfInput(view);
+        const bool lastFinished = dec.status().state == SSTV_DECODE_FINISHED;
+        const bool isPicture = cut.rows >= DecoderStateMachine::kLeastRowsAtEnd;
+        EXPECT_EQ(finished, 1u) << cut.name;
+        EXPECT_EQ(lastFinished, isPicture) << cut.name;
+        if (isPicture) {
+            EXPECT_GE(dec.status().numLinesReceived, static_cast<uint32_t>(cut.rows)) << cut.name;
+            EXPECT_GT(rowsPsnr(white, got, mode.width, 0, cut.rows - 2), 30.0) << cut.name;
+        } else {
+            EXPECT_EQ(dec.status().state, static_cast<uint32_t>(SSTV_DECODE_WAITING_FOR_VIS)) << cut.name;
+            EXPECT_EQ(psnr(firstDecoded, got, mode.width, mode.height), 99.0) << cut.name;
         }
     }
 }

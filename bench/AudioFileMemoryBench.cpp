@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
     std::int64_t fileRate = rate;
     double fileMinutes = minutes;
     QObject::connect(
-        &reader, &receive::AudioFileReader::layoutRead, &reader, [&](const receive::WavLayout& layout) {
+        &reader, &receive::AudioFileReader::layoutRead, &reader, [&] {
+            const receive::WavLayout layout = reader.layout();
             fileRate = layout.sampleRate;
             fileMinutes = double(layout.frameCount()) / double(layout.sampleRate) / 60.0;
             std::printf("sound read at %.1f s: %.1f minutes at %lld Hz, %lld channel(s)\n",

@@ -135,7 +135,6 @@ Mp3Conversion convertMp3ToWave(engine::SstvEngineApi& engine, const QString& fil
 
 AudioFileReader::AudioFileReader(engine::SstvEngineApi& engine, Request request, QObject* parent)
     : QObject(parent), engine_(engine), request_(std::move(request)) {
-    qRegisterMetaType<receive::WavLayout>();
     connect(this, &AudioFileReader::workerEnded, this,
             [this](const QString& problem) {
                 running_ = false;
@@ -150,6 +149,11 @@ void AudioFileReader::start() {
         started_ = true;
         worker_ = std::jthread([this](std::stop_token stop) { Event_Run(std::move(stop)); });
     }
+}
+
+WavLayout AudioFileReader::layout() const {
+    const std::scoped_lock lock(layoutLock_);
+    return layout_;
 }
 
 AudioFileReader::~AudioFileReader() {
@@ -225,7 +229,11 @@ QString AudioFileReader::readAndHandOver(const std::stop_token& stop) {
 
     // The engine decodes the file as the pieces come, holding a few seconds of it at most: the
     // program's memory is the same for minutes of sound and for hours.
-    emit layoutRead(layout);
+    {
+        const std::scoped_lock lock(layoutLock_);
+        layout_ = layout;
+    }
+    emit layoutRead();
     if (engine_.SstvDecodeBlockBegin(std::int64_t(frames), request_.startKind, layout.sampleRate) < 0) {
         return QStringLiteral("The decoder does not take its sample rate of %1 Hz.").arg(layout.sampleRate);
     }

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <mutex>
 #include <stop_token>
 #include <thread>
 
@@ -60,12 +61,16 @@ public:
     // True from construction until finished() has been delivered: while the file is read and handed
     // over, which lasts until the engine has decoded all but its last seconds.
     bool running() const { return running_; }
+    // The file's header once layoutRead() has come; a default layout before.
+    WavLayout layout() const;
 
 signals:
     // An MP3 file is being converted (no share of it can be told).
     void converting();
-    // The file's header, just before its samples go to the engine.
-    void layoutRead(receive::WavLayout layout);
+    // The file's header has been read (layout() gives it), just before its samples go to the engine.
+    // The layout is kept under a lock rather than carried by the queued signal: the worker goes on
+    // reading while the window takes it, and a lock is a hand-over every reader can see.
+    void layoutRead();
     // The engine decodes the file from now on, reporting its progress in its status.
     void decoding();
     // The read has ended: problem is empty when the engine has every sample, or the decode was
@@ -83,9 +88,10 @@ private:
     Request request_;
     bool started_ = false;
     bool running_ = true;
+    mutable std::mutex layoutLock_;
+    WavLayout layout_;
     std::jthread worker_;
 };
 
 } // namespace receive
 
-Q_DECLARE_METATYPE(receive::WavLayout)

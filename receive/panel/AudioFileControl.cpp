@@ -58,7 +58,8 @@ void AudioFileControl::DecodeAudioFile(const QString& file, std::int64_t mode, d
     AudioFileReader* reader = reader_.get();
     QObject::connect(reader, &AudioFileReader::converting, reader,
                      [this, name] { showProgress(QStringLiteral("SSTV converting audio file ") + name); });
-    QObject::connect(reader, &AudioFileReader::layoutRead, reader, [this, name](const WavLayout& layout) {
+    QObject::connect(reader, &AudioFileReader::layoutRead, reader, [this, name, reader] {
+        const WavLayout layout = reader->layout();
         context_.state.audioNumChannels = layout.channels;
         context_.state.audioSampleRate = layout.sampleRate;
         context_.state.audioBitSize = layout.bitsPerSample;

@@ -313,6 +313,10 @@ TEST_F(AudioFileEndToEnd, ARecordingLongerThanTheOldLimitIsDecodedInPiecesAndIts
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP()
         << "AddressSanitizer keeps freed blocks in its quarantine: resident memory says nothing here";
+#elif defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's shadow memory grows with every byte the threads touch, and its "
+                    "decode of 54 minutes outruns the read's deadline; the pieces' hand-over is "
+                    "checked by the shorter files";
 #endif
     Window1& w = station_.window();
     App& app = station_.app();

@@ -20,7 +20,7 @@ void OutputQueue::startTransmit(std::unique_ptr<SampleSource> picture, double pa
     entries.push_back(Entry{std::move(picture), false, false, 0, 0});
     entries.push_back(Entry{
         std::make_unique<SilenceSource>(static_cast<std::uint64_t>(std::llround(pause * kTransmitRate))),
-        false, false, 0, 0});
+        false, false, 0, 0, true});
     // The index reads 0 from here on: the published word carries the old tag
     // until the device plays sound rendered under the new one.
     startTag_.store(tag, std::memory_order_release);
@@ -155,11 +155,18 @@ bool OutputQueue::hasUnrendered() const {
     return !playing_.empty() || appliedGeneration_ < postedGeneration_.load(std::memory_order_acquire);
 }
 
+bool OutputQueue::soundRemains() const {
+    // A pause with nothing after it would only keep the transmitter keyed on
+    // silence: done comes as it starts. It still plays, so that what is
+    // queued after it later keeps its distance from the picture.
+    return !playing_.empty() && !(playing_.size() == 1 && playing_.front().separates);
+}
+
 OutputQueue::Rendered OutputQueue::renderedState() const {
     Rendered state;
     state.indexWordBefore = indexWord();
     state.indexWordAfter = state.indexWordBefore;
-    state.playing = !playing_.empty();
+    state.playing = soundRemains();
     state.doneGeneration = state.playing ? 0 : appliedGeneration_;
     return state;
 }
@@ -181,7 +188,7 @@ OutputQueue::Rendered OutputQueue::render(std::int16_t* out, std::size_t n) {
     index_ += produced;
     rendered.sound = produced;
     rendered.indexWordAfter = indexWord();
-    rendered.playing = !playing_.empty();
+    rendered.playing = soundRemains();
     rendered.doneGeneration = rendered.playing ? 0 : appliedGeneration_;
     return rendered;
 }

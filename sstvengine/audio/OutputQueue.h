@@ -34,8 +34,11 @@ public:
     // ---- control thread ----
 
     // Replaces everything queued with picture followed by pauseSeconds of
-    // silence (non-finite or negative: none; at most 60 s). The sample index
-    // starts again from 0 and done clears, both before this returns.
+    // silence (non-finite or negative: none; at most 60 s). The pause only
+    // separates the picture from what is queued after it (the call sign in
+    // CW): with nothing queued behind it, done comes with the picture's end
+    // (see soundRemains). The sample index starts again from 0 and done
+    // clears, both before this returns.
     void startTransmit(std::unique_ptr<SampleSource> picture, double pauseSeconds);
     // Queues source after everything queued; done clears before this returns.
     // A null source queues nothing but still clears done until the queue
@@ -141,9 +144,12 @@ private:
         bool restartsIndex = false;
         std::uint16_t startTag = 0;
         std::uint64_t generation = 0;
+        bool separates = false; // a pause, played only when something follows it
     };
 
     void post(std::list<Entry> entries);
+    // Renderer thread: whether anything but a last pause is still to render.
+    bool soundRemains() const;
     std::uint64_t indexWord() const;
 
     std::mutex mutex_;

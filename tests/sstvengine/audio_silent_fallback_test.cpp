@@ -176,7 +176,9 @@ TEST_F(SilentFallbackTest, AnOutputStreamRunsOnlyWhileItHasSomethingToPlay) {
         std::function<void(AudioEngine&)> end; // after a while of sending
     };
     const Case cases[] = {
-        {"picture", [](AudioEngine& e) { e.startTransmit(std::make_unique<CountSource>(kFallbackPicture), 0.5); },
+        // No pause after the picture: one with nothing after it plays on past done (silence), and
+        // the quiet before the stream sleeps counts from its end.
+        {"picture", [](AudioEngine& e) { e.startTransmit(std::make_unique<CountSource>(kFallbackPicture), 0.0); },
          [](AudioEngine&) {}},
         {"CW", [](AudioEngine& e) { e.queueCw(800, 30, 3, "TTT"); }, [](AudioEngine&) {}},
         {"tone", [](AudioEngine& e) { ASSERT_TRUE(e.setToneFrequency(1750.0)); },

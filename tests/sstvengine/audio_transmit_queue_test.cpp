@@ -109,6 +109,23 @@ TEST_F(TransmitQueueTest, CountsFromTheLeadInAndIsDoneOnlyAfterEverythingQueuedH
     EXPECT_EQ(engine->soundOutputIndexSinceImageStart(), total) << "idle silence is not counted";
 }
 
+TEST_F(TransmitQueueTest, APauseWithNothingQueuedAfterItIsNotPlayed) {
+    // Without a call sign to follow, the pause would only keep the transmitter keyed on silence.
+    engine->startTransmit(std::make_unique<PatternSource>(kPicture), kPause);
+    play(kPicture - 1);
+    EXPECT_EQ(engine->soundOutputIsDone(), 0u) << "one sample of the picture is still to play";
+    play(1024);
+    EXPECT_EQ(engine->soundOutputIsDone(), 1u) << "done with the picture's end";
+
+    // CW queued after the picture has ended still keeps the pause's distance from it.
+    engine->queueCw(800, 20, 1, "E");
+    EXPECT_EQ(engine->soundOutputIsDone(), 0u);
+    const std::vector<std::int16_t> pause = play(kPauseSamples - 1024 - 1);
+    EXPECT_TRUE(std::all_of(pause.begin(), pause.end(), [](std::int16_t s) { return s == 0; }));
+    const std::vector<std::int16_t> cw = play(4000);
+    EXPECT_NE(*std::max_element(cw.begin(), cw.end()), 0);
+}
+
 TEST_F(TransmitQueueTest, ANewStartOrCwCallResetsTheCountersBeforeReturning) {
     engine->startTransmit(std::make_unique<PatternSource>(5000), 0.0);
     play(8000);

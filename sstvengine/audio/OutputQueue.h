@@ -60,7 +60,8 @@ public:
     // Samples played from the queue since the last startTransmit (0 before
     // any), counted at kTransmitRate.
     std::uint64_t indexSinceImageStart() const;
-    // True once everything queued by the last call has played (or stop()).
+    // True once everything queued by the last call has played (or stop()),
+    // by the device's word as soon as the time it gave has come.
     // False before anything was ever queued.
     bool isDone() const;
     double toneFrequency() const { return toneHz_.load(std::memory_order_relaxed); }
@@ -130,6 +131,13 @@ public:
 
     void publishIndex(std::uint64_t indexWord) { indexWord_.store(indexWord, std::memory_order_release); }
     void raiseDone(std::uint64_t generation);
+    // Done up to generation from `steadySeconds` on (the steady clock's
+    // time), when the device says the end of its sound reaches the air; a
+    // later word replaces it. Until then done waits for raiseDone.
+    void raiseDoneAt(std::uint64_t generation, double steadySeconds) {
+        doneAt_.store(steadySeconds, std::memory_order_relaxed);
+        doneAtGeneration_.store(generation, std::memory_order_release);
+    }
     void publishQuiet(std::uint64_t samples) { quietSamples_.store(samples, std::memory_order_relaxed); }
     // A break found is counted before judging turns false.
     void publishJudging(bool judging) { judging_.store(judging, std::memory_order_release); }
@@ -166,6 +174,8 @@ private:
 
     std::atomic<std::uint64_t> postedGeneration_{0};
     std::atomic<std::uint64_t> doneGeneration_{0};
+    std::atomic<std::uint64_t> doneAtGeneration_{0}; // done from doneAt_ on
+    std::atomic<double> doneAt_{0.0};
     std::atomic<std::uint32_t> startTag_{0};
     std::atomic<std::uint64_t> indexWord_{0}; // start tag in the top 16 bits, index below
     std::atomic<double> toneHz_{0.0};

@@ -158,6 +158,7 @@ struct PortAudioBackend::OutputStream {
             std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         const double delay = deviceDelay(time);
         std::size_t ahead = framesHeldAhead(delay, me->latency, me->rate);
+        me->source->noteDeviceClock(now);
         // Told of a gap, the source knows how far the device has played now, not a block ago:
         // that tells a stall reported again as the device refills after it from a new one.
         me->source->noteDeviceDelay(ahead);

@@ -51,6 +51,9 @@ private:
     std::unique_ptr<OutputStream> output_;
     double outputRate_ = 0.0;
     std::string outputError_; // why the last output failed to open
+    // What the last failed input open printed, so that a device tried again
+    // every few seconds says why once, not at every try.
+    std::string inputError_;
 };
 
 } // namespace sstv::audio

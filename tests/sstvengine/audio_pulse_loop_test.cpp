@@ -350,15 +350,25 @@ TEST(PulseAudioLoop, AnInputWhoseSoundServerRestartsSaysSoAndHearsAgainByItself)
     daemon.stop();
     ASSERT_TRUE(pollUntil([&] { return poll().lost; }, std::chrono::seconds(60)))
         << "the input never said it had stopped delivering";
-    // Still gone after more tries: it keeps saying so.
+    // Each try of the device with no sound server behind it made PortAudio print about ten lines
+    // on the terminal; they go to the log, and the station's own reason is said once. (The three
+    // lines of the stream's own thread as the server went are printed once, above.)
     bool reopened = false;
-    for (int i = 0; i < 50; ++i) {
-        const AudioEngine::InputWatch watch = poll();
-        EXPECT_TRUE(watch.lost);
-        reopened = reopened || watch.reopened;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const std::string printed = standardErrorOf([&] {
+        // Still gone after more tries (one every 3 s): it keeps saying so.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(7);
+        while (std::chrono::steady_clock::now() < until) {
+            const AudioEngine::InputWatch watch = poll();
+            EXPECT_TRUE(watch.lost);
+            reopened = reopened || watch.reopened;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
     EXPECT_FALSE(reopened) << "a device with no sound server behind it counted as opened";
+    EXPECT_EQ(printed.find("Expression"), std::string::npos) << printed;
+    const std::size_t said = printed.find("sound input pulse");
+    EXPECT_EQ(printed.find("sound input pulse", said == std::string::npos ? 0 : said + 1), std::string::npos)
+        << printed;
 
     ASSERT_EQ(daemon.start(), "");
     const std::size_t heardBefore = heard;

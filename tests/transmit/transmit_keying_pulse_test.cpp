@@ -5,6 +5,7 @@
 // has gone out cuts its end off.
 #include "TransmitTestSupport.h"
 #include "sstvengine/audio_pulse_daemon.h"
+#include "engine/SoundReport.h"
 #include "widgets/ControlValue.h"
 
 #include <QComboBox>
@@ -292,6 +293,17 @@ TEST(TransmitPulseLoop, PttIsKeyedOnlyWhileThePictureTheCwAndTheToneSound) {
             k.keyed = ports->changes()[before].at;
             k.released = ports->changes()[before + 1].at;
             ASSERT_TRUE(ports->changes()[before].on && !ports->changes()[before + 1].on);
+            if (c.heard == kPictureSeconds) {
+                // The verdict on the picture's sound waits for the engine's judging: 6 s after the
+                // end reached the air, seen when the device next asks for sound (every half second
+                // through the server) and at the next poll. The README says about seven seconds
+                // after PTT drops.
+                ASSERT_TRUE(spinUntil(
+                    [&] { return !engine::SoundReport::fetch(app.engine()).outputJudging; }, 20000));
+                const double judged = seconds(Clock::now()) - k.released;
+                std::printf("%s: judged %.3f s after PTT off\n", c.what, judged);
+                EXPECT_LE(judged, 7.5);
+            }
             // Whatever still sounds after the release has reached the monitor two seconds later,
             // before the next row keys.
             spinUntil([] { return false; }, 2000);

@@ -9,6 +9,7 @@
 // its windows.
 #include "audio/AudioEngine.h"
 #include "audio/PortAudioBackend.h"
+#include "modem/Modulator.h"
 #include "sstvengine/audio_pulse_daemon.h"
 
 #include <chrono>
@@ -28,14 +29,22 @@ namespace {
 using test_support::pinAlsaPlugins;
 using test_support::PulseDaemon;
 
-// Two tones one after the other: 0.8 s at 1200 Hz, then 0.8 s at 2300 Hz.
+// A picture's shape with two tones for its body: half a second of silence, as
+// a picture's lead-in is (a freshly opened stream may lose its first moments,
+// and a picture's are silent), then 0.8 s at 1200 Hz and 0.8 s at 2300 Hz.
 class TwoTones final : public SampleSource {
 public:
+    static constexpr std::size_t kLeadIn = static_cast<std::size_t>(kLeadInSamples);
     static constexpr std::size_t kEach = 35280;
+    static constexpr std::size_t kLength = kLeadIn + 2 * kEach;
     std::size_t read(std::int16_t* out, std::size_t n) override {
-        const std::size_t count = std::min(n, 2 * kEach - position_);
+        const std::size_t count = std::min(n, kLength - position_);
         for (std::size_t i = 0; i < count; ++i, ++position_) {
-            const double hz = position_ < kEach ? 1200.0 : 2300.0;
+            if (position_ < kLeadIn) {
+                out[i] = 0;
+                continue;
+            }
+            const double hz = position_ < kLeadIn + kEach ? 1200.0 : 2300.0;
             phase_ += 2.0 * std::acos(-1.0) * hz / 44100.0;
             out[i] = static_cast<std::int16_t>(std::lround(16000.0 * std::sin(phase_)));
         }
@@ -281,7 +290,8 @@ TEST(PulseAudioLoop, SoundPlayedThroughPortAudioComesBackFromTheSinkMonitor) {
     engine.stopSoundOutput();
     engine.stopSoundInput();
     ASSERT_EQ(engine.soundOutputIsDone(), 1u) << "the transmission never finished";
-    EXPECT_EQ(engine.soundOutputIndexSinceImageStart(), 2 * TwoTones::kEach + 8820);
+    // The pause after it, with nothing queued behind, is silence after the sound, not counted.
+    EXPECT_EQ(engine.soundOutputIndexSinceImageStart(), TwoTones::kLength);
     EXPECT_TRUE(sawLevel) << "the level meter never saw the loud part";
     ASSERT_GT(rate, 0.0);
 

@@ -47,6 +47,12 @@ public:
     // the air once as many frames more have been handed after it. Devices
     // that never call it play what they are handed at once.
     virtual void noteDeviceDelay(std::size_t frames) { (void)frames; }
+    // Called on the stream's own thread, before a render and the delays
+    // noted with it: the steady clock's time (in seconds) the device's word
+    // on its delay was given at. With it the source knows when what it hands
+    // over reaches the air, not only once later blocks are asked for: a
+    // sound server asks for half a second at a time.
+    virtual void noteDeviceClock(double steadySeconds) { (void)steadySeconds; }
     // Called by a clock driven by hand (tests), before each render: returns
     // once whatever renders ahead of the device has caught up, as it would
     // on an idle machine. Real devices never call it.

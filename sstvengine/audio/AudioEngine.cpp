@@ -48,17 +48,13 @@ void AudioEngine::stopPulling() {
     puller_ = Puller::None;
 }
 
-bool AudioEngine::openDevice() {
+bool AudioEngine::openDevice(double settleSeconds) {
     stopPulling();
     if (outputRow_ < 0) {
         outputProblem_ = hasOutputDevice() ? kNoneChosen : kNoneFound;
         return false;
     }
-    // Nothing to play yet: what the stream's first moments may lose is
-    // silence. (A stream taking over sound already playing goes on at once.)
-    if (!queue_.hasWork()) {
-        pipeline_.holdFor(static_cast<std::uint64_t>(backend_->outputSettleSeconds() * kTransmitRate));
-    }
+    pipeline_.holdFor(static_cast<std::uint64_t>(settleSeconds * kTransmitRate));
     if (backend_->startOutput(outputRow_, pipeline_)) {
         puller_ = Puller::Device;
         outputProblem_.clear();
@@ -83,12 +79,22 @@ void AudioEngine::pullSilentlyWhenBusy() {
     }
 }
 
-void AudioEngine::wakeOutput(bool deviceOnly) {
-    if (puller_ == Puller::None && (outputRow_ < 0 || !openDevice()) && !deviceOnly) {
-        pullSilentlyWhenBusy();
+double AudioEngine::settleSeconds() const {
+    // A stream taking over sound already playing goes on at once.
+    return queue_.hasWork() ? 0.0 : backend_->outputSettleSeconds();
+}
+
+void AudioEngine::makeRoomAhead() {
+    if (puller_ == Puller::Device && !queue_.hasWork()) {
+        stopPulling();
     }
-    if (!deviceOnly) {
-        pipeline_.renderQueued();
+}
+
+void AudioEngine::wakeOutput(double settleSeconds) {
+    // Rendered first, so that the fresh stream's first request finds it.
+    pipeline_.renderQueued();
+    if (puller_ == Puller::None && (outputRow_ < 0 || !openDevice(settleSeconds))) {
+        pullSilentlyWhenBusy();
     }
 }
 
@@ -226,7 +232,7 @@ bool AudioEngine::startSoundOutput(std::int64_t outputRow, double volume) {
         return false; // whatever runs keeps running
     }
     outputRow_ = outputRow;
-    const bool opened = openDevice();
+    const bool opened = openDevice(settleSeconds());
     pullSilentlyWhenBusy();
     return opened;
 }
@@ -253,7 +259,7 @@ AudioEngine::SoundReport AudioEngine::openOutputAndReport() {
             pullSilentlyWhenBusy();
         }
     } else if (puller_ == Puller::None && outputRow_ >= 0) {
-        openDevice();
+        openDevice(settleSeconds());
     }
     SoundReport report;
     report.outputUnusable = puller_ != Puller::Device;
@@ -270,10 +276,15 @@ void AudioEngine::setOutputVolume(double volume) {
 }
 
 void AudioEngine::startTransmit(std::unique_ptr<SampleSource> picture, double pauseSeconds) {
-    // The stream is woken first, so it settles before the sound comes.
-    wakeOutput(true);
+    // What the device holds of an earlier transmission goes with its stream:
+    // a new start plays at once.
+    if (puller_ == Puller::Device) {
+        stopPulling();
+    }
     queue_.startTransmit(std::move(picture), pauseSeconds);
-    wakeOutput(false);
+    // The picture's own lead-in, half a second of silence, is what a fresh
+    // stream's first moments may lose.
+    wakeOutput(0.0);
 }
 
 void AudioEngine::stopTransmit() {
@@ -298,9 +309,10 @@ void AudioEngine::queueCw(std::int64_t toneHz, std::int64_t wpm, std::int64_t le
     settings.wordsPerMinute = static_cast<double>(wpm);
     // An empty text still goes in the queue: it clears "done" until what is
     // ahead of it has played, as any CW call does.
-    wakeOutput(true);
+    makeRoomAhead();
+    const double settle = settleSeconds();
     queue_.append(characters.empty() ? nullptr : std::make_unique<CwSource>(characters, settings));
-    wakeOutput(false);
+    wakeOutput(settle);
 }
 
 bool AudioEngine::setToneFrequency(double hz) {
@@ -309,20 +321,20 @@ bool AudioEngine::setToneFrequency(double hz) {
         const bool set = queue_.setTone(hz);
         if (set && wasOn) {
             silenceAtOnce();
-            wakeOutput(false); // sound queued behind the tone plays on
+            // Sound queued behind the tone plays on. Otherwise the device
+            // stays closed until there is something to play: a stream opened
+            // at once kept the sound server from dropping what it had taken
+            // of the tone, which went on for a second after the release.
+            if (queue_.hasWork()) {
+                wakeOutput(0.0);
+            }
         }
         return set;
     }
-    // A stream that has been playing nothing holds two seconds of silence
-    // ahead, which the tone would wait behind: it starts afresh instead,
-    // with the tone from its first block.
-    const bool behindSilence = puller_ == Puller::Device && !queue_.hasWork();
-    wakeOutput(true);
+    makeRoomAhead();
+    const double settle = settleSeconds();
     const bool set = queue_.setTone(hz);
-    if (set && behindSilence) {
-        openDevice();
-    }
-    wakeOutput(false);
+    wakeOutput(settle);
     return set;
 }
 

@@ -163,17 +163,24 @@ private:
     enum class Puller { None, Device, Silent };
 
     bool hasOutputDevice() const;
-    // Something is being queued: a stream pulls it, the chosen device's or,
-    // when none is chosen or it fails to open, the silent sink's once the
-    // sound is queued (deviceOnly false), and it is rendered from then on.
-    // Called before the sound is queued (deviceOnly true), so a device stream
-    // settles first, and after.
-    void wakeOutput(bool deviceOnly);
+    // The silence a device stream opened now plays before anything queued:
+    // none when it takes over sound already queued, else the backend's.
+    double settleSeconds() const;
+    // Before something is queued: a device stream that has had nothing to
+    // play holds seconds of silence ahead (its whole buffer), which the
+    // sound would go out behind, with the transmitter keyed. It is ended;
+    // wakeOutput opens it again with the sound as the first it is handed.
+    void makeRoomAhead();
+    // Something was queued: it is rendered from now on, and a stream pulls
+    // it, the chosen device's (after settleSeconds of silence when it opens
+    // now) or, when none is chosen or it fails to open, the silent sink's.
+    void wakeOutput(double settleSeconds);
     // Ends whatever stream pulls the queue once it has been quiet long enough.
     void sleepWhenQuiet();
-    // Ends whatever pulls, then opens the chosen device's stream; false, with
-    // outputProblem_ saying why, when none is chosen or it fails to open.
-    bool openDevice();
+    // Ends whatever pulls, then opens the chosen device's stream, which
+    // plays settleSeconds of silence first; false, with outputProblem_
+    // saying why, when none is chosen or it fails to open.
+    bool openDevice(double settleSeconds);
     // The silent sink pulls the queue when it has work and nothing else does.
     void pullSilentlyWhenBusy();
     void stopPulling();

@@ -12,6 +12,9 @@ void OutputPipeline::prepare(double deviceRate) {
     if (renderer_.prepare(deviceRate_)) {
         forgetChunk();
     }
+    // A tone cut off with the last stream would fade out on this one, after
+    // its settling silence: a blip of tone long after the release.
+    tone_ = ToneOscillator();
     tone_.setRate(deviceRate_);
     hold_ = 0;
     heard_ = false;
@@ -24,6 +27,7 @@ void OutputPipeline::prepare(double deviceRate) {
     }
     deviceDelay_ = 0;
     watched_ = false;
+    clocked_ = false;
     handed_ = 0;
     broke_ = false;
     queue_.publishJudging(false);
@@ -41,6 +45,7 @@ void OutputPipeline::reset() {
     seenGeneration_ = 0;
     deviceDelay_ = 0;
     watched_ = false;
+    clocked_ = false;
     handed_ = 0;
     heldDone_ = 0;
     broke_ = false;
@@ -48,11 +53,19 @@ void OutputPipeline::reset() {
 }
 
 void OutputPipeline::raiseDoneOncePlayed(std::uint64_t handed) {
-    if (heldDone_ > 0 && handed >= heldDoneEnd_ + deviceDelay_) {
+    if (heldDone_ == 0) {
+        return;
+    }
+    if (handed >= heldDoneEnd_ + deviceDelay_) {
         // Whoever sees done must see the quiet counted from the end of the sound.
         publishQuiet();
         queue_.raiseDone(heldDone_);
         heldDone_ = 0;
+    } else if (clocked_) {
+        // The device's word is about the frame at handed_: the end goes out that much later.
+        const double ahead = static_cast<double>(heldDoneEnd_) + static_cast<double>(deviceDelay_) -
+                             static_cast<double>(handed_);
+        queue_.raiseDoneAt(heldDone_, clock_ + ahead / deviceRate_);
     }
 }
 

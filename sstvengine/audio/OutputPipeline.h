@@ -6,11 +6,17 @@
 //
 // Handing sound to the device is not playing it: a device that says how much
 // it holds ahead of each block (noteDeviceDelay) plays the last frame of a
-// transmission that much later, a third of a second through a sound server.
-// Done waits for it, so that the transmitter is not unkeyed while the end
-// of the sound (the last letters of a CW call) is still on its way to the
-// air. After the sound, the gap watches still judge for kJudgeSeconds what
-// went out; the queue says so (OutputQueue::judging) until then.
+// transmission that much later, two seconds through a sound server. Done
+// waits for it, so that the transmitter is not unkeyed while the end of the
+// sound (the last letters of a CW call) is still on its way to the air; nor
+// longer, since a transmitter keyed for silence takes air time from others.
+// A device that also says when it gave its word (noteDeviceClock) has done
+// raised at the time the end reaches the air (OutputQueue::raiseDoneAt),
+// each block's word correcting the last: a sound server asks for half a
+// second of sound at a time, and waiting for the block after the end would
+// keep the key up to that much longer. After the sound, the gap watches
+// still judge for kJudgeSeconds what went out; the queue says so
+// (OutputQueue::judging) until then.
 #pragma once
 
 #include "audio/AudioBackend.h"
@@ -59,6 +65,10 @@ public:
         deviceDelay_ = frames;
         watched_ = true;
     }
+    void noteDeviceClock(double steadySeconds) override {
+        clock_ = steadySeconds;
+        clocked_ = true;
+    }
     void waitUntilRenderedAhead() override { renderer_.waitUntilCaughtUp(); }
 
     // Any thread, after queueing: what was queued is rendered from now on,
@@ -86,7 +96,8 @@ private:
     // carry, and returns how many there were.
     std::size_t playRendered(float* out, std::size_t n, std::uint64_t clears, std::size_t offset);
     // Raises the done held back once its sound has reached the air: `handed`
-    // frames have been handed to the device in all.
+    // frames have been handed to the device in all. On a clocked device it
+    // also tells the queue when that will be.
     void raiseDoneOncePlayed(std::uint64_t handed);
     void forgetChunk();
     // The quiet frames, counted at the transmit rate.
@@ -119,6 +130,8 @@ private:
     std::uint64_t seenGeneration_ = 0;
     std::size_t deviceDelay_ = 0;   // frames the device holds ahead of the next block
     bool watched_ = false;          // the device says its delay, and its timing is watched
+    double clock_ = 0.0;            // the steady clock's time of the device's word, when clocked_
+    bool clocked_ = false;          // the device says when it gave its word
     std::uint64_t handed_ = 0;      // frames handed to the device before the current block
     std::uint64_t heldDone_ = 0;    // a done generation whose sound is still on its way, or 0
     std::uint64_t heldDoneEnd_ = 0; // where its sound ended, counted as handed_ is

@@ -1,6 +1,7 @@
 #include "audio/OutputQueue.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace sstv::audio {
@@ -20,7 +21,7 @@ void OutputQueue::startTransmit(std::unique_ptr<SampleSource> picture, double pa
     entries.push_back(Entry{std::move(picture), false, false, 0, 0});
     entries.push_back(Entry{
         std::make_unique<SilenceSource>(static_cast<std::uint64_t>(std::llround(pause * kTransmitRate))),
-        false, false, 0, 0});
+        false, false, 0, 0, true});
     // The index reads 0 from here on: the published word carries the old tag
     // until the device plays sound rendered under the new one.
     startTag_.store(tag, std::memory_order_release);
@@ -90,6 +91,8 @@ void OutputQueue::reset() {
     indexTag_ = 0;
     postedGeneration_.store(0);
     doneGeneration_.store(0);
+    doneAtGeneration_.store(0);
+    doneAt_.store(0.0);
     startTag_.store(0);
     indexWord_.store(0);
     toneHz_.store(0.0);
@@ -116,7 +119,18 @@ bool OutputQueue::hasWork() const {
 
 bool OutputQueue::isDone() const {
     const std::uint64_t posted = postedGeneration_.load(std::memory_order_acquire);
-    return posted > 0 && doneGeneration_.load(std::memory_order_acquire) >= posted;
+    if (posted == 0) {
+        return false;
+    }
+    if (doneGeneration_.load(std::memory_order_acquire) >= posted) {
+        return true;
+    }
+    if (doneAtGeneration_.load(std::memory_order_acquire) < posted) {
+        return false;
+    }
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return now >= doneAt_.load(std::memory_order_relaxed);
 }
 
 void OutputQueue::raiseDone(std::uint64_t generation) {
@@ -155,11 +169,18 @@ bool OutputQueue::hasUnrendered() const {
     return !playing_.empty() || appliedGeneration_ < postedGeneration_.load(std::memory_order_acquire);
 }
 
+bool OutputQueue::soundRemains() const {
+    // A pause with nothing after it would only keep the transmitter keyed on
+    // silence: done comes as it starts. It still runs its course, so that
+    // what is queued after it later keeps its distance from the picture.
+    return !playing_.empty() && !(playing_.size() == 1 && playing_.front().separates);
+}
+
 OutputQueue::Rendered OutputQueue::renderedState() const {
     Rendered state;
     state.indexWordBefore = indexWord();
     state.indexWordAfter = state.indexWordBefore;
-    state.playing = !playing_.empty();
+    state.playing = soundRemains();
     state.doneGeneration = state.playing ? 0 : appliedGeneration_;
     return state;
 }
@@ -171,6 +192,15 @@ OutputQueue::Rendered OutputQueue::render(std::int16_t* out, std::size_t n) {
     while (produced < n && !playing_.empty()) {
         Entry& entry = playing_.front();
         const std::size_t want = n - produced;
+        if (!soundRemains()) {
+            // The last pause runs its course as silence after the sound,
+            // not as sound: nothing waits for it, and the quiet after the
+            // sound counts from the picture's end.
+            if (entry.source->read(out + produced, want) < want) {
+                retiring_.splice(retiring_.end(), playing_, playing_.begin());
+            }
+            break;
+        }
         const std::size_t got = entry.source ? entry.source->read(out + produced, want) : 0;
         produced += got;
         if (got < want) {
@@ -181,7 +211,7 @@ OutputQueue::Rendered OutputQueue::render(std::int16_t* out, std::size_t n) {
     index_ += produced;
     rendered.sound = produced;
     rendered.indexWordAfter = indexWord();
-    rendered.playing = !playing_.empty();
+    rendered.playing = soundRemains();
     rendered.doneGeneration = rendered.playing ? 0 : appliedGeneration_;
     return rendered;
 }

@@ -34,8 +34,11 @@ public:
     // ---- control thread ----
 
     // Replaces everything queued with picture followed by pauseSeconds of
-    // silence (non-finite or negative: none; at most 60 s). The sample index
-    // starts again from 0 and done clears, both before this returns.
+    // silence (non-finite or negative: none; at most 60 s). The pause only
+    // separates the picture from what is queued after it (the call sign in
+    // CW): with nothing queued behind it, done comes with the picture's end
+    // (see soundRemains). The sample index starts again from 0 and done
+    // clears, both before this returns.
     void startTransmit(std::unique_ptr<SampleSource> picture, double pauseSeconds);
     // Queues source after everything queued; done clears before this returns.
     // A null source queues nothing but still clears done until the queue
@@ -57,7 +60,8 @@ public:
     // Samples played from the queue since the last startTransmit (0 before
     // any), counted at kTransmitRate.
     std::uint64_t indexSinceImageStart() const;
-    // True once everything queued by the last call has played (or stop()).
+    // True once everything queued by the last call has played (or stop()),
+    // by the device's word as soon as the time it gave has come.
     // False before anything was ever queued.
     bool isDone() const;
     double toneFrequency() const { return toneHz_.load(std::memory_order_relaxed); }
@@ -127,6 +131,13 @@ public:
 
     void publishIndex(std::uint64_t indexWord) { indexWord_.store(indexWord, std::memory_order_release); }
     void raiseDone(std::uint64_t generation);
+    // Done up to generation from `steadySeconds` on (the steady clock's
+    // time), when the device says the end of its sound reaches the air; a
+    // later word replaces it. Until then done waits for raiseDone.
+    void raiseDoneAt(std::uint64_t generation, double steadySeconds) {
+        doneAt_.store(steadySeconds, std::memory_order_relaxed);
+        doneAtGeneration_.store(generation, std::memory_order_release);
+    }
     void publishQuiet(std::uint64_t samples) { quietSamples_.store(samples, std::memory_order_relaxed); }
     // A break found is counted before judging turns false.
     void publishJudging(bool judging) { judging_.store(judging, std::memory_order_release); }
@@ -141,9 +152,12 @@ private:
         bool restartsIndex = false;
         std::uint16_t startTag = 0;
         std::uint64_t generation = 0;
+        bool separates = false; // a pause, played only when something follows it
     };
 
     void post(std::list<Entry> entries);
+    // Renderer thread: whether anything but a last pause is still to render.
+    bool soundRemains() const;
     std::uint64_t indexWord() const;
 
     std::mutex mutex_;
@@ -160,6 +174,8 @@ private:
 
     std::atomic<std::uint64_t> postedGeneration_{0};
     std::atomic<std::uint64_t> doneGeneration_{0};
+    std::atomic<std::uint64_t> doneAtGeneration_{0}; // done from doneAt_ on
+    std::atomic<double> doneAt_{0.0};
     std::atomic<std::uint32_t> startTag_{0};
     std::atomic<std::uint64_t> indexWord_{0}; // start tag in the top 16 bits, index below
     std::atomic<double> toneHz_{0.0};

@@ -72,6 +72,7 @@ std::string openFailure(const std::string& device, PaError error) {
 int channelsFor(const PaStreamParameters& base, bool input, double rate) {
     PaStreamParameters parameters = base;
     parameters.channelCount = 1;
+    const PortAudioLinesToLog toLog; // the device is opened to ask
     const PaError mono = input ? Pa_IsFormatSupported(&parameters, nullptr, rate)
                                : Pa_IsFormatSupported(nullptr, &parameters, rate);
     return mono == paFormatIsSupported ? 1 : kMaxChannels;
@@ -158,6 +159,7 @@ struct PortAudioBackend::OutputStream {
             std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         const double delay = deviceDelay(time);
         std::size_t ahead = framesHeldAhead(delay, me->latency, me->rate);
+        me->source->noteDeviceClock(now);
         // Told of a gap, the source knows how far the device has played now, not a block ago:
         // that tells a stall reported again as the device refills after it from a new one.
         me->source->noteDeviceDelay(ahead);
@@ -244,31 +246,41 @@ double PortAudioBackend::startInput(std::int64_t inputRow, InputSink& sink) {
     auto stream = std::make_unique<InputStream>();
     stream->sink = &sink;
     stream->channels = parameters.channelCount;
-    PaError error = Pa_OpenStream(&stream->stream, &parameters, nullptr, rate, kInputFramesPerBuffer,
-                                  paClipOff, &InputStream::callback, stream.get());
-    if (error == paNoError) {
-        // The sound system may hand over input in blocks as long as its
-        // buffer, not only in the blocks asked for.
-        double blockSeconds = static_cast<double>(kInputFramesPerBuffer) / rate;
-        if (const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream->stream); streamInfo != nullptr) {
-            blockSeconds = std::max(blockSeconds, streamInfo->inputLatency);
-        }
-        sink.prepare(rate, blockSeconds);
-        error = Pa_StartStream(stream->stream);
-        if (error != paNoError) {
-            Pa_CloseStream(stream->stream);
+    PaError error = paNoError;
+    {
+        const PortAudioLinesToLog toLog;
+        error = Pa_OpenStream(&stream->stream, &parameters, nullptr, rate, kInputFramesPerBuffer, paClipOff,
+                              &InputStream::callback, stream.get());
+        if (error == paNoError) {
+            // The sound system may hand over input in blocks as long as its
+            // buffer, not only in the blocks asked for.
+            double blockSeconds = static_cast<double>(kInputFramesPerBuffer) / rate;
+            if (const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream->stream); streamInfo != nullptr) {
+                blockSeconds = std::max(blockSeconds, streamInfo->inputLatency);
+            }
+            sink.prepare(rate, blockSeconds);
+            error = Pa_StartStream(stream->stream);
+            if (error != paNoError) {
+                Pa_CloseStream(stream->stream);
+            }
         }
     }
     if (error != paNoError) {
-        std::fprintf(stderr, "sound input %s: %s\n", info->name, Pa_GetErrorText(error));
+        const std::string why = std::string(info->name) + ": " + Pa_GetErrorText(error);
+        if (why != inputError_) {
+            std::fprintf(stderr, "sound input %s\n", why.c_str());
+            inputError_ = why;
+        }
         return 0.0;
     }
+    inputError_.clear();
     input_ = std::move(stream);
     return rate;
 }
 
 void PortAudioBackend::stopInput() {
     if (input_) {
+        const PortAudioLinesToLog toLog; // a stream whose server has gone complains as it ends
         Pa_AbortStream(input_->stream);
         Pa_CloseStream(input_->stream);
         input_.reset();
@@ -300,7 +312,7 @@ bool PortAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source)
     // needed; otherwise the device's own rate.
     double rate = 44100.0;
     parameters.channelCount = channelsFor(parameters, false, rate);
-    if (Pa_IsFormatSupported(nullptr, &parameters, rate) != paFormatIsSupported) {
+    if (PortAudioLinesToLog toLog; Pa_IsFormatSupported(nullptr, &parameters, rate) != paFormatIsSupported) {
         rate = info->defaultSampleRate;
         parameters.channelCount = channelsFor(parameters, false, rate);
     }
@@ -310,15 +322,19 @@ bool PortAudioBackend::startOutput(std::int64_t outputRow, OutputSource& source)
     stream->deviceName = devices_[device].name;
     stream->channels = parameters.channelCount;
     source.prepare(rate);
-    PaError error = Pa_OpenStream(&stream->stream, nullptr, &parameters, rate, kFramesPerBuffer, paClipOff,
-                                  &OutputStream::callback, stream.get());
-    if (error == paNoError) {
-        if (const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream->stream); streamInfo != nullptr) {
-            stream->latency = streamInfo->outputLatency;
-        }
-        error = Pa_StartStream(stream->stream);
-        if (error != paNoError) {
-            Pa_CloseStream(stream->stream);
+    PaError error = paNoError;
+    {
+        const PortAudioLinesToLog toLog;
+        error = Pa_OpenStream(&stream->stream, nullptr, &parameters, rate, kFramesPerBuffer, paClipOff,
+                              &OutputStream::callback, stream.get());
+        if (error == paNoError) {
+            if (const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream->stream); streamInfo != nullptr) {
+                stream->latency = streamInfo->outputLatency;
+            }
+            error = Pa_StartStream(stream->stream);
+            if (error != paNoError) {
+                Pa_CloseStream(stream->stream);
+            }
         }
     }
     if (error != paNoError) {
@@ -349,6 +365,7 @@ double PortAudioBackend::outputLatency() const {
 
 void PortAudioBackend::stopOutput() {
     if (output_) {
+        const PortAudioLinesToLog toLog;
         Pa_AbortStream(output_->stream);
         Pa_CloseStream(output_->stream);
         output_.reset();

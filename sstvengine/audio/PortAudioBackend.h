@@ -28,9 +28,11 @@ public:
     std::string outputProblem() const override;
     // A sound server mixes a new stream in by rewriting what it had already
     // rendered ahead, which a monitor of its sink (a virtual cable to another
-    // program) never hears again: about the first 0.4 s of a fresh stream was
-    // lost that way through a PulseAudio null sink, none after a second.
-    double outputSettleSeconds() const override { return 1.0; }
+    // program) never hears again: up to the first 0.4 s of a fresh stream was
+    // lost that way through a PulseAudio null sink. Longer would keep the
+    // transmitter keyed for silence before CW or the tone (a picture's own
+    // lead-in is half a second of silence).
+    double outputSettleSeconds() const override { return 0.4; }
 
     double outputRate() const { return outputRate_; }
     // The running output stream's buffer as the sound system granted it, in
@@ -49,6 +51,9 @@ private:
     std::unique_ptr<OutputStream> output_;
     double outputRate_ = 0.0;
     std::string outputError_; // why the last output failed to open
+    // What the last failed input open printed, so that a device tried again
+    // every few seconds says why once, not at every try.
+    std::string inputError_;
 };
 
 } // namespace sstv::audio

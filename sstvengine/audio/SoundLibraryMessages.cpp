@@ -2,8 +2,11 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <syslog.h>
+#include <unistd.h>
 
 #if STATION_HAVE_ALSA
 #include <alsa/asoundlib.h>
@@ -54,6 +57,51 @@ void quietSoundLibraries() {
         jack_set_info_function(&jackMessage);
 #endif
     });
+}
+
+PortAudioLinesToLog::PortAudioLinesToLog() {
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) {
+        return; // the lines stay on the terminal
+    }
+    file_ = ::dup(::fileno(file));
+    std::fclose(file); // removed once file_ is closed
+    std::fflush(stderr);
+    saved_ = file_ >= 0 ? ::dup(STDERR_FILENO) : -1;
+    if (saved_ < 0 || ::dup2(file_, STDERR_FILENO) < 0) {
+        if (saved_ >= 0) {
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+}
+
+PortAudioLinesToLog::~PortAudioLinesToLog() {
+    if (saved_ >= 0) {
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        std::string text;
+        char buffer[4096];
+        ::lseek(file_, 0, SEEK_SET);
+        for (ssize_t got; (got = ::read(file_, buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) {
+                end = text.size();
+            }
+            if (end > start) {
+                logLine("PortAudio", text.substr(start, end - start).c_str());
+            }
+            start = end + 1;
+        }
+    }
+    if (file_ >= 0) {
+        ::close(file_);
+    }
 }
 
 } // namespace sstv::audio

@@ -9,6 +9,7 @@
 // its windows.
 #include "audio/AudioEngine.h"
 #include "audio/PortAudioBackend.h"
+#include "modem/Modulator.h"
 #include "sstvengine/audio_pulse_daemon.h"
 
 #include <chrono>
@@ -28,14 +29,22 @@ namespace {
 using test_support::pinAlsaPlugins;
 using test_support::PulseDaemon;
 
-// Two tones one after the other: 0.8 s at 1200 Hz, then 0.8 s at 2300 Hz.
+// A picture's shape with two tones for its body: half a second of silence, as
+// a picture's lead-in is (a freshly opened stream may lose its first moments,
+// and a picture's are silent), then 0.8 s at 1200 Hz and 0.8 s at 2300 Hz.
 class TwoTones final : public SampleSource {
 public:
+    static constexpr std::size_t kLeadIn = static_cast<std::size_t>(kLeadInSamples);
     static constexpr std::size_t kEach = 35280;
+    static constexpr std::size_t kLength = kLeadIn + 2 * kEach;
     std::size_t read(std::int16_t* out, std::size_t n) override {
-        const std::size_t count = std::min(n, 2 * kEach - position_);
+        const std::size_t count = std::min(n, kLength - position_);
         for (std::size_t i = 0; i < count; ++i, ++position_) {
-            const double hz = position_ < kEach ? 1200.0 : 2300.0;
+            if (position_ < kLeadIn) {
+                out[i] = 0;
+                continue;
+            }
+            const double hz = position_ < kLeadIn + kEach ? 1200.0 : 2300.0;
             phase_ += 2.0 * std::acos(-1.0) * hz / 44100.0;
             out[i] = static_cast<std::int16_t>(std::lround(16000.0 * std::sin(phase_)));
         }
@@ -281,7 +290,8 @@ TEST(PulseAudioLoop, SoundPlayedThroughPortAudioComesBackFromTheSinkMonitor) {
     engine.stopSoundOutput();
     engine.stopSoundInput();
     ASSERT_EQ(engine.soundOutputIsDone(), 1u) << "the transmission never finished";
-    EXPECT_EQ(engine.soundOutputIndexSinceImageStart(), 2 * TwoTones::kEach + 8820);
+    // The pause after it, with nothing queued behind, is silence after the sound, not counted.
+    EXPECT_EQ(engine.soundOutputIndexSinceImageStart(), TwoTones::kLength);
     EXPECT_TRUE(sawLevel) << "the level meter never saw the loud part";
     ASSERT_GT(rate, 0.0);
 
@@ -350,15 +360,25 @@ TEST(PulseAudioLoop, AnInputWhoseSoundServerRestartsSaysSoAndHearsAgainByItself)
     daemon.stop();
     ASSERT_TRUE(pollUntil([&] { return poll().lost; }, std::chrono::seconds(60)))
         << "the input never said it had stopped delivering";
-    // Still gone after more tries: it keeps saying so.
+    // Each try of the device with no sound server behind it made PortAudio print about ten lines
+    // on the terminal; they go to the log, and the station's own reason is said once. (The three
+    // lines of the stream's own thread as the server went are printed once, above.)
     bool reopened = false;
-    for (int i = 0; i < 50; ++i) {
-        const AudioEngine::InputWatch watch = poll();
-        EXPECT_TRUE(watch.lost);
-        reopened = reopened || watch.reopened;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const std::string printed = standardErrorOf([&] {
+        // Still gone after more tries (one every 3 s): it keeps saying so.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(7);
+        while (std::chrono::steady_clock::now() < until) {
+            const AudioEngine::InputWatch watch = poll();
+            EXPECT_TRUE(watch.lost);
+            reopened = reopened || watch.reopened;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
     EXPECT_FALSE(reopened) << "a device with no sound server behind it counted as opened";
+    EXPECT_EQ(printed.find("Expression"), std::string::npos) << printed;
+    const std::size_t said = printed.find("sound input pulse");
+    EXPECT_EQ(printed.find("sound input pulse", said == std::string::npos ? 0 : said + 1), std::string::npos)
+        << printed;
 
     ASSERT_EQ(daemon.start(), "");
     const std::size_t heardBefore = heard;

@@ -176,7 +176,9 @@ TEST_F(SilentFallbackTest, AnOutputStreamRunsOnlyWhileItHasSomethingToPlay) {
         std::function<void(AudioEngine&)> end; // after a while of sending
     };
     const Case cases[] = {
-        {"picture", [](AudioEngine& e) { e.startTransmit(std::make_unique<CountSource>(kFallbackPicture), 0.5); },
+        // No pause after the picture: one with nothing after it plays on past done (silence), and
+        // the quiet before the stream sleeps counts from its end.
+        {"picture", [](AudioEngine& e) { e.startTransmit(std::make_unique<CountSource>(kFallbackPicture), 0.0); },
          [](AudioEngine&) {}},
         {"CW", [](AudioEngine& e) { e.queueCw(800, 30, 3, "TTT"); }, [](AudioEngine&) {}},
         {"tone", [](AudioEngine& e) { ASSERT_TRUE(e.setToneFrequency(1750.0)); },
@@ -209,6 +211,13 @@ TEST_F(SilentFallbackTest, AnOutputStreamRunsOnlyWhileItHasSomethingToPlay) {
                 stream.advanceOutput(4410);
             } while (engine->soundOutputIsDone() == 0 && ++blocks < 200);
             ASSERT_EQ(engine->soundOutputIsDone(), 1u);
+            if (withDevice && std::string(c.what) == "tone") {
+                // Released by hand, the tone goes with the device's stream at once, and nothing
+                // opens it again until there is something to play.
+                EXPECT_FALSE(stream.outputRunning());
+                EXPECT_FALSE(engine->outputAwake());
+                continue;
+            }
 
             // The last of it may still be in the device's buffer: the stream plays on. (Done was
             // seen within a block of 4410 samples after the last sound.)
@@ -221,6 +230,26 @@ TEST_F(SilentFallbackTest, AnOutputStreamRunsOnlyWhileItHasSomethingToPlay) {
         }
     }
     EXPECT_EQ(engine->openOutputAndReport().outputBreaks, 0u);
+}
+
+// The tone released goes with the device's stream, cut off at full strength; the stream the next
+// sound report opens must not fade it out again after its settling silence.
+TEST_F(SilentFallbackTest, AToneReleasedDoesNotSoundAgainWhenTheDeviceReopens) {
+    ASSERT_TRUE(engine->startSoundOutput(0, 1.0));
+    ASSERT_TRUE(engine->setToneFrequency(1750.0));
+    std::vector<float> tone(4410);
+    ASSERT_EQ(device->stream.advanceOutput(tone.size(), tone.data()), tone.size());
+    ASSERT_GT(*std::max_element(tone.begin(), tone.end()), 0.5f);
+    ASSERT_TRUE(engine->setToneFrequency(0.0));
+    ASSERT_FALSE(device->stream.outputRunning()) << "dropped with what the device held";
+
+    EXPECT_FALSE(engine->soundReport().outputUnusable);
+    ASSERT_TRUE(device->stream.outputRunning());
+    std::vector<float> after(44100);
+    ASSERT_EQ(device->stream.advanceOutput(after.size(), after.data()), after.size());
+    const auto [low, high] = std::minmax_element(after.begin(), after.end());
+    EXPECT_EQ(*low, 0.0f);
+    EXPECT_EQ(*high, 0.0f);
 }
 
 // Before the transmitter is keyed the device's own answer counts: a sleeping stream is opened to

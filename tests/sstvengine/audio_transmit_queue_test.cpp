@@ -71,14 +71,15 @@ protected:
 
 // Lead-in (0.5 s) + VIS (910 ms) + a short "picture".
 constexpr std::size_t kPicture = 22050 + 40131 + 5000;
-// Longer than the renderer works ahead, so the CW below is queued before it has reached the
-// queue's end.
 constexpr double kPause = 2.5;
 constexpr std::size_t kPauseSamples = 110250;
 
 TEST_F(TransmitQueueTest, CountsFromTheLeadInAndIsDoneOnlyAfterEverythingQueuedHasPlayed) {
     EXPECT_EQ(engine->soundOutputIsDone(), 0u) << "nothing was ever queued";
-    engine->startTransmit(std::make_unique<PatternSource>(kPicture), kPause);
+    // Longer than the renderer works ahead: the CW below is queued before it reaches the pause,
+    // as the call sign is queued right after a picture.
+    constexpr std::size_t kLongPicture = kPicture + 3 * 44100;
+    engine->startTransmit(std::make_unique<PatternSource>(kLongPicture), kPause);
     EXPECT_EQ(engine->soundOutputIndexSinceImageStart(), 0u);
     EXPECT_EQ(engine->soundOutputIsDone(), 0u);
 
@@ -91,14 +92,14 @@ TEST_F(TransmitQueueTest, CountsFromTheLeadInAndIsDoneOnlyAfterEverythingQueuedH
     // CW queued while the picture plays comes after the pause.
     engine->queueCw(800, 20, 1, "E");
     const std::uint64_t cwSamples = CwSource("E", {800, 20}).totalSamples();
-    const std::size_t total = kPicture + kPauseSamples + cwSamples;
+    const std::size_t total = kLongPicture + kPauseSamples + cwSamples;
 
     const std::vector<std::int16_t> rest = play(total - 1000 - 1);
     EXPECT_EQ(engine->soundOutputIsDone(), 0u) << "one sample of the CW is still to play";
     EXPECT_EQ(engine->soundOutputIndexSinceImageStart(), total - 1);
     // The pause is silent and the CW follows it.
-    const std::size_t pauseStart = kPicture - 1000;
-    EXPECT_EQ(rest[pauseStart - 1], PatternSource::valueAt(kPicture - 1, 1000));
+    const std::size_t pauseStart = kLongPicture - 1000;
+    EXPECT_EQ(rest[pauseStart - 1], PatternSource::valueAt(kLongPicture - 1, 1000));
     for (std::size_t i = pauseStart; i < pauseStart + kPauseSamples; ++i) {
         ASSERT_EQ(rest[i], 0) << "pause sample " << i - pauseStart;
     }
@@ -107,6 +108,24 @@ TEST_F(TransmitQueueTest, CountsFromTheLeadInAndIsDoneOnlyAfterEverythingQueuedH
     play(1024); // the last sample, then the queue notices it is empty
     EXPECT_EQ(engine->soundOutputIsDone(), 1u);
     EXPECT_EQ(engine->soundOutputIndexSinceImageStart(), total) << "idle silence is not counted";
+}
+
+TEST_F(TransmitQueueTest, APauseWithNothingQueuedAfterItIsNotPlayed) {
+    // Without a call sign to follow, the pause would only keep the transmitter keyed on silence.
+    engine->startTransmit(std::make_unique<PatternSource>(kPicture), kPause);
+    play(kPicture - 1);
+    EXPECT_EQ(engine->soundOutputIsDone(), 0u) << "one sample of the picture is still to play";
+    play(1024);
+    EXPECT_EQ(engine->soundOutputIsDone(), 1u) << "done with the picture's end";
+    EXPECT_EQ(engine->soundOutputIndexSinceImageStart(), kPicture) << "the pause is not sound";
+
+    // CW queued after the picture has ended still keeps the pause's distance from it.
+    engine->queueCw(800, 20, 1, "E");
+    EXPECT_EQ(engine->soundOutputIsDone(), 0u);
+    const std::vector<std::int16_t> pause = play(kPauseSamples - 1024 - 1);
+    EXPECT_TRUE(std::all_of(pause.begin(), pause.end(), [](std::int16_t s) { return s == 0; }));
+    const std::vector<std::int16_t> cw = play(4000);
+    EXPECT_NE(*std::max_element(cw.begin(), cw.end()), 0);
 }
 
 TEST_F(TransmitQueueTest, ANewStartOrCwCallResetsTheCountersBeforeReturning) {

@@ -188,8 +188,8 @@ protected:
                               << status().u32(SSTV_STATUS_NUM_LINES_RECEIVED) << ", output done "
                               << outputDone();
         EXPECT_EQ(status().u32(SSTV_STATUS_VIS_CODE), vis) << "VIS code";
-        const bool wholeIndex =
-            outputIndex() == static_cast<uint32_t>(Modulator::pictureEndSample(mode) + 13230);
+        // The pause after it, with nothing queued behind, is silence after the sound, not counted.
+        const bool wholeIndex = outputIndex() == static_cast<uint32_t>(Modulator::pictureEndSample(mode));
         EXPECT_TRUE(wholeIndex) << "the output's sample index " << outputIndex();
         // The modulator sends at 80 % of full scale.
         EXPECT_GT(loudest, 20000);

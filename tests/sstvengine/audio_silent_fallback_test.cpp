@@ -243,7 +243,7 @@ TEST_F(SilentFallbackTest, AToneReleasedDoesNotSoundAgainWhenTheDeviceReopens) {
     ASSERT_TRUE(engine->setToneFrequency(0.0));
     ASSERT_FALSE(device->stream.outputRunning()) << "dropped with what the device held";
 
-    EXPECT_FALSE(engine->soundReport().outputUnusable);
+    EXPECT_FALSE(engine->openOutputAndReport().outputUnusable);
     ASSERT_TRUE(device->stream.outputRunning());
     std::vector<float> after(44100);
     ASSERT_EQ(device->stream.advanceOutput(after.size(), after.data()), after.size());

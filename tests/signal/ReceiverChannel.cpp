@@ -288,33 +288,42 @@ namespace {
 // The AGC's gain for each sample of x (the signal as sent, before any
 // noise): restored at each step of its frequency, then falling by droopDb
 // over 100 ms. The frequency is read from the analytic signal (the Hilbert
-// transformer of retune()) over 1 ms; where the signal is silent nothing
-// steps.
+// transformer of retune()) over 1 ms centred on each sample, so the gain
+// comes back at the step itself, not a window after it; where the signal is
+// silent nothing steps.
 std::vector<double> droopGain(const std::vector<double>& x, const ChannelOptions& c) {
     constexpr double kStepHz = 60.0, kDroopSeconds = 0.1;
     const std::vector<double> q = quadrature(x, c.rate);
     double peak = 0.0;
     for (const double v : x)
         peak = std::max(peak, std::fabs(v));
-    const int window = std::max(1, static_cast<int>(c.rate / 1000.0));
-    std::vector<double> gain(x.size(), 1.0);
-    std::complex<double> sum;          // lag products over the last window
-    std::vector<std::complex<double>> products(x.size());
-    double held = std::nan(""), since = 0.0;
+    const size_t window = std::max<size_t>(2, static_cast<size_t>(c.rate / 1000.0));
+    // The lag products, summed over the window that ends at each sample.
+    std::vector<std::complex<double>> ending(x.size());
+    std::complex<double> sum;
     for (size_t k = 1; k < x.size(); ++k) {
         const std::complex<double> z(x[k], q[k]), before(x[k - 1], q[k - 1]);
-        products[k] = z * std::conj(before);
-        sum += products[k];
-        if (k > static_cast<size_t>(window))
-            sum -= products[k - static_cast<size_t>(window)];
-        const bool heard = std::abs(z) > 0.1 * peak;
-        if (heard && k > static_cast<size_t>(window)) {
-            const double hz = std::arg(sum) * c.rate / (2.0 * M_PI);
+        const std::complex<double> p = z * std::conj(before);
+        sum += p;
+        if (k >= window) {
+            const size_t old = k - window;
+            if (old >= 1)
+                sum -= std::complex<double>(x[old], q[old]) * std::conj(std::complex<double>(x[old - 1], q[old - 1]));
+        }
+        ending[k] = sum;
+    }
+    std::vector<double> gain(x.size(), 1.0);
+    double held = std::nan(""), since = 0.0;
+    for (size_t k = 0; k < x.size(); ++k) {
+        const size_t end = k + window / 2;
+        const bool heard = std::abs(std::complex<double>(x[k], q[k])) > 0.1 * peak;
+        if (heard && k >= window / 2 && end < x.size()) {
+            const double hz = std::arg(ending[end]) * c.rate / (2.0 * M_PI);
             if (std::isnan(held) || std::fabs(hz - held) >= kStepHz)
                 held = hz, since = 0.0;
         }
-        since += 1.0 / c.rate;
         gain[k] = std::pow(10.0, -c.droopDb * std::min(since / kDroopSeconds, 1.0) / 20.0);
+        since += 1.0 / c.rate;
     }
     return gain;
 }

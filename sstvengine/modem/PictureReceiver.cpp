@@ -10,6 +10,13 @@ namespace {
 // measures its noise (the scatter's small-angle reading holds to some
 // 10 dB).
 constexpr double kPhaseRatioHolds = 0.1;
+// How far a pulse's powers must read its noise above its phase before the
+// phase is taken. In noise alone both read the same ratio, each with its
+// scatter, and taking the smaller of two scattered readings would read every
+// pulse's noise low: through a 20 dB fade PD120's rows after the dip moved by
+// up to 1.1 px. A moving amplitude reads far above the phase (a 4 dB droop
+// as noise 20 dB under the pulse, with the phase's 45 dB).
+constexpr double kPowerOverPhase = 2.0;
 
 } // namespace
 
@@ -528,7 +535,7 @@ void PictureReceiver::measureNoise(const FrequencyTrack& track, double edge) {
     const double phaseRatio = 2.0 * (1.0 - coherence) / std::max(1.0 - k, 1e-3);
     if (phaseRatio < kPhaseRatioHolds && m2 > 0.0) {
         const double powerRatio = sig > 0.0 ? (m2 - sig) / sig : 1e12;
-        if (phaseRatio < powerRatio)
+        if (powerRatio > kPowerOverPhase * phaseRatio)
             sig = m2 / (1.0 + phaseRatio);
     }
     UnitNoise& u = unitNoise_[static_cast<size_t>(next_)];

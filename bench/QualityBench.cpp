@@ -12,8 +12,9 @@
 // two pictures of call signs with capitals 16, 12 and 9 pixels high, black on
 // white and white on blue, read back by tesseract-ocr (character accuracy
 // per colour and size). A flat yellow-green field in Robot 36 goes through
-// the flat receiver and those with a shaped response after the table: its
-// decoded colour and the worst channel's distance from the colour sent.
+// the flat receiver, those with a shaped response, a preamble or an AGC
+// after the table: its decoded colour and the worst channel's distance from
+// the colour sent.
 // --write keeps the table as tab-separated values;
 // --baseline prints an earlier such table's figures beside the new ones,
 // "new (old)" (a table without the white-on-blue columns leaves those
@@ -30,6 +31,7 @@
 #include "modem_test_support.h"
 #include "signal/IndependentGenerator.h"
 #include "signal/ReceiverChannel.h"
+#include "signal/VoxPreamble.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +64,9 @@ struct ChannelCase {
     // Seconds of silence, or of band-limited noise as strong as the signal
     // (through a flat receiver), put before what the receiver hears.
     double silenceBefore = 0.0, noiseBefore = 0.0;
+    // A VOX preamble (eight tones of 100 ms) sent before the header, in
+    // place of the generator's silence: it goes through the channel too.
+    bool voxPreamble = false;
 };
 
 // Noise is band-limited to 300-2700 Hz, as an SSB receiver delivers it; the
@@ -108,6 +113,22 @@ const std::vector<ChannelCase>& channels() {
         // The peak under a strong signal, as a sound card records a nearby
         // station.
         {"40 dB peak 22", [](ChannelOptions& c) { c.snrDb = 40.0, c.peakDb = 22.0; }},
+        // A VOX preamble before the header; a receiver's AGC that pulls each
+        // tone down by 4 dB within 100 ms of hearing it; and a real
+        // capture's receiver: its tones' levels against the leader's (the
+        // sync -5 dB, 1,100 Hz -16, 1,300 Hz -8, 1,550 Hz -5, 1,850 Hz 0,
+        // 2,100 Hz -15, 2,300 Hz -21), its AGC, its preamble, its noise 45 dB
+        // down and a sender 14 ppm fast.
+        {"20 dB VOX", [](ChannelOptions& c) { c.snrDb = 20.0; }, 0.0, 0.0, 0.0, true},
+        {"20 dB droop 4", [](ChannelOptions& c) { c.snrDb = 20.0, c.droopDb = 4.0; }},
+        {"45 dB capture",
+         [](ChannelOptions& c) {
+             c.snrDb = 45.0, c.droopDb = 4.0, c.senderPpm = 14.0;
+             c.responsePoints = {{1100.0, -16.0}, {1200.0, -5.0},   {1300.0, -8.0},   {1550.0, -5.0},
+                                 {1850.0, 0.0},   {1900.0, 0.0},    {2100.0, -15.0},  {2150.0, -13.0},
+                                 {2300.0, -21.0}};
+         },
+         0.0, 0.0, 0.0, true},
         {"10 dB fading", [](ChannelOptions& c) { c.snrDb = 10.0, c.fadeDepthDb = 20.0, c.fadeHz = 0.5; }},
         // A signal that drops from 20 dB to 0 dB for the last 60 % of the
         // picture, one that rises the other way (its level leaves the
@@ -180,7 +201,7 @@ std::vector<int16_t> heard(const sstv::ModeSpec& mode, const Picture& picture, c
                            uint32_t seed, ChannelOptions& channel) {
     GeneratorOptions o;
     o.rate = 44100;
-    o.silenceBefore = 1.0;
+    o.silenceBefore = c.voxPreamble ? 0.0 : 1.0;
     o.noiseAfter = 1.0;
     o.noiseLevel = 0.0;
     o.seed = seed;
@@ -190,11 +211,13 @@ std::vector<int16_t> heard(const sstv::ModeSpec& mode, const Picture& picture, c
     if (c.stepAt > 0.0) {
         // The header's leader starts after the silence; its stop bit ends
         // 0.91 s later.
-        const double pictureStart = o.silenceBefore + 0.91;
+        const double pictureStart = (c.voxPreamble ? 1.02 : o.silenceBefore) + 0.91;
         channel.stepSeconds = pictureStart + (mode.leadSyncMs + c.stepAt * mode.units * mode.unitMs) / 1000.0;
     }
-    std::vector<int16_t> audio =
-        sstv::test::receive(sstv::test::generateIndependently(mode.visCode, picture.pixels, o), o.rate, channel);
+    std::vector<int16_t> sent = sstv::test::generateIndependently(mode.visCode, picture.pixels, o);
+    if (c.voxPreamble)
+        sent = sstv::test::withVoxPreamble(sent, o.rate, o.amplitude);
+    std::vector<int16_t> audio = sstv::test::receive(sent, o.rate, channel);
     if (c.silenceBefore > 0.0)
         audio.insert(audio.begin(), static_cast<size_t>(c.silenceBefore * channel.rate), int16_t{0});
     if (c.noiseBefore > 0.0) {
@@ -440,7 +463,8 @@ void printColourField(const QString& channelFilter) {
     for (const ChannelCase& c : channels()) {
         const QString name(c.name);
         if (!name.contains(channelFilter) ||
-            !(name == "20 dB" || name.contains("peak") || name.contains("dip")))
+            !(name == "20 dB" || name.contains("peak") || name.contains("dip") || name.contains("VOX") ||
+              name.contains("droop") || name.contains("capture")))
             continue;
         ChannelOptions options;
         const Decoded got = decode(heard(mode, sent, c, 1234, options), options.rate);

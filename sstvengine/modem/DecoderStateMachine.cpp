@@ -30,6 +30,15 @@ constexpr double kLeastBendDb = 3.0;
 // And one that lies this far from it peaks or dips (a peak or a dip of
 // 22 dB at the leader lies some 10 dB from the line).
 constexpr double kPeakBendDb = 8.0;
+// How far the low tones' own level against the leader may lie from the
+// noise's there for the noise's shape to count as the signal's response:
+// 5 dB (a receiver's AGC that pulls each tone down by 4 dB within 100 ms
+// leaves the 300 ms leader that much under the 30 ms bits), or half the
+// larger of the two departures from the leader's level (the noise's shape
+// is smoothed over some 100 Hz, which fills a sharp dip at the leader:
+// through a dip of 22 dB the noise at the sync reads 8 dB over the
+// leader's, the tones 16 dB).
+constexpr double kToneConfirmsDb = 5.0, kToneConfirmsShare = 0.5;
 
 } // namespace
 
@@ -160,9 +169,24 @@ DecoderStateMachine::Tilt DecoderStateMachine::headerTilt(const VisHeader& h) co
     const HeaderNoise noise = measureHeaderNoise(track_, h, demod_);
     const double low = kVisOneHz + h.freqOffsetHz, high = kWhiteHz + h.freqOffsetHz;
     const double quantization = roundingDensity(demod_);
-    const bool shaped = noise.leaderSnr > 0.0 && noise.density.spanDb(low, high) >= kLeastShapeDb &&
-                        noise.density.lowest(low, high) > kLeastOverQuantization * quantization;
     const ResponseTilt tilt = measureResponseTilt(track_, h, demod_);
+    // The response undone must be the one the signal came through, not
+    // only its noise's: the header's own tones confirm it where they lie.
+    // A receiver's noise that a limiter, a processor or a mixer left shaped
+    // while the tones arrive at one level (or noise so faint that what is
+    // measured is no receiver's), undone, makes the tones' levels unequal
+    // and smears the loud ones across their neighbours: the picture's
+    // colours move with their tones' levels. Where the low tones cannot
+    // tell, nothing confirms it either.
+    const double syncHz = kSyncHz + h.freqOffsetHz, leaderHz = kLeaderHz + h.freqOffsetHz;
+    const double noiseLowDb =
+        noise.density.empty() ? 0.0 : 10.0 * std::log10(noise.density.at(syncHz) / noise.density.at(leaderHz));
+    const bool confirmed =
+        std::isfinite(tilt.lowDb) &&
+        std::fabs(noiseLowDb - tilt.lowDb) <=
+            std::max(kToneConfirmsDb, kToneConfirmsShare * std::max(std::fabs(noiseLowDb), std::fabs(tilt.lowDb)));
+    const bool shaped = confirmed && noise.leaderSnr > 0.0 && noise.density.spanDb(low, high) >= kLeastShapeDb &&
+                        noise.density.lowest(low, high) > kLeastOverQuantization * quantization;
     const bool tilted = std::fabs(tilt.db) >= kLeastTiltDb;
     // A straight tilt the header's tones measure is undone as such. They
     // take a peak or a dip at the leader, or a response that falls below

@@ -85,6 +85,21 @@ SSTV_VECTOR_CLONES std::complex<double> FrequencyTrack::productSum(double a, dou
                      static_cast<double>(kUnit * kUnit);
 }
 
+double FrequencyTrack::phaseCoherence(double a, double b, int lag) const {
+    const int64_t lo = std::max(static_cast<int64_t>(std::floor(a)) + 1, base_ + lag);
+    const int64_t hi = std::min(static_cast<int64_t>(std::floor(b)), end() - 1);
+    std::complex<double> sum;
+    int64_t count = 0;
+    for (int64_t j = lo; j <= hi; ++j) {
+        const std::complex<float> p = lagProduct(j, lag);
+        const float m = std::abs(p);
+        if (m > 0.0f)
+            sum += std::complex<double>(p / m);
+        ++count;
+    }
+    return count > 0 ? std::abs(sum) / static_cast<double>(count) : 0.0;
+}
+
 void FrequencyTrack::discardBefore(int64_t j) {
     const int64_t drop = std::min(j - base_, static_cast<int64_t>(data_.size()));
     if (drop <= 0 || drop < static_cast<int64_t>(data_.size()) / 2 || drop < 4096)

@@ -59,6 +59,11 @@ public:
     // Integral over [a, b] of z[n] conj(z[n-lag]); nothing outside the held
     // samples.
     std::complex<double> productSum(double a, double b, int lag) const;
+    // The length of the mean of the lag products z[n] conj(z[n-lag]) over
+    // the samples in (a, b], each taken at unit length: 1 for a steady
+    // tone, however its amplitude moves; less as noise scatters its phase.
+    // 0 when no sample is held.
+    double phaseCoherence(double a, double b, int lag) const;
     // Hz from the angle of a lag product.
     double hzOf(std::complex<double> product, int lag) const;
 

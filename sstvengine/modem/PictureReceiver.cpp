@@ -4,6 +4,21 @@
 #include <cmath>
 
 namespace sstv {
+namespace {
+
+// The noise-to-signal ratio below which a sync pulse's phase scatter
+// measures its noise (the scatter's small-angle reading holds to some
+// 10 dB).
+constexpr double kPhaseRatioHolds = 0.1;
+// How far a pulse's powers must read its noise above its phase before the
+// phase is taken. In noise alone both read the same ratio, each with its
+// scatter, and taking the smaller of two scattered readings would read every
+// pulse's noise low: through a 20 dB fade PD120's rows after the dip moved by
+// up to 1.1 px. A moving amplitude reads far above the phase (a 4 dB droop
+// as noise 20 dB under the pulse, with the phase's 45 dB).
+constexpr double kPowerOverPhase = 2.0;
+
+} // namespace
 
 PictureReceiver::Band PictureReceiver::band(const ModeSpec& mode, double freqOffsetHz, double snr) {
     double fastest = 0.0; // pixels per second
@@ -508,7 +523,25 @@ void PictureReceiver::measureNoise(const FrequencyTrack& track, double edge) {
     const double middle = 0.5 * (a + b);
     const double k = std::real(back * bands_.at(middle).correlation[static_cast<size_t>(lag)]);
     // r = S + N k and m2 = S + N.
-    const double sig = std::clamp((r - m2 * k) / (1.0 - k), 0.0, m2);
+    double sig = std::clamp((r - m2 * k) / (1.0 - k), 0.0, m2);
+    // Those powers take a pulse whose amplitude moves (a receiver's AGC
+    // pulling a tone down once it has heard it, a level stepping inside
+    // the pulse) for one in noise: a step of 4 dB in the pulse read as a
+    // noise 20 dB under it where there was none, and the noise taken off
+    // every pixel's products (pixelSum) then moved the picture's colours
+    // by 15 levels. The phase alone knows nothing of the amplitude: the
+    // products at unit length scatter about the tone's turn by a variance
+    // of (N / S) (1 - k), so their mean's length R gives N / S = 2 (1 - R)
+    // / (1 - k) while the noise stands well under the tone. There the
+    // smaller of the two ratios holds: the noise can only make the phase
+    // scatter more, never less.
+    const double coherence = track.phaseCoherence(a, b, lag);
+    const double phaseRatio = 2.0 * (1.0 - coherence) / std::max(1.0 - k, 1e-3);
+    if (phaseRatio < kPhaseRatioHolds && m2 > 0.0) {
+        const double powerRatio = sig > 0.0 ? (m2 - sig) / sig : 1e12;
+        if (powerRatio > kPowerOverPhase * phaseRatio)
+            sig = m2 / (1.0 + phaseRatio);
+    }
     UnitNoise& u = unitNoise_[static_cast<size_t>(next_)];
     u.signal = sig;
     // As it would be in the picture's first band.

@@ -247,6 +247,7 @@ ResponseTilt measureResponseTilt(const FrequencyTrack& track, const VisHeader& h
     const Fit<4> moving = leastSquares(steady, db, weight);
     if (!moving.ok)
         return result;
+    result.lowDb = moving.coef[1] - moving.coef[0];
     const double moved = std::fabs(moving.coef[3]) * 0.3, spread = 2.0 * std::sqrt(moving.var[3]) * 0.3;
     if (moved > kUnsteadyDb + spread)
         return result;

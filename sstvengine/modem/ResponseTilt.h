@@ -32,6 +32,8 @@
 #include "modem/FrequencyTrack.h"
 #include "modem/VisDetector.h"
 
+#include <cmath>
+
 namespace sstv {
 
 // Tilts smaller than this are left alone: what the header tells is no
@@ -47,6 +49,11 @@ struct ResponseTilt {
     // dense as at the leader's own frequency: the header's ratio once the
     // tilt is undone about the leader. 0 when not measured.
     double leaderSnr = 0.0;
+    // The low tones' own level at 1,200 Hz against the leader's, in dB,
+    // whatever the response's shape (a level moving in time across the
+    // header taken out): what the signal itself says of the response there.
+    // NaN when too few low tones stand over their noise.
+    double lowDb = std::nan("");
 };
 
 // The response of the receiver that gave the header `header`, whose samples

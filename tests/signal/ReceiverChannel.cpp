@@ -173,13 +173,28 @@ double peakShapeDb(double hz) {
     return kPoints[std::size(kPoints) - 1].db;
 }
 
+// A response given point by point, linear between and flat beyond the ends.
+double pointsDb(double hz, const std::vector<std::pair<double, double>>& points) {
+    if (points.empty())
+        return 0.0;
+    if (hz <= points.front().first)
+        return points.front().second;
+    for (size_t i = 1; i < points.size(); ++i)
+        if (hz <= points[i].first) {
+            const auto& [ah, ad] = points[i - 1];
+            const auto& [bh, bd] = points[i];
+            return ad + (bd - ad) * (hz - ah) / (bh - ah);
+        }
+    return points.back().second;
+}
+
 // The receiver's audio response in dB at `hz`: the tilt, the fall towards
-// the low tones, the peak and the shelf above 2000 Hz.
+// the low tones, the peak, the shelf above 2000 Hz and the points given.
 double responseDb(double hz, const ChannelOptions& c) {
     const double f = std::clamp(hz, kBandLow, kBandHigh);
     const double below = 1900.0 - std::clamp(f, 1100.0, 1900.0);
     return c.tiltDb * (f - 1900.0) / 1200.0 - c.lowFallDb * below / 700.0 + c.peakDb / 22.0 * peakShapeDb(f) +
-           (f > 2000.0 ? c.highShelfDb : 0.0);
+           (f > 2000.0 ? c.highShelfDb : 0.0) + pointsDb(f, c.responsePoints);
 }
 
 // The audio response as a zero-phase FIR: the impulse response of the gain
@@ -216,28 +231,37 @@ void shapeResponse(std::vector<double>& x, const ChannelOptions& c) {
     }
 }
 
-// The receiver tuned `tuningHz` off: every tone of x moves by that much. The
-// analytic signal x + j H(x), from a Hilbert transformer (a windowed ideal
-// one, centred, about 10 ms long), turned by the offset; its real part.
-void retune(std::vector<double>& x, const ChannelOptions& c) {
-    const int half = static_cast<int>(c.rate / 100.0) | 1;
+// H(x), the quadrature part of x's analytic signal x + j H(x), from a
+// Hilbert transformer (a windowed ideal one, centred, about 10 ms long).
+std::vector<double> quadrature(const std::vector<double>& in, int rate) {
+    const int half = static_cast<int>(rate / 100.0) | 1;
     std::vector<double> h(static_cast<size_t>(half + 1), 0.0);
     for (int n = 1; n <= half; n += 2) {
         const double window =
             0.42 + 0.5 * std::cos(M_PI * n / (half + 1)) + 0.08 * std::cos(2.0 * M_PI * n / (half + 1));
         h[static_cast<size_t>(n)] = 2.0 / (M_PI * n) * window;
     }
-    const std::vector<double> in = x;
     const auto count = static_cast<int64_t>(in.size());
+    std::vector<double> q(in.size(), 0.0);
     for (int64_t i = 0; i < count; ++i) {
-        double quadrature = 0.0;
+        double sum = 0.0;
         for (int k = 1; k <= half; k += 2) {
             const double before = i - k >= 0 ? in[static_cast<size_t>(i - k)] : 0.0;
             const double after = i + k < count ? in[static_cast<size_t>(i + k)] : 0.0;
-            quadrature += h[static_cast<size_t>(k)] * (before - after);
+            sum += h[static_cast<size_t>(k)] * (before - after);
         }
+        q[static_cast<size_t>(i)] = sum;
+    }
+    return q;
+}
+
+// The receiver tuned `tuningHz` off: every tone of x moves by that much. The
+// analytic signal turned by the offset; its real part.
+void retune(std::vector<double>& x, const ChannelOptions& c) {
+    const std::vector<double> q = quadrature(x, c.rate);
+    for (size_t i = 0; i < x.size(); ++i) {
         const double turn = 2.0 * M_PI * c.tuningHz * static_cast<double>(i) / c.rate;
-        x[static_cast<size_t>(i)] = in[static_cast<size_t>(i)] * std::cos(turn) - quadrature * std::sin(turn);
+        x[i] = x[i] * std::cos(turn) - q[i] * std::sin(turn);
     }
 }
 
@@ -261,9 +285,53 @@ double channelSampleOf(double seconds, const ChannelOptions& channel) {
 
 namespace {
 
-// Steps 3 to 5 on x, already at the output's scale (a signal of power
-// `power` there).
-std::vector<int16_t> receiverSide(std::vector<double> x, double power, const ChannelOptions& c) {
+// The AGC's gain for each sample of x (the signal as sent, before any
+// noise): restored at each step of its frequency, then falling by droopDb
+// over 100 ms. The frequency is read from the analytic signal (the Hilbert
+// transformer of retune()) over 1 ms centred on each sample, so the gain
+// comes back at the step itself, not a window after it; where the signal is
+// silent nothing steps.
+std::vector<double> droopGain(const std::vector<double>& x, const ChannelOptions& c) {
+    constexpr double kStepHz = 60.0, kDroopSeconds = 0.1;
+    const std::vector<double> q = quadrature(x, c.rate);
+    double peak = 0.0;
+    for (const double v : x)
+        peak = std::max(peak, std::fabs(v));
+    const size_t window = std::max<size_t>(2, static_cast<size_t>(c.rate / 1000.0));
+    // The lag products, summed over the window that ends at each sample.
+    std::vector<std::complex<double>> ending(x.size());
+    std::complex<double> sum;
+    for (size_t k = 1; k < x.size(); ++k) {
+        const std::complex<double> z(x[k], q[k]), before(x[k - 1], q[k - 1]);
+        const std::complex<double> p = z * std::conj(before);
+        sum += p;
+        if (k >= window) {
+            const size_t old = k - window;
+            if (old >= 1)
+                sum -= std::complex<double>(x[old], q[old]) * std::conj(std::complex<double>(x[old - 1], q[old - 1]));
+        }
+        ending[k] = sum;
+    }
+    std::vector<double> gain(x.size(), 1.0);
+    double held = std::nan(""), since = 0.0;
+    for (size_t k = 0; k < x.size(); ++k) {
+        const size_t end = k + window / 2;
+        const bool heard = std::abs(std::complex<double>(x[k], q[k])) > 0.1 * peak;
+        if (heard && k >= window / 2 && end < x.size()) {
+            const double hz = std::arg(ending[end]) * c.rate / (2.0 * M_PI);
+            if (std::isnan(held) || std::fabs(hz - held) >= kStepHz)
+                held = hz, since = 0.0;
+        }
+        gain[k] = std::pow(10.0, -c.droopDb * std::min(since / kDroopSeconds, 1.0) / 20.0);
+        since += 1.0 / c.rate;
+    }
+    return gain;
+}
+
+// Steps 3 to 6 on x, already at the output's scale (a signal of power
+// `power` there); `droop` is the AGC's gain per sample (empty: none).
+std::vector<int16_t> receiverSide(std::vector<double> x, double power, const ChannelOptions& c,
+                                  const std::vector<double>& droop = {}) {
     if (c.filterSignal) {
         std::vector<Biquad> filter = receiverFilter(c.rate);
         for (double& v : x)
@@ -282,8 +350,12 @@ std::vector<int16_t> receiverSide(std::vector<double> x, double power, const Cha
             x[k] += a * std::cos(2.0 * M_PI * (c.carrierHz + 0.5 * c.carrierDriftHzPerS * t) * t + 0.7);
         }
     }
-    if (c.tiltDb != 0.0 || c.lowFallDb != 0.0 || c.peakDb != 0.0 || c.highShelfDb != 0.0)
+    if (c.tiltDb != 0.0 || c.lowFallDb != 0.0 || c.peakDb != 0.0 || c.highShelfDb != 0.0 ||
+        !c.responsePoints.empty())
         shapeResponse(x, c);
+    if (!droop.empty())
+        for (size_t k = 0; k < x.size() && k < droop.size(); ++k)
+            x[k] *= droop[k];
     std::vector<int16_t> out(x.size());
     for (size_t k = 0; k < x.size(); ++k)
         out[k] = static_cast<int16_t>(std::clamp(std::lround(x[k]), -32768L, 32767L));
@@ -319,7 +391,8 @@ std::vector<int16_t> receive(const std::vector<int16_t>& input, int inputRate, c
         }
         x[k] *= gain;
     }
-    return receiverSide(std::move(x), levelPower(c), c);
+    const std::vector<double> droop = c.droopDb != 0.0 ? droopGain(x, c) : std::vector<double>{};
+    return receiverSide(std::move(x), levelPower(c), c, droop);
 }
 
 std::vector<int16_t> receiverNoise(double seconds, const ChannelOptions& c) {

@@ -41,14 +41,23 @@
 //     at 2125 Hz and above, linear in dB between (each figure scaled by
 //     peakDb / 22; a negative peakDb is the mirror image, a dip at
 //     1900 Hz), with everything above 2000 Hz raised by highShelfDb on top.
-//     Zero phase: it delays nothing.
-//  5. scales the result so the signal's amplitude (before tilt and fading)
+//     Zero phase: it delays nothing. A response given point by point
+//     (responsePoints: dB at each frequency, linear between and flat beyond
+//     the ends) comes on top of them all.
+//  5. an automatic gain control that droops (droopDb): after each step of
+//     the signal's frequency the gain falls, linear in dB, by droopDb over
+//     100 ms and holds there until the next step restores it, as a
+//     receiver's AGC pulls a louder tone down once it has heard it. A step
+//     is a move of 60 Hz or more in the frequency sent (over 1 ms), so a
+//     picture's gradients make steps too, a flat area none.
+//  6. scales the result so the signal's amplitude (before tilt and fading)
 //     is `level` of full scale, rounds to 16 bits and clips.
 // The same options and seed give the same samples.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace sstv::test {
@@ -61,6 +70,8 @@ struct ChannelOptions {
     double lowFallDb = 0.0;      // response at 1900 Hz less that at 1200 Hz
     double peakDb = 0.0;         // response at 1900 Hz less that at 2125 Hz
     double highShelfDb = 0.0;    // response above 2000 Hz raised by this much
+    std::vector<std::pair<double, double>> responsePoints; // {Hz, dB}, rising Hz; empty: none
+    double droopDb = 0.0;        // the AGC's droop within 100 ms of a step; 0: none
     double fadeDepthDb = 0.0;    // 0: no fading
     double fadeHz = 0.5;
     double fadeDipSeconds = 0.0;

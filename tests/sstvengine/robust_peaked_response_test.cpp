@@ -64,14 +64,6 @@ ConditionResult decodeVariant(int vis, const Picture& sent, double peakDb, Varia
     return decodeHeard(mode, sent, heard, c.rate);
 }
 
-Picture flatField(const ModeSpec& mode, uint32_t rgb) {
-    Picture p;
-    for (int y = 0; y < mode.height; ++y)
-        for (int x = 0; x < mode.width; ++x)
-            p.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = 0xFF000000u | rgb;
-    return p;
-}
-
 // The noise a Robot 36 header measures through `channel`, with 2 s of
 // louder noise through a flat receiver before it; nothing when no header is
 // found.

@@ -12,6 +12,14 @@ GeneratorOptions receiverOptions() {
     return o;
 }
 
+Picture flatField(const ModeSpec& mode, uint32_t rgb) {
+    Picture p;
+    for (int y = 0; y < mode.height; ++y)
+        for (int x = 0; x < mode.width; ++x)
+            p.pixels[static_cast<size_t>(y) * kBitmapWidth + x] = 0xFF000000u | rgb;
+    return p;
+}
+
 ConditionResult decodeHeard(const ModeSpec& mode, const Picture& sent, const std::vector<int16_t>& audio,
                             int rate, const std::function<void(DecoderStateMachine&)>& setup) {
     ConditionResult r;

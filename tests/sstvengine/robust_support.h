@@ -41,6 +41,9 @@ ConditionResult decodeThrough(int vis, const ChannelOptions& channel,
 ConditionResult decodeHeard(const ModeSpec& mode, const Picture& sent, const std::vector<int16_t>& audio,
                             int rate, const std::function<void(DecoderStateMachine&)>& setup = {});
 
+// A picture of one colour (0xRRGGBB) over the mode's size.
+Picture flatField(const ModeSpec& mode, uint32_t rgb);
+
 // The options of the measurements: 44.1 kHz, an amplitude that leaves room
 // for the noise of the worst rows without clipping.
 GeneratorOptions receiverOptions();

@@ -71,23 +71,42 @@ struct Stretch {
 // rounding alone holds some 1.5 dB of scatter about it.
 constexpr double kLeastOverRounding = 0.1;
 
-} // namespace
+// The blocks the header is heard in: their length, a power of two near
+// kNoiseBlockMs, and where their bins lie.
+struct Blocks {
+    size_t n = 0;
+    double step = 0.0; // Hz between bins
+    // Bin i (in order of frequency) is FFT bin (i + n/2) mod n.
+    double binHz(size_t i) const { return FmDemodulator::kCentreHz + (static_cast<double>(i) - n / 2.0) * step; }
+    size_t fftBin(size_t i) const { return (i + n / 2) % n; }
+};
 
-double roundingDensity(const FmDemodulator& demod) {
-    return 1e4 / 12.0 / (32768.0 * 32768.0) / demod.inputRate();
+Blocks blocksFor(double rate) {
+    Blocks b;
+    b.n = static_cast<size_t>(1) << static_cast<int>(std::lround(std::log2(kNoiseBlockMs * (rate / 1000.0))));
+    b.step = rate / static_cast<double>(b.n);
+    return b;
 }
 
-HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& header, const FmDemodulator& demod) {
-    const double rate = track.rate();
-    const double perMs = rate / 1000.0;
-    // The power of two nearest the block's length.
-    const auto n = static_cast<size_t>(1) << static_cast<int>(std::lround(std::log2(kNoiseBlockMs * perMs)));
-    const double step = rate / static_cast<double>(n);
-    // Bin i (in order of frequency) is FFT bin (i + n/2) mod n.
-    auto binHz = [&](size_t i) { return FmDemodulator::kCentreHz + (static_cast<double>(i) - n / 2.0) * step; };
+// The power summed over the blocks heard, per bin and in the bins clear of
+// every tone (the leaders' and the bits' apart), and the leader's.
+struct Sums {
+    std::vector<double> sum, leaderSum;
+    std::vector<int> blocks;
+    double clearLeader = 0.0, clearBits = 0.0;
+    int clearLeaderCount = 0, clearBitsCount = 0, leaderBlocks = 0;
+};
+
+// Hears the header's two leaders (with the break between them) and its
+// bits in blocks of `blocks`. `bitByBit`: the bits' blocks one in the
+// middle of each bit, or half overlapping across the bits' stretch as the
+// leaders' always are.
+Sums listen(const FrequencyTrack& track, const VisHeader& header, const FmDemodulator& demod, const Blocks& blocks,
+            bool bitByBit) {
+    const size_t n = blocks.n;
+    const double perMs = track.rate() / 1000.0;
     const double edge = header.imageStart - 300.0 * perMs;
     const double off = header.freqOffsetHz;
-    // The two leaders (with the break between them), the bits.
     const Stretch stretches[] = {{-610.0, -310.0, {kLeaderHz}, 1},
                                  {-300.0, 0.0, {kLeaderHz}, 1},
                                  {0.0, 300.0, {kVisOneHz, kSyncHz, kVisZeroHz}, 3}};
@@ -98,120 +117,118 @@ HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& hea
         return hz > kVisOneHz + off;
     };
     const std::vector<double> window = dsp::blackmanHarrisWindow(n);
-    double windowPower = 0.0;
-    for (const double w : window)
-        windowPower += w * w;
-    const double rounding = roundingDensity(demod);
     dsp::ComplexFft fft(n);
-    // The power summed over the blocks heard, per bin and in the bins clear
-    // of every tone (the leaders' and the bits' apart), and the leader's.
-    struct Sums {
-        std::vector<double> sum, leaderSum;
-        std::vector<int> blocks;
-        double clearLeader = 0.0, clearBits = 0.0;
-        int clearLeaderCount = 0, clearBitsCount = 0, leaderBlocks = 0;
-    };
-    // `bitByBit`: the bits' blocks one in the middle of each bit, or half
-    // overlapping across the bits' stretch as the leaders' always are.
-    auto listen = [&](bool bitByBit) {
-        Sums r;
-        r.sum.assign(n, 0.0);
-        r.leaderSum.assign(n, 0.0);
-        r.blocks.assign(n, 0);
-        for (const Stretch& s : stretches) {
-            std::vector<int64_t> starts;
-            if (s.count == 1 || !bitByBit) {
-                const auto hop = static_cast<int64_t>(n / 2);
-                const int64_t from =
-                    static_cast<int64_t>(std::ceil(edge + (s.fromMs + kTransitionMarginMs) * perMs));
-                const int64_t to = static_cast<int64_t>(std::floor(edge + (s.toMs - kTransitionMarginMs) * perMs));
-                for (int64_t a = from; a + static_cast<int64_t>(n) <= to; a += hop)
-                    starts.push_back(a);
-            } else {
-                for (int bit = 0; bit < kBits; ++bit)
-                    starts.push_back(static_cast<int64_t>(std::lround(
-                        edge + (s.fromMs + (bit + 0.5) * kBitMs) * perMs - static_cast<double>(n) / 2.0)));
-            }
-            for (const int64_t a : starts) {
-                if (a <= track.begin() || a + static_cast<int64_t>(n) > track.end())
-                    continue;
-                for (size_t i = 0; i < n; ++i)
-                    fft.data()[i] = std::complex<double>(track.z(a + 1 + static_cast<int64_t>(i))) * window[i];
-                fft.transform();
-                const bool leader = s.count == 1;
-                r.leaderBlocks += leader ? 1 : 0;
-                for (size_t i = 0; i < n; ++i) {
-                    const double hz = binHz(i);
-                    const double p = std::norm(fft.data()[(i + n / 2) % n]);
-                    bool clear = true;
-                    for (int t = 0; t < s.count; ++t)
-                        clear = clear && std::fabs(hz - s.tones[static_cast<size_t>(t)] - off) >= kToneClearHz;
-                    if (clear)
-                        r.sum[i] += p, r.blocks[i] += 1;
-                    if (clearOfAll(hz) && demod.gainAt(hz) > 0.7) {
-                        (leader ? r.clearLeader : r.clearBits) += p;
-                        ++(leader ? r.clearLeaderCount : r.clearBitsCount);
-                    } else if (leader) {
-                        r.leaderSum[i] += p;
-                    }
+    Sums r;
+    r.sum.assign(n, 0.0);
+    r.leaderSum.assign(n, 0.0);
+    r.blocks.assign(n, 0);
+    for (const Stretch& s : stretches) {
+        std::vector<int64_t> starts;
+        if (s.count == 1 || !bitByBit) {
+            const auto hop = static_cast<int64_t>(n / 2);
+            const int64_t from = static_cast<int64_t>(std::ceil(edge + (s.fromMs + kTransitionMarginMs) * perMs));
+            const int64_t to = static_cast<int64_t>(std::floor(edge + (s.toMs - kTransitionMarginMs) * perMs));
+            for (int64_t a = from; a + static_cast<int64_t>(n) <= to; a += hop)
+                starts.push_back(a);
+        } else {
+            for (int bit = 0; bit < kBits; ++bit)
+                starts.push_back(static_cast<int64_t>(
+                    std::lround(edge + (s.fromMs + (bit + 0.5) * kBitMs) * perMs - static_cast<double>(n) / 2.0)));
+        }
+        for (const int64_t a : starts) {
+            if (a <= track.begin() || a + static_cast<int64_t>(n) > track.end())
+                continue;
+            for (size_t i = 0; i < n; ++i)
+                fft.data()[i] = std::complex<double>(track.z(a + 1 + static_cast<int64_t>(i))) * window[i];
+            fft.transform();
+            const bool leader = s.count == 1;
+            r.leaderBlocks += leader ? 1 : 0;
+            for (size_t i = 0; i < n; ++i) {
+                const double hz = blocks.binHz(i);
+                const double p = std::norm(fft.data()[blocks.fftBin(i)]);
+                bool clear = true;
+                for (int t = 0; t < s.count; ++t)
+                    clear = clear && std::fabs(hz - s.tones[static_cast<size_t>(t)] - off) >= kToneClearHz;
+                if (clear)
+                    r.sum[i] += p, r.blocks[i] += 1;
+                if (clearOfAll(hz) && demod.gainAt(hz) > 0.7) {
+                    (leader ? r.clearLeader : r.clearBits) += p;
+                    ++(leader ? r.clearLeaderCount : r.clearBitsCount);
+                } else if (leader) {
+                    r.leaderSum[i] += p;
                 }
             }
         }
-        return r;
-    };
-    // How far the noise clear of every tone moved between the leaders and
-    // the bits (dB; NaN where one was not heard).
-    auto movedDb = [](const Sums& r) {
-        if (r.clearLeaderCount == 0 || r.clearBitsCount == 0)
-            return std::nan("");
-        return 10.0 * std::log10((r.clearLeader / r.clearLeaderCount) / (r.clearBits / r.clearBitsCount));
-    };
-    // A receiver's noise is the same whatever is sent. Noise that follows
-    // the tones (a lossy codec's, which moves with the signal and leaves
-    // empty bands empty) or a level that moved between the leaders and the
-    // bits (a receiver's AGC) tells nothing of the response. A strong
-    // signal's steps between bits splatter over its noise: where the bits'
-    // blocks across the steps hear more than the leaders', the bits are
-    // heard again one block a bit, clear of the steps.
-    Sums heard = listen(false);
-    int leastBlocks = kLeastBlocksHeard;
-    if (!(std::fabs(movedDb(heard)) <= kSteadyNoiseDb)) {
-        heard = listen(true);
-        leastBlocks = kLeastBitBlocks;
-        if (!(std::fabs(movedDb(heard)) <= kSteadyNoiseDb))
-            return {};
     }
-    const std::vector<double>& sum = heard.sum;
-    const std::vector<double>& leaderSum = heard.leaderSum;
-    const std::vector<int>& blocks = heard.blocks;
-    const int leaderBlocks = heard.leaderBlocks;
+    return r;
+}
+
+// How far the noise clear of every tone moved between the leaders and the
+// bits (dB; NaN where one was not heard).
+double movedDb(const Sums& r) {
+    if (r.clearLeaderCount == 0 || r.clearBitsCount == 0)
+        return std::nan("");
+    return 10.0 * std::log10((r.clearLeader / r.clearLeaderCount) / (r.clearBits / r.clearBitsCount));
+}
+
+double windowPowerOf(size_t n) {
+    double power = 0.0;
+    for (const double w : dsp::blackmanHarrisWindow(n))
+        power += w * w;
+    return power;
+}
+
+// The noise's density per Hz in the bins the listening band keeps, its
+// gain and the rounding taken off: where the bins start (Hz) and their
+// densities; none when a bin of the band was heard in fewer than
+// `leastBlocks` blocks (the bins kept must be one stretch: the band's).
+struct BinDensities {
+    std::vector<double> hz, density;
+    bool whole = false;
+};
+
+BinDensities densitiesOf(const Sums& heard, int leastBlocks, const Blocks& blocks, const FmDemodulator& demod,
+                         double rate) {
+    const double windowPower = windowPowerOf(blocks.n);
+    const double rounding = roundingDensity(demod);
+    BinDensities d;
     // Each bin's mean power as a density per Hz: a block of white noise of
     // density d (power d x rate) gives d x rate x sum(w^2) in a bin.
-    std::vector<double> hz, density;
-    for (size_t i = 0; i < n; ++i) {
-        const double f = binHz(i);
+    for (size_t i = 0; i < blocks.n; ++i) {
+        const double f = blocks.binHz(i);
         const double g = demod.gainAt(f);
         if (f <= 0.0 || !(g * g >= kLeastGain2Heard))
             continue;
-        // The bins kept must be one stretch: the listening band's.
-        if (blocks[i] < leastBlocks)
+        if (heard.blocks[i] < leastBlocks)
             return {};
-        hz.push_back(f);
+        d.hz.push_back(f);
         // Rounding is as dense at every frequency whatever the receiver: a
         // strong signal's noise, at the response's weakest some 10 dB over
         // it, would come out flatter than the response by its share.
-        density.push_back(std::max(sum[i] / blocks[i] / (windowPower * rate) / (g * g) - rounding,
-                                   kLeastOverRounding * rounding));
+        d.density.push_back(std::max(heard.sum[i] / heard.blocks[i] / (windowPower * rate) / (g * g) - rounding,
+                                     kLeastOverRounding * rounding));
     }
+    d.whole = true;
+    return d;
+}
+
+// Each bin the median of itself and its neighbours (kLineMedianHalf).
+std::vector<double> lineMedians(const std::vector<double>& density) {
     std::vector<double> median(density.size());
     for (size_t i = 0; i < density.size(); ++i) {
-        const size_t a = i >= kLineMedianHalf ? i - kLineMedianHalf : 0, b = std::min(density.size(), i + kLineMedianHalf + 1);
+        const size_t a = i >= kLineMedianHalf ? i - kLineMedianHalf : 0,
+                     b = std::min(density.size(), i + kLineMedianHalf + 1);
         std::vector<double> near(density.begin() + static_cast<std::ptrdiff_t>(a),
                                  density.begin() + static_cast<std::ptrdiff_t>(b));
         std::nth_element(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(near.size() / 2), near.end());
         median[i] = near[near.size() / 2];
     }
-    // In logarithms (every bin stands over a tenth of the rounding).
+    return median;
+}
+
+// The medians smoothed by a quadratic in dB (kShapeSmoothHalf); in
+// logarithms, since every bin stands over a tenth of the rounding.
+std::vector<double> smoothedInDb(const std::vector<double>& median) {
     std::vector<double> logs(median.size());
     for (size_t i = 0; i < median.size(); ++i)
         logs[i] = std::log(median[i]);
@@ -219,30 +236,67 @@ HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& hea
     std::vector<double> smooth(median.size());
     for (size_t i = 0; i < median.size(); ++i)
         smooth[i] = std::exp(logs[i]);
-    HeaderNoise result;
-    result.density = hz.empty() ? NoiseShape{} : NoiseShape::fromBins(hz.front(), step, smooth, 0);
-    if (result.density.empty() || leaderBlocks == 0)
-        return result;
-    // The leader's ratio from the bins as heard: a peak at the leader
-    // sharper than a quadratic over 260 Hz comes out of the smoothing low
-    // there, and the ratio too high (through the tests' peak at 20 dB, 21
-    // dB where 19 is right).
-    const NoiseShape asHeard = NoiseShape::fromBins(hz.front(), step, median, 0);
+    return smooth;
+}
+
+// The leader's ratio in 3 kHz of noise as dense as at its frequency, from
+// the noise as heard (`asHeard`, the bins' medians unsmoothed): a peak at
+// the leader sharper than a quadratic over 260 Hz comes out of the
+// smoothing low there, and the ratio too high (through the tests' peak at
+// 20 dB, 21 dB where 19 is right). 0 when it cannot be told.
+double leaderSnrOf(const Sums& heard, const NoiseShape& asHeard, const Blocks& blocks, const FmDemodulator& demod,
+                   double off) {
+    const double windowPower = windowPowerOf(blocks.n);
     // The leader's power (a tone of power S gives n S sum(w^2) over its
     // bins), less the noise's in the same bins.
     double tone = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        const double f = binHz(i);
+    for (size_t i = 0; i < blocks.n; ++i) {
+        const double f = blocks.binHz(i);
         if (std::fabs(f - kLeaderHz - off) >= kToneClearHz)
             continue;
         const double g = demod.gainAt(f);
-        tone += leaderSum[i] / leaderBlocks / (static_cast<double>(n) * windowPower) -
-                asHeard.at(f) * g * g * step;
+        tone += heard.leaderSum[i] / heard.leaderBlocks / (static_cast<double>(blocks.n) * windowPower) -
+                asHeard.at(f) * g * g * blocks.step;
     }
     const double g = demod.gainAt(kLeaderHz + off);
     const double noise = asHeard.at(kLeaderHz + off);
-    if (tone > 0.0 && g > 0.0 && noise > 0.0)
-        result.leaderSnr = tone / (g * g) / (noise * 3000.0);
+    return tone > 0.0 && g > 0.0 && noise > 0.0 ? tone / (g * g) / (noise * 3000.0) : 0.0;
+}
+
+} // namespace
+
+double roundingDensity(const FmDemodulator& demod) {
+    return 1e4 / 12.0 / (32768.0 * 32768.0) / demod.inputRate();
+}
+
+HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& header, const FmDemodulator& demod) {
+    const Blocks blocks = blocksFor(track.rate());
+    // A receiver's noise is the same whatever is sent. Noise that follows
+    // the tones (a lossy codec's, which moves with the signal and leaves
+    // empty bands empty) or a level that moved between the leaders and the
+    // bits (a receiver's AGC) tells nothing of the response. A strong
+    // signal's steps between bits splatter over its noise: where the bits'
+    // blocks across the steps hear more than the leaders', the bits are
+    // heard again one block a bit, clear of the steps.
+    Sums heard = listen(track, header, demod, blocks, false);
+    int leastBlocks = kLeastBlocksHeard;
+    if (!(std::fabs(movedDb(heard)) <= kSteadyNoiseDb)) {
+        heard = listen(track, header, demod, blocks, true);
+        leastBlocks = kLeastBitBlocks;
+        if (!(std::fabs(movedDb(heard)) <= kSteadyNoiseDb))
+            return {};
+    }
+    const BinDensities bins = densitiesOf(heard, leastBlocks, blocks, demod, track.rate());
+    if (!bins.whole)
+        return {};
+    const std::vector<double> median = lineMedians(bins.density);
+    HeaderNoise result;
+    result.density =
+        bins.hz.empty() ? NoiseShape{} : NoiseShape::fromBins(bins.hz.front(), blocks.step, smoothedInDb(median), 0);
+    if (result.density.empty() || heard.leaderBlocks == 0)
+        return result;
+    const NoiseShape asHeard = NoiseShape::fromBins(bins.hz.front(), blocks.step, median, 0);
+    result.leaderSnr = leaderSnrOf(heard, asHeard, blocks, demod, header.freqOffsetHz);
     return result;
 }
 

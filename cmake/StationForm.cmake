@@ -23,7 +23,14 @@ function(station_add_form target form)
   # The target's includes of a form's header are this rule's; the automatic handling would look for
   # the form itself.
   set_target_properties(${target} PROPERTIES AUTOUIC OFF)
-  # First on the path: a build folder made before may still hold an old copy among the automatic
-  # handling's headers.
   target_include_directories(${target} BEFORE PUBLIC ${_folder})
+  # A build folder made while the automatic handling wrote the header still holds its last copy in
+  # the target's automatic folder, which comes first on the target's include path: that copy would
+  # be compiled in place of this one.
+  get_target_property(_autogen ${target} AUTOGEN_BUILD_DIR)
+  if(NOT _autogen)
+    get_target_property(_binary ${target} BINARY_DIR)
+    set(_autogen ${_binary}/${target}_autogen)
+  endif()
+  file(REMOVE ${_autogen}/include/ui_${_name}.h)
 endfunction()

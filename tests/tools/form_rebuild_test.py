@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """A form's header (cmake/StationForm.cmake) on a small project: a program whose one file includes
-the header of a form with one control is built, the form's rule in a folder of its own; a second
-control is written into the form, and a single build later the program is remade from the new
-header: the file that includes it is recompiled. Run by CTest with Debian's python3:
+the header of a form, the form's rule in a folder of its own. The project is first built with Qt's
+automatic form handling, as build folders were made before the rule; then with the rule, after the
+form gained a control, and again after it gained another: each time a single build remakes the
+program from the new header, so the file that includes it is recompiled and no copy left by the
+automatic handling is compiled in its place. Run by CTest with Debian's python3:
 
     form_rebuild_test.py CMAKE GENERATOR CXX_COMPILER QT6_DIR
 """
@@ -25,8 +27,7 @@ LABEL = """  <widget class="QLabel" name="%s">
   </widget>
 """
 
-PROJECT = {
-    "CMakeLists.txt": """cmake_minimum_required(VERSION 3.25)
+TOP_CMAKE = """cmake_minimum_required(VERSION 3.25)
 project(FormFixture LANGUAGES CXX)
 set(CMAKE_CXX_STANDARD 20)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
@@ -34,15 +35,25 @@ include(%s/cmake/StationForm.cmake)
 add_executable(form_fixture main.cpp controls.cpp)
 target_link_libraries(form_fixture PRIVATE Qt6::Widgets)
 set_target_properties(form_fixture PROPERTIES AUTOMOC ON AUTOUIC ON)
+""" % TOP.as_posix()
+
+# The form's header as Qt's automatic handling makes it, found through a search folder.
+AUTOMATIC = TOP_CMAKE + """set_property(TARGET form_fixture APPEND PROPERTY AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/layout)
+target_sources(form_fixture PRIVATE layout/Form.ui)
+"""
 # The form's rule in another folder than its target, as the main window's is.
-add_subdirectory(layout)
-""" % TOP.as_posix(),
+RULE = TOP_CMAKE + "add_subdirectory(layout)\n"
+
+PROJECT = {
     "layout/CMakeLists.txt": "station_add_form(form_fixture ${CMAKE_CURRENT_SOURCE_DIR}/Form.ui)\n",
-    "layout/Form.ui": FORM % (LABEL % ("First", "one")),
     # The one file that sees the form: the number of controls its header declares.
     "controls.cpp": '#include "ui_Form.h"\nint controls() { return int(sizeof(Ui_Form) / sizeof(void*)); }\n',
     "main.cpp": "#include <cstdio>\nint controls();\nint main() { std::printf(\"%d\\n\", controls()); }\n",
 }
+
+
+def form(count):
+    return FORM % "".join(LABEL % ("Label%d" % n, "text %d" % n) for n in range(1, count + 1))
 
 
 def run(command, cwd):
@@ -58,23 +69,24 @@ def main():
     with tempfile.TemporaryDirectory(prefix="form_rebuild_test-") as folder:
         source = pathlib.Path(folder) / "source"
         build = pathlib.Path(folder) / "build"
+        program = str(build / "form_fixture")
         for name, text in PROJECT.items():
             (source / name).parent.mkdir(parents=True, exist_ok=True)
             (source / name).write_text(text)
-        run([cmake, "-S", str(source), "-B", str(build), "-G", generator, "-DCMAKE_CXX_COMPILER=" + compiler,
-             "-DQt6_DIR=" + qt6_dir], folder)
-        run([cmake, "--build", str(build)], folder)
-        program = str(build / "form_fixture")
-        before = run([program], folder).strip()
-        if before != "1":
-            sys.exit("the form's one control was counted as %s" % before)
-        (source / "layout/Form.ui").write_text(FORM % (LABEL % ("First", "one") + LABEL % ("Second", "two")))
-        run([cmake, "--build", str(build)], folder)
-        after = run([program], folder).strip()
-        if after != "2":
-            sys.exit("one build after the form gained a control, the program counts %s: a file that "
-                     "includes the form's header kept the old one" % after)
-    print("the form's header and the file that includes it were remade in one build")
+        for cmake_lists, controls, what in ((AUTOMATIC, 1, "the automatic handling"),
+                                            (RULE, 2, "the rule, in a folder the automatic handling built"),
+                                            (RULE, 3, "the rule")):
+            (source / "CMakeLists.txt").write_text(cmake_lists)
+            (source / "layout/Form.ui").write_text(form(controls))
+            if not build.exists():
+                run([cmake, "-S", str(source), "-B", str(build), "-G", generator,
+                     "-DCMAKE_CXX_COMPILER=" + compiler, "-DQt6_DIR=" + qt6_dir], folder)
+            run([cmake, "--build", str(build)], folder)
+            counted = run([program], folder).strip()
+            if counted != str(controls):
+                sys.exit("with %s, one build after the form got %d controls the program counts %s: a file "
+                         "that includes the form's header was compiled with an old one" % (what, controls, counted))
+    print("the form's header and the file that includes it were remade in one build each time")
 
 
 if __name__ == "__main__":

@@ -49,9 +49,9 @@ TEST(PrefsNotice, NamesEverySettingNotTakenByItsLabelOnScreen) {
     const Case cases[] = {
         {"a sound file", sound, QString()},
         {"a file cut short", sound.left(kReservedPrefixBytes + 40),
-         "The preferences file was damaged: 12 of its 75 settings could be read, the others are back to "
-         "their defaults. A copy of it is kept as " +
-             copy + "."},
+         "The preferences file was damaged: 12 of its " + QString::number(prefs_test::allFields() - 1) +
+             " settings could be read, the others are back to their defaults. A copy of it is kept as " + copy +
+             "."},
         {"an out-of-range port and an unreadable switch",
          withByte(fileOf([](AppSettings& s) { s.net.prefsUdpStatusPort = 70000; }), kAutoSaveByte, 7),
          "The preferences file was damaged. A copy of it is kept as " + copy +

@@ -205,6 +205,19 @@ DecoderStateMachine::Tilt DecoderStateMachine::headerTilt(const VisHeader& h) co
     const double leader = h.imageStart - 1.01 * demod_.outputRate() * status_.skew;
     NoiseShape before =
         NoiseShape::measure(track_, listeningFrom_, static_cast<int64_t>(std::floor(leader)), demod_);
+    // Where the header's own noise could not show the shape (a receiver's
+    // AGC moved its level between the leaders and the bits) or the tones
+    // did not confirm it, the noise before the header may: a receiver whose
+    // audio dips at the leader gives the tones the levels of a steep tilt
+    // too, and a line undone from them lifts the tones above the leader by
+    // as much again as the dip took (Martin M1's chart through a 22 dB dip
+    // and an AGC drooping 4 dB came out 37 levels off at 45 dB, 81 at 30).
+    if (!shaped && !before.empty() && std::isfinite(tilt.lowDb) && before.bendDb(low, high) >= kPeakBendDb) {
+        const double beforeLowDb = 10.0 * std::log10(before.at(syncHz) / before.at(leaderHz));
+        if (std::fabs(beforeLowDb - tilt.lowDb) <=
+            std::max(kToneConfirmsDb, kToneConfirmsShare * std::max(std::fabs(beforeLowDb), std::fabs(tilt.lowDb))))
+            return {0.0, tilt.leaderSnr > 0.0 ? tilt.leaderSnr : h.snr, {}, std::move(before)};
+    }
     // Undone about the leader, the tilt leaves the leader's tone against
     // the noise as dense as at its own frequency.
     return {tilt.db, tilt.leaderSnr > 0.0 ? tilt.leaderSnr : h.snr, std::move(before), {}};

@@ -17,9 +17,8 @@
 //
 // A representative cross product, not the whole (some 600 decodes): every
 // benchmark mode, both pictures, every response, the droop and the
-// preamble, each noise, in rows that together cover them. (The chart
-// through the capture's levels, and Robot 36's chart with the droop and the
-// preamble at 45 dB, still differ by 4 to 10 levels in a band's median.)
+// preamble, each noise, in rows that together cover them. The chart's
+// sharp steps are another matter (ChartLevels below).
 #include "robust_support.h"
 
 #include "signal/HardLimiter.h"
@@ -108,6 +107,41 @@ int channelMedian(const Picture& p, int width, int y0, int y1, int shift) {
     return v[v.size() / 2];
 }
 
+// The picture a case sends.
+Picture pictureOf(const LevelCase& c, const ModeSpec& mode) {
+    return c.chart ? makeTestChart(mode.width, mode.height) : flatField(mode, kLevelYellowGreen);
+}
+
+constexpr int kLevelRate = 22050;
+
+// `sent` as the case's receiver gives it.
+std::vector<int16_t> heardThrough(const LevelCase& c, const Picture& sent) {
+    GeneratorOptions o = receiverOptions();
+    o.rate = kLevelRate;
+    o.noiseLevel = 0.0;
+    o.silenceBefore = c.voxPreamble ? 0.0 : 1.0;
+    std::vector<int16_t> sound = generateIndependently(c.vis, sent.pixels, o);
+    if (c.voxPreamble)
+        sound = withVoxPreamble(sound, o.rate, o.amplitude);
+    return receive(sound, o.rate, channelOf(c, o.rate));
+}
+
+// Each colour's median on every eighth of the rows of `got` within
+// kMostLevels of `want`'s.
+constexpr int kLevelBands = 8, kMostLevels = 3;
+void expectSameColours(const ModeSpec& mode, const Picture& got, const Picture& want, const char* wantName) {
+    const int shifts[] = {16, 8, 0};
+    for (int band = 0; band < kLevelBands; ++band) {
+        const int y0 = band * mode.height / kLevelBands, y1 = (band + 1) * mode.height / kLevelBands;
+        for (int k = 0; k < 3; ++k) {
+            const int a = channelMedian(got, mode.width, y0, y1, shifts[k]);
+            const int b = channelMedian(want, mode.width, y0, y1, shifts[k]);
+            EXPECT_LE(std::abs(a - b), kMostLevels) << "rows " << y0 << "-" << y1 << ", channel " << "RGB"[k]
+                                                    << ": " << a << " as heard, " << b << " " << wantName;
+        }
+    }
+}
+
 void PrintTo(const LevelCase& c, std::ostream* out) {
     *out << c.vis << (c.chart ? " chart " : " field ") << nameOf(c.response) << (c.droop ? " droop" : "")
          << (c.voxPreamble ? " vox " : " ") << c.snrDb << " dB";
@@ -118,33 +152,52 @@ class LevelInvariance : public testing::TestWithParam<LevelCase> {};
 TEST_P(LevelInvariance, LimitedSignalGivesTheSameColours) {
     const LevelCase& c = GetParam();
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(c.vis))];
-    const Picture sent = c.chart ? makeTestChart(mode.width, mode.height) : flatField(mode, kLevelYellowGreen);
-    GeneratorOptions o = receiverOptions();
-    o.rate = 22050;
-    o.noiseLevel = 0.0;
-    o.silenceBefore = c.voxPreamble ? 0.0 : 1.0;
-    std::vector<int16_t> sound = generateIndependently(c.vis, sent.pixels, o);
-    if (c.voxPreamble)
-        sound = withVoxPreamble(sound, o.rate, o.amplitude);
-    const ChannelOptions channel = channelOf(c, o.rate);
-    const std::vector<int16_t> heard = receive(sound, o.rate, channel);
-    const ConditionResult asHeard = decodeHeard(mode, sent, heard, channel.rate);
-    const ConditionResult limited = decodeHeard(mode, sent, hardLimit(heard, channel.rate), channel.rate);
+    const Picture sent = pictureOf(c, mode);
+    const std::vector<int16_t> heard = heardThrough(c, sent);
+    const ConditionResult asHeard = decodeHeard(mode, sent, heard, kLevelRate);
+    const ConditionResult limited = decodeHeard(mode, sent, hardLimit(heard, kLevelRate), kLevelRate);
     ASSERT_EQ(asHeard.status.state, SSTV_DECODE_FINISHED);
     ASSERT_EQ(limited.status.state, SSTV_DECODE_FINISHED);
-    constexpr int kBands = 8, kMostLevels = 3;
-    const int shifts[] = {16, 8, 0};
-    for (int band = 0; band < kBands; ++band) {
-        const int y0 = band * mode.height / kBands, y1 = (band + 1) * mode.height / kBands;
-        for (int k = 0; k < 3; ++k) {
-            const int a = channelMedian(asHeard.picture, mode.width, y0, y1, shifts[k]);
-            const int b = channelMedian(limited.picture, mode.width, y0, y1, shifts[k]);
-            EXPECT_LE(std::abs(a - b), kMostLevels)
-                << "rows " << y0 << "-" << y1 << ", channel " << "RGB"[k] << ": " << a << " as heard, " << b
-                << " limited (PSNR " << asHeard.psnr << " and " << limited.psnr << " dB)";
-        }
-    }
+    SCOPED_TRACE("PSNR " + std::to_string(asHeard.psnr) + " dB as heard, " + std::to_string(limited.psnr) +
+                 " dB limited");
+    expectSameColours(mode, asHeard.picture, limited.picture, "limited");
 }
+
+// The chart's sharp steps are where the limiter is no reference: it keeps
+// their phase and throws away the amplitude that would restore what a
+// response did to them, and the limited chart's band medians come out 4 to
+// 17 levels from those sent (through a flat receiver with an AGC's droop
+// and a preamble at 45 dB, 4). There the chart decoded from what the
+// receiver gives is held to the colours sent, as the mode carries them.
+class ChartLevels : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(ChartLevels, TheChartsColoursAreThoseSentWhateverTheTonesLevels) {
+    const LevelCase& c = GetParam();
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(c.vis))];
+    const Picture sent = pictureOf(c, mode);
+    const ConditionResult asHeard = decodeHeard(mode, sent, heardThrough(c, sent), kLevelRate);
+    ASSERT_EQ(asHeard.status.state, SSTV_DECODE_FINISHED);
+    SCOPED_TRACE("PSNR " + std::to_string(asHeard.psnr) + " dB");
+    expectSameColours(mode, asHeard.picture, modeView(mode, sent), "sent");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Receivers, ChartLevels,
+    testing::Values(
+        // A dip at the leader under an AGC: the header's noise moves with
+        // the level and cannot show the shape, and the tones' levels alone
+        // read as a tilt of 33 dB. Undone as one, Martin M1's chart came out
+        // 37 levels off at 45 dB and 81 at 30.
+        LevelCase{kLevelM1, true, Response::Dip, true, false, 45.0},
+        LevelCase{kLevelM1, true, Response::Dip, true, false, 30.0},
+        LevelCase{kLevelS1, true, Response::Dip, true, false, 45.0},
+        // A real tilt under the same AGC, still undone as a tilt.
+        LevelCase{kLevelM1, true, Response::TiltDown, true, true, 30.0},
+        // The capture's levels and a flat receiver's droop and preamble.
+        LevelCase{kLevelM1, true, Response::Capture, false, false, 45.0},
+        LevelCase{kLevelR36, true, Response::Capture, false, false, 45.0},
+        LevelCase{kLevelR36, true, Response::Flat, true, true, 45.0}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Receivers, LevelInvariance,

@@ -37,6 +37,7 @@
 #include "GalleryBenchFolder.h"
 #include "GapMeter.h"
 #include "ProcessMemory.h"
+#include "StationBenchHome.h"
 #include "app/App.h"
 #include "common/PictureFiles.h"
 #include "images/gallery/GalleryList.h"
@@ -143,22 +144,9 @@ LoadFigures measureLoad(images::GalleryList& gallery, const QString& folder, int
 
 // The program's paths inside a temporary folder, with a preferences file that loads folder.
 App::Paths benchPaths(const QTemporaryDir& home, const QString& folder) {
-    App::Paths paths;
-    paths.engineLibrary = engine::SstvEngineApi::defaultLibraryPath();
-    paths.prefs.besideProgram = home.filePath(QStringLiteral("bin/Orvik SSTV Prefs"));
-    paths.prefs.userConfig = home.filePath(QStringLiteral("config/Orvik SSTV Prefs"));
-    paths.resourcesFolder = home.filePath(QStringLiteral("Resources"));
-    paths.sftpKnownHosts = home.filePath(QStringLiteral("config/sftp_known_hosts"));
     AppSettings settings;
-    settings.net.noUpdateCheck = true;
-    settings.net.prefsUdpStatusPort = 0;
     settings.images.prefsSaveDirectory = QDir::toNativeSeparators(folder);
-    QDir().mkpath(home.filePath(QStringLiteral("config")));
-    QFile file(paths.prefs.userConfig);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(prefs::encodePrefs(settings));
-    }
-    return paths;
+    return bench::stationBenchPaths(home, settings);
 }
 
 // Opens the main window, whose opening loads the save folder into its gallery view, and measures

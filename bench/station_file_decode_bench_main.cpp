@@ -18,6 +18,7 @@
 //   Run it on a display (Xvfb), or it runs offscreen.
 #include "GapMeter.h"
 #include "ProcessMemory.h"
+#include "StationBenchHome.h"
 #include "app/App.h"
 #include "ui/Window1.h"
 #include "ui/menus/MainMenuBar.h"
@@ -37,27 +38,14 @@
 namespace {
 
 App::Paths benchPaths(const QTemporaryDir& home) {
-    App::Paths paths;
-    paths.engineLibrary = engine::SstvEngineApi::defaultLibraryPath();
-    paths.prefs.besideProgram = home.filePath(QStringLiteral("bin/Orvik SSTV Prefs"));
-    paths.prefs.userConfig = home.filePath(QStringLiteral("config/Orvik SSTV Prefs"));
-    paths.resourcesFolder = home.filePath(QStringLiteral("Resources"));
-    paths.sftpKnownHosts = home.filePath(QStringLiteral("config/sftp_known_hosts"));
     AppSettings settings;
-    settings.net.noUpdateCheck = true;
-    settings.net.prefsUdpStatusPort = 0;
     settings.images.prefsSaveDirectory = QDir::toNativeSeparators(home.filePath(QStringLiteral("saved")));
     settings.images.prefsAutoSave = true;
     settings.receive.prefsMaxNoiseToSave = 1.0;
     settings.receive.prefsAutoMode = true;
     settings.receive.prefsAutoReceive = true;
-    QDir().mkpath(home.filePath(QStringLiteral("config")));
     QDir().mkpath(home.filePath(QStringLiteral("saved")));
-    QFile file(paths.prefs.userConfig);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(prefs::encodePrefs(settings));
-    }
-    return paths;
+    return bench::stationBenchPaths(home, settings);
 }
 
 // Picks `file` in the next modal file dialog that opens.

@@ -90,13 +90,31 @@ protected:
         test_support::AnsweringReceiveDialogs::install(station_.receive().context()).audioFile = file;
         EXPECT_TRUE(
             w.station().receivePanel().audioFiles()._FileDecodeAudioFile_Action()); // the File menu's item
-        // The file is read on a worker; a poll as soon as the engine has the samples, while it has
-        // surely not finished the block.
-        EXPECT_TRUE(
-            spinUntil([&] { return station_.receive().audioFiles().runningRead() == nullptr; }, 60000));
-        station_.receive().status().UpdateStatus();
-        titles << w.windowTitle();
-        states << w.SstvStatusLabel->text(); // a short picture may start and end before this poll
+        // The file is read on a worker that hands the engine a piece whenever it has room: until the
+        // last piece has gone the engine is surely still decoding, so polls while the read runs show
+        // its progress however slowly this thread is scheduled (one poll after the read ended saw the
+        // engine finished already on a busy machine).
+        // A poll every 20 ms, as the window's own timer would: the title changes with every sample
+        // count, and noting each spin's would grow the lists by megabytes over a long file.
+        QElapsedTimer sincePoll;
+        const auto poll = [&] {
+            if (sincePoll.isValid() && sincePoll.elapsed() < 20) {
+                return;
+            }
+            sincePoll.start();
+            station_.receive().status().UpdateStatus();
+            titles << w.windowTitle();
+            states << w.SstvStatusLabel->text(); // a short picture may start and end between polls
+        };
+        EXPECT_TRUE(spinUntil(
+            [&] {
+                poll();
+                return station_.receive().audioFiles().runningRead() == nullptr;
+            },
+            60000));
+        // The last poll after the read, whenever it came.
+        sincePoll.invalidate();
+        poll();
         const bool finished = spinUntil(
             [&] {
                 const qsizetype end = states.indexOf(QStringLiteral("Receive Finished"));

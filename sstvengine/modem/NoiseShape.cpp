@@ -21,6 +21,13 @@ constexpr int kLeastBlocks = 8;
 constexpr double kLeastGain2 = 0.5;
 // Bins either side averaged into each one.
 constexpr int kSmooth = 2;
+// A tone in a block fills the few bins of its window's main lobe and leaves
+// those 4 to 8 bins away at its sidelobes' level (31 dB and more down); a
+// receiver's noise, however it peaks or dips, changes by some 4 dB a bin at
+// most, and a bin of noise lies 15 dB over its neighbours' mean about once
+// in a million. A block with such a bin held a tone, not noise.
+constexpr size_t kNearestNeighbour = 4, kFarthestNeighbour = 8;
+constexpr double kToneOverNeighbours = 31.6; // 15 dB
 
 } // namespace
 
@@ -56,17 +63,51 @@ NoiseShape NoiseShape::measure(const FrequencyTrack& track, int64_t a, int64_t b
     // half below it; in order of frequency from -N/2.
     const double rate = demod.outputRate();
     const double step = rate / kShapeBlock;
-    std::vector<double> hz, density;
+    std::vector<double> hz, gain2;
+    std::vector<size_t> bins;
     for (size_t i = 0; i < kShapeBlock; ++i) {
         const size_t k = (i + kShapeBlock / 2) % kShapeBlock;
         const double f = FmDemodulator::kCentreHz + (static_cast<double>(i) - kShapeBlock / 2.0) * step;
         const double g = demod.gainAt(f);
         if (f <= 0.0 || !(g * g >= kLeastGain2))
             continue;
-        std::vector<double>& p = power[k];
-        std::nth_element(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(p.size() / 2), p.end());
         hz.push_back(f);
-        density.push_back(p[p.size() / 2] / (g * g));
+        gain2.push_back(g * g);
+        bins.push_back(k);
+    }
+    if (bins.empty())
+        return {};
+    // The stretch before a header is not always noise alone: a VOX
+    // preamble's tones, the tail of an earlier transmission or a carrier
+    // may fill it, and the median of a bin that a tone filled in half the
+    // blocks is the tone's, a shape no receiver has. Only blocks with no
+    // tone in the band are measured.
+    std::vector<int> quiet;
+    for (int m = 0; m < blocks; ++m) {
+        const auto p = [&](size_t j) { return power[bins[j]][static_cast<size_t>(m)] / gain2[j]; };
+        bool tone = false;
+        for (size_t j = 0; j < bins.size() && !tone; ++j) {
+            double sum = 0.0;
+            int count = 0;
+            for (size_t d = kNearestNeighbour; d <= kFarthestNeighbour; ++d) {
+                if (j >= d)
+                    sum += p(j - d), ++count;
+                if (j + d < bins.size())
+                    sum += p(j + d), ++count;
+            }
+            tone = count > 0 && p(j) > kToneOverNeighbours * sum / count;
+        }
+        if (!tone)
+            quiet.push_back(m);
+    }
+    if (quiet.size() < static_cast<size_t>(kLeastBlocks))
+        return {};
+    std::vector<double> density, p(quiet.size());
+    for (size_t j = 0; j < bins.size(); ++j) {
+        for (size_t q = 0; q < quiet.size(); ++q)
+            p[q] = power[bins[j]][static_cast<size_t>(quiet[q])];
+        std::nth_element(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(p.size() / 2), p.end());
+        density.push_back(p[p.size() / 2] / gain2[j]);
     }
     // The bins kept are consecutive: the listening band is one stretch.
     return density.empty() ? NoiseShape{} : fromBins(hz.front(), step, density, kSmooth);

@@ -185,8 +185,10 @@ DecoderStateMachine::Tilt DecoderStateMachine::headerTilt(const VisHeader& h) co
         std::isfinite(tilt.lowDb) &&
         std::fabs(noiseLowDb - tilt.lowDb) <=
             std::max(kToneConfirmsDb, kToneConfirmsShare * std::max(std::fabs(noiseLowDb), std::fabs(tilt.lowDb)));
-    const bool shaped = confirmed && noise.leaderSnr > 0.0 && noise.density.spanDb(low, high) >= kLeastShapeDb &&
-                        noise.density.lowest(low, high) > kLeastOverQuantization * quantization;
+    // Noise the header lets through that is a receiver's, not the rounding's.
+    const bool heard =
+        noise.leaderSnr > 0.0 && noise.density.lowest(low, high) > kLeastOverQuantization * quantization;
+    const bool shaped = confirmed && heard && noise.density.spanDb(low, high) >= kLeastShapeDb;
     const bool tilted = std::fabs(tilt.db) >= kLeastTiltDb;
     // A straight tilt the header's tones measure is undone as such. They
     // take a peak or a dip at the leader, or a response that falls below
@@ -198,10 +200,9 @@ DecoderStateMachine::Tilt DecoderStateMachine::headerTilt(const VisHeader& h) co
     const double bend = noise.density.bendDb(low, high);
     if (shaped && (!tilted || bend >= kPeakBendDb || (tilt.db > 0.0 && bend >= kLeastBendDb)))
         return {0.0, noise.leaderSnr, {}, noise.density};
-    if (!tilted)
-        return {0.0, h.snr, {}, {}};
     // The noise before the header's leader (910 ms before the image, 100 ms
-    // to spare) went through the same receiver.
+    // to spare) went through the same receiver; what a VOX preamble or a
+    // carrier filled there is left out of it.
     const double leader = h.imageStart - 1.01 * demod_.outputRate() * status_.skew;
     NoiseShape before =
         NoiseShape::measure(track_, listeningFrom_, static_cast<int64_t>(std::floor(leader)), demod_);
@@ -212,12 +213,30 @@ DecoderStateMachine::Tilt DecoderStateMachine::headerTilt(const VisHeader& h) co
     // too, and a line undone from them lifts the tones above the leader by
     // as much again as the dip took (Martin M1's chart through a 22 dB dip
     // and an AGC drooping 4 dB came out 37 levels off at 45 dB, 81 at 30).
-    if (!shaped && !before.empty() && std::isfinite(tilt.lowDb) && before.bendDb(low, high) >= kPeakBendDb) {
+    // Where the AGC's moving level keeps the tones from measuring a tilt at
+    // all, a peak or a dip the noise before shows went undone (the same
+    // chart through a 22 dB peak, 9 levels off): the low tones confirm it
+    // there only where they lie far from the leader themselves. Nearer, they
+    // cannot vouch for the rest of a shape the header has no tones in (the
+    // capture's levels, 21 dB down at 2,300 Hz, undone cost PD120 4 to 5 dB).
+    const bool lowFar = std::isfinite(tilt.lowDb) && std::fabs(tilt.lowDb) >= kPeakBendDb;
+    if (!shaped && !before.empty() && std::isfinite(tilt.lowDb) && (tilted || lowFar) &&
+        before.bendDb(low, high) >= kPeakBendDb) {
         const double beforeLowDb = 10.0 * std::log10(before.at(syncHz) / before.at(leaderHz));
         if (std::fabs(beforeLowDb - tilt.lowDb) <=
             std::max(kToneConfirmsDb, kToneConfirmsShare * std::max(std::fabs(beforeLowDb), std::fabs(tilt.lowDb))))
             return {0.0, tilt.leaderSnr > 0.0 ? tilt.leaderSnr : h.snr, {}, std::move(before)};
     }
+    if (!tilted)
+        return {0.0, h.snr, {}, {}};
+    // With no noise alone before the header (a VOX preamble's tones filled
+    // it), a response the header's own noise shows far from any line is no
+    // tilt, whatever the tones' levels read under a moving AGC: undone as
+    // that noise shows it, though the tones do not confirm its depth. Undone
+    // as a line, a dip at the leader came out 45 to 77 levels off in Martin
+    // M1, Scottie S1 and PD120 at 30 dB; as the noise shows it, 3 or 4.
+    if (before.empty() && heard && bend >= kPeakBendDb)
+        return {0.0, noise.leaderSnr, {}, noise.density};
     // Undone about the leader, the tilt leaves the leader's tone against
     // the noise as dense as at its own frequency.
     return {tilt.db, tilt.leaderSnr > 0.0 ? tilt.leaderSnr : h.snr, std::move(before), {}};

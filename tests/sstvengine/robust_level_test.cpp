@@ -191,8 +191,15 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{kLevelM1, true, Response::Dip, true, false, 45.0},
         LevelCase{kLevelM1, true, Response::Dip, true, false, 30.0},
         LevelCase{kLevelS1, true, Response::Dip, true, false, 45.0},
+        LevelCase{kLevelR36, true, Response::Dip, true, false, 30.0},
+        // The same after a VOX preamble, whose tones leave no noise alone
+        // before the header: the header's own noise shows the dip.
+        LevelCase{kLevelPd120, true, Response::Dip, true, true, 30.0},
+        // A peak under the AGC: the tones measure no tilt at all.
+        LevelCase{kLevelM1, true, Response::Peak, true, false, 45.0},
         // A real tilt under the same AGC, still undone as a tilt.
         LevelCase{kLevelM1, true, Response::TiltDown, true, true, 30.0},
+        LevelCase{kLevelM1, true, Response::TiltDown, true, true, 45.0},
         // The capture's levels and a flat receiver's droop and preamble.
         LevelCase{kLevelM1, true, Response::Capture, false, false, 45.0},
         LevelCase{kLevelR36, true, Response::Capture, false, false, 45.0},

@@ -32,6 +32,15 @@ constexpr int kLeastBlocksHeard = 16;
 // Heard one block a bit, the bits give nine (the stop bit's block can end
 // after the header was found).
 constexpr int kLeastBitBlocks = 9;
+// Where the noise beside the bits is weak, their steps' splatter fills it
+// though the noise clear of every tone shows none: through a tilt of 25 dB
+// at 45 dB, blocks across the bits heard 6 dB more beside the leader's
+// frequency than blocks clear of the steps, read the noise there flat where
+// it rises by 8 dB, and Robot 36, Scottie S1 and PD120 came out 10 to 15 dB
+// under the same receiver at 30 dB. The two agree within 1.2 dB in noise
+// alone at 30 dB and below; the fewer blocks clear of the steps scatter
+// more, so they are taken only where the splatter shows.
+constexpr double kMostSplatterDb = 1.5;
 // The bits heard one block a bit: each block in the middle of its bit
 // (start, seven data bits, parity, stop). A block that takes in the step
 // from one bit to the next holds the step's splatter, which a strong
@@ -171,6 +180,23 @@ double movedDb(const Sums& r) {
     return 10.0 * std::log10((r.clearLeader / r.clearLeaderCount) / (r.clearBits / r.clearBitsCount));
 }
 
+// How much more the bits' blocks across their steps hear than blocks in the
+// middle of each bit, beside the leader's frequency, where only the bits'
+// stretch is heard (dB; NaN where neither was heard).
+double splatterDb(const Sums& across, const Sums& byBit, const Blocks& blocks, const FmDemodulator& demod,
+                  double off) {
+    double a = 0.0, b = 0.0;
+    for (size_t i = 0; i < blocks.n; ++i) {
+        const double hz = blocks.binHz(i);
+        bool beside = std::fabs(hz - kLeaderHz - off) < kToneClearHz && demod.gainAt(hz) > 0.7;
+        for (const double tone : {kVisOneHz, kSyncHz, kVisZeroHz})
+            beside = beside && std::fabs(hz - tone - off) >= kToneClearHz;
+        if (beside && across.blocks[i] > 0 && byBit.blocks[i] > 0)
+            a += across.sum[i] / across.blocks[i], b += byBit.sum[i] / byBit.blocks[i];
+    }
+    return a > 0.0 && b > 0.0 ? 10.0 * std::log10(a / b) : std::nan("");
+}
+
 double windowPowerOf(size_t n) {
     double power = 0.0;
     for (const double w : dsp::blackmanHarrisWindow(n))
@@ -276,12 +302,15 @@ HeaderNoise measureHeaderNoise(const FrequencyTrack& track, const VisHeader& hea
     // empty bands empty) or a level that moved between the leaders and the
     // bits (a receiver's AGC) tells nothing of the response. A strong
     // signal's steps between bits splatter over its noise: where the bits'
-    // blocks across the steps hear more than the leaders', the bits are
-    // heard again one block a bit, clear of the steps.
+    // blocks across the steps hear more than the leaders', or more than
+    // blocks clear of the steps beside the leader's frequency, the bits are
+    // heard one block a bit, clear of the steps.
     Sums heard = listen(track, header, demod, blocks, false);
     int leastBlocks = kLeastBlocksHeard;
-    if (!(std::fabs(movedDb(heard)) <= kSteadyNoiseDb)) {
-        heard = listen(track, header, demod, blocks, true);
+    Sums byBit = listen(track, header, demod, blocks, true);
+    if (!(std::fabs(movedDb(heard)) <= kSteadyNoiseDb) ||
+        splatterDb(heard, byBit, blocks, demod, header.freqOffsetHz) > kMostSplatterDb) {
+        heard = std::move(byBit);
         leastBlocks = kLeastBitBlocks;
         if (!(std::fabs(movedDb(heard)) <= kSteadyNoiseDb))
             return {};

@@ -200,6 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A real tilt under the same AGC, still undone as a tilt.
         LevelCase{kLevelM1, true, Response::TiltDown, true, true, 30.0},
         LevelCase{kLevelM1, true, Response::TiltDown, true, true, 45.0},
+        // A strong signal through a tilt or a dip: the steps between the
+        // header's bits splatter over the weak noise beside them, and the
+        // response read from that noise came out flat at the leader's
+        // frequency (6 levels off, 24 dB of PSNR where 30 dB gave 31).
+        LevelCase{kLevelR36, true, Response::TiltUp, false, false, 45.0},
+        LevelCase{kLevelR36, true, Response::Dip, false, false, 45.0},
         // The capture's levels and a flat receiver's droop and preamble.
         LevelCase{kLevelM1, true, Response::Capture, false, false, 45.0},
         LevelCase{kLevelR36, true, Response::Capture, false, false, 45.0},

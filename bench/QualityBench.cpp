@@ -111,8 +111,9 @@ const std::vector<ChannelCase>& channels() {
          [](ChannelOptions& c) { c.snrDb = 20.0, c.peakDb = 22.0, c.highShelfDb = 20.0; }},
         {"20 dB dip 22", [](ChannelOptions& c) { c.snrDb = 20.0, c.peakDb = -22.0, c.level = 0.01; }},
         // The peak under a strong signal, as a sound card records a nearby
-        // station.
+        // station, and a strong signal through the tilt.
         {"40 dB peak 22", [](ChannelOptions& c) { c.snrDb = 40.0, c.peakDb = 22.0; }},
+        {"45 dB tilt 24", [](ChannelOptions& c) { c.snrDb = 45.0, c.tiltDb = 24.0; }},
         // A VOX preamble before the header; a receiver's AGC that pulls each
         // tone down by 4 dB within 100 ms of hearing it; and a real
         // capture's receiver: its tones' levels against the leader's (the

@@ -63,7 +63,10 @@ NoiseShape NoiseShape::measure(const FrequencyTrack& track, int64_t a, int64_t b
     // half below it; in order of frequency from -N/2.
     const double rate = demod.outputRate();
     const double step = rate / kShapeBlock;
-    std::vector<double> hz, gain2;
+    // The band's bins in order of frequency from the first kept: their FFT
+    // bins and the band's power gain at each.
+    double fromHz = 0.0;
+    std::vector<double> gain2;
     std::vector<size_t> bins;
     for (size_t i = 0; i < kShapeBlock; ++i) {
         const size_t k = (i + kShapeBlock / 2) % kShapeBlock;
@@ -71,7 +74,8 @@ NoiseShape NoiseShape::measure(const FrequencyTrack& track, int64_t a, int64_t b
         const double g = demod.gainAt(f);
         if (f <= 0.0 || !(g * g >= kLeastGain2))
             continue;
-        hz.push_back(f);
+        if (bins.empty())
+            fromHz = f;
         gain2.push_back(g * g);
         bins.push_back(k);
     }
@@ -110,7 +114,7 @@ NoiseShape NoiseShape::measure(const FrequencyTrack& track, int64_t a, int64_t b
         density.push_back(p[p.size() / 2] / gain2[j]);
     }
     // The bins kept are consecutive: the listening band is one stretch.
-    return density.empty() ? NoiseShape{} : fromBins(hz.front(), step, density, kSmooth);
+    return fromBins(fromHz, step, density, kSmooth);
 }
 
 NoiseShape NoiseShape::fromBins(double fromHz, double stepHz, const std::vector<double>& density, int smooth) {

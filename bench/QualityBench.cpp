@@ -114,6 +114,10 @@ const std::vector<ChannelCase>& channels() {
         // station, and a strong signal through the tilt.
         {"40 dB peak 22", [](ChannelOptions& c) { c.snrDb = 40.0, c.peakDb = 22.0; }},
         {"45 dB tilt 24", [](ChannelOptions& c) { c.snrDb = 45.0, c.tiltDb = 24.0; }},
+        // A receiver that falls by 24 dB towards the high tones, as many do
+        // (the level leaves the louder low tones room).
+        {"20 dB tilt -24", [](ChannelOptions& c) { c.snrDb = 20.0, c.tiltDb = -24.0, c.level = 0.01; }},
+        {"45 dB tilt -24", [](ChannelOptions& c) { c.snrDb = 45.0, c.tiltDb = -24.0, c.level = 0.01; }},
         // A VOX preamble before the header; a receiver's AGC that pulls each
         // tone down by 4 dB within 100 ms of hearing it; and a real
         // capture's receiver: its tones' levels against the leader's (the

@@ -174,7 +174,7 @@ void FmDemodulator::equalise(double cutoffHz, double midHz, double pivotHz) {
     // Relative to the band's middle (the prototype's 0 Hz).
     dsp::GainSlope slope;
     slope.dbPerHz = -tiltDb_ / 1200.0;
-    slope.fromHz = kEqualiseLowHz - midHz;
+    slope.fromHz = (tiltDb_ < 0.0 ? kEqualiseLowestHz : kEqualiseLowHz) - midHz;
     slope.toHz = kEqualiseHighHz - midHz;
     // 0 dB at pivotHz.
     const double scale = 1.0 / slope.gainAt(pivotHz - midHz);

@@ -62,7 +62,13 @@ public:
     // tiltDb undoes a receiver's audio response that rises by tiltDb from
     // 1,100 to 2,300 Hz (held to kMaxTiltDb either way): the band's gain
     // falls by as much, linear in dB between kEqualiseLowHz and
-    // kEqualiseHighHz and flat beyond, 0 dB at pivotHz. Such a response
+    // kEqualiseHighHz and flat beyond, 0 dB at pivotHz. A response that
+    // falls towards the high tones is undone down to kEqualiseLowestHz: there
+    // the gain below the tones only cuts the receiver's loud noise, which
+    // held flat from 900 Hz down came in 6 to 12 dB over the rest and pulled
+    // Robot 36's colours 12 to 15 levels down at 20 and 25 dB. One that rises
+    // is not lifted further below 900 Hz, where it would lift noise the
+    // signal has no sidebands in (PD120 at 45 dB lost 4 dB). Such a response
     // tilts the receiver's noise as it tilts the signal, so the noise comes
     // out flat again: noiseBandwidth() and noiseCorrelation() stay those of
     // the flat band, as the tones' own levels do at pivotHz. Where the
@@ -72,6 +78,7 @@ public:
     // instead.
     static constexpr double kMaxTiltDb = 30.0;
     static constexpr double kEqualiseLowHz = 900.0;
+    static constexpr double kEqualiseLowestHz = 300.0;
     static constexpr double kEqualiseHighHz = 2700.0;
     void setBand(double lowHz, double highHz, double tiltDb = 0.0, double pivotHz = 1900.0);
     void setListeningBand() {

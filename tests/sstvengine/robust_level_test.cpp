@@ -181,6 +181,35 @@ TEST_P(ChartLevels, TheChartsColoursAreThoseSentWhateverTheTonesLevels) {
     expectSameColours(mode, asHeard.picture, modeView(mode, sent), "sent");
 }
 
+// In noise, the colours through a receiver that falls towards the high tones
+// are those through a flat one at the same signal-to-noise ratio: whatever
+// the noise itself does to the colours there, the response undone adds
+// nothing. Its noise below the tones comes in loud; let in, it pulled Robot
+// 36's colours 8 levels further down than the flat receiver's at 20 dB and
+// PD120's 7 further at 25 dB.
+class FallingReceiver : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(FallingReceiver, GivesTheFlatReceiversColours) {
+    const LevelCase& c = GetParam();
+    const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(c.vis))];
+    const Picture sent = pictureOf(c, mode);
+    LevelCase flat = c;
+    flat.response = Response::Flat;
+    const ConditionResult falling = decodeHeard(mode, sent, heardThrough(c, sent), kLevelRate);
+    const ConditionResult level = decodeHeard(mode, sent, heardThrough(flat, sent), kLevelRate);
+    ASSERT_EQ(falling.status.state, SSTV_DECODE_FINISHED);
+    ASSERT_EQ(level.status.state, SSTV_DECODE_FINISHED);
+    SCOPED_TRACE("PSNR " + std::to_string(falling.psnr) + " dB falling, " + std::to_string(level.psnr) + " dB flat");
+    expectSameColours(mode, falling.picture, level.picture, "flat");
+}
+
+INSTANTIATE_TEST_SUITE_P(Receivers, FallingReceiver,
+                         testing::Values(LevelCase{kLevelR36, true, Response::TiltDown, false, false, 20.0},
+                                         LevelCase{kLevelR36, true, Response::TiltDown, false, true, 25.0},
+                                         LevelCase{kLevelPd120, true, Response::TiltDown, false, false, 25.0},
+                                         LevelCase{kLevelM1, true, Response::TiltDown, false, false, 20.0}),
+                         caseName);
+
 INSTANTIATE_TEST_SUITE_P(
     Receivers, ChartLevels,
     testing::Values(
@@ -206,6 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
         // frequency (6 levels off, 24 dB of PSNR where 30 dB gave 31).
         LevelCase{kLevelR36, true, Response::TiltUp, false, false, 45.0},
         LevelCase{kLevelR36, true, Response::Dip, false, false, 45.0},
+        // A receiver falling towards the high tones: held flat below 900 Hz,
+        // the band let in its loud noise there and the signal's lowest
+        // sidebands too loud (6 levels off at 30 dB, 4 at 45).
+        LevelCase{kLevelR36, true, Response::TiltDown, false, true, 30.0},
+        LevelCase{kLevelR36, true, Response::TiltDown, false, true, 45.0},
         // The capture's levels and a flat receiver's droop and preamble.
         LevelCase{kLevelM1, true, Response::Capture, false, false, 45.0},
         LevelCase{kLevelR36, true, Response::Capture, false, false, 45.0},

@@ -97,6 +97,8 @@ const std::vector<ChannelCase>& channels() {
         {"10 dB fall 24", [](ChannelOptions& c) { c.snrDb = 10.0, c.lowFallDb = 24.0; }},
         // (The level leaves the louder low tones room.)
         {"10 dB rise 24", [](ChannelOptions& c) { c.snrDb = 10.0, c.lowFallDb = -24.0, c.level = 0.01; }},
+        {"20 dB rise 24", [](ChannelOptions& c) { c.snrDb = 20.0, c.lowFallDb = -24.0, c.level = 0.01; }},
+        {"45 dB rise 24", [](ChannelOptions& c) { c.snrDb = 45.0, c.lowFallDb = -24.0, c.level = 0.01; }},
         // A receiver whose audio peaks at the leader's 1,900 Hz (the low
         // tones 15 to 26 dB under it, 2,125 Hz and above 22 dB), the same
         // after 2 s of silence, after 2 s of louder noise, with the tones

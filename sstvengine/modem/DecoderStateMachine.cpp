@@ -30,6 +30,11 @@ constexpr double kLeastBendDb = 3.0;
 // And one that lies this far from it peaks or dips (a peak or a dip of
 // 22 dB at the leader lies some 10 dB from the line).
 constexpr double kPeakBendDb = 8.0;
+// The header noise's signal-to-noise ratio (linear, 10 dB) from which a
+// response that rises towards the low tones and bends is undone as that
+// noise shows it: Martin M1's chart through a 24 dB rise decoded at 12 dB
+// of the receiver's ratio (10.2 dB here), slanted at 10 dB (8.2 dB here).
+constexpr double kBentRiseLeastSnr = 10.0;
 // How far the low tones' own level against the leader may lie from the
 // noise's there for the noise's shape to count as the signal's response:
 // 5 dB (a receiver's AGC that pulls each tone down by 4 dB within 100 ms
@@ -194,11 +199,16 @@ DecoderStateMachine::Tilt DecoderStateMachine::headerTilt(const VisHeader& h) co
     // take a peak or a dip at the leader, or a response that falls below
     // it and is flat above, for a tilt too, but the noise tells them apart:
     // those are undone as the noise shows them. A bent one that rises
-    // towards the low tones (the sync 24 dB over the leader) stays a tilt:
-    // undone as the noise shows it, Martin M1's clock fit went 10 pixels
-    // astray over the picture.
+    // towards the low tones (the sync 24 dB over the leader, flat above it)
+    // too, where the header's noise stands kBentRiseLeastSnr clear: undone as
+    // a line, clamped at 30 dB, it lifted the flat high tones' noise by up to
+    // 10 dB, and every mode came out 10 to 15 dB of PSNR under the flat
+    // receiver at 45 dB. Fainter, it stays a tilt: undone as the noise
+    // shows it, Martin M1's clock fit went 10 pixels astray over the
+    // picture at 10 dB.
     const double bend = noise.density.bendDb(low, high);
-    if (shaped && (!tilted || bend >= kPeakBendDb || (tilt.db > 0.0 && bend >= kLeastBendDb)))
+    const bool bentRise = tilt.db < 0.0 && noise.leaderSnr >= kBentRiseLeastSnr;
+    if (shaped && (!tilted || bend >= kPeakBendDb || ((tilt.db > 0.0 || bentRise) && bend >= kLeastBendDb)))
         return {0.0, noise.leaderSnr, {}, noise.density};
     // The noise before the header's leader (910 ms before the image, 100 ms
     // to spare) went through the same receiver; what a VOX preamble or a

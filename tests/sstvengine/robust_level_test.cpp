@@ -40,7 +40,7 @@ constexpr int kLevelM1 = 44, kLevelS1 = 60, kLevelR36 = 8, kLevelPd120 = 95;
 // The yellow-green of a real capture whose tones came at the levels below.
 constexpr uint32_t kLevelYellowGreen = 0xAAFA00u;
 
-enum class Response { Flat, Peak, Dip, TiltUp, TiltDown, Capture };
+enum class Response { Flat, Peak, Dip, TiltUp, TiltDown, Capture, RiseLow };
 
 const char* nameOf(Response r) {
     switch (r) {
@@ -50,6 +50,7 @@ const char* nameOf(Response r) {
     case Response::TiltUp: return "tilt +25";
     case Response::TiltDown: return "tilt -25";
     case Response::Capture: return "capture";
+    case Response::RiseLow: return "rise 24";
     }
     return "";
 }
@@ -87,6 +88,9 @@ ChannelOptions channelOf(const LevelCase& c, int rate) {
     case Response::Dip: o.peakDb = -22.0, o.level = 0.01; break;
     case Response::TiltUp: o.tiltDb = 25.0; break;
     case Response::TiltDown: o.tiltDb = -25.0, o.level = 0.01; break;
+    // Rising by 24 dB from the leader down to the sync, flat above (the
+    // level leaves the louder low tones room).
+    case Response::RiseLow: o.lowFallDb = -24.0, o.level = 0.01; break;
     case Response::Capture:
         // The tones' levels against the leader's through a real capture.
         o.responsePoints = {{1100.0, -16.0}, {1200.0, -5.0},  {1300.0, -8.0},  {1550.0, -5.0}, {1850.0, 0.0},
@@ -181,34 +185,45 @@ TEST_P(ChartLevels, TheChartsColoursAreThoseSentWhateverTheTonesLevels) {
     expectSameColours(mode, asHeard.picture, modeView(mode, sent), "sent");
 }
 
-// In noise, the colours through a receiver that falls towards the high tones
-// are those through a flat one at the same signal-to-noise ratio: whatever
-// the noise itself does to the colours there, the response undone adds
-// nothing. Its noise below the tones comes in loud; let in, it pulled Robot
-// 36's colours 8 levels further down than the flat receiver's at 20 dB and
-// PD120's 7 further at 25 dB.
-class FallingReceiver : public testing::TestWithParam<LevelCase> {};
+// In noise, a receiver whose response is undone gives the flat receiver's
+// picture at the same signal-to-noise ratio: whatever the noise itself does
+// to the colours there, the response undone adds nothing.
+class LikeTheFlatReceiver : public testing::TestWithParam<LevelCase> {};
 
-TEST_P(FallingReceiver, GivesTheFlatReceiversColours) {
+TEST_P(LikeTheFlatReceiver, GivesTheFlatReceiversPicture) {
     const LevelCase& c = GetParam();
     const ModeSpec& mode = modeTable()[static_cast<size_t>(modeIndexForVis(c.vis))];
     const Picture sent = pictureOf(c, mode);
     LevelCase flat = c;
     flat.response = Response::Flat;
-    const ConditionResult falling = decodeHeard(mode, sent, heardThrough(c, sent), kLevelRate);
+    const ConditionResult shaped = decodeHeard(mode, sent, heardThrough(c, sent), kLevelRate);
     const ConditionResult level = decodeHeard(mode, sent, heardThrough(flat, sent), kLevelRate);
-    ASSERT_EQ(falling.status.state, SSTV_DECODE_FINISHED);
+    ASSERT_EQ(shaped.status.state, SSTV_DECODE_FINISHED);
     ASSERT_EQ(level.status.state, SSTV_DECODE_FINISHED);
-    SCOPED_TRACE("PSNR " + std::to_string(falling.psnr) + " dB falling, " + std::to_string(level.psnr) + " dB flat");
-    expectSameColours(mode, falling.picture, level.picture, "flat");
+    EXPECT_GE(shaped.psnr, level.psnr - 1.0);
+    expectSameColours(mode, shaped.picture, level.picture, "flat");
 }
 
-INSTANTIATE_TEST_SUITE_P(Receivers, FallingReceiver,
-                         testing::Values(LevelCase{kLevelR36, true, Response::TiltDown, false, false, 20.0},
-                                         LevelCase{kLevelR36, true, Response::TiltDown, false, true, 25.0},
-                                         LevelCase{kLevelPd120, true, Response::TiltDown, false, false, 25.0},
-                                         LevelCase{kLevelM1, true, Response::TiltDown, false, false, 20.0}),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Receivers, LikeTheFlatReceiver,
+    testing::Values(
+        // Falling towards the high tones: its noise below them comes in
+        // loud, and let in, it pulled Robot 36's colours 8 levels further
+        // down than the flat receiver's at 20 dB and PD120's 7 further at
+        // 25 dB.
+        LevelCase{kLevelR36, true, Response::TiltDown, false, false, 20.0},
+        LevelCase{kLevelR36, true, Response::TiltDown, false, true, 25.0},
+        LevelCase{kLevelPd120, true, Response::TiltDown, false, false, 25.0},
+        LevelCase{kLevelM1, true, Response::TiltDown, false, false, 20.0},
+        // Rising towards the low tones, flat above the leader: its tones
+        // read as a tilt steeper than the 30 dB a line may undo, and undone
+        // as one the flat high tones' noise came up by as much as 10 dB
+        // (every mode 2 to 5.7 dB of PSNR under the flat receiver).
+        LevelCase{kLevelR36, true, Response::RiseLow, false, false, 20.0},
+        LevelCase{kLevelM1, true, Response::RiseLow, false, false, 20.0},
+        LevelCase{kLevelS1, true, Response::RiseLow, false, true, 20.0},
+        LevelCase{kLevelPd120, true, Response::RiseLow, false, false, 20.0}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Receivers, ChartLevels,

@@ -3,6 +3,7 @@
 // file (baseline or progressive, each colour subsampling, grey), at 4096 x 4096 and 6400 x 6400.
 //
 //   jpeg-memory-bench
+#include "JpegFile.h"
 #include "NoisyPhoto.h"
 #include "common/PictureCodecs.h"
 #include "images/gallery/ImageFiles.h"
@@ -15,8 +16,6 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <vector>
-// libjpeg's header needs size_t and FILE declared first.
-#include <jpeglib.h>
 
 // ---- The counter: every allocation of the process goes through these, which hand it to glibc's own
 // allocator and keep the bytes in use and their peak.
@@ -99,46 +98,6 @@ struct Kind {
     int vSamp;
 };
 
-// A JPEG file of the photo in the kind's layout, written by libjpeg itself.
-QByteArray jpegOf(const QImage& photo, const Kind& kind) {
-    const QImage rgb =
-        photo.convertToFormat(kind.components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&info, &out, &outSize);
-    info.image_width = JDIMENSION(rgb.width());
-    info.image_height = JDIMENSION(rgb.height());
-    info.input_components = kind.components;
-    info.in_color_space = kind.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    if (kind.components == 3) {
-        info.comp_info[0].h_samp_factor = kind.hSamp;
-        info.comp_info[0].v_samp_factor = kind.vSamp;
-        for (int c = 1; c < 3; ++c) {
-            info.comp_info[c].h_samp_factor = 1;
-            info.comp_info[c].v_samp_factor = 1;
-        }
-    }
-    if (kind.progressive) {
-        jpeg_simple_progression(&info);
-    }
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
-    std::free(out);
-    return bytes;
-}
-
 } // namespace
 
 int main() {
@@ -154,7 +113,9 @@ int main() {
         const QImage photo = bench::noisyPhoto(QSize(side, side));
         for (const Kind& kind : kinds) {
             for (const bool stray : {false, true}) {
-                QByteArray bytes = jpegOf(photo, kind);
+                QByteArray bytes = bench::jpegFileOf(
+                    kind.components == 1 ? photo.convertToFormat(QImage::Format_Grayscale8) : photo,
+                    {kind.progressive, kind.hSamp, kind.vSamp, 90});
                 if (stray) {
                     if (kind.progressive != true || kind.hSamp != 1 || kind.components != 3) {
                         continue;

@@ -2,6 +2,7 @@
 // at once, a large request waits until it fits or runs alone, and threads asking for more than the
 // budget each hold it one at a time; and what a picture file is counted for covers what its decoding
 // takes, for every file the decoder reads.
+#include "bench/JpegFile.h"
 #include "common/MemoryBudget.h"
 #include "images/gallery/ImageFiles.h"
 
@@ -16,8 +17,6 @@
 #include <optional>
 #include <thread>
 #include <vector>
-// libjpeg's header needs size_t and FILE declared first.
-#include <jpeglib.h>
 
 namespace {
 
@@ -86,47 +85,18 @@ TEST(MemoryBudget, ThreadsAskingForMoreThanTheBudgetHoldItOneAtATime) {
 
 namespace {
 
-struct JpegKind {
-    bool progressive;
-    int hSamp; // of the luminance; the colour components take 1
-    int vSamp;
-};
-
-// A JPEG file of a w x h colour ramp, written by libjpeg in the kind's layout.
-QByteArray jpegFile(int w, int h, JpegKind kind) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&info, &out, &outSize);
-    info.image_width = JDIMENSION(w);
-    info.image_height = JDIMENSION(h);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    info.comp_info[0].h_samp_factor = kind.hSamp;
-    info.comp_info[0].v_samp_factor = kind.vSamp;
-    if (kind.progressive) {
-        jpeg_simple_progression(&info);
-    }
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(w) * 3);
-    while (info.next_scanline < info.image_height) {
+// A JPEG file of a w x h colour ramp in the layout.
+QByteArray jpegFile(int w, int h, const bench::JpegLayout& layout) {
+    QImage ramp(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y) {
+        uchar* row = ramp.scanLine(y);
         for (int x = 0; x < w; ++x) {
-            row[std::size_t(x) * 3] = JSAMPLE(x & 255);
-            row[std::size_t(x) * 3 + 1] = JSAMPLE(info.next_scanline & 255);
-            row[std::size_t(x) * 3 + 2] = JSAMPLE((x ^ info.next_scanline) & 255);
+            row[x * 3] = uchar(x & 255);
+            row[x * 3 + 1] = uchar(y & 255);
+            row[x * 3 + 2] = uchar((x ^ y) & 255);
         }
-        JSAMPROW rows = row.data();
-        jpeg_write_scanlines(&info, &rows, 1);
     }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
-    std::free(out);
-    return bytes;
+    return bench::jpegFileOf(ramp, layout);
 }
 
 // The file with an application segment of n bytes (at most 65,533) after its start marker.
